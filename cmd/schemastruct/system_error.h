@@ -1,0 +1,15 @@
+// The text of a failed system call: "op path: description".
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace schemastruct {
+
+// The platform's description of an error number in lower case; "errno N" when it has none.
+std::string describeErrno(int err);
+
+// "op path: description", for example "open out/x.go: no such file or directory".
+std::string systemErrorText(std::string_view op, std::string_view path, int err);
+
+}  // namespace schemastruct

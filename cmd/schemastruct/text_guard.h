@@ -1,0 +1,13 @@
+// The check that no text from the document can change the meaning of the Go source.
+#pragma once
+
+#include "generator.h"
+#include "jsonschema/error.h"
+
+namespace schemastruct {
+
+// Fails on the first text, in output order, that would break out of its place in the Go text: a
+// name, a type text or a JSON name in a tag. The package name is the user's own and not checked.
+jsonschema::Error checkGoSource(const StructMap& structs);
+
+}  // namespace schemastruct

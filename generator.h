@@ -1,0 +1,46 @@
+// The struct model: one Struct per struct name, one Field per Go field name.
+#pragma once
+
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "jsonschema/jsonschema.h"
+#include "jsonschema/type_map.h"
+
+namespace schemastruct {
+
+// One field line of a struct.
+struct Field {
+  std::string_view Name;      // the Go field name
+  std::string_view JSONName;  // the property name as the document wrote it (decoded)
+  std::string_view Type;      // the Go type text
+};
+
+// One struct to write. Fields are sorted byte-wise by Name, one per Name.
+struct Struct {
+  jsonschema::TypePath ID;  // the type path it was derived from
+  std::string_view Name;
+  std::vector<Field> Fields;
+};
+
+// The struct map: sorted byte-wise by Name, one Struct per Name. Derived texts live in Names.
+struct StructMap {
+  std::vector<Struct> Structs;
+  jsonschema::TypeMap Types;
+  std::unique_ptr<jsonschema::Arena> Names;
+};
+
+// Builds the struct model of a parsed document.
+class Generator {
+ public:
+  explicit Generator(const jsonschema::Root& schema) : schema_(schema) {}
+
+  // The struct map of the document; building has no failure.
+  StructMap CreateStructs() const;
+
+ private:
+  const jsonschema::Root& schema_;
+};
+
+}  // namespace schemastruct

@@ -1,0 +1,50 @@
+// A monotonic arena for records and decoded texts that live as long as the document.
+#pragma once
+
+#include <cstddef>
+#include <cstring>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+namespace jsonschema {
+
+// Hands out memory in growing blocks and frees it all at once when destroyed. Only trivially
+// destructible objects go in it.
+class Arena {
+ public:
+  explicit Arena(std::size_t firstBlockSize = 4096);
+  Arena(const Arena&) = delete;
+  Arena& operator=(const Arena&) = delete;
+
+  void* allocate(std::size_t size, std::size_t align) {
+    std::size_t at = (used_ + align - 1) & ~(align - 1);
+    if (at + size > capacity_) return allocateSlow(size, align);
+    used_ = at + size;
+    return block_ + at;
+  }
+
+  template <class T>
+  T* allocateArray(std::size_t count) {
+    return static_cast<T*>(allocate(sizeof(T) * count, alignof(T)));
+  }
+
+  // Copies bytes into the arena and returns the copy.
+  std::string_view copy(std::string_view text) {
+    if (text.empty()) return {};
+    char* to = allocateArray<char>(text.size());
+    std::memcpy(to, text.data(), text.size());
+    return {to, text.size()};
+  }
+
+ private:
+  void* allocateSlow(std::size_t size, std::size_t align);
+
+  std::vector<std::unique_ptr<char[]>> blocks_;
+  char* block_ = nullptr;
+  std::size_t used_ = 0;
+  std::size_t capacity_ = 0;
+  std::size_t nextBlockSize_;
+};
+
+}  // namespace jsonschema

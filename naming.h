@@ -1,0 +1,20 @@
+// The naming rules that turn property names and type paths into Go identifiers.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace schemastruct {
+
+// `s` with its first byte upper-cased when it is an ASCII lower-case letter.
+std::string capitaliseFirstLetter(std::string_view s);
+
+// `s` without any "_", first byte upper-cased.
+std::string getGolangName(std::string_view s);
+
+// The Go names of the last `n` "/"-separated segments of `reference` once every "#/" is removed
+// (one left-to-right scan), joined; "Root" when that is empty. `n` lies between 0 and the number
+// of segments.
+std::string getStructName(std::string_view reference, int n);
+
+}  // namespace schemastruct
