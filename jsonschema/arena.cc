@@ -5,7 +5,8 @@
 
 namespace jsonschema {
 
-Arena::Arena(std::size_t firstBlockSize) : nextBlockSize_(std::max<std::size_t>(firstBlockSize, 256)) {}
+Arena::Arena(std::size_t firstBlockSize)
+    : nextBlockSize_(std::max<std::size_t>(firstBlockSize, 256)) {}
 
 void* Arena::allocateSlow(std::size_t size, std::size_t align) {
   // Blocks double so that the number of blocks stays logarithmic in the total.

@@ -1,1 +1,662 @@
-// placeholder
+// The reader: one pass that checks the JSON grammar and fills the records by key, with an explicit
+// stack, so no nesting depth can exhaust the call stack.
+#include "jsonschema/json_reader.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "jsonschema/char_class.h"
+#include "jsonschema/key_match.h"
+#include "jsonschema/quote.h"
+#include "jsonschema/text_position.h"
+#include "jsonschema/utf8.h"
+
+namespace jsonschema {
+namespace {
+
+// Where in the grammar the reader stood when the text went wrong.
+enum class Place : std::uint8_t {
+  ValueStart,
+  ObjectKey,
+  AfterKey,
+  AfterMember,
+  AfterElement,
+  InString,
+  InEscape,
+  InUnicodeEscape,
+  InNumber,
+  InLiteral,
+  AfterTopLevel,
+};
+
+std::string placeText(Place place, std::string_view literal) {
+  switch (place) {
+    case Place::ValueStart:
+      return "looking for the beginning of a value";
+    case Place::ObjectKey:
+      return "looking for the beginning of an object key string";
+    case Place::AfterKey:
+      return "after an object key (expecting ':')";
+    case Place::AfterMember:
+      return "after an object member (expecting ',' or '}')";
+    case Place::AfterElement:
+      return "after an array element (expecting ',' or ']')";
+    case Place::InString:
+      return "in a string literal";
+    case Place::InEscape:
+      return "in a string escape code";
+    case Place::InUnicodeEscape:
+      return "in a \\u hexadecimal character escape";
+    case Place::InNumber:
+      return "in a numeric literal";
+    case Place::InLiteral:
+      return "in the literal " + std::string(literal);
+    case Place::AfterTopLevel:
+      return "after the top-level value";
+  }
+  return {};
+}
+
+// A byte as a message shows it: 'x', or an escape for anything that is not printable ASCII.
+std::string describeByte(char c) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  unsigned char b = byteOf(c);
+  switch (c) {
+    case '\'':
+      return "'\\''";
+    case '\\':
+      return "'\\\\'";
+    case '\n':
+      return "'\\n'";
+    case '\r':
+      return "'\\r'";
+    case '\t':
+      return "'\\t'";
+    default:
+      break;
+  }
+  if (b >= 0x20 && b < 0x7F) return std::string{'\'', c, '\''};
+  return std::string{"'\\x"} + kHex[b >> 4] + kHex[b & 0xF] + "'";
+}
+
+enum class Kind : std::uint8_t { String, Number, Boolean, Array, Object };
+
+const char* kindName(Kind kind) {
+  switch (kind) {
+    case Kind::String:
+      return "string";
+    case Kind::Number:
+      return "number";
+    case Kind::Boolean:
+      return "boolean";
+    case Kind::Array:
+      return "array";
+    case Kind::Object:
+      return "object";
+  }
+  return "";
+}
+
+enum class Target : std::uint8_t { Text, Map, Schema, Root };
+
+const char* targetName(Target target) {
+  switch (target) {
+    case Target::Text:
+      return "a text";
+    case Target::Map:
+      return "a map";
+    case Target::Schema:
+      return "a schema";
+    case Target::Root:
+      return "the root";
+  }
+  return "";
+}
+
+// The entries that one "definitions" or "properties" object put on the scratch stack.
+struct Segment {
+  std::size_t Begin;
+  std::size_t End;
+  bool Properties;
+};
+
+// One open JSON object that is being filled: a record, or a map of the record below it.
+struct Frame {
+  bool IsMap = false;
+  bool IsRoot = false;                 // record: the Root itself
+  bool Properties = false;             // map: "properties" rather than "definitions"
+  Schema* Filled = nullptr;            // record: made when the first field is written
+  std::size_t EntryIndex = 0;          // record below the root: its entry on the scratch stack
+  std::size_t ScratchBegin = 0;        // first scratch entry above this frame
+  std::size_t SegmentBegin = 0;        // record: first segment of its maps
+  std::size_t DropBefore[2] = {0, 0};  // record: a null for the map dropped its earlier segments
+};
+
+const Schema kEmptySchema{};
+
+class Reader {
+ public:
+  Reader(std::string_view text, Root& root, Arena& arena)
+      : text_(text), p_(text.data()), end_(text.data() + text.size()), root_(root), arena_(arena) {}
+
+  ReadResult read();
+
+ private:
+  void skipWhitespace() {
+    while (p_ < end_ && kWhitespace[byteOf(*p_)]) ++p_;
+  }
+
+  bool fill();
+  bool closeFrame();
+  void finishRecord(const Frame& frame);
+  Schema& targetOf(Frame& frame);
+  bool mismatch(Target target, std::string_view key);
+  void noteNullEntry(std::string_view key, bool properties);
+
+  bool skip(bool afterValue);
+  bool skipKeyAndColon();
+  bool scanString(std::string_view& raw, bool& escaped, bool& nonASCII);
+  bool readStoredString(std::string_view& out);
+  bool readMemberKey(std::string_view& out);
+  bool checkEscape();
+  bool skipNumber();
+  bool readLiteral(std::string_view literal);
+  [[gnu::cold]] bool failAt(const char* at, Place place, std::string_view literal = {});
+
+  std::string_view text_;
+  const char* p_;
+  const char* end_;
+  Root& root_;
+  Arena& arena_;
+
+  std::vector<Frame> frames_;
+  std::vector<Entry> scratch_;     // entries of the maps of every open record
+  std::vector<Segment> segments_;  // which map object put which scratch entries there
+  std::vector<char> containers_;   // open containers of a value that is read past
+  std::string decoded_;            // reused buffer for decoding escapes
+
+  std::string syntaxError_;
+  std::string typeError_;
+  bool numberMismatch_ = false;
+  std::string nullEntry_;
+};
+
+bool Reader::failAt(const char* at, Place place, std::string_view literal) {
+  TextPosition position = positionOf(text_, static_cast<std::size_t>(at - text_.data()));
+  syntaxError_ = "syntax error at line " + std::to_string(position.Line) + ", column " +
+                 std::to_string(position.Column) + ": " +
+                 (at == end_ ? std::string("unexpected end of input")
+                             : "invalid character " + describeByte(*at)) +
+                 " " + placeText(place, literal);
+  return false;
+}
+
+ReadResult Reader::read() {
+  skipWhitespace();
+  bool ok;
+  if (p_ == end_) {
+    ok = failAt(p_, Place::ValueStart);
+  } else if (*p_ == '{') {
+    ++p_;
+    Frame frame;
+    frame.IsRoot = true;
+    frame.Filled = &root_;
+    frames_.push_back(frame);
+    ok = fill();
+  } else if (*p_ == 'n') {
+    ok = readLiteral("null");  // leaves the Root empty
+  } else {
+    ok = mismatch(Target::Root, {});
+  }
+  if (ok && numberMismatch_ && !frames_.empty()) {
+    // The reading ends here, but a syntax error further on still takes precedence.
+    containers_.assign(frames_.size(), '{');
+    frames_.clear();
+    ok = skip(true);
+  }
+  if (ok) {
+    skipWhitespace();
+    if (p_ != end_) ok = failAt(p_, Place::AfterTopLevel);
+  }
+  if (!ok) return {Error{std::move(syntaxError_)}, {}};
+  if (!typeError_.empty()) return {Error{std::move(typeError_)}, {}};
+  return {{}, Error{std::move(nullEntry_)}};
+}
+
+// Fills the records of the objects on the frame stack, starting just after the '{' of the top one,
+// until the top-level object closes or a number mismatch ends the reading.
+bool Reader::fill() {
+  bool first = true;
+  for (;;) {
+    skipWhitespace();
+    if (p_ == end_) return failAt(p_, first ? Place::ObjectKey : Place::AfterMember);
+    if (*p_ == '}') {
+      ++p_;
+      if (closeFrame()) return true;
+      first = false;
+      continue;
+    }
+    if (!first) {
+      if (*p_ != ',') return failAt(p_, Place::AfterMember);
+      ++p_;
+      skipWhitespace();
+    }
+    first = false;
+    if (p_ == end_ || *p_ != '"') return failAt(p_, Place::ObjectKey);
+
+    Frame& frame = frames_.back();
+    std::string_view key;
+    if (!(frame.IsMap ? readStoredString(key) : readMemberKey(key))) return false;
+    skipWhitespace();
+    if (p_ == end_ || *p_ != ':') return failAt(p_, Place::AfterKey);
+    ++p_;
+    skipWhitespace();
+    if (p_ == end_) return failAt(p_, Place::ValueStart);
+
+    if (frame.IsMap) {
+      if (*p_ == '{') {
+        ++p_;
+        scratch_.push_back({key, nullptr});
+        Frame record;
+        record.EntryIndex = scratch_.size() - 1;
+        record.ScratchBegin = scratch_.size();
+        record.SegmentBegin = segments_.size();
+        frames_.push_back(record);  // invalidates `frame`
+        first = true;
+        continue;
+      }
+      if (*p_ == 'n') {
+        if (!readLiteral("null")) return false;
+        noteNullEntry(key, frame.Properties);
+      } else if (!mismatch(Target::Schema, key)) {
+        return false;
+      }
+      if (numberMismatch_) return true;
+      continue;
+    }
+
+    Field field = selectField(key, frame.IsRoot);
+    switch (field) {
+      case Field::None:
+        if (!skip(false)) return false;
+        break;
+      case Field::Definitions:
+      case Field::Properties: {
+        bool properties = field == Field::Properties;
+        if (*p_ == '{') {
+          ++p_;
+          Frame map;
+          map.IsMap = true;
+          map.Properties = properties;
+          map.ScratchBegin = scratch_.size();
+          frames_.push_back(map);  // invalidates `frame`
+          first = true;
+          continue;
+        }
+        if (*p_ == 'n') {
+          if (!readLiteral("null")) return false;
+          frame.DropBefore[properties] = segments_.size();
+        } else if (!mismatch(Target::Map, key)) {
+          return false;
+        }
+        break;
+      }
+      default: {
+        if (*p_ == '"') {
+          bool stored = frame.IsRoot || field == Field::Type || field == Field::Reference;
+          if (!stored) {
+            if (!skip(false)) return false;
+            break;
+          }
+          std::string_view value;
+          if (!readStoredString(value)) return false;
+          Schema& target = targetOf(frame);
+          switch (field) {
+            case Field::Type:
+              target.Type = value;
+              break;
+            case Field::Reference:
+              target.Reference = value;
+              break;
+            case Field::Title:
+              root_.Title = value;
+              break;
+            case Field::ID:
+              root_.ID = value;
+              break;
+            case Field::Description:
+              root_.Description = value;
+              break;
+            case Field::SchemaType:
+              root_.SchemaType = value;
+              break;
+            default:
+              break;
+          }
+        } else if (*p_ == 'n') {
+          if (!readLiteral("null")) return false;  // a null leaves the text as it was
+        } else if (!mismatch(Target::Text, key)) {
+          return false;
+        }
+        break;
+      }
+    }
+    if (numberMismatch_) return true;
+  }
+}
+
+Schema& Reader::targetOf(Frame& frame) {
+  if (frame.Filled == nullptr) {
+    frame.Filled = new (arena_.allocate(sizeof(Schema), alignof(Schema))) Schema{};
+  }
+  return *frame.Filled;
+}
+
+// Closes the object on top of the frame stack; true when that was the top-level object.
+bool Reader::closeFrame() {
+  Frame frame = frames_.back();
+  frames_.pop_back();
+  if (frame.IsMap) {
+    segments_.push_back({frame.ScratchBegin, scratch_.size(), frame.Properties});
+    return false;
+  }
+  finishRecord(frame);
+  return frames_.empty();
+}
+
+// Sorts entries byte-wise by key, stably, and keeps the last of equal keys; returns the count.
+std::size_t sortAndKeepLast(Entry* entries, std::size_t count) {
+  auto byKey = [](const Entry& a, const Entry& b) { return a.Key < b.Key; };
+  bool strictlyAscending = true;
+  for (std::size_t i = 1; i < count && strictlyAscending; ++i) {
+    strictlyAscending = entries[i - 1].Key < entries[i].Key;
+  }
+  if (strictlyAscending) return count;
+  if (count <= 16) {
+    for (std::size_t i = 1; i < count; ++i) {
+      Entry moving = entries[i];
+      std::size_t j = i;
+      for (; j > 0 && byKey(moving, entries[j - 1]); --j) entries[j] = entries[j - 1];
+      entries[j] = moving;
+    }
+  } else {
+    std::stable_sort(entries, entries + count, byKey);
+  }
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < count; ++i) {
+    if (i + 1 < count && entries[i + 1].Key == entries[i].Key) continue;
+    entries[kept++] = entries[i];
+  }
+  return kept;
+}
+
+void Reader::finishRecord(const Frame& frame) {
+  Frame record = frame;
+  for (int map = 0; map < 2; ++map) {
+    bool properties = map == 1;
+    std::size_t count = 0;
+    for (std::size_t s = std::max(record.SegmentBegin, record.DropBefore[map]);
+         s < segments_.size(); ++s) {
+      if (segments_[s].Properties == properties) count += segments_[s].End - segments_[s].Begin;
+    }
+    if (count == 0) continue;
+    Entry* entries = arena_.allocateArray<Entry>(count);
+    std::size_t at = 0;
+    for (std::size_t s = std::max(record.SegmentBegin, record.DropBefore[map]);
+         s < segments_.size(); ++s) {
+      const Segment& segment = segments_[s];
+      if (segment.Properties != properties) continue;
+      std::copy(scratch_.begin() + static_cast<std::ptrdiff_t>(segment.Begin),
+                scratch_.begin() + static_cast<std::ptrdiff_t>(segment.End), entries + at);
+      at += segment.End - segment.Begin;
+    }
+    SchemaMap sorted{entries, sortAndKeepLast(entries, count)};
+    Schema& target = targetOf(record);
+    (properties ? target.Properties : target.Definitions) = sorted;
+  }
+  scratch_.resize(record.ScratchBegin);
+  segments_.resize(record.SegmentBegin);
+  if (!record.IsRoot) {
+    scratch_[record.EntryIndex].Value = record.Filled != nullptr ? record.Filled : &kEmptySchema;
+  }
+}
+
+// Notes a value of the wrong kind at p_ and reads past it. A number ends the filling.
+bool Reader::mismatch(Target target, std::string_view key) {
+  Kind kind;
+  switch (*p_) {
+    case '"':
+      kind = Kind::String;
+      break;
+    case '{':
+      kind = Kind::Object;
+      break;
+    case '[':
+      kind = Kind::Array;
+      break;
+    case 't':
+    case 'f':
+      kind = Kind::Boolean;
+      break;
+    default:
+      if (*p_ != '-' && !isDigit(*p_)) return failAt(p_, Place::ValueStart);
+      kind = Kind::Number;
+  }
+  if (!skip(false)) return false;
+  if (kind != Kind::Number && !typeError_.empty()) return true;
+  typeError_ = std::string("type error: cannot read a JSON ") + kindName(kind) + " into " +
+               targetName(target);
+  if (target != Target::Root) typeError_ += " (key " + quoteText(key) + ")";
+  if (kind == Kind::Number) numberMismatch_ = true;
+  return true;
+}
+
+void Reader::noteNullEntry(std::string_view key, bool properties) {
+  if (!nullEntry_.empty()) return;
+  nullEntry_ = std::string("the ") + (properties ? "\"properties\"" : "\"definitions\"") +
+               " entry " + quoteText(key) + " is null, not a schema";
+}
+
+// Reads past one value at p_, checking it; with afterValue, first closes the containers that
+// are already open on containers_. Whitespace before the value is already skipped.
+bool Reader::skip(bool afterValue) {
+  bool needValue = !afterValue;
+  for (;;) {
+    if (needValue) {
+      if (p_ == end_) return failAt(p_, Place::ValueStart);
+      switch (*p_) {
+        case '"': {
+          std::string_view raw;
+          bool escaped = false;
+          bool nonASCII = false;
+          if (!scanString(raw, escaped, nonASCII)) return false;
+          break;
+        }
+        case '{':
+          ++p_;
+          skipWhitespace();
+          if (p_ < end_ && *p_ == '}') {
+            ++p_;
+            break;
+          }
+          containers_.push_back('{');
+          if (!skipKeyAndColon()) return false;
+          continue;
+        case '[':
+          ++p_;
+          skipWhitespace();
+          if (p_ < end_ && *p_ == ']') {
+            ++p_;
+            break;
+          }
+          containers_.push_back('[');
+          continue;
+        case 't':
+          if (!readLiteral("true")) return false;
+          break;
+        case 'f':
+          if (!readLiteral("false")) return false;
+          break;
+        case 'n':
+          if (!readLiteral("null")) return false;
+          break;
+        default:
+          if (*p_ != '-' && !isDigit(*p_)) return failAt(p_, Place::ValueStart);
+          if (!skipNumber()) return false;
+      }
+    }
+    needValue = true;
+    // After a complete value: close containers until one wants another value.
+    for (;;) {
+      if (containers_.empty()) return true;
+      bool inObject = containers_.back() == '{';
+      Place place = inObject ? Place::AfterMember : Place::AfterElement;
+      skipWhitespace();
+      if (p_ == end_) return failAt(p_, place);
+      if (*p_ == (inObject ? '}' : ']')) {
+        ++p_;
+        containers_.pop_back();
+        continue;
+      }
+      if (*p_ != ',') return failAt(p_, place);
+      ++p_;
+      skipWhitespace();
+      if (inObject && !skipKeyAndColon()) return false;
+      break;
+    }
+  }
+}
+
+bool Reader::skipKeyAndColon() {
+  if (p_ == end_ || *p_ != '"') return failAt(p_, Place::ObjectKey);
+  std::string_view raw;
+  bool escaped = false;
+  bool nonASCII = false;
+  if (!scanString(raw, escaped, nonASCII)) return false;
+  skipWhitespace();
+  if (p_ == end_ || *p_ != ':') return failAt(p_, Place::AfterKey);
+  ++p_;
+  skipWhitespace();
+  return true;
+}
+
+// Checks the string literal at p_ and returns its raw contents between the quotes.
+bool Reader::scanString(std::string_view& raw, bool& escaped, bool& nonASCII) {
+  const char* start = ++p_;
+  for (;;) {
+    p_ = findStringStop(p_, end_, nonASCII);
+    if (p_ == end_) return failAt(p_, Place::InString);
+    if (*p_ == '"') {
+      raw = {start, static_cast<std::size_t>(p_ - start)};
+      ++p_;
+      return true;
+    }
+    if (*p_ != '\\') return failAt(p_, Place::InString);  // a control byte
+    escaped = true;
+    if (!checkEscape()) return false;
+  }
+}
+
+bool Reader::checkEscape() {
+  const char* e = p_ + 1;
+  if (e == end_) return failAt(e, Place::InEscape);
+  switch (*e) {
+    case '"':
+    case '\\':
+    case '/':
+    case 'b':
+    case 'f':
+    case 'n':
+    case 'r':
+    case 't':
+      p_ = e + 1;
+      return true;
+    case 'u':
+      for (int i = 1; i <= 4; ++i) {
+        if (e + i == end_) return failAt(e + i, Place::InUnicodeEscape);
+        if (kHexValue[byteOf(e[i])] == 0xFF) return failAt(e + i, Place::InUnicodeEscape);
+      }
+      p_ = e + 5;
+      return true;
+    default:
+      return failAt(e, Place::InEscape);
+  }
+}
+
+// A string that is kept: a view into the text when it needs no decoding, else a decoded copy.
+bool Reader::readStoredString(std::string_view& out) {
+  std::string_view raw;
+  bool escaped = false;
+  bool nonASCII = false;
+  if (!scanString(raw, escaped, nonASCII)) return false;
+  if (!escaped && (!nonASCII || isWellFormedUTF8(raw))) {
+    out = raw;
+    return true;
+  }
+  decoded_.clear();
+  appendDecodedString(raw, decoded_);
+  out = arena_.copy(decoded_);
+  return true;
+}
+
+// A member key of a record: only matched against the keywords (and quoted in messages), so a
+// decoded form, when needed, lives in the reused buffer.
+bool Reader::readMemberKey(std::string_view& out) {
+  std::string_view raw;
+  bool escaped = false;
+  bool nonASCII = false;
+  if (!scanString(raw, escaped, nonASCII)) return false;
+  if (!escaped && !nonASCII) {
+    out = raw;
+    return true;
+  }
+  decoded_.clear();
+  appendDecodedString(raw, decoded_);
+  out = decoded_;
+  return true;
+}
+
+bool Reader::skipNumber() {
+  const char* q = p_;
+  if (*q == '-') ++q;
+  if (q == end_) return failAt(q, Place::InNumber);
+  if (*q == '0') {
+    ++q;
+  } else if (*q >= '1' && *q <= '9') {
+    while (q < end_ && isDigit(*q)) ++q;
+  } else {
+    return failAt(q, Place::InNumber);
+  }
+  if (q < end_ && *q == '.') {
+    ++q;
+    if (q == end_ || !isDigit(*q)) return failAt(q, Place::InNumber);
+    while (q < end_ && isDigit(*q)) ++q;
+  }
+  if (q < end_ && (*q == 'e' || *q == 'E')) {
+    ++q;
+    if (q < end_ && (*q == '+' || *q == '-')) ++q;
+    if (q == end_ || !isDigit(*q)) return failAt(q, Place::InNumber);
+    while (q < end_ && isDigit(*q)) ++q;
+  }
+  p_ = q;
+  return true;
+}
+
+bool Reader::readLiteral(std::string_view literal) {
+  for (std::size_t i = 0; i < literal.size(); ++i) {
+    if (p_ + i == end_ || p_[i] != literal[i]) return failAt(p_ + i, Place::InLiteral, literal);
+  }
+  p_ += literal.size();
+  return true;
+}
+
+}  // namespace
+
+ReadResult readDocument(std::string_view text, Root& root, Arena& arena) {
+  Reader reader(text, root, arena);
+  return reader.read();
+}
+
+}  // namespace jsonschema

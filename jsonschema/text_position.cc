@@ -1,1 +1,16 @@
-// placeholder
+// Counting lines up to an offset.
+#include "jsonschema/text_position.h"
+
+#include <algorithm>
+
+namespace jsonschema {
+
+TextPosition positionOf(std::string_view text, std::size_t offset) {
+  std::string_view before = text.substr(0, std::min(offset, text.size()));
+  std::size_t line = 1 + static_cast<std::size_t>(std::count(before.begin(), before.end(), '\n'));
+  std::size_t lastFeed = before.rfind('\n');
+  std::size_t column = lastFeed == std::string_view::npos ? offset + 1 : offset - lastFeed;
+  return {line, column};
+}
+
+}  // namespace jsonschema

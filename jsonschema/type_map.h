@@ -67,3 +67,11 @@ class TypeMap {
 };
 
 }  // namespace jsonschema
+
+namespace jsonschema {
+
+// Files `s` under container `path` and `name`, then everything below it, into `types`.
+void addTypeAndChildrenToMap(std::uint32_t path, std::string_view name, const Schema* s,
+                             TypeMap& types);
+
+}  // namespace jsonschema

@@ -1,1 +1,140 @@
-// placeholder
+// UTF-8 checks and the decoding of escapes.
+#include "jsonschema/utf8.h"
+
+#include <cstdint>
+
+#include "jsonschema/char_class.h"
+
+namespace jsonschema {
+namespace {
+
+constexpr char kReplacement[] = "\xEF\xBF\xBD";
+
+void appendCodePoint(std::uint32_t cp, std::string& out) {
+  if (cp < 0x80) {
+    out.push_back(static_cast<char>(cp));
+  } else if (cp < 0x800) {
+    out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
+    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+  } else if (cp < 0x10000) {
+    out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
+    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+  } else {
+    out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
+    out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+  }
+}
+
+std::uint32_t hex4(const char* p) {
+  return std::uint32_t{kHexValue[byteOf(p[0])]} << 12 |
+         std::uint32_t{kHexValue[byteOf(p[1])]} << 8 | std::uint32_t{kHexValue[byteOf(p[2])]} << 4 |
+         std::uint32_t{kHexValue[byteOf(p[3])]};
+}
+
+bool isContinuation(unsigned c, unsigned low = 0x80, unsigned high = 0xBF) {
+  return c >= low && c <= high;
+}
+
+}  // namespace
+
+std::size_t wellFormedSequenceLength(std::string_view s) {
+  if (s.empty()) return 0;
+  auto at = [&](std::size_t i) -> unsigned char { return i < s.size() ? byteOf(s[i]) : 0; };
+  unsigned char lead = at(0);
+  if (lead < 0x80) return 1;
+  if (lead >= 0xC2 && lead <= 0xDF) return isContinuation(at(1)) ? 2 : 0;
+  if (lead >= 0xE0 && lead <= 0xEF) {
+    // E0 excludes overlong forms, ED the surrogates.
+    unsigned low = lead == 0xE0 ? 0xA0 : 0x80;
+    unsigned high = lead == 0xED ? 0x9F : 0xBF;
+    return isContinuation(at(1), low, high) && isContinuation(at(2)) ? 3 : 0;
+  }
+  if (lead >= 0xF0 && lead <= 0xF4) {
+    unsigned low = lead == 0xF0 ? 0x90 : 0x80;
+    unsigned high = lead == 0xF4 ? 0x8F : 0xBF;
+    return isContinuation(at(1), low, high) && isContinuation(at(2)) && isContinuation(at(3)) ? 4
+                                                                                              : 0;
+  }
+  return 0;
+}
+
+bool isWellFormedUTF8(std::string_view s) {
+  std::size_t i = 0;
+  while (i < s.size()) {
+    if (byteOf(s[i]) < 0x80) {
+      ++i;
+      continue;
+    }
+    std::size_t n = wellFormedSequenceLength(s.substr(i));
+    if (n == 0) return false;
+    i += n;
+  }
+  return true;
+}
+
+void appendDecodedString(std::string_view raw, std::string& out) {
+  const char* p = raw.data();
+  const char* end = p + raw.size();
+  while (p < end) {
+    unsigned char c = byteOf(*p);
+    if (c == '\\') {
+      char e = p[1];
+      p += 2;
+      switch (e) {
+        case 'b':
+          out.push_back('\b');
+          break;
+        case 'f':
+          out.push_back('\f');
+          break;
+        case 'n':
+          out.push_back('\n');
+          break;
+        case 'r':
+          out.push_back('\r');
+          break;
+        case 't':
+          out.push_back('\t');
+          break;
+        case 'u': {
+          std::uint32_t cp = hex4(p);
+          p += 4;
+          if (cp >= 0xD800 && cp <= 0xDBFF && end - p >= 6 && p[0] == '\\' && p[1] == 'u') {
+            std::uint32_t low = hex4(p + 2);
+            if (low >= 0xDC00 && low <= 0xDFFF) {
+              appendCodePoint(0x10000 + ((cp - 0xD800) << 10) + (low - 0xDC00), out);
+              p += 6;
+              break;
+            }
+          }
+          if (cp >= 0xD800 && cp <= 0xDFFF) {
+            out.append(kReplacement);
+          } else {
+            appendCodePoint(cp, out);
+          }
+          break;
+        }
+        default:
+          out.push_back(e);
+          break;  // '"', '\\' and '/' stand for themselves
+      }
+    } else if (c < 0x80) {
+      out.push_back(static_cast<char>(c));
+      ++p;
+    } else {
+      std::size_t n = wellFormedSequenceLength({p, static_cast<std::size_t>(end - p)});
+      if (n == 0) {
+        out.append(kReplacement);
+        ++p;
+      } else {
+        out.append(p, n);
+        p += n;
+      }
+    }
+  }
+}
+
+}  // namespace jsonschema

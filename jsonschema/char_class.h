@@ -1,0 +1,77 @@
+// Byte classes of JSON text, as 256-entry tables built at compile time, and the string scanner.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace jsonschema {
+
+constexpr std::array<bool, 256> makeWhitespaceTable() {
+  std::array<bool, 256> table{};
+  table[' '] = table['\t'] = table['\n'] = table['\r'] = true;
+  return table;
+}
+inline constexpr std::array<bool, 256> kWhitespace = makeWhitespaceTable();
+
+// Bytes that end a plain run inside a string literal: the quote, the backslash, control bytes.
+constexpr std::array<bool, 256> makeStringStopTable() {
+  std::array<bool, 256> table{};
+  for (int c = 0; c < 0x20; ++c) table[static_cast<std::size_t>(c)] = true;
+  table['"'] = table['\\'] = true;
+  return table;
+}
+inline constexpr std::array<bool, 256> kStringStop = makeStringStopTable();
+
+// Value of a hexadecimal digit, or 0xFF.
+constexpr std::array<std::uint8_t, 256> makeHexTable() {
+  std::array<std::uint8_t, 256> table{};
+  for (auto& v : table) v = 0xFF;
+  for (int c = '0'; c <= '9'; ++c)
+    table[static_cast<std::size_t>(c)] = static_cast<std::uint8_t>(c - '0');
+  for (int c = 'a'; c <= 'f'; ++c)
+    table[static_cast<std::size_t>(c)] = static_cast<std::uint8_t>(c - 'a' + 10);
+  for (int c = 'A'; c <= 'F'; ++c)
+    table[static_cast<std::size_t>(c)] = static_cast<std::uint8_t>(c - 'A' + 10);
+  return table;
+}
+inline constexpr std::array<std::uint8_t, 256> kHexValue = makeHexTable();
+
+inline bool isDigit(char c) { return c >= '0' && c <= '9'; }
+inline unsigned char byteOf(char c) { return static_cast<unsigned char>(c); }
+
+// The first byte in [p, end) that stops a plain string run, or end. `nonASCII` is set when a byte
+// of 0x80 or more was passed over, so the caller knows whether the run needs a UTF-8 check.
+inline const char* findStringStop(const char* p, const char* end, bool& nonASCII) {
+#if defined(__SSE2__)
+  const __m128i quote = _mm_set1_epi8('"');
+  const __m128i backslash = _mm_set1_epi8('\\');
+  const __m128i controlMax = _mm_set1_epi8(0x1F);
+  while (end - p >= 16) {
+    __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    // A byte is a control byte when max(byte, 0x1F) == 0x1F, compared unsigned.
+    __m128i stops =
+        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(chunk, quote), _mm_cmpeq_epi8(chunk, backslash)),
+                     _mm_cmpeq_epi8(_mm_max_epu8(chunk, controlMax), controlMax));
+    unsigned stopMask = static_cast<unsigned>(_mm_movemask_epi8(stops));
+    unsigned highMask = static_cast<unsigned>(_mm_movemask_epi8(chunk));
+    if (stopMask != 0) {
+      unsigned before = (stopMask & (0u - stopMask)) - 1;  // bits below the first stop
+      if (highMask & before) nonASCII = true;
+      return p + __builtin_ctz(stopMask);
+    }
+    if (highMask != 0) nonASCII = true;
+    p += 16;
+  }
+#endif
+  for (; p < end; ++p) {
+    if (kStringStop[byteOf(*p)]) return p;
+    if (byteOf(*p) >= 0x80) nonASCII = true;
+  }
+  return end;
+}
+
+}  // namespace jsonschema

@@ -1,0 +1,160 @@
+// The type map: the trie of container paths, canonical paths, hashing and byte-wise order.
+#include "jsonschema/type_map.h"
+
+#include <algorithm>
+#include <functional>
+
+namespace jsonschema {
+namespace {
+
+constexpr std::string_view kSegmentNames[2] = {"definitions", "properties"};
+constexpr std::string_view kSegmentPrefixes[2] = {"definitions/", "properties/"};
+constexpr std::uint32_t kNoNode = 0;  // node 0 is the root container, never anyone's child
+
+std::size_t hashOf(std::uint32_t container, std::string_view name) {
+  return std::hash<std::string_view>{}(name) ^ (std::size_t{container} * 0x9E3779B97F4A7C15ull);
+}
+
+}  // namespace
+
+TypeMap::TypeMap() { nodes_.push_back({0, {kNoNode, kNoNode}, 0}); }
+
+std::uint32_t TypeMap::child(std::uint32_t container, bool definitions) {
+  std::uint32_t& slot = nodes_[container].Children[definitions ? 0 : 1];
+  if (slot == kNoNode) {
+    std::uint32_t created = static_cast<std::uint32_t>(nodes_.size());
+    std::uint32_t depth = nodes_[container].Depth + 1;
+    nodes_.push_back({container, {kNoNode, kNoNode}, depth});
+    nodes_[container].Children[definitions ? 0 : 1] = created;  // `slot` may dangle after growth
+  }
+  return nodes_[container].Children[definitions ? 0 : 1];
+}
+
+void TypeMap::add(std::uint32_t container, std::string_view name, const Schema* schema) {
+  // A name that begins with a level of its own ("properties/x") belongs one level down.
+  for (;;) {
+    if (name.starts_with(kSegmentPrefixes[0])) {
+      container = child(container, true);
+      name.remove_prefix(kSegmentPrefixes[0].size());
+    } else if (name.starts_with(kSegmentPrefixes[1])) {
+      container = child(container, false);
+      name.remove_prefix(kSegmentPrefixes[1].size());
+    } else {
+      break;
+    }
+  }
+  TypePath path{container, name};
+  if (2 * (entries_.size() + 1) > slots_.size()) grow();
+  std::size_t slot = slotOf(path);
+  if (slots_[slot] != 0) {
+    entries_[slots_[slot] - 1].Value = schema;
+    return;
+  }
+  entries_.push_back({path, schema});
+  slots_[slot] = static_cast<std::uint32_t>(entries_.size());
+}
+
+std::size_t TypeMap::slotOf(const TypePath& path) const {
+  std::size_t mask = slots_.size() - 1;
+  for (std::size_t slot = hashOf(path.Container, path.Name) & mask;; slot = (slot + 1) & mask) {
+    std::uint32_t at = slots_[slot];
+    if (at == 0) return slot;
+    const TypePath& held = entries_[at - 1].Path;
+    if (held.Container == path.Container && held.Name == path.Name) return slot;
+  }
+}
+
+void TypeMap::grow() {
+  slots_.assign(std::max<std::size_t>(16, slots_.size() * 2), 0);
+  for (std::size_t i = 0; i < entries_.size(); ++i) {
+    slots_[slotOf(entries_[i].Path)] = static_cast<std::uint32_t>(i + 1);
+  }
+}
+
+const TypeEntry* TypeMap::find(std::string_view text) const {
+  if (!text.starts_with("#/") || entries_.empty()) return nullptr;
+  std::uint32_t container = kRootContainer;
+  std::string_view name = text.substr(2);
+  for (;;) {
+    int level = name.starts_with(kSegmentPrefixes[0])   ? 0
+                : name.starts_with(kSegmentPrefixes[1]) ? 1
+                                                        : -1;
+    if (level < 0) break;
+    container = nodes_[container].Children[level];
+    if (container == kNoNode) return nullptr;
+    name.remove_prefix(kSegmentPrefixes[level].size());
+  }
+  std::uint32_t at = slots_[slotOf({container, name})];
+  return at == 0 ? nullptr : &entries_[at - 1];
+}
+
+std::string TypeMap::text(const TypePath& path) const {
+  std::vector<std::uint32_t> levels;
+  for (std::uint32_t node = path.Container; node != kRootContainer; node = nodes_[node].Parent) {
+    levels.push_back(node);
+  }
+  std::string out = "#";
+  for (auto it = levels.rbegin(); it != levels.rend(); ++it) {
+    const Node& parent = nodes_[nodes_[*it].Parent];
+    out += '/';
+    out += kSegmentNames[parent.Children[0] == *it ? 0 : 1];
+  }
+  out += '/';
+  out += path.Name;
+  return out;
+}
+
+// Byte-wise order of the path texts without building them. Paths in one container compare by
+// name. Where one container lies below the other, the shorter path's name is compared with the
+// level name that the longer one goes on with; the canonical form decides that within it. Where
+// the containers part, the first differing level decides: "/definitions" before "/properties",
+// which is the preorder of the trie.
+bool TypeMap::less(const TypePath& a, const TypePath& b) const {
+  if (a.Container == b.Container) return a.Name < b.Name;
+  const Node& na = nodes_[a.Container];
+  const Node& nb = nodes_[b.Container];
+  auto contains = [](const Node& outer, const Node& inner) {
+    return outer.PreorderBegin < inner.PreorderBegin && inner.PreorderBegin < outer.PreorderEnd;
+  };
+  auto levelToward = [&](const Node& outer, const Node& inner) {
+    std::uint32_t definitions = outer.Children[0];
+    bool viaDefinitions = definitions != kNoNode &&
+                          nodes_[definitions].PreorderBegin <= inner.PreorderBegin &&
+                          inner.PreorderBegin < nodes_[definitions].PreorderEnd;
+    return viaDefinitions ? 0 : 1;
+  };
+  auto nameBeforeLevel = [](std::string_view name, int level) {
+    std::string_view prefix = kSegmentPrefixes[level];
+    std::size_t n = std::min(name.size(), prefix.size());
+    int order = name.substr(0, n).compare(prefix.substr(0, n));
+    return order != 0 ? order < 0 : true;  // equal so far: the name is the shorter one
+  };
+  if (contains(na, nb)) return nameBeforeLevel(a.Name, levelToward(na, nb));
+  if (contains(nb, na)) return !nameBeforeLevel(b.Name, levelToward(nb, na));
+  return na.PreorderBegin < nb.PreorderBegin;
+}
+
+void TypeMap::finish() {
+  // Children are made after their parents, so one backward sweep sums the subtree sizes.
+  std::vector<std::uint32_t> sizes(nodes_.size(), 1);
+  for (std::size_t i = nodes_.size() - 1; i > 0; --i) sizes[nodes_[i].Parent] += sizes[i];
+  std::vector<std::uint32_t> stack = {kRootContainer};
+  std::uint32_t rank = 0;
+  while (!stack.empty()) {
+    Node& node = nodes_[stack.back()];
+    std::uint32_t index = stack.back();
+    stack.pop_back();
+    node.PreorderBegin = rank++;
+    node.PreorderEnd = node.PreorderBegin + sizes[index];
+    if (node.Children[1] != kNoNode) stack.push_back(node.Children[1]);
+    if (node.Children[0] != kNoNode) stack.push_back(node.Children[0]);
+  }
+  std::sort(entries_.begin(), entries_.end(),
+            [this](const TypeEntry& a, const TypeEntry& b) { return less(a.Path, b.Path); });
+  slots_.assign(slots_.size(), 0);
+  for (std::size_t i = 0; i < entries_.size(); ++i) {
+    slots_[slotOf(entries_[i].Path)] = static_cast<std::uint32_t>(i + 1);
+  }
+}
+
+}  // namespace jsonschema

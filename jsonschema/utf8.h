@@ -1,0 +1,21 @@
+// Decoding of string literals into well-formed UTF-8.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace jsonschema {
+
+// The length of the well-formed UTF-8 sequence at the start of `s`, or 0 when its first byte does
+// not begin one.
+std::size_t wellFormedSequenceLength(std::string_view s);
+
+bool isWellFormedUTF8(std::string_view s);
+
+// Appends the decoded text of a string literal's contents (between the quotes, escapes already
+// checked) to `out`: escapes become their characters, a surrogate pair one character, any other
+// surrogate escape U+FFFD, and every byte outside a well-formed UTF-8 sequence U+FFFD.
+void appendDecodedString(std::string_view raw, std::string& out);
+
+}  // namespace jsonschema
