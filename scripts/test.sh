@@ -1,0 +1,51 @@
+#!/usr/bin/env bash
+# The test command: installs what is missing, checks formatting, builds with warnings as errors
+# and runs every ctest entry. Stops at the first failure.
+set -euo pipefail
+
+repo=$(cd "$(dirname "$0")/.." && pwd)
+cd "$repo"
+jobs=$(nproc)
+
+# 1. Install what is missing, and only that.
+missing=()
+command -v g++ >/dev/null 2>&1 || missing+=(build-essential)
+command -v cmake >/dev/null 2>&1 || missing+=(cmake)
+[ -f /usr/include/gtest/gtest.h ] || missing+=(libgtest-dev)
+command -v go >/dev/null 2>&1 || missing+=(golang-go)
+command -v clang-format >/dev/null 2>&1 || missing+=(clang-format)
+if [ ${#missing[@]} -gt 0 ]; then
+  if [ "$(id -u)" -eq 0 ] && command -v apt-get >/dev/null 2>&1; then
+    echo "== installing: ${missing[*]}"
+    apt-get update
+    DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}"
+    echo "== installed: ${missing[*]}"
+  else
+    echo "== missing and not installed (needs root and apt-get): ${missing[*]}"
+  fi
+fi
+
+# 2. Format check, only with the clang-format major version the tree is formatted with.
+if command -v clang-format >/dev/null 2>&1; then
+  major=$(clang-format --version | sed -n 's/.*version \([0-9]*\).*/\1/p')
+  if [ "$major" = 14 ]; then
+    echo "== format check (clang-format $major)"
+    git ls-files -z '*.h' '*.cc' | xargs -0 -r clang-format --dry-run --Werror
+  else
+    echo "== format check skipped: clang-format $major, the tree is formatted with 14"
+  fi
+else
+  echo "== format check skipped: no clang-format"
+fi
+
+# 3. Dev build with warnings as errors, then every test: unit, e2e, go and shared.
+echo "== dev build"
+cmake -S . -B build -DSCHEMASTRUCT_WERROR=ON
+cmake --build build -j"$jobs"
+echo "== tests"
+ctest --test-dir build --output-on-failure -j"$jobs"
+
+# Later stages go here, each ending on its own ctest summary:
+# 4. ASan+UBSan build (SCHEMASTRUCT_SANITIZE=address,undefined) and the same ctest run.
+# 5. Fuzz build with clang (SCHEMASTRUCT_FUZZ=libfuzzer), each target for a fixed budget.
+# 6. Bench smoke build and one short iteration.
