@@ -1,1 +1,116 @@
+// ExtractTypes: type paths, their byte-wise order, and which schema stays on a collision.
 #include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+
+#include "jsonschema/jsonschema.h"
+#include "jsonschema/type_map.h"
+
+namespace jsonschema {
+namespace {
+
+// The type map as "path=type" items in map order, each schema told apart by its "type" text.
+std::string typesOf(std::string_view text) {
+  Result<Root> result = Parse(text);
+  if (result.Err) return "error: " + result.Err.Text;
+  TypeMap types = result.Value.ExtractTypes();
+  std::string out;
+  for (const TypeEntry& entry : types.entries()) {
+    out += types.text(entry.Path) + "=" + std::string(entry.Value->Type) + " ";
+  }
+  return out;
+}
+
+TEST(ExtractTypes, FilesEverySchemaWithPropertiesUnderItsPath) {
+  struct Row {
+    std::string_view name, input, want;
+  };
+  static constexpr Row kRows[] = {
+      {"the worked example", R"({"$schema":"x","type":"root",
+        "properties":{"name":{"type":"string"},
+          "home":{"type":"home","properties":{"street_address":{},
+            "geo":{"type":"geo","properties":{"lat":{},"lon":{}}}}}},
+        "definitions":{"address":{"type":"address","properties":{"street_address":{}}},
+          "phone":{"type":"phone","properties":{"number":{},
+            "ext":{"type":"ext","properties":{"code":{}}}},
+            "definitions":{"country":{"type":"country","properties":{"iso":{}}}}},
+          "label":{"type":"string"}}})",
+       "#/=root #/definitions/address=address #/definitions/definitions/country=country "
+       "#/definitions/phone=phone #/definitions/properties/ext=ext #/properties/home=home "
+       "#/properties/properties/geo=geo "},
+      {"root id", R"({"$schema":"x","id":"person","properties":{"a":{}}})", "#/person= "},
+      {"root id with slashes",
+       R"({"$schema":"x","id":"schemas/person.json","properties":{"a":{}}})",
+       "#/schemas/person.json= "},
+      {"root without properties", R"({"$schema":"x","definitions":{"d":{"properties":{"a":{}}}}})",
+       "#/definitions/d= "},
+      {"empty properties still walk definitions", R"({"$schema":"x","properties":{},
+        "definitions":{"d":{"type":"d","properties":{"a":{}}}}})",
+       "#/definitions/d=d "},
+      {"definitions below a schema without properties", R"({"$schema":"x","definitions":{
+        "a":{"definitions":{"b":{"type":"b","properties":{"x":{}}}}}}})",
+       "#/definitions/definitions/b=b "},
+      {"the later in key order stays", R"({"$schema":"x","definitions":{
+        "b":{"properties":{"geo":{"type":"from b","properties":{"x":{}}}}},
+        "a":{"properties":{"geo":{"type":"from a","properties":{"x":{}}}}}}})",
+       "#/definitions/a= #/definitions/b= #/definitions/properties/geo=from b "},
+      {"a descendant replaces the root", R"({"$schema":"x","id":"properties/home","type":"root",
+        "properties":{"home":{"type":"home","properties":{"a":{}}}}})",
+       "#/properties/home=home "},
+      {"a deeper id", R"({"$schema":"x","id":"definitions/properties/x","type":"root",
+        "properties":{"a":{}}, "definitions":{"d":{"properties":{"x":{"type":"x",
+        "properties":{"b":{}}}}}}})",
+       "#/definitions/d= #/definitions/properties/x=x "},
+      {"empty key", R"({"$schema":"x","definitions":{"":{"properties":{"a":{}}}}})",
+       "#/definitions/= "},
+      {"raw names", R"({"$schema":"x","definitions":{"a/b":{"properties":{"a":{}}}}})",
+       "#/definitions/a/b= "},
+      {"byte order across levels", R"({"$schema":"x","id":"definitionsX","type":"root",
+        "properties":{"a":{}},
+        "definitions":{"definitions":{"type":"d","properties":{"a":{}}},
+          "z":{"definitions":{"q":{"type":"q","properties":{"a":{}}}}}},
+        "Properties":{"pr":{"type":"pr","properties":{"a":{}}}}})",
+       "#/definitions/definitions=d #/definitions/definitions/q=q #/definitionsX=root "
+       "#/properties/pr=pr "},
+  };
+  for (const Row& row : kRows) {
+    SCOPED_TRACE(row.name);
+    EXPECT_EQ(typesOf(row.input), row.want);
+  }
+}
+
+TEST(ExtractTypes, FindsExactPathTexts) {
+  Result<Root> result = Parse(R"({"$schema":"x","properties":{"a":{}},
+    "definitions":{"address":{"properties":{"a":{}}},"x":{"properties":{"p":{"properties":{"q":{}}}}}}})");
+  ASSERT_EQ(result.Err.Text, "");
+  TypeMap types = result.Value.ExtractTypes();
+  for (std::string_view text : {"#/", "#/definitions/address", "#/definitions/properties/p"}) {
+    SCOPED_TRACE(text);
+    ASSERT_NE(types.find(text), nullptr);
+    EXPECT_EQ(types.text(types.find(text)->Path), text);
+  }
+  for (std::string_view text : {"", "#", "#/definitions", "#/definitions/", "definitions/address",
+                                "#/definitions/x/properties/p", "#/definitions/address/"}) {
+    SCOPED_TRACE(text);
+    EXPECT_EQ(types.find(text), nullptr);
+  }
+}
+
+TEST(ExtractTypes, StaysLinearOnDeepNesting) {
+  // 100,000 levels through "properties": the path texts alone would need gigabytes.
+  constexpr int kDepth = 100'000;
+  std::string text = R"({"$schema":"x")";
+  for (int i = 0; i < kDepth; ++i) text += R"(,"properties":{"p":{"type":"t")";
+  for (int i = 0; i < kDepth; ++i) text += "}}";
+  text += "}";
+  Result<Root> result = Parse(text);
+  ASSERT_EQ(result.Err.Text, "");
+  TypeMap types = result.Value.ExtractTypes();
+  ASSERT_EQ(types.size(), std::size_t{kDepth});
+  EXPECT_EQ(types.text(types.entries()[1].Path), "#/properties/p");
+  EXPECT_EQ(types.text(types.entries()[2].Path), "#/properties/properties/p");
+}
+
+}  // namespace
+}  // namespace jsonschema
