@@ -1,6 +1,8 @@
 // ExtractTypes: type paths, their byte-wise order, and which schema stays on a collision.
 #include <gtest/gtest.h>
 
+#include <map>
+#include <random>
 #include <string>
 #include <string_view>
 
@@ -94,6 +96,72 @@ TEST(ExtractTypes, FindsExactPathTexts) {
                                 "#/definitions/x/properties/p", "#/definitions/address/"}) {
     SCOPED_TRACE(text);
     EXPECT_EQ(types.find(text), nullptr);
+  }
+}
+
+// The plain definition of the walk, with whole path texts, to check the compact one against.
+void walkWithTexts(const std::string& path, std::string_view name, const Schema& s,
+                   std::map<std::string, const Schema*>& types) {
+  if (!s.Properties.empty()) types[path + "/" + std::string(name)] = &s;
+  for (const Entry& entry : s.Definitions) {
+    walkWithTexts(path + "/definitions", entry.Key, *entry.Value, types);
+  }
+  for (const Entry& entry : s.Properties) {
+    walkWithTexts(path + "/properties", entry.Key, *entry.Value, types);
+  }
+}
+
+TEST(ExtractTypes, AgreesWithWholePathTexts) {
+  // Names chosen to make paths collide across levels and to sit next to the level names.
+  static constexpr std::string_view kNames[] = {"",
+                                                "a",
+                                                "definitions",
+                                                "properties",
+                                                "definitions/",
+                                                "properties/a",
+                                                "definitions/a/b",
+                                                "definitionsX",
+                                                "propertie",
+                                                "p/q",
+                                                "#/",
+                                                "#",
+                                                "Z",
+                                                "properties/definitions/a"};
+  std::mt19937 random(12345);
+  auto pick = [&](std::size_t n) { return static_cast<std::size_t>(random() % n); };
+  for (int round = 0; round < 300; ++round) {
+    std::string text =
+        R"({"$schema":"x","id":")" + std::string(kNames[pick(std::size(kNames))]) + "\"";
+    int open = 0;
+    for (int step = 0; step < 40; ++step) {
+      std::size_t action = pick(4);
+      if (action < 2 && open < 6) {
+        text += action == 0 ? R"(,"definitions":{")" : R"(,"properties":{")";
+        text += std::string(kNames[pick(std::size(kNames))]) + R"(":{"type":")" +
+                std::to_string(step) + "\"";
+        ++open;
+      } else if (open > 0) {
+        text += "}}";
+        --open;
+      }
+    }
+    for (; open > 0; --open) text += "}}";
+    text += "}";
+    SCOPED_TRACE(text);
+    Result<Root> result = Parse(text);
+    ASSERT_EQ(result.Err.Text, "");
+    std::map<std::string, const Schema*> want;
+    walkWithTexts("#", result.Value.ID, result.Value, want);
+    TypeMap types = result.Value.ExtractTypes();
+    std::string got;
+    for (const TypeEntry& entry : types.entries()) {
+      got += types.text(entry.Path) + "=" + std::string(entry.Value->Type) + " ";
+      EXPECT_EQ(types.find(types.text(entry.Path)), &entry);
+    }
+    std::string expected;
+    for (const auto& [path, schema] : want)
+      expected += path + "=" + std::string(schema->Type) + " ";
+    ASSERT_EQ(got, expected);
   }
 }
 
