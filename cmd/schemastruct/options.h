@@ -3,15 +3,16 @@
 
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "jsonschema/error.h"
 
 namespace schemastruct {
 
 struct Options {
-  std::string i;          // input file
-  std::string o;          // output file; empty means standard output
-  std::string p = "main"; // package name
+  std::string i;           // input file
+  std::string o;           // output file; empty means standard output
+  std::string p = "main";  // package name
 };
 
 // Scans argv (argv[0] is the invocation name). On an option error or a help request the error's

@@ -1,1 +1,163 @@
-// placeholder
+// Reading the input file whole: mapped when it is a regular file, read to its end otherwise.
+#include "read_file.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <cstdlib>
+#include <utility>
+
+#include "system_error.h"
+
+namespace schemastruct {
+namespace {
+
+// Read buffers are never freed; each starts with a link to the one before, so that they stay
+// reachable from a global and leak checkers do not count them as lost.
+struct KeptBuffer {
+  alignas(std::max_align_t) KeptBuffer* Previous;
+};
+KeptBuffer* gKeptBuffers = nullptr;
+
+// The most recent mapping (page-rounded) and the line to write when it faults.
+std::uintptr_t gMappingBegin = 0;
+std::uintptr_t gMappingEnd = 0;
+const std::string* gFaultLine = nullptr;
+
+constexpr std::size_t kFirstReadSize = std::size_t{1} << 16;
+
+jsonschema::Result<InputFile> failWith(std::string_view op, const std::string& path, int err) {
+  return {InputFile{}, {systemErrorText(op, path, err)}};
+}
+
+// Reads to the end of `fd` into a kept buffer; returns 0 or the error number. `sizeHint` is the
+// expected length, 0 when it is unknown.
+int readToEnd(int fd, std::size_t sizeHint, std::string_view& bytes) {
+  // One byte beyond the hint lets the read that sees the end fit without growing.
+  std::size_t capacity = sizeHint > 0 ? sizeHint + 1 : kFirstReadSize;
+  char* block = static_cast<char*>(std::malloc(sizeof(KeptBuffer) + capacity));
+  if (block == nullptr) return ENOMEM;
+  std::size_t length = 0;
+  for (;;) {
+    if (length == capacity) {
+      capacity *= 2;
+      char* grown = static_cast<char*>(std::realloc(block, sizeof(KeptBuffer) + capacity));
+      if (grown == nullptr) {
+        std::free(block);
+        return ENOMEM;
+      }
+      block = grown;
+    }
+    const ssize_t got = ::read(fd, block + sizeof(KeptBuffer) + length, capacity - length);
+    if (got > 0) {
+      length += static_cast<std::size_t>(got);
+    } else if (got == 0) {
+      break;
+    } else if (errno != EINTR) {
+      const int err = errno;
+      std::free(block);
+      return err;
+    }
+  }
+  if (length == 0) {
+    std::free(block);
+    bytes = std::string_view("", 0);  // not null, so callers may pass it to memcpy
+    return 0;
+  }
+  auto* kept = reinterpret_cast<KeptBuffer*>(block);
+  kept->Previous = gKeptBuffers;
+  gKeptBuffers = kept;
+  bytes = std::string_view(block + sizeof(KeptBuffer), length);
+  return 0;
+}
+
+// Maps a regular file whole; false when the file system cannot map it.
+bool mapWhole(int fd, std::size_t size, std::string_view& bytes) {
+  void* mapping = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
+  if (mapping == MAP_FAILED) return false;
+  const auto begin = reinterpret_cast<std::uintptr_t>(mapping);
+  const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+  gMappingBegin = begin;
+  gMappingEnd = begin + (size + page - 1) / page * page;
+  bytes = std::string_view(static_cast<const char*>(mapping), size);
+  return true;
+}
+
+void writeAll(int fd, const char* bytes, std::size_t size) {
+  while (size > 0) {
+    const ssize_t written = ::write(fd, bytes, size);
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) return;
+    bytes += written;
+    size -= static_cast<std::size_t>(written);
+  }
+}
+
+// Only async-signal-safe calls here: write, _exit, sigaction, raise.
+void onBusError(int number, siginfo_t* info, void*) {
+  const auto address = reinterpret_cast<std::uintptr_t>(info->si_addr);
+  // A positive code marks a fault raised by the kernel, not a signal sent by some process.
+  if (info->si_code > 0 && gFaultLine != nullptr && address >= gMappingBegin &&
+      address < gMappingEnd) {
+    writeAll(STDERR_FILENO, gFaultLine->data(), gFaultLine->size());
+    _exit(1);
+  }
+  // Not ours: the default action takes over once the handler returns and unblocks the signal.
+  struct sigaction fallback = {};
+  fallback.sa_handler = SIG_DFL;
+  sigemptyset(&fallback.sa_mask);
+  sigaction(number, &fallback, nullptr);
+  raise(number);
+}
+
+}  // namespace
+
+jsonschema::Result<InputFile> readFile(const std::string& path) {
+  int fd;
+  do {
+    fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) return failWith("open", path, errno);
+
+  InputFile file;
+  struct stat status = {};
+  if (::fstat(fd, &status) != 0) {
+    const int err = errno;
+    ::close(fd);
+    return failWith("read", path, err);
+  }
+  file.Device = status.st_dev;
+  file.Inode = status.st_ino;
+  // A regular file that reports size 0 may still have content (/proc), so it is read instead.
+  if (S_ISREG(status.st_mode) && status.st_size > 0) {
+    file.Mapped = mapWhole(fd, static_cast<std::size_t>(status.st_size), file.Bytes);
+  }
+  if (!file.Mapped) {
+    const std::size_t sizeHint =
+        S_ISREG(status.st_mode) ? static_cast<std::size_t>(status.st_size) : 0;
+    if (const int err = readToEnd(fd, sizeHint, file.Bytes); err != 0) {
+      ::close(fd);
+      return failWith("read", path, err);
+    }
+  }
+  ::close(fd);  // a failed close loses nothing that was read
+  return {file, {}};
+}
+
+void reportInputFaultsAs(std::string line) {
+  static std::string faultLine;
+  faultLine = std::move(line);
+  gFaultLine = &faultLine;
+  struct sigaction action = {};
+  action.sa_sigaction = onBusError;
+  action.sa_flags = SA_SIGINFO;
+  sigemptyset(&action.sa_mask);
+  sigaction(SIGBUS, &action, nullptr);
+}
+
+}  // namespace schemastruct

@@ -1,10 +1,11 @@
 // Reading the whole input file into memory.
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstddef>
 #include <string>
 #include <string_view>
-#include <sys/types.h>
 
 #include "jsonschema/error.h"
 
@@ -22,8 +23,9 @@ struct InputFile {
 // Reads the file at `path` whole. The error text is "open PATH: reason" or "read PATH: reason".
 jsonschema::Result<InputFile> readFile(const std::string& path);
 
-// From now on, a fault on the mapped input (the file shrank under us) writes `line` to standard
-// error and ends the process with status 1, instead of crashing.
+// From now on, a fault on the most recent input mapping (the file shrank under us) writes `line`
+// to standard error and ends the process with status 1, instead of crashing. Other bus errors keep
+// their default action.
 void reportInputFaultsAs(std::string line);
 
 }  // namespace schemastruct

@@ -1,1 +1,237 @@
+// Tests of reading the input file (regular files, special files, failures, a shrinking file) and
+// of the system-error texts its failures carry.
+#include "read_file.h"
+
+#include <fcntl.h>
+#include <grp.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <string>
+
+#include "system_error.h"
+
+namespace schemastruct {
+namespace {
+
+class ReadFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (std::filesystem::temp_directory_path() / "read_file_test.XXXXXX");
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    dir_ = pattern;
+  }
+  void TearDown() override { std::filesystem::remove_all(dir_); }
+
+  std::string write(const std::string& name, const std::string& content) {
+    const std::string path = dir_ + "/" + name;
+    std::ofstream(path, std::ios::binary) << content;
+    return path;
+  }
+
+  std::string dir_;
+};
+
+struct ChildOutcome {
+  int Status = 0;  // as waitpid reports it
+  std::string Stderr;
+};
+
+// Runs `body` in a forked child whose standard error is captured; the child ends with status 0
+// when `body` returns.
+ChildOutcome runInChild(const std::function<void()>& body) {
+  int fds[2];
+  if (::pipe(fds) != 0) return {-1, "pipe failed"};
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::dup2(fds[1], STDERR_FILENO);
+    ::close(fds[0]);
+    ::close(fds[1]);
+    body();
+    ::_exit(0);
+  }
+  ::close(fds[1]);
+  ChildOutcome outcome;
+  char chunk[4096];
+  ssize_t got;
+  while ((got = ::read(fds[0], chunk, sizeof chunk)) > 0) {
+    outcome.Stderr.append(chunk, static_cast<std::size_t>(got));
+  }
+  ::close(fds[0]);
+  ::waitpid(pid, &outcome.Status, 0);
+  return outcome;
+}
+
+TEST_F(ReadFileTest, MapsARegularFileWhole) {
+  std::string content = "\xEF\xBB\xBF{\"a\":\0}";
+  content.append(10000, 'x');  // more than one page, no final line feed
+  const std::string path = write("schema.json", content);
+  const jsonschema::Result<InputFile> result = readFile(path);
+  ASSERT_EQ(result.Err.Text, "");
+  EXPECT_EQ(result.Value.Bytes, content);
+  EXPECT_TRUE(result.Value.Mapped);
+  struct stat status = {};
+  ASSERT_EQ(::stat(path.c_str(), &status), 0);
+  EXPECT_EQ(result.Value.Device, status.st_dev);
+  EXPECT_EQ(result.Value.Inode, status.st_ino);
+}
+
+TEST_F(ReadFileTest, EmptyFileIsAnEmptyText) {
+  const jsonschema::Result<InputFile> result = readFile(write("empty.json", ""));
+  EXPECT_EQ(result.Err.Text, "");
+  EXPECT_EQ(result.Value.Bytes, "");
+  EXPECT_NE(result.Value.Bytes.data(), nullptr);
+  EXPECT_FALSE(result.Value.Mapped);
+}
+
+TEST_F(ReadFileTest, Failures) {
+  const std::string file = write("file", "{}");
+  struct Row {
+    const char* Name;
+    std::string Path;
+    std::string Want;
+  };
+  const Row rows[] = {
+      {"missing", dir_ + "/missing.json",
+       "open " + dir_ + "/missing.json: no such file or directory"},
+      {"empty path", "", "open : no such file or directory"},
+      {"directory", dir_, "read " + dir_ + ": is a directory"},
+      {"below a file", file + "/x", "open " + file + "/x: not a directory"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.Name);
+    const jsonschema::Result<InputFile> result = readFile(row.Path);
+    EXPECT_EQ(result.Err.Text, row.Want);
+  }
+}
+
+TEST_F(ReadFileTest, ReadsAPipeToItsEnd) {
+  std::string content;
+  for (int k = 0; content.size() < 300000; ++k) content += std::to_string(k) + ",";
+  int fds[2];
+  ASSERT_EQ(::pipe(fds), 0);
+  const pid_t writer = ::fork();
+  if (writer == 0) {
+    ::close(fds[0]);
+    const bool complete =
+        ::write(fds[1], content.data(), content.size()) == static_cast<ssize_t>(content.size());
+    ::_exit(complete ? 0 : 1);
+  }
+  ::close(fds[1]);
+  const jsonschema::Result<InputFile> result = readFile("/dev/fd/" + std::to_string(fds[0]));
+  ::close(fds[0]);
+  int status = 0;
+  ::waitpid(writer, &status, 0);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(result.Err.Text, "");
+  EXPECT_EQ(result.Value.Bytes, content);
+  EXPECT_FALSE(result.Value.Mapped);
+}
+
+TEST_F(ReadFileTest, ReadsFilesThatCannotBeMapped) {
+  // /proc files report size 0 but have content.
+  std::ifstream version("/proc/version", std::ios::binary);
+  if (!version) GTEST_SKIP() << "no /proc/version here";
+  const std::string want{std::istreambuf_iterator<char>(version), {}};
+  const jsonschema::Result<InputFile> proc = readFile("/proc/version");
+  EXPECT_EQ(proc.Err.Text, "");
+  EXPECT_EQ(proc.Value.Bytes, want);
+  EXPECT_FALSE(want.empty());
+
+  const jsonschema::Result<InputFile> device = readFile("/dev/null");
+  EXPECT_EQ(device.Err.Text, "");
+  EXPECT_EQ(device.Value.Bytes, "");
+  EXPECT_FALSE(device.Value.Mapped);
+}
+
+TEST_F(ReadFileTest, UnreadableFile) {
+  const std::string path = write("secret.json", "{}");
+  ASSERT_EQ(::chmod(path.c_str(), 0), 0);
+  ASSERT_EQ(::chmod(dir_.c_str(), 0755), 0);
+  // Root reads anything, so the read is made by a child that has become the user nobody.
+  const ChildOutcome outcome = runInChild([&] {
+    if (::geteuid() == 0 &&
+        (::setgroups(0, nullptr) != 0 || ::setresgid(65534, 65534, 65534) != 0 ||
+         ::setresuid(65534, 65534, 65534) != 0)) {
+      std::fputs("cannot become nobody", stderr);
+      return;
+    }
+    std::fputs(readFile(path).Err.Text.c_str(), stderr);
+  });
+  if (outcome.Stderr == "cannot become nobody") GTEST_SKIP() << "cannot drop root privileges";
+  EXPECT_EQ(outcome.Status, 0);
+  EXPECT_EQ(outcome.Stderr, "open " + path + ": permission denied");
+}
+
+TEST_F(ReadFileTest, ShrinkingFileEndsWithTheFaultLine) {
+  const std::string path = write("shrinks.json", std::string(3 * 4096 + 100, ' '));
+  const ChildOutcome outcome = runInChild([&] {
+    const jsonschema::Result<InputFile> result = readFile(path);
+    if (!result.Value.Mapped) {
+      std::fputs("not mapped", stderr);
+      return;
+    }
+    reportInputFaultsAs("input shrank\n");
+    if (::truncate(path.c_str(), 0) != 0) return;
+    const volatile char* last = result.Value.Bytes.data() + result.Value.Bytes.size() - 1;
+    std::fprintf(stderr, "read %d after the truncation", *last);
+  });
+  EXPECT_TRUE(WIFEXITED(outcome.Status) && WEXITSTATUS(outcome.Status) == 1)
+      << "status " << outcome.Status;
+  EXPECT_EQ(outcome.Stderr, "input shrank\n");
+}
+
+TEST_F(ReadFileTest, OtherBusErrorsKeepTheDefaultAction) {
+  const std::string path = write("stays.json", "{}");
+  const ChildOutcome outcome = runInChild([&] {
+    const rlimit noCore = {0, 0};
+    ::setrlimit(RLIMIT_CORE, &noCore);
+    if (readFile(path).Err) return;
+    reportInputFaultsAs("input shrank\n");
+    ::raise(SIGBUS);
+  });
+  EXPECT_TRUE(WIFSIGNALED(outcome.Status) && WTERMSIG(outcome.Status) == SIGBUS)
+      << "status " << outcome.Status;
+  EXPECT_EQ(outcome.Stderr, "");
+}
+
+TEST(SystemErrorTest, Descriptions) {
+  struct Row {
+    int Err;
+    std::string Want;
+  };
+  const Row rows[] = {
+      {ENOENT, "no such file or directory"},
+      {EACCES, "permission denied"},
+      {ENOTDIR, "not a directory"},
+      {EISDIR, "is a directory"},
+      {EROFS, "read-only file system"},
+      {ENAMETOOLONG, "file name too long"},
+      {ELOOP, "too many levels of symbolic links"},
+      {ENOSPC, "no space left on device"},
+      {EDQUOT, "disc quota exceeded"},
+      {99999, "errno 99999"},
+      {-3, "errno -3"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.Err);
+    EXPECT_EQ(describeErrno(row.Err), row.Want);
+  }
+  EXPECT_EQ(systemErrorText("open", "out/x.go", ENOENT),
+            "open out/x.go: no such file or directory");
+  EXPECT_EQ(systemErrorText("open", "", EISDIR), "open : is a directory");
+}
+
+}  // namespace
+}  // namespace schemastruct
