@@ -1,6 +1,7 @@
 // The output stream: standard output or the -o file, written in large, checked writes.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -10,18 +11,28 @@ namespace schemastruct {
 
 // Collects the Go text and writes it to a file descriptor in large writes. Short writes are
 // continued, EINTR retried and EAGAIN waited for; the first failure is kept and reported by
-// finish(), whose text is "write NAME: reason".
+// finish(), whose text is "write NAME: reason". After a failure nothing more is written.
 class OutputStream {
  public:
   // `fd` < 0 keeps everything in memory until setTarget() names the descriptor.
   OutputStream(int fd, std::string name);
+  OutputStream(const OutputStream&) = delete;
+  OutputStream& operator=(const OutputStream&) = delete;
 
-  void append(std::string_view text) {
-    buffer_.append(text);
+  // Appends the pieces in order; writes the buffer out once it holds kFlushSize bytes or more.
+  template <class... Texts>
+  void append(const Texts&... texts) {
+    (buffer_.append(std::string_view(texts)), ...);
     if (fd_ >= 0 && buffer_.size() >= kFlushSize) flush();
   }
+
+  // Makes room for `total` bytes in all, as far as they are held at once.
+  void reserve(std::size_t total);
+
+  // Names the descriptor that the collected text goes to; nothing is written before finish().
   void setTarget(int fd, std::string name);
-  // Writes what is left, closes a file it was given, and returns the first failure.
+
+  // Writes what is left, closes the descriptor when `closeFd`, and returns the first failure.
   jsonschema::Error finish(bool closeFd);
 
   const std::string& buffered() const { return buffer_; }
@@ -36,6 +47,10 @@ class OutputStream {
   std::string buffer_;
   int firstErrno_ = 0;
 };
+
+// Writes all of `bytes` to `fd`, continuing short writes, retrying EINTR and waiting out EAGAIN.
+// Returns 0 or the error number of the failed call.
+int writeAll(int fd, std::string_view bytes);
 
 // Creates (or truncates) the -o file, read-write, mode 0666 less the umask. The error text is
 // "open PATH: reason".

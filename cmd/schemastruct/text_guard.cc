@@ -1,1 +1,112 @@
-// placeholder
+// Refusing document texts that would turn into code, or break the Go text, once written.
+#include "text_guard.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "jsonschema/quote.h"
+
+namespace schemastruct {
+namespace {
+
+constexpr std::string_view kStructName = "struct name ";
+constexpr std::string_view kFieldName = "field name ";
+constexpr std::string_view kFieldType = "type ";
+constexpr std::string_view kJSONName = "JSON name ";
+constexpr std::string_view kOfField = " of field ";
+constexpr std::string_view kInStruct = " in struct ";
+constexpr std::string_view kContains = " contains ";
+constexpr std::string_view kControlByte = "the control byte 0x";
+constexpr std::string_view kConsequence = ", which could change the meaning of the Go source";
+
+enum ByteClass : std::uint8_t {
+  kAllowed = 0,
+  kRefused = 1,
+  kSlash = 2,  // refused only when a '/' or '*' follows: the start of a comment
+};
+
+constexpr void refuseControlBytes(std::array<std::uint8_t, 256>& table) {
+  for (std::size_t b = 0; b < 0x20; ++b) table[b] = kRefused;
+  table[0x7F] = kRefused;
+}
+
+constexpr void refuseBytes(std::array<std::uint8_t, 256>& table, std::string_view bytes) {
+  for (char c : bytes) table[static_cast<unsigned char>(c)] = kRefused;
+}
+
+// Struct names, Go field names and type texts stand bare in the source.
+constexpr std::array<std::uint8_t, 256> makeNameTable() {
+  std::array<std::uint8_t, 256> table{};
+  refuseControlBytes(table);
+  refuseBytes(table, "\"'`\\;");
+  table['/'] = kSlash;
+  return table;
+}
+inline constexpr std::array<std::uint8_t, 256> kNameBytes = makeNameTable();
+
+// JSON names stand inside "..." inside a raw string literal `...`.
+constexpr std::array<std::uint8_t, 256> makeTagTable() {
+  std::array<std::uint8_t, 256> table{};
+  refuseControlBytes(table);
+  refuseBytes(table, "`\"\\");
+  return table;
+}
+inline constexpr std::array<std::uint8_t, 256> kTagBytes = makeTagTable();
+
+// The offending byte or pair of `text`, or an empty view when the text may be written.
+std::string_view findOffence(std::string_view text, const std::array<std::uint8_t, 256>& table) {
+  const std::size_t size = text.size();
+  for (std::size_t i = 0; i < size; ++i) {
+    const std::uint8_t cls = table[static_cast<unsigned char>(text[i])];
+    if (cls == kAllowed) continue;
+    if (cls == kRefused) return text.substr(i, 1);
+    if (i + 1 < size && (text[i + 1] == '/' || text[i + 1] == '*')) return text.substr(i, 2);
+  }
+  return {};
+}
+
+[[gnu::cold]] jsonschema::Error refuse(std::string_view position, std::string_view text,
+                                       std::string_view offence, const Struct* owner,
+                                       const Field* field) {
+  std::string message(position);
+  message += jsonschema::quoteText(text);
+  if (field != nullptr) message.append(kOfField).append(jsonschema::quoteText(field->Name));
+  if (owner != nullptr) message.append(kInStruct).append(jsonschema::quoteText(owner->Name));
+  message += kContains;
+  const unsigned char first = static_cast<unsigned char>(offence[0]);
+  if (offence.size() == 1 && (first < 0x20 || first == 0x7F)) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    message.append(kControlByte).append({kHex[first >> 4], kHex[first & 0xF]});
+  } else {
+    message += jsonschema::quoteText(offence);
+  }
+  message += kConsequence;
+  return {std::move(message)};
+}
+
+}  // namespace
+
+jsonschema::Error checkGoSource(const StructMap& structs) {
+  for (const Struct& s : structs.Structs) {
+    if (std::string_view bad = findOffence(s.Name, kNameBytes); !bad.empty()) {
+      return refuse(kStructName, s.Name, bad, nullptr, nullptr);
+    }
+    for (const Field& f : s.Fields) {
+      if (std::string_view bad = findOffence(f.Name, kNameBytes); !bad.empty()) {
+        return refuse(kFieldName, f.Name, bad, &s, nullptr);
+      }
+      if (std::string_view bad = findOffence(f.Type, kNameBytes); !bad.empty()) {
+        return refuse(kFieldType, f.Type, bad, &s, &f);
+      }
+      if (std::string_view bad = findOffence(f.JSONName, kTagBytes); !bad.empty()) {
+        return refuse(kJSONName, f.JSONName, bad, &s, &f);
+      }
+    }
+  }
+  return {};
+}
+
+}  // namespace schemastruct

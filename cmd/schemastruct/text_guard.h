@@ -7,7 +7,9 @@
 namespace schemastruct {
 
 // Fails on the first text, in output order, that would break out of its place in the Go text: a
-// name, a type text or a JSON name in a tag. The package name is the user's own and not checked.
+// struct name, a field's Go name or type text (no control byte, quote, backslash, ';', "//" or
+// "/*") or a JSON name in a tag (no control byte, '`', '"' or '\'). The error quotes the text
+// and names the offending bytes. The package name is the user's own and not checked.
 jsonschema::Error checkGoSource(const StructMap& structs);
 
 }  // namespace schemastruct

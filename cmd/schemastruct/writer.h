@@ -8,7 +8,9 @@
 
 namespace schemastruct {
 
-// Writes the package clause and every struct, in byte order of their names.
+// Appends the package clause and every struct, in the order of the struct map (byte order of the
+// names), each field in the order of its struct (byte order of the Go names). Texts are written
+// unchanged; checkGoSource decides beforehand whether they are safe to write.
 void output(OutputStream& w, const StructMap& structs, std::string_view package);
 
 }  // namespace schemastruct

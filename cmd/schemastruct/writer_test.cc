@@ -1,1 +1,133 @@
+// Tests of the Go source writer: the layout of the text, byte for byte.
+#include "writer.h"
+
 #include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace schemastruct {
+namespace {
+
+Struct makeStruct(std::string_view name, std::vector<Field> fields) {
+  return Struct{jsonschema::TypePath{0, name}, name, std::move(fields)};
+}
+
+StructMap makeMap(std::vector<Struct> structs) {
+  StructMap map;
+  map.Structs = std::move(structs);
+  return map;
+}
+
+std::string render(const StructMap& structs, std::string_view package) {
+  OutputStream w(-1, "memory");
+  output(w, structs, package);
+  return w.buffered();
+}
+
+// The struct model of the person example: three structs, fields sorted by Go name.
+StructMap personModel() {
+  return makeMap({
+      makeStruct("Address", {{"Number", "number", "int"},
+                             {"Streetname", "street_name", "string"},
+                             {"ZIP", "ZIP", "string"}}),
+      makeStruct("Employer", {{"Remote", "remote", "bool"}, {"Title", "title", "string"}}),
+      makeStruct("Person", {{"Birthdate", "birth_date", "string"},
+                            {"Employer", "employer", "*Employer"},
+                            {"Extra", "extra", "undefined"},
+                            {"Home", "home", "Address"},
+                            {"Name", "name", "string"},
+                            {"Score", "score", "float64"},
+                            {"Tags", "tags", "[]interface{}"}}),
+  });
+}
+
+TEST(Writer, WritesThePersonExample) {
+  EXPECT_EQ(render(personModel(), "main"),
+            "package main\n"
+            "\n"
+            "type Address struct {\n"
+            "  Number int `json:\"number,omitempty\"`\n"
+            "  Streetname string `json:\"street_name,omitempty\"`\n"
+            "  ZIP string `json:\"ZIP,omitempty\"`\n"
+            "}\n"
+            "\n"
+            "type Employer struct {\n"
+            "  Remote bool `json:\"remote,omitempty\"`\n"
+            "  Title string `json:\"title,omitempty\"`\n"
+            "}\n"
+            "\n"
+            "type Person struct {\n"
+            "  Birthdate string `json:\"birth_date,omitempty\"`\n"
+            "  Employer *Employer `json:\"employer,omitempty\"`\n"
+            "  Extra undefined `json:\"extra,omitempty\"`\n"
+            "  Home Address `json:\"home,omitempty\"`\n"
+            "  Name string `json:\"name,omitempty\"`\n"
+            "  Score float64 `json:\"score,omitempty\"`\n"
+            "  Tags []interface{} `json:\"tags,omitempty\"`\n"
+            "}\n");
+}
+
+TEST(Writer, LaysOutEdgeCasesByteForByte) {
+  struct Row {
+    std::string_view name;
+    StructMap structs;
+    std::string_view package;
+    std::string_view want;
+  };
+  Row rows[] = {
+      {"no structs", makeMap({}), "main", "package main\n"},
+      {"empty package name", makeMap({}), "", "package \n"},
+      {"package name with spaces and %", makeMap({}), "my pkg %s", "package my pkg %s\n"},
+      {"struct without fields", makeMap({makeStruct("Empty", {})}), "p",
+       "package p\n\ntype Empty struct {\n}\n"},
+      {"texts that are not valid Go are kept",
+       makeMap({makeStruct("A.b", {{"2nd", "2nd", "nil"}, {"First-name", "first-name", "%v"}}),
+                makeStruct("Ü", {{"Ä", "ä é", "A/b"}})}),
+       "main",
+       "package main\n"
+       "\ntype A.b struct {\n"
+       "  2nd nil `json:\"2nd,omitempty\"`\n"
+       "  First-name %v `json:\"first-name,omitempty\"`\n"
+       "}\n"
+       "\ntype Ü struct {\n"
+       "  Ä A/b `json:\"ä é,omitempty\"`\n"
+       "}\n"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    EXPECT_EQ(render(row.structs, row.package), row.want);
+  }
+}
+
+// The text is the same whether it is collected whole or written out in flushes along the way.
+TEST(Writer, StreamedTextEqualsTheTextRenderedInMemory) {
+  std::vector<Struct> structs;
+  std::vector<std::string> names;
+  names.reserve(3000);
+  for (int i = 0; i < 3000; ++i) names.push_back("Struct" + std::to_string(100000 + i));
+  std::vector<Field> fields;
+  for (int j = 0; j < 20; ++j) fields.push_back({"FieldNameOfSomeLength", "field_json", "string"});
+  for (const std::string& name : names) structs.push_back(makeStruct(name, fields));
+  const StructMap map = makeMap(std::move(structs));
+  const std::string whole = render(map, "big");
+  ASSERT_GT(whole.size(), 2 * OutputStream::kFlushSize);
+
+  FILE* file = std::tmpfile();
+  ASSERT_NE(file, nullptr);
+  OutputStream w(fileno(file), "tmp");
+  output(w, map, "big");
+  EXPECT_LT(w.buffered().size(), OutputStream::kFlushSize);  // flushed along the way
+  EXPECT_EQ(w.finish(false).Text, "");
+  std::string written(whole.size() + 1, '\0');
+  std::rewind(file);
+  written.resize(std::fread(written.data(), 1, written.size(), file));
+  std::fclose(file);
+  EXPECT_EQ(written, whole);
+}
+
+}  // namespace
+}  // namespace schemastruct
