@@ -145,7 +145,11 @@ class Reader {
 
  private:
   void skipWhitespace() {
-    while (p_ < end_ && kWhitespace[byteOf(*p_)]) ++p_;
+    // Most tokens follow each other directly or after a single space; longer runs are indentation.
+    if (p_ < end_ && kWhitespace[byteOf(*p_)]) {
+      ++p_;
+      if (p_ < end_ && kWhitespace[byteOf(*p_)]) p_ = findNonWhitespace(p_, end_);
+    }
   }
 
   bool fill();

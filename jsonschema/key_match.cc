@@ -45,18 +45,21 @@ bool equalsFolded(std::string_view key, std::string_view keyword) {
 }  // namespace
 
 Field selectField(std::string_view key, bool topLevel) {
+  auto selected = [topLevel](Field field) {
+    return field == Field::SchemaType && !topLevel ? Field::None : field;
+  };
   // The common case: a keyword spelled exactly.
   for (const Keyword& keyword : kKeywords) {
-    if (key == keyword.Text) {
-      return keyword.Selects == Field::SchemaType && !topLevel ? Field::None : keyword.Selects;
-    }
+    if (key == keyword.Text) return selected(keyword.Selects);
   }
+  // Folding changes only capitals and non-ASCII characters; a key without them matches nothing.
+  bool foldable = false;
+  for (char c : key) foldable |= (c >= 'A' && c <= 'Z') || static_cast<unsigned char>(c) >= 0x80;
+  if (!foldable) return Field::None;
   // A folded key is at least as long as its keyword and at most three bytes per letter.
   for (const Keyword& keyword : kKeywords) {
     if (key.size() < keyword.Text.size() || key.size() > 3 * keyword.Text.size()) continue;
-    if (equalsFolded(key, keyword.Text)) {
-      return keyword.Selects == Field::SchemaType && !topLevel ? Field::None : keyword.Selects;
-    }
+    if (equalsFolded(key, keyword.Text)) return selected(keyword.Selects);
   }
   return Field::None;
 }
