@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <utility>
 
 #include "system_error.h"
@@ -54,7 +55,16 @@ int writeAll(int fd, std::string_view bytes) {
 OutputStream::OutputStream(int fd, std::string name) : fd_(fd), name_(std::move(name)) {}
 
 void OutputStream::reserve(std::size_t total) {
-  buffer_.reserve(fd_ >= 0 ? std::min(total, kFlushSize + kFlushSlack) : total);
+  const std::size_t want = fd_ >= 0 ? std::min(total, kFlushSize + kFlushSlack) : total;
+  if (want > capacity_ - size_) grow(want);
+}
+
+void OutputStream::grow(std::size_t more) {
+  const std::size_t capacity = std::max(size_ + more, 2 * capacity_);
+  auto data = std::make_unique_for_overwrite<char[]>(capacity);
+  if (size_ > 0) std::memcpy(data.get(), data_.get(), size_);
+  data_ = std::move(data);
+  capacity_ = capacity;
 }
 
 void OutputStream::setTarget(int fd, std::string name) {
@@ -63,8 +73,8 @@ void OutputStream::setTarget(int fd, std::string name) {
 }
 
 void OutputStream::flush() {
-  if (firstErrno_ == 0 && !buffer_.empty()) firstErrno_ = writeAll(fd_, buffer_);
-  buffer_.clear();
+  if (firstErrno_ == 0 && size_ > 0) firstErrno_ = writeAll(fd_, buffered());
+  size_ = 0;
 }
 
 jsonschema::Error OutputStream::finish(bool closeFd) {

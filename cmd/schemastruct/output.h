@@ -2,6 +2,8 @@
 #pragma once
 
 #include <cstddef>
+#include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -22,8 +24,12 @@ class OutputStream {
   // Appends the pieces in order; writes the buffer out once it holds kFlushSize bytes or more.
   template <class... Texts>
   void append(const Texts&... texts) {
-    (buffer_.append(std::string_view(texts)), ...);
-    if (fd_ >= 0 && buffer_.size() >= kFlushSize) flush();
+    const std::size_t total = (std::string_view(texts).size() + ...);
+    if (capacity_ - size_ < total) grow(total);
+    char* at = data_.get() + size_;
+    ((at = copy(at, std::string_view(texts))), ...);
+    size_ += total;
+    if (fd_ >= 0 && size_ >= kFlushSize) flush();
   }
 
   // Makes room for `total` bytes in all, as far as they are held at once.
@@ -35,16 +41,25 @@ class OutputStream {
   // Writes what is left, closes the descriptor when `closeFd`, and returns the first failure.
   jsonschema::Error finish(bool closeFd);
 
-  const std::string& buffered() const { return buffer_; }
+  std::string_view buffered() const { return {data_.get(), size_}; }
 
   static constexpr std::size_t kFlushSize = std::size_t{1} << 20;
 
  private:
   void flush();
+  // Makes room for `more` bytes beyond those held, at least doubling the room.
+  void grow(std::size_t more);
+  // Empty texts may have no storage at all, which memcpy must not be given.
+  static char* copy(char* at, std::string_view text) {
+    if (!text.empty()) std::memcpy(at, text.data(), text.size());
+    return at + text.size();
+  }
 
   int fd_;
   std::string name_;
-  std::string buffer_;
+  std::unique_ptr<char[]> data_;
+  std::size_t size_ = 0;
+  std::size_t capacity_ = 0;
   int firstErrno_ = 0;
 };
 

@@ -58,6 +58,10 @@ inline constexpr std::array<std::uint8_t, 256> kTagBytes = makeTagTable();
 
 // The offending byte or pair of `text`, or an empty view when the text may be written.
 std::string_view findOffence(std::string_view text, const std::array<std::uint8_t, 256>& table) {
+  // Nearly every text is clean, and one pass without a branch per byte tells so.
+  std::uint8_t seen = kAllowed;
+  for (char c : text) seen |= table[static_cast<unsigned char>(c)];
+  if (seen == kAllowed) return {};
   const std::size_t size = text.size();
   for (std::size_t i = 0; i < size; ++i) {
     const std::uint8_t cls = table[static_cast<unsigned char>(text[i])];

@@ -25,7 +25,7 @@ StructMap makeMap(std::vector<Struct> structs) {
 std::string render(const StructMap& structs, std::string_view package) {
   OutputStream w(-1, "memory");
   output(w, structs, package);
-  return w.buffered();
+  return std::string(w.buffered());
 }
 
 // The struct model of the person example: three structs, fields sorted by Go name.
