@@ -1,1 +1,147 @@
-// placeholder
+// Struct and field building: struct names, Go field names and type texts from the type map.
+#include "generator.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <numeric>
+#include <utility>
+
+#include "naming.h"
+
+namespace schemastruct {
+namespace {
+
+using jsonschema::Arena;
+using jsonschema::Schema;
+using jsonschema::SchemaMap;
+using jsonschema::TypeEntry;
+using jsonschema::TypeMap;
+
+struct GoType {
+  std::string_view SchemaType;
+  std::string_view Text;
+};
+
+// Compared byte for byte: "Object" or "int" are no Go type.
+constexpr GoType kGoTypes[] = {
+    {"array", "[]interface{}"}, {"boolean", "bool"},       {"integer", "int"},   {"null", "nil"},
+    {"number", "float64"},      {"object", "interface{}"}, {"string", "string"},
+};
+constexpr std::string_view kUndefined = "undefined";
+
+// What the field building reads besides the property itself.
+struct Context {
+  const TypeMap& Types;
+  const std::vector<std::string_view>& EntryNames;  // struct name of each type-map entry
+  Arena& Names;
+};
+
+std::string_view goTypeOf(std::string_view schemaType) {
+  for (const GoType& type : kGoTypes) {
+    if (type.SchemaType == schemaType) return type.Text;
+  }
+  return kUndefined;
+}
+
+// The Go name of a property key. A key that the rule leaves as it is keeps its own bytes.
+std::string_view getGolangNameInto(std::string_view key, Arena& names) {
+  if (key.empty()) return {};
+  const bool changes = (key[0] >= 'a' && key[0] <= 'z') || key.find('_') != std::string_view::npos;
+  if (!changes) return key;
+  char* out = names.allocateArray<char>(key.size());
+  return {out, writeGolangName(key, out)};
+}
+
+std::string_view getType(std::string_view fieldName, const Schema& fieldSchema,
+                         const Context& context) {
+  // An empty reference never matches, since no type path is empty.
+  if (!fieldSchema.Reference.empty()) {
+    if (const TypeEntry* entry = context.Types.find(fieldSchema.Reference)) {
+      // The reference is that entry's path text, so the entry's struct name is its name.
+      return context.EntryNames[static_cast<std::size_t>(entry - context.Types.entries().data())];
+    }
+  }
+  if (!fieldSchema.Properties.empty()) {
+    // fieldName is already a Go name, which the rule maps to itself.
+    char* out = context.Names.allocateArray<char>(fieldName.size() + 1);
+    out[0] = '*';
+    std::copy(fieldName.begin(), fieldName.end(), out + 1);
+    return {out, fieldName.size() + 1};
+  }
+  return goTypeOf(fieldSchema.Type);
+}
+
+// One field per Go name, sorted by it; where keys share a Go name the later key wins.
+std::vector<Field> getFields(const SchemaMap& properties, const Context& context) {
+  std::vector<Field> fields;
+  fields.reserve(properties.Size);
+  // Properties come sorted by key, one per key.
+  for (const jsonschema::Entry& property : properties) {
+    const std::string_view name = getGolangNameInto(property.Key, context.Names);
+    fields.push_back({name, property.Key, getType(name, *property.Value, context)});
+  }
+  const auto byName = [](const Field& a, const Field& b) { return a.Name < b.Name; };
+  const bool sortedAndDistinct =
+      std::adjacent_find(fields.begin(), fields.end(), [&](const Field& a, const Field& b) {
+        return !byName(a, b);
+      }) == fields.end();
+  if (sortedAndDistinct) return fields;
+
+  // Keys are distinct and the later key is the greater one, so it ends each run of equal names.
+  std::sort(fields.begin(), fields.end(), [](const Field& a, const Field& b) {
+    return a.Name != b.Name ? a.Name < b.Name : a.JSONName < b.JSONName;
+  });
+  std::size_t kept = 0;
+  for (const Field& field : fields) {
+    if (kept > 0 && fields[kept - 1].Name == field.Name) {
+      fields[kept - 1] = field;
+    } else {
+      fields[kept++] = field;
+    }
+  }
+  fields.resize(kept);
+  return fields;
+}
+
+// The struct name of a type path, from its name alone: "#/" can stand in the container part
+// only at its start, so the container never adds to or joins the last segment.
+std::string_view getStructNameInto(std::string_view pathName, Arena& names) {
+  char* out = pathName.empty() ? nullptr : names.allocateArray<char>(pathName.size());
+  return writeStructName(pathName, out);
+}
+
+}  // namespace
+
+StructMap Generator::CreateStructs() const {
+  StructMap structs;
+  structs.Types = schema_.ExtractTypes();
+  structs.Names = std::make_unique<Arena>();
+  const std::vector<TypeEntry>& entries = structs.Types.entries();
+
+  std::vector<std::string_view> entryNames;
+  entryNames.reserve(entries.size());
+  for (const TypeEntry& entry : entries) {
+    entryNames.push_back(getStructNameInto(entry.Path.Name, *structs.Names));
+  }
+
+  // Entries are in byte order of their paths, so among entries of one struct name the one with
+  // the highest index wins; only the winners get their fields built.
+  std::vector<std::size_t> order(entries.size());
+  std::iota(order.begin(), order.end(), std::size_t{0});
+  std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+    return entryNames[a] != entryNames[b] ? entryNames[a] < entryNames[b] : a < b;
+  });
+
+  const Context context{structs.Types, entryNames, *structs.Names};
+  structs.Structs.reserve(entries.size());
+  for (std::size_t at = 0; at < order.size(); ++at) {
+    const std::size_t index = order[at];
+    if (at + 1 < order.size() && entryNames[order[at + 1]] == entryNames[index]) continue;
+    const TypeEntry& entry = entries[index];
+    structs.Structs.push_back(
+        {entry.Path, entryNames[index], getFields(entry.Value->Properties, context)});
+  }
+  return structs;
+}
+
+}  // namespace schemastruct

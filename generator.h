@@ -24,7 +24,9 @@ struct Struct {
   std::vector<Field> Fields;
 };
 
-// The struct map: sorted byte-wise by Name, one Struct per Name. Derived texts live in Names.
+// The struct map: sorted byte-wise by Name, one Struct per Name. Derived texts live in Names;
+// property keys, and Go names equal to their key, are views into the Root, which must outlive it.
+// Types holds the containers that each Struct's ID refers to.
 struct StructMap {
   std::vector<Struct> Structs;
   jsonschema::TypeMap Types;
@@ -36,7 +38,8 @@ class Generator {
  public:
   explicit Generator(const jsonschema::Root& schema) : schema_(schema) {}
 
-  // The struct map of the document; building has no failure.
+  // The struct map of the document; building has no failure. Where two type paths give one
+  // struct name, or two keys of one object one Go name, the later in byte order wins.
   StructMap CreateStructs() const;
 
  private:
