@@ -45,7 +45,12 @@ cmake --build build -j"$jobs"
 echo "== tests"
 ctest --test-dir build --output-on-failure -j"$jobs"
 
-# Later stages go here, each ending on its own ctest summary:
-# 4. ASan+UBSan build (SCHEMASTRUCT_SANITIZE=address,undefined) and the same ctest run.
-# 5. Fuzz build with clang (SCHEMASTRUCT_FUZZ=libfuzzer), each target for a fixed budget.
-# 6. Bench smoke build and one short iteration.
+# 4. The same tests with AddressSanitizer and UndefinedBehaviorSanitizer, leak detection on.
+echo "== sanitizer build (address, undefined)"
+cmake -S . -B build-asan -DSCHEMASTRUCT_WERROR=ON -DSCHEMASTRUCT_SANITIZE=address,undefined \
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g"
+cmake --build build-asan -j"$jobs"
+echo "== tests under the sanitizers"
+ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:abort_on_error=1 \
+  UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+  ctest --test-dir build-asan --output-on-failure -j"$jobs"
