@@ -1,0 +1,76 @@
+// Microbenchmarks of the pipeline's stages on a generated 10 MB document held in memory.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <string>
+
+#include "bench/inputs.h"
+#include "cmd/schemastruct/output.h"
+#include "cmd/schemastruct/writer.h"
+#include "generator.h"
+#include "jsonschema/jsonschema.h"
+
+namespace schemastruct::bench {
+namespace {
+
+constexpr std::size_t kDocumentBytes = 10000000;
+
+const std::string& document() {
+  static const std::string text = makeRealisticDocument({.TargetBytes = kDocumentBytes});
+  return text;
+}
+
+const jsonschema::Root& parsedDocument() {
+  static const jsonschema::Root root = [] {
+    jsonschema::Result<jsonschema::Root> parsed = jsonschema::Parse(document());
+    if (parsed.Err) std::abort();
+    return std::move(parsed.Value);
+  }();
+  return root;
+}
+
+void setBytes(benchmark::State& state, std::size_t bytes) {
+  state.SetBytesProcessed(static_cast<std::int64_t>(bytes) * state.iterations());
+}
+
+// The reader: syntax check and filling of the records.
+void BM_Parse(benchmark::State& state) {
+  const std::string& text = document();
+  for (auto _ : state) {
+    jsonschema::Result<jsonschema::Root> parsed = jsonschema::Parse(text);
+    benchmark::DoNotOptimize(parsed);
+  }
+  setBytes(state, text.size());
+}
+BENCHMARK(BM_Parse)->Unit(benchmark::kMillisecond);
+
+// Type extraction and struct building; bytes are those of the input document.
+void BM_CreateStructs(benchmark::State& state) {
+  const jsonschema::Root& root = parsedDocument();
+  for (auto _ : state) {
+    StructMap structs = Generator(root).CreateStructs();
+    benchmark::DoNotOptimize(structs);
+  }
+  setBytes(state, document().size());
+}
+BENCHMARK(BM_CreateStructs)->Unit(benchmark::kMillisecond);
+
+// The writer into memory; bytes are those of the Go text.
+void BM_Output(benchmark::State& state) {
+  const StructMap structs = Generator(parsedDocument()).CreateStructs();
+  std::size_t written = 0;
+  for (auto _ : state) {
+    OutputStream w(-1, "memory");
+    output(w, structs, "main");
+    written = w.buffered().size();
+    benchmark::DoNotOptimize(w.buffered().data());
+  }
+  setBytes(state, written);
+  state.counters["go_bytes"] = static_cast<double>(written);
+}
+BENCHMARK(BM_Output)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace schemastruct::bench
+
+BENCHMARK_MAIN();
