@@ -161,7 +161,18 @@ class Reader {
 
   bool skip(bool afterValue);
   bool skipKeyAndColon();
-  bool scanString(std::string_view& raw, bool& escaped, bool& nonASCII);
+  // Checks the string literal at p_ and returns its raw contents between the quotes.
+  bool scanString(std::string_view& raw, bool& escaped, bool& nonASCII) {
+    const char* start = ++p_;
+    p_ = findStringStop(p_, end_, nonASCII);
+    if (p_ < end_ && *p_ == '"') [[likely]] {
+      raw = {start, static_cast<std::size_t>(p_ - start)};
+      ++p_;
+      return true;
+    }
+    return scanStringRest(start, raw, escaped, nonASCII);
+  }
+  bool scanStringRest(const char* start, std::string_view& raw, bool& escaped, bool& nonASCII);
   bool readStoredString(std::string_view& out);
   bool readMemberKey(std::string_view& out);
   bool checkEscape();
@@ -284,7 +295,14 @@ bool Reader::fill() {
     Field field = selectField(key, frame.IsRoot);
     switch (field) {
       case Field::None:
-        if (!skip(false)) return false;
+        if (*p_ == '"') {
+          std::string_view raw;
+          bool escaped = false;
+          bool nonASCII = false;
+          if (!scanString(raw, escaped, nonASCII)) return false;
+        } else if (!skip(false)) {
+          return false;
+        }
         break;
       case Field::Definitions:
       case Field::Properties: {
@@ -546,11 +564,10 @@ bool Reader::skipKeyAndColon() {
   return true;
 }
 
-// Checks the string literal at p_ and returns its raw contents between the quotes.
-bool Reader::scanString(std::string_view& raw, bool& escaped, bool& nonASCII) {
-  const char* start = ++p_;
+// The rest of a string literal after its first plain run stopped at something else than a quote.
+bool Reader::scanStringRest(const char* start, std::string_view& raw, bool& escaped,
+                            bool& nonASCII) {
   for (;;) {
-    p_ = findStringStop(p_, end_, nonASCII);
     if (p_ == end_) return failAt(p_, Place::InString);
     if (*p_ == '"') {
       raw = {start, static_cast<std::size_t>(p_ - start)};
@@ -560,6 +577,7 @@ bool Reader::scanString(std::string_view& raw, bool& escaped, bool& nonASCII) {
     if (*p_ != '\\') return failAt(p_, Place::InString);  // a control byte
     escaped = true;
     if (!checkEscape()) return false;
+    p_ = findStringStop(p_, end_, nonASCII);
   }
 }
 

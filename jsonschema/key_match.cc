@@ -45,12 +45,30 @@ bool equalsFolded(std::string_view key, std::string_view keyword) {
 }  // namespace
 
 Field selectField(std::string_view key, bool topLevel) {
-  auto selected = [topLevel](Field field) {
-    return field == Field::SchemaType && !topLevel ? Field::None : field;
-  };
-  // The common case: a keyword spelled exactly.
-  for (const Keyword& keyword : kKeywords) {
-    if (key == keyword.Text) return selected(keyword.Selects);
+  // The common case: a keyword spelled exactly. The length picks the one or two candidates.
+  switch (key.size()) {
+    case 2:
+      if (key == "id") return Field::ID;
+      break;
+    case 4:
+      if (key == "type") return Field::Type;
+      if (key == "$ref") return Field::Reference;
+      break;
+    case 5:
+      if (key == "title") return Field::Title;
+      break;
+    case 7:
+      if (key == "$schema") return topLevel ? Field::SchemaType : Field::None;
+      break;
+    case 10:
+      if (key == "properties") return Field::Properties;
+      break;
+    case 11:
+      if (key == "definitions") return Field::Definitions;
+      if (key == "description") return Field::Description;
+      break;
+    default:
+      break;
   }
   // Folding changes only capitals and non-ASCII characters; a key without them matches nothing.
   bool foldable = false;
@@ -59,7 +77,9 @@ Field selectField(std::string_view key, bool topLevel) {
   // A folded key is at least as long as its keyword and at most three bytes per letter.
   for (const Keyword& keyword : kKeywords) {
     if (key.size() < keyword.Text.size() || key.size() > 3 * keyword.Text.size()) continue;
-    if (equalsFolded(key, keyword.Text)) return selected(keyword.Selects);
+    if (equalsFolded(key, keyword.Text)) {
+      return keyword.Selects == Field::SchemaType && !topLevel ? Field::None : keyword.Selects;
+    }
   }
   return Field::None;
 }
