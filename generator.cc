@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cstddef>
-#include <numeric>
 #include <utility>
 
 #include "naming.h"
@@ -89,7 +88,8 @@ std::vector<Field> getFields(const SchemaMap& properties, const Context& context
 
   // Keys are distinct and the later key is the greater one, so it ends each run of equal names.
   std::sort(fields.begin(), fields.end(), [](const Field& a, const Field& b) {
-    return a.Name != b.Name ? a.Name < b.Name : a.JSONName < b.JSONName;
+    const int nameOrder = a.Name.compare(b.Name);
+    return nameOrder != 0 ? nameOrder < 0 : a.JSONName < b.JSONName;
   });
   std::size_t kept = 0;
   for (const Field& field : fields) {
@@ -126,20 +126,25 @@ StructMap Generator::CreateStructs() const {
 
   // Entries are in byte order of their paths, so among entries of one struct name the one with
   // the highest index wins; only the winners get their fields built.
-  std::vector<std::size_t> order(entries.size());
-  std::iota(order.begin(), order.end(), std::size_t{0});
-  std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-    return entryNames[a] != entryNames[b] ? entryNames[a] < entryNames[b] : a < b;
+  struct Named {
+    std::string_view Name;
+    std::size_t Index;
+  };
+  std::vector<Named> order;
+  order.reserve(entries.size());
+  for (std::size_t i = 0; i < entries.size(); ++i) order.push_back({entryNames[i], i});
+  std::sort(order.begin(), order.end(), [](const Named& a, const Named& b) {
+    const int byName = a.Name.compare(b.Name);
+    return byName != 0 ? byName < 0 : a.Index < b.Index;
   });
 
   const Context context{structs.Types, entryNames, *structs.Names};
   structs.Structs.reserve(entries.size());
   for (std::size_t at = 0; at < order.size(); ++at) {
-    const std::size_t index = order[at];
-    if (at + 1 < order.size() && entryNames[order[at + 1]] == entryNames[index]) continue;
-    const TypeEntry& entry = entries[index];
+    if (at + 1 < order.size() && order[at + 1].Name == order[at].Name) continue;
+    const TypeEntry& entry = entries[order[at].Index];
     structs.Structs.push_back(
-        {entry.Path, entryNames[index], getFields(entry.Value->Properties, context)});
+        {entry.Path, order[at].Name, getFields(entry.Value->Properties, context)});
   }
   return structs;
 }
