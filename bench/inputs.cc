@@ -66,6 +66,8 @@ constexpr auto kGroups = std::to_array<std::string_view>(
 constexpr auto kFormats =
     std::to_array<std::string_view>({"date-time", "uri", "email", "uuid", "int64", "hostname"});
 
+constexpr std::size_t kSmallDocument = 16 * 1024;
+
 // Pieces of description text beyond plain words: JSON escapes and raw UTF-8.
 constexpr auto kDescriptionExtras = std::to_array<std::string_view>(
     {"\\n\\n", "\\\"quoted\\\"", "caf\\u00e9", "C:\\\\path\\\\to", "\\tindented",
@@ -483,7 +485,10 @@ class RealisticMaker {
     }
     w_.key("type");
     w_.string("object");
-    properties(1 + static_cast<int>(random_.below(3)), 3 + random_.below(22));
+    // A document of a few kilobytes gets a few small definitions rather than one large one.
+    const bool small = options_.TargetBytes < kSmallDocument;
+    properties(small ? 0 : 1 + static_cast<int>(random_.below(3)),
+               small ? 1 + random_.below(2) : 3 + random_.below(22));
     if (random_.chance(40)) {
       w_.key("additionalProperties");
       w_.literal("false");
