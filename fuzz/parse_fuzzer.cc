@@ -20,6 +20,9 @@ using jsonschema::Root;
 using jsonschema::Schema;
 using jsonschema::SchemaMap;
 
+// About 200 levels of nesting.
+constexpr std::size_t kMaxContainerSize = 2400;
+
 bool startsWith(std::string_view text, std::string_view prefix) {
   return text.substr(0, prefix.size()) == prefix;
 }
@@ -74,19 +77,20 @@ void checkRecords(const Root& root) {
 }
 
 // The type map as a plain preorder walk builds it: register, then definitions, then properties,
-// each map in key order, a later registration under an equal path replacing the earlier.
-std::map<std::string, const Schema*> expectedTypes(const Root& root) {
+// each map in key order, a later registration under an equal path replacing the earlier. Gives
+// up (returns false) on very deep documents, whose path texts grow with the square of the depth.
+bool expectTypes(const Root& root, std::map<std::string, const Schema*>& types) {
   struct Visit {
     std::string Container;
     std::string_view Name;
     const Schema* Value;
   };
-  std::map<std::string, const Schema*> types;
   std::vector<Visit> pending = {{"#", root.ID, &root}};
   while (!pending.empty()) {
     Visit visit = std::move(pending.back());
     pending.pop_back();
     const Schema* s = visit.Value;
+    if (visit.Container.size() > kMaxContainerSize) return false;
     if (!s->Properties.empty()) {
       types[visit.Container + "/" + std::string(visit.Name)] = s;
     }
@@ -100,15 +104,15 @@ std::map<std::string, const Schema*> expectedTypes(const Root& root) {
       pending.push_back({visit.Container + "/definitions", e.Key, e.Value});
     }
   }
-  return types;
+  return true;
 }
 
 void checkTypeMap(const Root& root) {
   const jsonschema::TypeMap types = root.ExtractTypes();
-  const std::map<std::string, const Schema*> expected = expectedTypes(root);
+  std::map<std::string, const Schema*> expected;
+  if (!expectTypes(root, expected)) return;
   fuzz::require(types.size() == expected.size(), "the type map has the wrong number of entries");
   auto want = expected.begin();
-  std::string previous;
   for (const jsonschema::TypeEntry& entry : types.entries()) {
     std::string text = types.text(entry.Path);
     fuzz::require(text == want->first, "the type map holds other paths", text, want->first);
