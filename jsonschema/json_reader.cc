@@ -388,27 +388,25 @@ bool Reader::closeFrame() {
   return frames_.empty();
 }
 
-// Sorts entries byte-wise by key, stably, and keeps the last of equal keys; returns the count.
-std::size_t sortAndKeepLast(Entry* entries, std::size_t count) {
+// Sorts entries byte-wise by key and keeps the last of equal keys, in text order; returns the
+// count. `refill` puts the entries back in text order.
+template <class Refill>
+std::size_t sortAndKeepLast(Entry* entries, std::size_t count, Refill refill) {
   auto byKey = [](const Entry& a, const Entry& b) { return a.Key < b.Key; };
-  bool strictlyAscending = true;
-  for (std::size_t i = 1; i < count && strictlyAscending; ++i) {
-    strictlyAscending = entries[i - 1].Key < entries[i].Key;
+  auto sameKey = [](const Entry& a, const Entry& b) { return a.Key == b.Key; };
+  if (std::adjacent_find(entries, entries + count, [](const Entry& a, const Entry& b) {
+        return !(a.Key < b.Key);
+      }) == entries + count) {
+    return count;
   }
-  if (strictlyAscending) return count;
-  if (count <= 16) {
-    for (std::size_t i = 1; i < count; ++i) {
-      Entry moving = entries[i];
-      std::size_t j = i;
-      for (; j > 0 && byKey(moving, entries[j - 1]); --j) entries[j] = entries[j - 1];
-      entries[j] = moving;
-    }
-  } else {
-    std::stable_sort(entries, entries + count, byKey);
-  }
+  // Repeated keys are rare: sort in place, and only when some turn up, sort again stably.
+  std::sort(entries, entries + count, byKey);
+  if (std::adjacent_find(entries, entries + count, sameKey) == entries + count) return count;
+  refill();
+  std::stable_sort(entries, entries + count, byKey);
   std::size_t kept = 0;
   for (std::size_t i = 0; i < count; ++i) {
-    if (i + 1 < count && entries[i + 1].Key == entries[i].Key) continue;
+    if (i + 1 < count && sameKey(entries[i + 1], entries[i])) continue;
     entries[kept++] = entries[i];
   }
   return kept;
@@ -418,23 +416,24 @@ void Reader::finishRecord(const Frame& frame) {
   Frame record = frame;
   for (int map = 0; map < 2; ++map) {
     bool properties = map == 1;
+    std::size_t first = std::max(record.SegmentBegin, record.DropBefore[map]);
     std::size_t count = 0;
-    for (std::size_t s = std::max(record.SegmentBegin, record.DropBefore[map]);
-         s < segments_.size(); ++s) {
+    for (std::size_t s = first; s < segments_.size(); ++s) {
       if (segments_[s].Properties == properties) count += segments_[s].End - segments_[s].Begin;
     }
     if (count == 0) continue;
     Entry* entries = arena_.allocateArray<Entry>(count);
-    std::size_t at = 0;
-    for (std::size_t s = std::max(record.SegmentBegin, record.DropBefore[map]);
-         s < segments_.size(); ++s) {
-      const Segment& segment = segments_[s];
-      if (segment.Properties != properties) continue;
-      std::copy(scratch_.begin() + static_cast<std::ptrdiff_t>(segment.Begin),
-                scratch_.begin() + static_cast<std::ptrdiff_t>(segment.End), entries + at);
-      at += segment.End - segment.Begin;
-    }
-    SchemaMap sorted{entries, sortAndKeepLast(entries, count)};
+    auto fill = [&] {
+      Entry* at = entries;
+      for (std::size_t s = first; s < segments_.size(); ++s) {
+        const Segment& segment = segments_[s];
+        if (segment.Properties != properties) continue;
+        at = std::copy(scratch_.begin() + static_cast<std::ptrdiff_t>(segment.Begin),
+                       scratch_.begin() + static_cast<std::ptrdiff_t>(segment.End), at);
+      }
+    };
+    fill();
+    SchemaMap sorted{entries, sortAndKeepLast(entries, count, fill)};
     Schema& target = targetOf(record);
     (properties ? target.Properties : target.Definitions) = sorted;
   }
