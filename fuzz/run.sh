@@ -21,6 +21,7 @@ for dir in "$here/seeds" "$root/examples" "$shared/corpus" "$shared/conformance"
 done
 
 status=0
+passed=0
 for target in parse_fuzzer pipeline_fuzzer; do
   binary="$build/$target"
   if [ ! -x "$binary" ]; then
@@ -46,8 +47,10 @@ for target in parse_fuzzer pipeline_fuzzer; do
   done
   if [ "$status" -ne 0 ]; then
     echo "fuzz/run.sh: $target failed; log in $scratch/log" >&2
+    echo "fuzz: $passed passed, 1 failed"
     exit "$status"
   fi
   rm -rf "$scratch"
+  passed=$((passed + 1))
 done
-echo "fuzz/run.sh: no failures"
+echo "fuzz: $passed passed, 0 failed"

@@ -14,6 +14,11 @@ command -v cmake >/dev/null 2>&1 || missing+=(cmake)
 [ -f /usr/include/gtest/gtest.h ] || missing+=(libgtest-dev)
 command -v go >/dev/null 2>&1 || missing+=(golang-go)
 command -v clang-format >/dev/null 2>&1 || missing+=(clang-format)
+command -v clang++ >/dev/null 2>&1 || missing+=(clang)
+[ -f /usr/include/benchmark/benchmark.h ] || missing+=(libbenchmark-dev)
+[ -f /usr/include/simdjson.h ] || missing+=(libsimdjson-dev)
+ls /usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a >/dev/null 2>&1 ||
+  missing+=(libclang-rt-dev)
 if [ ${#missing[@]} -gt 0 ]; then
   if [ "$(id -u)" -eq 0 ] && command -v apt-get >/dev/null 2>&1; then
     echo "== installing: ${missing[*]}"
@@ -40,7 +45,7 @@ fi
 
 # 3. Dev build with warnings as errors, then every test: unit, e2e, go and shared.
 echo "== dev build"
-cmake -S . -B build -DSCHEMASTRUCT_WERROR=ON
+cmake -S . -B build -DSCHEMASTRUCT_WERROR=ON -DSCHEMASTRUCT_FUZZ=replay
 cmake --build build -j"$jobs"
 echo "== tests"
 ctest --test-dir build --output-on-failure -j"$jobs"
@@ -48,9 +53,24 @@ ctest --test-dir build --output-on-failure -j"$jobs"
 # 4. The same tests with AddressSanitizer and UndefinedBehaviorSanitizer, leak detection on.
 echo "== sanitizer build (address, undefined)"
 cmake -S . -B build-asan -DSCHEMASTRUCT_WERROR=ON -DSCHEMASTRUCT_SANITIZE=address,undefined \
+  -DSCHEMASTRUCT_FUZZ=replay \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g"
 cmake --build build-asan -j"$jobs"
 echo "== tests under the sanitizers"
 ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:abort_on_error=1 \
   UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
   ctest --test-dir build-asan --output-on-failure -j"$jobs"
+
+# 5. The benchmarks build and run on small inputs, so they keep working; figures come from
+#    bench/run.sh without --quick.
+echo "== benchmark smoke run"
+bash bench/run.sh --quick
+
+# 6. Coverage-guided fuzzing with libFuzzer (clang), each target for a fixed time.
+fuzz_seconds=${SCHEMASTRUCT_FUZZ_SECONDS:-120}
+echo "== fuzz build (clang, libFuzzer, address, undefined)"
+CC=clang CXX=clang++ cmake -S . -B build-fuzz -DSCHEMASTRUCT_FUZZ=libfuzzer \
+  -DSCHEMASTRUCT_SANITIZE=address,undefined -DBUILD_TESTING=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake --build build-fuzz -j"$jobs" --target parse_fuzzer pipeline_fuzzer
+echo "== fuzzing, ${fuzz_seconds}s per target"
+sh fuzz/run.sh build-fuzz "$fuzz_seconds"

@@ -44,15 +44,6 @@ field() { dpkg-deb --field "$deb" "$1"; }
 [ "$(field Architecture)" = "$(dpkg --print-architecture)" ] || fail "Architecture is '$(field Architecture)'"
 [[ "$(field Maintainer)" == *'<'*'@'*'>' ]] || fail "Maintainer '$(field Maintainer)' has no address"
 [ -n "$(field Description)" ] || fail "no Description"
-depends=$(field Depends)
-if command -v dpkg-shlibdeps >/dev/null 2>&1; then
-  # Computed dependencies carry versions; the C and C++ runtimes are always among them.
-  [[ "$depends" == *'libc6 (>='* && "$depends" == *'libstdc++6'* ]] ||
-    fail "Depends '$depends' was not computed by dpkg-shlibdeps"
-else
-  [[ "$depends" == *libc6* ]] || fail "Depends '$depends' lacks libc6"
-fi
-
 want='./usr/bin/schemastruct
 ./usr/share/doc/schemastruct/copyright
 ./usr/share/man/man1/schemastruct.1'
@@ -63,6 +54,18 @@ owners=$(dpkg-deb --contents "$deb" | awk '{ print $2 }' | sort -u)
 
 root=$work/root
 dpkg -x "$deb" "$root"
+depends=$(field Depends)
+if ! ldd "$root/usr/bin/schemastruct" >/dev/null 2>&1; then
+  # A static binary needs no shared library.
+  [ -z "$depends" ] || fail "Depends '$depends' for a static binary"
+elif command -v dpkg-shlibdeps >/dev/null 2>&1; then
+  # Computed dependencies carry versions; the C and C++ runtimes are always among them.
+  [[ "$depends" == *'libc6 (>='* && "$depends" == *'libstdc++6'* ]] ||
+    fail "Depends '$depends' was not computed by dpkg-shlibdeps"
+else
+  [[ "$depends" == *libc6* ]] || fail "Depends '$depends' lacks libc6"
+fi
+
 [ -x "$root/usr/bin/schemastruct" ] || fail "usr/bin/schemastruct is not executable"
 grep -q '^License: Expat$' "$root/usr/share/doc/schemastruct/copyright" ||
   fail "copyright file names no licence"
