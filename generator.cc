@@ -5,14 +5,17 @@
 #include <cstddef>
 #include <utility>
 
+#include "jsonschema/byte_order.h"
 #include "naming.h"
 
 namespace schemastruct {
 namespace {
 
 using jsonschema::Arena;
+using jsonschema::lessBytes;
 using jsonschema::Schema;
 using jsonschema::SchemaMap;
+using jsonschema::sortByBytes;
 using jsonschema::TypeEntry;
 using jsonschema::TypeMap;
 
@@ -79,18 +82,16 @@ std::vector<Field> getFields(const SchemaMap& properties, const Context& context
     const std::string_view name = getGolangNameInto(property.Key, context.Names);
     fields.push_back({name, property.Key, getType(name, *property.Value, context)});
   }
-  const auto byName = [](const Field& a, const Field& b) { return a.Name < b.Name; };
+  const auto byName = [](const Field& a, const Field& b) { return lessBytes(a.Name, b.Name); };
   const bool sortedAndDistinct =
       std::adjacent_find(fields.begin(), fields.end(), [&](const Field& a, const Field& b) {
         return !byName(a, b);
       }) == fields.end();
   if (sortedAndDistinct) return fields;
 
-  // Keys are distinct and the later key is the greater one, so it ends each run of equal names.
-  std::sort(fields.begin(), fields.end(), [](const Field& a, const Field& b) {
-    const int nameOrder = a.Name.compare(b.Name);
-    return nameOrder != 0 ? nameOrder < 0 : a.JSONName < b.JSONName;
-  });
+  // Fields were made in key order and the sort is stable, so the later key ends each run of
+  // equal names.
+  sortByBytes(fields.data(), fields.size(), [](const Field& field) { return field.Name; });
   std::size_t kept = 0;
   for (const Field& field : fields) {
     if (kept > 0 && fields[kept - 1].Name == field.Name) {
@@ -133,10 +134,7 @@ StructMap Generator::CreateStructs() const {
   std::vector<Named> order;
   order.reserve(entries.size());
   for (std::size_t i = 0; i < entries.size(); ++i) order.push_back({entryNames[i], i});
-  std::sort(order.begin(), order.end(), [](const Named& a, const Named& b) {
-    const int byName = a.Name.compare(b.Name);
-    return byName != 0 ? byName < 0 : a.Index < b.Index;
-  });
+  sortByBytes(order.data(), order.size(), [](const Named& named) { return named.Name; });
 
   const Context context{structs.Types, entryNames, *structs.Names};
   structs.Structs.reserve(entries.size());

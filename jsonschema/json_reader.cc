@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "jsonschema/byte_order.h"
 #include "jsonschema/char_class.h"
 #include "jsonschema/key_match.h"
 #include "jsonschema/quote.h"
@@ -388,25 +389,18 @@ bool Reader::closeFrame() {
   return frames_.empty();
 }
 
-// Sorts entries byte-wise by key and keeps the last of equal keys, in text order; returns the
-// count. `refill` puts the entries back in text order.
-template <class Refill>
-std::size_t sortAndKeepLast(Entry* entries, std::size_t count, Refill refill) {
-  auto byKey = [](const Entry& a, const Entry& b) { return a.Key < b.Key; };
-  auto sameKey = [](const Entry& a, const Entry& b) { return a.Key == b.Key; };
+// Sorts entries byte-wise by key, keeping the last of equal keys in text order; returns the count.
+std::size_t sortAndKeepLast(Entry* entries, std::size_t count) {
+  auto keyOf = [](const Entry& entry) { return entry.Key; };
   if (std::adjacent_find(entries, entries + count, [](const Entry& a, const Entry& b) {
-        return !(a.Key < b.Key);
+        return !lessBytes(a.Key, b.Key);
       }) == entries + count) {
     return count;
   }
-  // Repeated keys are rare: sort in place, and only when some turn up, sort again stably.
-  std::sort(entries, entries + count, byKey);
-  if (std::adjacent_find(entries, entries + count, sameKey) == entries + count) return count;
-  refill();
-  std::stable_sort(entries, entries + count, byKey);
+  sortByBytes(entries, count, keyOf);
   std::size_t kept = 0;
   for (std::size_t i = 0; i < count; ++i) {
-    if (i + 1 < count && sameKey(entries[i + 1], entries[i])) continue;
+    if (i + 1 < count && entries[i + 1].Key == entries[i].Key) continue;
     entries[kept++] = entries[i];
   }
   return kept;
@@ -423,17 +417,14 @@ void Reader::finishRecord(const Frame& frame) {
     }
     if (count == 0) continue;
     Entry* entries = arena_.allocateArray<Entry>(count);
-    auto fill = [&] {
-      Entry* at = entries;
-      for (std::size_t s = first; s < segments_.size(); ++s) {
-        const Segment& segment = segments_[s];
-        if (segment.Properties != properties) continue;
-        at = std::copy(scratch_.begin() + static_cast<std::ptrdiff_t>(segment.Begin),
-                       scratch_.begin() + static_cast<std::ptrdiff_t>(segment.End), at);
-      }
-    };
-    fill();
-    SchemaMap sorted{entries, sortAndKeepLast(entries, count, fill)};
+    Entry* at = entries;
+    for (std::size_t s = first; s < segments_.size(); ++s) {
+      const Segment& segment = segments_[s];
+      if (segment.Properties != properties) continue;
+      at = std::copy(scratch_.begin() + static_cast<std::ptrdiff_t>(segment.Begin),
+                     scratch_.begin() + static_cast<std::ptrdiff_t>(segment.End), at);
+    }
+    SchemaMap sorted{entries, sortAndKeepLast(entries, count)};
     Schema& target = targetOf(record);
     (properties ? target.Properties : target.Definitions) = sorted;
   }

@@ -1,0 +1,75 @@
+// Byte-wise order of texts, the one order the tool sorts by, compared without a library call.
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <string_view>
+#include <vector>
+
+namespace jsonschema {
+
+// <0, 0 or >0 as `a` sorts before, with or after `b`: unsigned bytes from the first, a prefix
+// before its extensions. Names and keys are short and sorted by the million, so eight bytes are
+// compared at a time, as big-endian integers.
+inline int compareBytes(std::string_view a, std::string_view b) {
+  std::size_t common = std::min(a.size(), b.size());
+  std::size_t i = 0;
+  for (; i + 8 <= common; i += 8) {
+    std::uint64_t x;
+    std::uint64_t y;
+    std::memcpy(&x, a.data() + i, 8);
+    std::memcpy(&y, b.data() + i, 8);
+    if (x != y) return __builtin_bswap64(x) < __builtin_bswap64(y) ? -1 : 1;
+  }
+  for (; i < common; ++i) {
+    unsigned char x = static_cast<unsigned char>(a[i]);
+    unsigned char y = static_cast<unsigned char>(b[i]);
+    if (x != y) return x < y ? -1 : 1;
+  }
+  return a.size() < b.size() ? -1 : a.size() > b.size() ? 1 : 0;
+}
+
+inline bool lessBytes(std::string_view a, std::string_view b) { return compareBytes(a, b) < 0; }
+
+// Sorts items byte-wise by keyOf(item), stably. Each key's first eight bytes go into an integer
+// beside the item's index, so most steps compare integers; only items whose first eight bytes
+// agree compare their whole keys. The items are then moved into place along the cycles of the
+// permutation, so the only extra memory is the array of (prefix, index) pairs.
+template <class T, class KeyOf>
+void sortByBytes(T* items, std::size_t count, KeyOf keyOf) {
+  struct Slot {
+    std::uint64_t Prefix;
+    std::size_t Index;
+  };
+  std::vector<Slot> slots(count);
+  for (std::size_t i = 0; i < count; ++i) {
+    std::string_view key = keyOf(items[i]);
+    unsigned char bytes[8] = {};
+    std::memcpy(bytes, key.data(), std::min<std::size_t>(key.size(), 8));
+    std::uint64_t prefix;
+    std::memcpy(&prefix, bytes, 8);
+    slots[i] = {__builtin_bswap64(prefix), i};
+  }
+  // A merge sort: keys that share long prefixes in a regular pattern (field_1, field_10, ...)
+  // drive quicksort into its slow fallback.
+  std::stable_sort(slots.begin(), slots.end(), [&](const Slot& a, const Slot& b) {
+    if (a.Prefix != b.Prefix) return a.Prefix < b.Prefix;
+    return compareBytes(keyOf(items[a.Index]), keyOf(items[b.Index])) < 0;
+  });
+  for (std::size_t start = 0; start < count; ++start) {
+    if (slots[start].Index == start) continue;
+    T moving = items[start];
+    std::size_t at = start;
+    for (;;) {
+      std::size_t from = slots[at].Index;
+      slots[at].Index = at;
+      if (from == start) break;
+      items[at] = items[from];
+      at = from;
+    }
+    items[at] = moving;
+  }
+}
+
+}  // namespace jsonschema
