@@ -122,8 +122,10 @@ void appendDecodedString(std::string_view raw, std::string& out) {
           break;  // '"', '\\' and '/' stand for themselves
       }
     } else if (c < 0x80) {
-      out.push_back(static_cast<char>(c));
-      ++p;
+      // A run of plain ASCII goes over in one piece.
+      const char* run = p;
+      while (p < end && byteOf(*p) < 0x80 && *p != '\\') ++p;
+      out.append(run, static_cast<std::size_t>(p - run));
     } else {
       std::size_t n = wellFormedSequenceLength({p, static_cast<std::size_t>(end - p)});
       if (n == 0) {
