@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -49,10 +50,32 @@ class OutputStream {
   void flush();
   // Makes room for `more` bytes beyond those held, at least doubling the room.
   void grow(std::size_t more);
-  // Empty texts may have no storage at all, which memcpy must not be given.
+  // Most pieces are short names, for which a library call costs more than the copy: those go
+  // as two overlapping fixed-size moves. Empty texts may have no storage, which memcpy must not
+  // be given.
   static char* copy(char* at, std::string_view text) {
-    if (!text.empty()) std::memcpy(at, text.data(), text.size());
-    return at + text.size();
+    const char* from = text.data();
+    const std::size_t n = text.size();
+    if (n >= 8 && n <= 16) {
+      std::uint64_t head;
+      std::uint64_t tail;
+      std::memcpy(&head, from, 8);
+      std::memcpy(&tail, from + n - 8, 8);
+      std::memcpy(at, &head, 8);
+      std::memcpy(at + n - 8, &tail, 8);
+    } else if (n >= 4 && n < 8) {
+      std::uint32_t head;
+      std::uint32_t tail;
+      std::memcpy(&head, from, 4);
+      std::memcpy(&tail, from + n - 4, 4);
+      std::memcpy(at, &head, 4);
+      std::memcpy(at + n - 4, &tail, 4);
+    } else if (n < 4) {
+      for (std::size_t i = 0; i < n; ++i) at[i] = from[i];
+    } else {
+      std::memcpy(at, from, n);
+    }
+    return at + n;
   }
 
   int fd_;
