@@ -188,11 +188,122 @@ def command_line_cases():
         ("output not written after parse failure", ["-i", "empty.json", "-o", "out.go"],
          {"empty.json": b"", "out.go": b"keep"}),
         ("output full device", ["-i", "a.json", "-o", "/dev/full"], both),
+        ("path bytes kept", ["-i", "missing-\udcff\udce9.json"], {}),
+        ("package bytes kept", ["-p", "p\udcff%v\n", "-i", "a.json"], both),
         ("read failure keeps output", ["-o", "out.go"], {"out.go": b"keep"}),
         ("refusal keeps output", ["-i", "bad.json", "-o", "out.go"],
          {"bad.json": b'{"$schema":"x","properties":{"a;b":{}}}', "out.go": b"keep"}),
     ]
     return [Case("args: " + name, args, files) for name, args, files in rows]
+
+
+# Hand-picked schemas for rules that random documents reach only by luck.
+
+EDGE_SCHEMAS = [
+    ("only $schema", b'{"$schema": "x"}'),
+    ("empty $schema", b'{"$schema": ""}'),
+    ("null $schema", b'{"$schema": null}'),
+    ("$schema then null", b'{"$schema": "x", "$schema": null, "properties": {"a": {}}}'),
+    ("$schema in capitals", b'{"$SCHEMA": "x", "properties": {"a": {}}}'),
+    ("$schema with long s", b'{"$\xc5\xbfchema": "x", "properties": {"a": {}}}'),
+    ("$schema with escaped long s", b'{"$\\u017fchema": "x", "properties": {"a": {}}}'),
+    ("nested $schema only", b'{"properties": {"a": {"$schema": "x"}}}'),
+    ("nested $schema number", b'{"$schema": "x", "properties": {"a": {"$schema": 1}}}'),
+    ("top null", b"null"), ("top array", b"[]"), ("top string", b'"x"'),
+    ("top number", b"1"), ("top true", b"true"), ("top false", b"false"),
+    ("empty text", b""), ("whitespace only", b" \t\r\n"),
+    ("byte-order mark", b'\xef\xbb\xbf{"$schema": "x"}'),
+    ("text after value", b'{"$schema": "x"} {}'),
+    ("type as array", b'{"$schema": "x", "type": ["object", "null"]}'),
+    ("id as number", b'{"$schema": "x", "id": 1}'),
+    ("boolean then number", b'{"$schema": "x", "title": true, "id": 5}'),
+    ("boolean then array", b'{"$schema": "x", "title": true, "type": []}'),
+    ("mismatch then syntax error", b'{"$schema": "x", "title": true, "id": "a",}'),
+    ("mismatch without $schema", b'{"title": {}}'),
+    ("string entry", b'{"$schema": "x", "properties": {"a\\"b\\\\c\\u0001\\u007f\\n": "s"}}'),
+    ("number entry after boolean entry",
+     b'{"$schema": "x", "definitions": {"a": true}, "properties": {"b\\t": 2}}'),
+    ("string map", b'{"$schema": "x", "Properties": "s"}'),
+    ("number map", b'{"$schema": "x", "DEFINITIONS": 0}'),
+    ("object into a text", b'{"$schema": "x", "properties": {"a": {"$Ref": {}}}}'),
+    ("mismatched key quoting", b'{"$schema": "x", "properties": {"\\u0000\\b\\f\\r\\u00e9": []}}'),
+    ("other members read past",
+     b'{"$schema": "x", "required": ["a"], "items": {"properties": {"a": null}, "id": 1},'
+     b' "additionalProperties": false, "enum": [1, "a", null, {"type": []}],'
+     b' "properties": {"a": {"items": {"$ref": 5}}}}'),
+    ("empty property", b'{"$schema": "x", "properties": {"a": {}}}'),
+    ("null property", b'{"$schema": "x", "properties": {"a": null}}'),
+    ("null definition later replaced",
+     b'{"$schema": "x", "definitions": {"d": null, "d": {"properties": {"x": {}}}}}'),
+    ("null entry then map nulled", b'{"$schema": "x", "properties": {"a": null}, "properties": null}'),
+    ("null entries, first in text order",
+     b'{"$schema": "x", "properties": {"z": {"definitions": {"q": null}}, "a": null}}'),
+    ("null entry before a later mismatch",
+     b'{"$schema": "x", "properties": {"a": null}, "title": false}'),
+    ("null entry without $schema", b'{"properties": {"a": null}}'),
+    ("null entry in a replaced record",
+     b'{"$schema": "x", "properties": {"a": {"properties": {"n": null}}, "a": {}}}'),
+    ("null entry key quoting", b'{"$schema": "x", "Definitions": {"a\\"\\\\\\u001f\\u007f": null}}'),
+    ("both spellings merge",
+     b'{"$schema": "x", "properties": {"a": {"type": "string"}, "b": {}},'
+     b' "Properties": {"b": {"type": "integer"}, "c": {}}}'),
+    ("map then null", b'{"$schema": "x", "properties": {"a": {}}, "properties": null}'),
+    ("null then map", b'{"$schema": "x", "properties": null, "properties": {"a": {}}}'),
+    ("names differing in case", b'{"$schema": "x", "properties": {"name": {}, "Name": {}, "NAME": {}}}'),
+    ("escaped keyword key", b'{"$schema": "x", "\\u0074itle": "t", "propert\\u0069es": {"a": {}}}'),
+    ("zero byte kept", b'{"$schema": "\\u0000", "properties": {"a": {"type": "string\\u0000"}}}'),
+    ("zero byte in a name", b'{"$schema": "x", "properties": {"a\\u0000": {}}}'),
+    ("invalid UTF-8 per byte",
+     b'{"$schema": "x", "properties": {"\xe1\x80A\xff\xc0\xaf\xed\xa0\x80\xf4\x90\x80\x80": {}}}'),
+    ("lone surrogates",
+     b'{"$schema": "x", "properties": {"\\ud800\\u0041\\udc00\\ud83d\\ude00\\udbff": {}}}'),
+    ("surrogate pair after a high one", b'{"$schema": "x", "properties": {"\\ud800\\ud800\\udc00": {}}}'),
+    ("Kelvin and long s keys", b'{"$schema": "x", "\xe2\x84\xaaid": "k", "properties": {"\xe2\x84\xaa": {}, "\xc5\xbf": {}}}'),
+    ("dotless and dotted i do not fold", b'{"$schema": "x", "\xc4\xb1d": "a", "\xc4\xb0d": "b", "properties": {"a": {}}}'),
+    ("id then property with the same path",
+     b'{"$schema": "x", "id": "properties/home", "properties": {"home": {"properties":'
+     b' {"street": {}}}, "x": {}}}'),
+    ("same path from two definitions",
+     b'{"$schema": "x", "definitions": {"b": {"properties": {"geo": {"properties": {"fromb": {}}}}},'
+     b' "a": {"properties": {"geo": {"properties": {"froma": {}}}}}}}'),
+    ("ref to the root without id", b'{"$schema": "x", "properties": {"self": {"$ref": "#/"}}}'),
+    ("ref and own properties", b'{"$schema": "x", "definitions": {"d": {"properties": {"x": {}}}},'
+     b' "properties": {"p": {"$ref": "#/definitions/d", "properties": {"y": {}}}}}'),
+    ("ref to a definition without properties",
+     b'{"$schema": "x", "definitions": {"d": {"type": "string"}}, "properties": {"p": {"$ref": "#/definitions/d"}}}'),
+    ("nested definition by pointer",
+     b'{"$schema": "x", "definitions": {"outer": {"definitions": {"inner": {"properties": {"x": {}}}}}},'
+     b' "properties": {"a": {"$ref": "#/definitions/outer/definitions/inner"},'
+     b' "b": {"$ref": "#/definitions/definitions/inner"}}}'),
+    ("escaped pointer", b'{"$schema": "x", "definitions": {"a/b": {"properties": {"x": {}}}},'
+     b' "properties": {"p": {"$ref": "#/definitions/a~1b"}, "q": {"$ref": "#/definitions/a/b"}}}'),
+    ("underscore property", b'{"$schema": "x", "properties": {"_": {"properties": {"x": {}}}}}'),
+    ("slash property", b'{"$schema": "x", "properties": {"a/b": {"properties": {"x": {}}}}}'),
+    ("struct name collision", b'{"$schema": "x", "definitions": {"address": {"properties": {"d": {}}}},'
+     b' "properties": {"address": {"properties": {"p": {}}}}}'),
+    ("field name collision", b'{"$schema": "x", "properties": {"foo_bar": {"type": "string"}, "foobar": {"type": "integer"}}}'),
+    ("type texts", b'{"$schema": "x", "properties": {"a": {"type": "array"}, "b": {"type": "boolean"},'
+     b' "c": {"type": "integer"}, "d": {"type": "null"}, "e": {"type": "number"}, "f": {"type": "object"},'
+     b' "g": {"type": "string"}, "h": {"type": "Object"}, "i": {"type": ""}, "j": {}, "k": {"type": null}}}'),
+    ("names that print unchanged", b'{"$schema": "x", "id": "schemas/person.json", "properties":'
+     b' {"first-name": {}, "a.b": {}, "2nd": {}, "%s%v": {}, "\\u00e9": {}}}'),
+    ("id ending in a slash", b'{"$schema": "x", "id": "schemas/", "properties": {"a": {}}}'),
+    ("id with #/", b'{"$schema": "x", "id": "a##//", "properties": {"a": {}}}'),
+    ("refusal: quote in a struct name", b'{"$schema": "x", "id": "a\\"b", "properties": {"a": {}}}'),
+    ("refusal: semicolon in a field name", b'{"$schema": "x", "properties": {"a;b": {}}}'),
+    ("refusal: comment in a type", b'{"$schema": "x", "properties": {"/*": {"properties": {"x": {}}}}}'),
+    ("refusal: backquote", b'{"$schema": "x", "properties": {"_`": {}}}'),
+    ("refusal: semicolon and apostrophe", b'{"$schema": "x", "properties": {"_;": {}, "_\'": {}}}'),
+    ("refusal: comment opener joined by removing _", b'{"$schema": "x", "properties": {"a/_*": {}}}'),
+    ("allowed: comment closer and apart", b'{"$schema": "x", "properties": {"a*/b": {}, "a/ *": {}, "/": {}}}'),
+    ("refusal: line feed", b'{"$schema": "x", "properties": {"_\\n": {}}}'),
+    ("refusal: DEL in a struct name", b'{"$schema": "x", "properties": {"\x7f": {"properties": {"x": {}}}}}'),
+]
+
+
+def edge_cases():
+    return [Case("edge: " + name, ["-i", "in.json"], {"in.json": text})
+            for name, text in EDGE_SCHEMAS]
 
 
 # ---------------------------------------------------------------------------------------------
@@ -499,6 +610,21 @@ class Generator:
         spot = self.rng.choice(spots)
         return text[:spot] + b'"zz":' + token + b"," + text[spot:]
 
+    def mutate(self, text):
+        """A few byte-level edits: mostly syntax errors, now and then an odd valid document."""
+        data = bytearray(text)
+        for _ in range(self.rng.randrange(1, 4)):
+            spot = self.rng.randrange(len(data) + 1)
+            r = self.rng.random()
+            if r < 0.3 and spot < len(data):
+                del data[spot]
+            elif r < 0.6 and spot < len(data):
+                data[spot] = self.rng.choice(b'{}[]:,"\\ nulltrefas0-.eE+\x00\x1f\x7f\x80\xc3\xff')
+            else:
+                data[spot:spot] = self.rng.choice([b"{", b"}", b"[", b"]", b":", b",", b'"', b"\\",
+                                                   b"null", b"1", b"\\u", b"\xc3", b" "])
+        return bytes(data)
+
     def document(self):
         self.names = self.rng.sample(ORDINARY_NAMES, self.rng.randrange(3, 9))
         self.id = self.rng.choice(IDS)
@@ -513,8 +639,15 @@ class Generator:
             text = self.chain(self.rng.randrange(10, 40))
         else:
             text = self.ws() + self.schema(0, root=True) + self.ws()
-        if self.chance(0.04):
+        r = self.rng.random()
+        if r < 0.04:
             text = self.break_syntax(text)
+        elif r < 0.1:
+            text = self.mutate(text)
+        elif r < 0.12:  # ends at some offset from a block boundary
+            text = text.rstrip() + b" " * self.rng.randrange(70)
+        elif r < 0.13 and len(text) > 1:  # cut short anywhere
+            text = text[:self.rng.randrange(len(text))]
         return text
 
     def case(self, index):
@@ -582,7 +715,8 @@ def main():
         cases = corpus_cases([d for d in directories if os.path.isdir(d)])
     else:
         generator = Generator(options.seed)
-        cases = command_line_cases() + [generator.case(i) for i in range(options.count)]
+        cases = (command_line_cases() + edge_cases()
+                 + [generator.case(i) for i in range(options.count)])
 
     scratch = tempfile.mkdtemp(prefix="schemastruct-compare-")
     failures = []
