@@ -61,9 +61,7 @@ void checkMap(const SchemaMap& map, std::vector<const Schema*>& pending) {
 
 void checkRecords(const Root& root) {
   fuzz::require(!root.SchemaType.empty(), "accepted without a $schema text");
-  checkText(root.Title);
   checkText(root.ID);
-  checkText(root.Description);
   checkText(root.SchemaType);
   std::vector<const Schema*> pending = {&root};
   while (!pending.empty()) {
@@ -127,9 +125,7 @@ void checkTypeMap(const Root& root) {
 
 // Two parses of one document spelled with other whitespace hold equal records.
 void requireSameRecords(const Root& a, const Root& b) {
-  fuzz::require(a.Title == b.Title && a.ID == b.ID && a.Description == b.Description &&
-                    a.SchemaType == b.SchemaType,
-                "root texts differ after re-spacing");
+  fuzz::require(a.ID == b.ID && a.SchemaType == b.SchemaType, "root texts differ after re-spacing");
   std::vector<std::pair<const Schema*, const Schema*>> pending = {{&a, &b}};
   while (!pending.empty()) {
     auto [x, y] = pending.back();

@@ -29,6 +29,11 @@ class Arena {
     return static_cast<T*>(allocate(sizeof(T) * count, alignof(T)));
   }
 
+  // Gives back the end of the most recent allocation, which was `oldSize` bytes at `at`.
+  void shrinkLast(void* at, std::size_t oldSize, std::size_t newSize) {
+    if (static_cast<char*>(at) + oldSize == block_ + used_) used_ -= oldSize - newSize;
+  }
+
   // Copies bytes into the arena and returns the copy.
   std::string_view copy(std::string_view text) {
     if (text.empty()) return {};

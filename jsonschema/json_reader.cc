@@ -328,7 +328,8 @@ bool Reader::fill() {
       }
       default: {
         if (*p_ == '"') {
-          bool stored = frame.IsRoot || field == Field::Type || field == Field::Reference;
+          bool stored = field == Field::Type || field == Field::Reference ||
+                        (frame.IsRoot && (field == Field::ID || field == Field::SchemaType));
           if (!stored) {
             if (!skip(false)) return false;
             break;
@@ -343,14 +344,8 @@ bool Reader::fill() {
             case Field::Reference:
               target.Reference = value;
               break;
-            case Field::Title:
-              root_.Title = value;
-              break;
             case Field::ID:
               root_.ID = value;
-              break;
-            case Field::Description:
-              root_.Description = value;
               break;
             case Field::SchemaType:
               root_.SchemaType = value;
@@ -607,9 +602,12 @@ bool Reader::readStoredString(std::string_view& out) {
     out = raw;
     return true;
   }
-  decoded_.clear();
-  appendDecodedString(raw, decoded_);
-  out = arena_.copy(decoded_);
+  // Decoded in place in the arena; the room it did not need is given back.
+  std::size_t room = kMaxDecodedGrowth * raw.size();
+  char* decoded = arena_.allocateArray<char>(room);
+  std::size_t size = decodeString(raw, decoded);
+  arena_.shrinkLast(decoded, room, size);
+  out = {decoded, size};
   return true;
 }
 
@@ -624,8 +622,8 @@ bool Reader::readMemberKey(std::string_view& out) {
     out = raw;
     return true;
   }
-  decoded_.clear();
-  appendDecodedString(raw, decoded_);
+  decoded_.resize(kMaxDecodedGrowth * raw.size());
+  decoded_.resize(decodeString(raw, decoded_.data()));
   out = decoded_;
   return true;
 }

@@ -31,8 +31,8 @@ struct SchemaMap {
   bool empty() const { return Size == 0; }
 };
 
-// One schema object. Below the root only the keywords that the struct model reads are kept;
-// "title", "id" and "description" are still checked for their kind there, then dropped.
+// One schema object. Only the keywords that the struct model reads are kept: "title" and
+// "description" (and "id" below the root) are checked for their kind, then dropped.
 // Texts are well-formed UTF-8: views into the input text, or decoded copies in the arena.
 struct Schema {
   std::string_view Type;
@@ -44,9 +44,7 @@ struct Schema {
 // The document's top-level schema. It owns the arena that holds every record beneath it; the
 // input text must outlive it, since texts that need no decoding point into it.
 struct Root : Schema {
-  std::string_view Title;
   std::string_view ID;
-  std::string_view Description;
   std::string_view SchemaType;
 
   std::unique_ptr<Arena> Storage;

@@ -177,8 +177,6 @@ TEST(Parse, KeepsTheRootTexts) {
   ASSERT_EQ(result.Err.Text, "");
   EXPECT_EQ(result.Value.SchemaType, "s");
   EXPECT_EQ(result.Value.ID, "person");
-  EXPECT_EQ(result.Value.Title, "T");
-  EXPECT_EQ(result.Value.Description, "D");
   EXPECT_EQ(result.Value.Reference, "r");
 }
 

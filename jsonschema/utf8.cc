@@ -2,6 +2,7 @@
 #include "jsonschema/utf8.h"
 
 #include <cstdint>
+#include <cstring>
 
 #include "jsonschema/char_class.h"
 
@@ -10,22 +11,28 @@ namespace {
 
 constexpr char kReplacement[] = "\xEF\xBF\xBD";
 
-void appendCodePoint(std::uint32_t cp, std::string& out) {
+char* putCodePoint(std::uint32_t cp, char* out) {
   if (cp < 0x80) {
-    out.push_back(static_cast<char>(cp));
+    *out++ = static_cast<char>(cp);
   } else if (cp < 0x800) {
-    out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    *out++ = static_cast<char>(0xC0 | (cp >> 6));
+    *out++ = static_cast<char>(0x80 | (cp & 0x3F));
   } else if (cp < 0x10000) {
-    out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    *out++ = static_cast<char>(0xE0 | (cp >> 12));
+    *out++ = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    *out++ = static_cast<char>(0x80 | (cp & 0x3F));
   } else {
-    out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
-    out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    *out++ = static_cast<char>(0xF0 | (cp >> 18));
+    *out++ = static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+    *out++ = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    *out++ = static_cast<char>(0x80 | (cp & 0x3F));
   }
+  return out;
+}
+
+char* putReplacement(char* out) {
+  std::memcpy(out, kReplacement, 3);
+  return out + 3;
 }
 
 std::uint32_t hex4(const char* p) {
@@ -75,9 +82,10 @@ bool isWellFormedUTF8(std::string_view s) {
   return true;
 }
 
-void appendDecodedString(std::string_view raw, std::string& out) {
+std::size_t decodeString(std::string_view raw, char* const out) {
   const char* p = raw.data();
   const char* end = p + raw.size();
+  char* to = out;
   while (p < end) {
     unsigned char c = byteOf(*p);
     if (c == '\\') {
@@ -85,19 +93,19 @@ void appendDecodedString(std::string_view raw, std::string& out) {
       p += 2;
       switch (e) {
         case 'b':
-          out.push_back('\b');
+          *to++ = '\b';
           break;
         case 'f':
-          out.push_back('\f');
+          *to++ = '\f';
           break;
         case 'n':
-          out.push_back('\n');
+          *to++ = '\n';
           break;
         case 'r':
-          out.push_back('\r');
+          *to++ = '\r';
           break;
         case 't':
-          out.push_back('\t');
+          *to++ = '\t';
           break;
         case 'u': {
           std::uint32_t cp = hex4(p);
@@ -105,38 +113,37 @@ void appendDecodedString(std::string_view raw, std::string& out) {
           if (cp >= 0xD800 && cp <= 0xDBFF && end - p >= 6 && p[0] == '\\' && p[1] == 'u') {
             std::uint32_t low = hex4(p + 2);
             if (low >= 0xDC00 && low <= 0xDFFF) {
-              appendCodePoint(0x10000 + ((cp - 0xD800) << 10) + (low - 0xDC00), out);
+              to = putCodePoint(0x10000 + ((cp - 0xD800) << 10) + (low - 0xDC00), to);
               p += 6;
               break;
             }
           }
-          if (cp >= 0xD800 && cp <= 0xDFFF) {
-            out.append(kReplacement);
-          } else {
-            appendCodePoint(cp, out);
-          }
+          to = cp >= 0xD800 && cp <= 0xDFFF ? putReplacement(to) : putCodePoint(cp, to);
           break;
         }
         default:
-          out.push_back(e);
+          *to++ = e;
           break;  // '"', '\\' and '/' stand for themselves
       }
     } else if (c < 0x80) {
       // A run of plain ASCII goes over in one piece.
       const char* run = p;
       while (p < end && byteOf(*p) < 0x80 && *p != '\\') ++p;
-      out.append(run, static_cast<std::size_t>(p - run));
+      std::memcpy(to, run, static_cast<std::size_t>(p - run));
+      to += p - run;
     } else {
       std::size_t n = wellFormedSequenceLength({p, static_cast<std::size_t>(end - p)});
       if (n == 0) {
-        out.append(kReplacement);
+        to = putReplacement(to);
         ++p;
       } else {
-        out.append(p, n);
+        std::memcpy(to, p, n);
+        to += n;
         p += n;
       }
     }
   }
+  return static_cast<std::size_t>(to - out);
 }
 
 }  // namespace jsonschema

@@ -13,9 +13,13 @@ std::size_t wellFormedSequenceLength(std::string_view s);
 
 bool isWellFormedUTF8(std::string_view s);
 
-// Appends the decoded text of a string literal's contents (between the quotes, escapes already
-// checked) to `out`: escapes become their characters, a surrogate pair one character, any other
-// surrogate escape U+FFFD, and every byte outside a well-formed UTF-8 sequence U+FFFD.
-void appendDecodedString(std::string_view raw, std::string& out);
+// No decoded text is longer than this many times its literal's contents.
+inline constexpr std::size_t kMaxDecodedGrowth = 3;
+
+// Writes the decoded text of a string literal's contents (between the quotes, escapes already
+// checked) to `out`, which has room for kMaxDecodedGrowth bytes per byte of `raw`, and returns its
+// length: escapes become their characters, a surrogate pair one character, any other surrogate
+// escape U+FFFD, and every byte outside a well-formed UTF-8 sequence U+FFFD.
+std::size_t decodeString(std::string_view raw, char* out);
 
 }  // namespace jsonschema
