@@ -9,18 +9,27 @@ namespace {
 struct Keyword {
   std::string_view Text;
   Field Selects;
+  std::size_t Longest;  // the most bytes a folded spelling can take
 };
 
-constexpr std::array<Keyword, 8> kKeywords = {{
-    {"title", Field::Title},
-    {"id", Field::ID},
-    {"type", Field::Type},
-    {"description", Field::Description},
-    {"definitions", Field::Definitions},
-    {"properties", Field::Properties},
-    {"$ref", Field::Reference},
-    {"$schema", Field::SchemaType},
-}};
+// Folded, a keyword is one byte longer for each 's' written as U+017F (two bytes); none of them
+// holds a 'k'.
+constexpr Keyword makeKeyword(std::string_view text, Field selects) {
+  std::size_t longest = text.size();
+  for (char c : text) longest += c == 's' ? 1 : 0;
+  return {text, selects, longest};
+}
+
+constexpr std::array<Keyword, 8> kKeywords = {
+    makeKeyword("title", Field::Title),
+    makeKeyword("id", Field::ID),
+    makeKeyword("type", Field::Type),
+    makeKeyword("description", Field::Description),
+    makeKeyword("definitions", Field::Definitions),
+    makeKeyword("properties", Field::Properties),
+    makeKeyword("$ref", Field::Reference),
+    makeKeyword("$schema", Field::SchemaType),
+};
 
 char lowerASCII(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 0x20) : c; }
 
@@ -70,13 +79,14 @@ Field selectField(std::string_view key, bool topLevel) {
     default:
       break;
   }
-  // Folding changes only capitals and non-ASCII characters; a key without them matches nothing.
-  bool foldable = false;
-  for (char c : key) foldable |= (c >= 'A' && c <= 'Z') || static_cast<unsigned char>(c) >= 0x80;
-  if (!foldable) return Field::None;
-  // A folded key is at least as long as its keyword and at most three bytes per letter.
+  // Every keyword begins with one of these; most other keys stop here.
+  char first = key.empty() ? '\0' : lowerASCII(key[0]);
+  if (first != 't' && first != 'i' && first != 'd' && first != 'p' && first != '$') {
+    return Field::None;
+  }
+  // The first byte that differs ends each comparison.
   for (const Keyword& keyword : kKeywords) {
-    if (key.size() < keyword.Text.size() || key.size() > 3 * keyword.Text.size()) continue;
+    if (key.size() < keyword.Text.size() || key.size() > keyword.Longest) continue;
     if (equalsFolded(key, keyword.Text)) {
       return keyword.Selects == Field::SchemaType && !topLevel ? Field::None : keyword.Selects;
     }
