@@ -3,10 +3,12 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <ostream>
@@ -26,6 +28,39 @@ bool drain(int fd, std::string& into) {
     if (got < 0 && errno == EINTR) continue;
     return false;
   }
+}
+
+// Appends at most `limit` bytes readable on `fd`; returns false at end of file or on an error.
+bool drainUpTo(int fd, std::string& into, std::size_t limit) {
+  char chunk[65536];
+  for (;;) {
+    const ssize_t got = read(fd, chunk, std::min(sizeof chunk, limit));
+    if (got > 0) {
+      into.append(chunk, static_cast<std::size_t>(got));
+      return true;
+    }
+    if (got < 0 && errno == EINTR) continue;
+    return false;
+  }
+}
+
+// Writes what `fd` takes of `input` from `*offset` on; returns false once all is written or the
+// reader is gone.
+bool feed(int fd, const std::string& input, std::size_t* offset) {
+  for (;;) {
+    const ssize_t put = write(fd, input.data() + *offset, input.size() - *offset);
+    if (put >= 0) {
+      *offset += static_cast<std::size_t>(put);
+      return *offset < input.size();
+    }
+    if (errno == EINTR) continue;
+    return errno == EAGAIN;
+  }
+}
+
+void closeBoth(const int (&fds)[2]) {
+  close(fds[0]);
+  close(fds[1]);
 }
 
 void printQuoted(const std::string& text, std::ostream* out) {
@@ -120,6 +155,134 @@ void PrintTo(const RunResult& result, std::ostream* out) {
   *out << ", stderr ";
   printQuoted(result.Stderr, out);
   *out << "}";
+}
+
+StreamResult runWithStreams(const std::string& program, const std::vector<std::string>& argv,
+                            const StreamOptions& options) {
+  StreamResult result;
+  std::vector<char*> args;
+  args.reserve(argv.size() + 1);
+  for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
+  args.push_back(nullptr);
+
+  int inPipe[2];
+  int outPipe[2];
+  int errPipe[2];
+  if (pipe2(inPipe, O_CLOEXEC) != 0) {
+    result.Run.Stderr = std::string("pipe: ") + std::strerror(errno);
+    return result;
+  }
+  if (pipe2(outPipe, O_CLOEXEC) != 0) {
+    result.Run.Stderr = std::string("pipe: ") + std::strerror(errno);
+    closeBoth(inPipe);
+    return result;
+  }
+  if (pipe2(errPipe, O_CLOEXEC) != 0) {
+    result.Run.Stderr = std::string("pipe: ") + std::strerror(errno);
+    closeBoth(inPipe);
+    closeBoth(outPipe);
+    return result;
+  }
+
+  // A child that stops reading its input must not kill the parent through SIGPIPE; the write
+  // then fails with EPIPE instead.
+  struct sigaction ignore {};
+  struct sigaction saved {};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  sigaction(SIGPIPE, &ignore, &saved);
+
+  const pid_t pid = fork();
+  if (pid < 0) {
+    result.Run.Stderr = std::string("fork: ") + std::strerror(errno);
+    closeBoth(inPipe);
+    closeBoth(outPipe);
+    closeBoth(errPipe);
+    sigaction(SIGPIPE, &saved, nullptr);
+    return result;
+  }
+  if (pid == 0) {
+    // Only async-signal-safe calls between fork and exec. An ignored signal stays ignored across
+    // exec, so the child's SIGPIPE action is set here either way, and the signal unblocked.
+    struct sigaction action {};
+    action.sa_handler = options.IgnoreSigpipe ? SIG_IGN : SIG_DFL;
+    sigemptyset(&action.sa_mask);
+    sigset_t pipeSignal;
+    sigemptyset(&pipeSignal);
+    sigaddset(&pipeSignal, SIGPIPE);
+    if (sigaction(SIGPIPE, &action, nullptr) != 0 ||
+        sigprocmask(SIG_UNBLOCK, &pipeSignal, nullptr) != 0) {
+      _exit(126);
+    }
+    umask(022);
+    if (dup2(inPipe[0], 0) < 0 || dup2(outPipe[1], 1) < 0 || dup2(errPipe[1], 2) < 0) _exit(126);
+    if (options.CloseStdout) close(1);
+    if (!options.Directory.empty() && chdir(options.Directory.c_str()) != 0) _exit(126);
+    execv(program.c_str(), args.data());
+    _exit(127);
+  }
+  close(inPipe[0]);
+  close(outPipe[1]);
+  close(errPipe[1]);
+
+  // The input is fed as the pipe takes it, so a child that writes before it has read everything
+  // cannot block on the parent.
+  std::size_t fed = 0;
+  int inFd = inPipe[1];
+  if (options.Input.empty() || fcntl(inFd, F_SETFL, O_NONBLOCK) != 0) {
+    close(inFd);
+    inFd = -1;
+  }
+  int outFd = outPipe[0];
+  if (options.StdoutLimit == 0) {
+    close(outFd);
+    outFd = -1;
+  }
+  pollfd fds[3] = {{inFd, POLLOUT, 0}, {outFd, POLLIN, 0}, {errPipe[0], POLLIN, 0}};
+  while (fds[0].fd >= 0 || fds[1].fd >= 0 || fds[2].fd >= 0) {
+    if (poll(fds, 3, -1) < 0) {
+      if (errno == EINTR) continue;
+      break;
+    }
+    if (fds[0].fd >= 0 && fds[0].revents != 0 && !feed(fds[0].fd, options.Input, &fed)) {
+      close(fds[0].fd);
+      fds[0].fd = -1;
+    }
+    if (fds[1].fd >= 0 && fds[1].revents != 0) {
+      const std::size_t room = options.StdoutLimit - result.Run.Stdout.size();
+      if (!drainUpTo(fds[1].fd, result.Run.Stdout, room) ||
+          result.Run.Stdout.size() >= options.StdoutLimit) {
+        close(fds[1].fd);
+        fds[1].fd = -1;
+      }
+    }
+    if (fds[2].fd >= 0 && fds[2].revents != 0 && !drain(fds[2].fd, result.Run.Stderr)) {
+      close(fds[2].fd);
+      fds[2].fd = -1;
+    }
+  }
+  for (const pollfd& fd : fds) {
+    if (fd.fd >= 0) close(fd.fd);
+  }
+
+  int status = 0;
+  pid_t waited;
+  while ((waited = waitpid(pid, &status, 0)) < 0 && errno == EINTR) {
+  }
+  sigaction(SIGPIPE, &saved, nullptr);
+  if (waited != pid) return result;
+  if (WIFEXITED(status)) {
+    result.Run.Status = WEXITSTATUS(status);
+  } else if (WIFSIGNALED(status)) {
+    result.Signal = WTERMSIG(status);
+    result.Run.Status = 128 + result.Signal;
+  }
+  return result;
+}
+
+void PrintTo(const StreamResult& result, std::ostream* out) {
+  PrintTo(result.Run, out);
+  *out << ", signal " << result.Signal;
 }
 
 }  // namespace schemastruct_test

@@ -1,7 +1,9 @@
 // Runs a program as a child process and captures what it writes and how it ends.
 #pragma once
 
+#include <cstddef>
 #include <iosfwd>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -31,5 +33,31 @@ RunResult runProgram(const std::string& program, const std::vector<std::string>&
 
 // Shows a result in a failed expectation with its texts quoted.
 void PrintTo(const RunResult& result, std::ostream* out);
+
+// How runWithStreams wires the child's standard streams. As with runProgram, the umask is 022 and
+// standard error is captured.
+struct StreamOptions {
+  std::string Directory;     // working directory of the child; empty keeps the parent's
+  std::string Input;         // fed to standard input through a pipe, which is closed after it
+  bool CloseStdout = false;  // the child starts with descriptor 1 closed
+  // The reading end of the standard output pipe is closed once this many bytes have been read.
+  std::size_t StdoutLimit = std::numeric_limits<std::size_t>::max();
+  // The child starts with SIGPIPE ignored; otherwise at its default action, whatever the parent's.
+  bool IgnoreSigpipe = false;
+};
+
+// Status as in RunResult, and the signal that ended the child, or 0 when it exited.
+struct StreamResult {
+  RunResult Run;
+  int Signal = 0;
+
+  bool operator==(const StreamResult&) const = default;
+};
+
+// Executes `program` like runProgram, with the standard streams wired by `options`.
+StreamResult runWithStreams(const std::string& program, const std::vector<std::string>& argv,
+                            const StreamOptions& options);
+
+void PrintTo(const StreamResult& result, std::ostream* out);
 
 }  // namespace schemastruct_test

@@ -1,0 +1,253 @@
+// Runs the built schemastruct binary against refused permissions, piped input and standard output
+// that is closed or stops being read, and checks what it prints, how it ends and the files it
+// leaves.
+#include <dirent.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <csignal>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "process.h"
+#include "scratch_dir.h"
+
+namespace schemastruct_test {
+namespace {
+
+const std::string kBinary = SCHEMASTRUCT_BINARY;
+const std::string kSourceDir = SCHEMASTRUCT_SOURCE_DIR;
+const std::string kSetpriv = "/usr/bin/setpriv";
+
+std::string exampleSchema() { return readFile(kSourceDir + "/examples/person.schema.json"); }
+std::string exampleGo() { return readFile(kSourceDir + "/tests/cases/person.go"); }
+
+// The example with a 2 MiB description in front, so the input is many pipe buffers long and cut
+// anywhere it is no longer valid JSON.
+std::string longExampleSchema() {
+  std::string schema = exampleSchema();
+  const std::string description = "\"description\": \"" + std::string(2 << 20, 'd') + "\",";
+  schema.insert(schema.find('{') + 1, description);
+  return schema;
+}
+
+// A schema whose Go text (about 250 KB) is larger than any default pipe buffer.
+std::string wideSchema() {
+  std::string schema = R"({"$schema":"x","properties":{)";
+  for (int k = 0; k < 5000; ++k) {
+    if (k > 0) schema += ',';
+    schema += "\"field_" + std::to_string(k) + "\":{\"type\":\"string\"}";
+  }
+  schema += "}}";
+  return schema;
+}
+
+StreamOptions closedStdout() {
+  StreamOptions options;
+  options.CloseStdout = true;
+  return options;
+}
+
+// Standard output is a pipe whose reading end is closed after the first byte.
+StreamOptions stdoutCutAfterOneByte(bool ignoreSigpipe) {
+  StreamOptions options;
+  options.StdoutLimit = 1;
+  options.IgnoreSigpipe = ignoreSigpipe;
+  return options;
+}
+
+// The names in a directory, sorted.
+std::vector<std::string> listDir(const std::string& path) {
+  std::vector<std::string> names;
+  if (DIR* dir = opendir(path.c_str())) {
+    while (const dirent* entry = readdir(dir)) {
+      const std::string_view name = entry->d_name;
+      if (name != "." && name != "..") names.emplace_back(name);
+    }
+    closedir(dir);
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// Root may open any file, so a run that needs a permission refused drops to uid 65534 through
+// setpriv; anyone else runs the tool directly and is refused by the mode bits alone.
+std::vector<std::string> unprivilegedArgv(const std::vector<std::string>& args,
+                                          std::string_view dir) {
+  std::vector<std::string> argv{"schemastruct"};
+  if (geteuid() == 0) {
+    argv = {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", kBinary};
+  }
+  for (const std::string& arg : args) argv.push_back(expandDir(arg, dir));
+  return argv;
+}
+
+RunResult runUnprivileged(const ScratchDir& dir, const std::vector<std::string>& args) {
+  RunOptions options;
+  options.Directory = dir.path();
+  return runProgram(geteuid() == 0 ? kSetpriv : kBinary, unprivilegedArgv(args, dir.path()),
+                    options);
+}
+
+// Why the tool cannot be run without privileges here, or the empty text when it can.
+std::string whyNoUnprivilegedRun() {
+  if (geteuid() != 0) return "";
+  if (access(kSetpriv.c_str(), X_OK) != 0) return "needs " + kSetpriv + " to drop root";
+  ScratchDir dir;
+  const RunResult got = runUnprivileged(dir, {"-h"});
+  if (got.Status != 2) return "uid 65534 cannot run " + kBinary + ": " + got.Stderr;
+  return "";
+}
+
+TEST(FaultInput, AnInputTheUserMayNotReadIsAReadFailure) {
+  if (const std::string why = whyNoUnprivilegedRun(); !why.empty()) GTEST_SKIP() << why;
+  struct Row {
+    std::string_view name;
+    unsigned mode;
+    std::vector<std::string> args;
+    std::string_view want;
+  };
+  static const Row kRows[] = {
+      {"no permission at all",
+       0000,
+       {"-i", "in.json"},
+       "Failed to read the input file with error  open in.json: permission denied\n"},
+      {"write permission only, with -o",
+       0200,
+       {"-i", "$D/in.json", "-o", "out.go"},
+       "Failed to read the input file with error  open $D/in.json: permission denied\n"},
+  };
+  for (const Row& row : kRows) {
+    SCOPED_TRACE(row.name);
+    ScratchDir dir;
+    ASSERT_TRUE(writeFile(dir.file("in.json"), exampleSchema(), row.mode));
+    EXPECT_EQ(runUnprivileged(dir, row.args), (RunResult{"", expandDir(row.want, dir.path()), 1}));
+    EXPECT_EQ(listDir(dir.path()), std::vector<std::string>{"in.json"});
+  }
+}
+
+TEST(FaultInput, APipeIsReadToItsEnd) {
+  struct Row {
+    std::string_view name;
+    std::string_view path;
+    std::string input;
+  };
+  const Row kRows[] = {
+      {"the example through /dev/stdin", "/dev/stdin", exampleSchema()},
+      {"over 2 MiB through /dev/fd/0", "/dev/fd/0", longExampleSchema()},
+  };
+  for (const Row& row : kRows) {
+    SCOPED_TRACE(row.name);
+    ScratchDir dir;
+    StreamOptions options;
+    options.Directory = dir.path();
+    options.Input = row.input;
+    EXPECT_EQ(runWithStreams(kBinary, {"schemastruct", "-i", std::string(row.path)}, options),
+              (StreamResult{{exampleGo(), "", 0}, 0}));
+    EXPECT_EQ(listDir(dir.path()), std::vector<std::string>{});
+  }
+}
+
+TEST(FaultOutput, StandardOutputClosedOrNoLongerRead) {
+  struct Row {
+    std::string_view name;
+    std::string input;
+    std::vector<std::string> args;
+    StreamOptions options;
+    StreamResult want;
+    std::optional<std::string> wantOut;  // out.go, absent when it must not exist
+  };
+  const std::string wide = wideSchema();
+  const Row kRows[] = {
+      {"closed",
+       exampleSchema(),
+       {},
+       closedStdout(),
+       {{"", "Error writing output:  write /dev/stdout: bad file descriptor\n", 1}, 0},
+       std::nullopt},
+      {"closed, output to a file",
+       exampleSchema(),
+       {"-o", "out.go"},
+       closedStdout(),
+       {{"", "", 0}, 0},
+       exampleGo()},
+      {"a pipe closed after one byte",
+       wide,
+       {},
+       stdoutCutAfterOneByte(false),
+       {{"p", "", 128 + SIGPIPE}, SIGPIPE},
+       std::nullopt},
+      {"a pipe closed after one byte, SIGPIPE ignored",
+       wide,
+       {},
+       stdoutCutAfterOneByte(true),
+       {{"p", "Error writing output:  write /dev/stdout: broken pipe\n", 1}, 0},
+       std::nullopt},
+  };
+  for (const Row& row : kRows) {
+    SCOPED_TRACE(row.name);
+    ScratchDir dir;
+    ASSERT_TRUE(writeFile(dir.file("in.json"), row.input));
+    std::vector<std::string> argv{"schemastruct", "-i", "in.json"};
+    argv.insert(argv.end(), row.args.begin(), row.args.end());
+    StreamOptions options = row.options;
+    options.Directory = dir.path();
+    EXPECT_EQ(runWithStreams(kBinary, argv, options), row.want);
+    EXPECT_EQ(readFile(dir.file("in.json")), row.input);
+    if (row.wantOut) {
+      EXPECT_EQ(readFileState(dir.file("out.go")), (FileState{true, *row.wantOut, 0644}));
+      EXPECT_EQ(listDir(dir.path()), (std::vector<std::string>{"in.json", "out.go"}));
+    } else {
+      EXPECT_EQ(listDir(dir.path()), std::vector<std::string>{"in.json"});
+    }
+  }
+}
+
+TEST(FaultOutput, AReadOnlyDirectoryKeepsItsFiles) {
+  if (const std::string why = whyNoUnprivilegedRun(); !why.empty()) GTEST_SKIP() << why;
+  struct Row {
+    std::string_view name;
+    std::optional<FileState> before;  // ro/out.go before the run, absent when there is none
+    RunResult want;
+    std::optional<FileState> after;
+  };
+  const std::string refused = "Error opening output file:  open $D/ro/out.go: permission denied\n";
+  const FileState readOnly{true, "keep me\n", 0444};
+  const FileState writable{true, "keep me\n", 0666};
+  const Row kRows[] = {
+      {"an existing file the user may not write", readOnly, {"", refused, 1}, readOnly},
+      {"no file yet", std::nullopt, {"", refused, 1}, std::nullopt},
+      // Opened in place, so only the file's own permission counts, and it keeps its mode.
+      {"an existing file anyone may write",
+       writable,
+       {"", "", 0},
+       FileState{true, exampleGo(), 0666}},
+  };
+  for (const Row& row : kRows) {
+    SCOPED_TRACE(row.name);
+    ScratchDir dir;
+    ASSERT_TRUE(writeFile(dir.file("in.json"), exampleSchema()));
+    const std::string ro = dir.file("ro");
+    ASSERT_EQ(mkdir(ro.c_str(), 0755), 0);
+    const std::string out = ro + "/out.go";
+    if (row.before) {
+      ASSERT_TRUE(writeFile(out, row.before->Bytes, row.before->Mode));
+    }
+    ASSERT_EQ(chmod(ro.c_str(), 0555), 0);
+    RunResult want = row.want;
+    want.Stderr = expandDir(want.Stderr, dir.path());
+    EXPECT_EQ(runUnprivileged(dir, {"-i", "in.json", "-o", "$D/ro/out.go"}), want);
+    EXPECT_EQ(readFileState(out), row.after.value_or(FileState{}));
+    EXPECT_EQ(listDir(ro),
+              row.after ? std::vector<std::string>{"out.go"} : std::vector<std::string>{});
+    // Lets the scratch directory be removed when the tests do not run as root.
+    ASSERT_EQ(chmod(ro.c_str(), 0755), 0);
+  }
+}
+
+}  // namespace
+}  // namespace schemastruct_test
