@@ -129,6 +129,7 @@ struct Frame {
   bool IsRoot = false;                 // record: the Root itself
   bool Properties = false;             // map: "properties" rather than "definitions"
   Schema* Filled = nullptr;            // record: made when the first field is written
+  const Schema* Shared = nullptr;      // record: a shared one that holds all it has so far
   std::size_t EntryIndex = 0;          // record below the root: its entry on the scratch stack
   std::size_t ScratchBegin = 0;        // first scratch entry above this frame
   std::size_t SegmentBegin = 0;        // record: first segment of its maps
@@ -136,6 +137,21 @@ struct Frame {
 };
 
 const Schema kEmptySchema{};
+
+// Most schemas below the root hold nothing that is kept but one of the usual "type" names. They
+// share one record per name, and get a record of their own only when more is written to them.
+const Schema kTypeOnly[] = {
+    {"array", {}, {}, {}},  {"boolean", {}, {}, {}}, {"integer", {}, {}, {}}, {"null", {}, {}, {}},
+    {"number", {}, {}, {}}, {"object", {}, {}, {}},  {"string", {}, {}, {}},
+};
+
+const Schema* sharedTypeOnly(std::string_view type) {
+  if (type.size() < 4 || type.size() > 7) return nullptr;
+  for (const Schema& shared : kTypeOnly) {
+    if (shared.Type[0] == type[0] && shared.Type == type) return &shared;
+  }
+  return nullptr;
+}
 
 class Reader {
  public:
@@ -336,6 +352,12 @@ bool Reader::fill() {
           }
           std::string_view value;
           if (!readStoredString(value)) return false;
+          if (field == Field::Type && frame.Filled == nullptr) {
+            if (const Schema* shared = sharedTypeOnly(value)) {
+              frame.Shared = shared;
+              break;
+            }
+          }
           Schema& target = targetOf(frame);
           switch (field) {
             case Field::Type:
@@ -367,7 +389,8 @@ bool Reader::fill() {
 
 Schema& Reader::targetOf(Frame& frame) {
   if (frame.Filled == nullptr) {
-    frame.Filled = new (arena_.allocate(sizeof(Schema), alignof(Schema))) Schema{};
+    frame.Filled = new (arena_.allocate(sizeof(Schema), alignof(Schema)))
+        Schema{frame.Shared != nullptr ? *frame.Shared : Schema{}};
   }
   return *frame.Filled;
 }
@@ -426,7 +449,9 @@ void Reader::finishRecord(const Frame& frame) {
   scratch_.resize(record.ScratchBegin);
   segments_.resize(record.SegmentBegin);
   if (!record.IsRoot) {
-    scratch_[record.EntryIndex].Value = record.Filled != nullptr ? record.Filled : &kEmptySchema;
+    scratch_[record.EntryIndex].Value = record.Filled != nullptr   ? record.Filled
+                                        : record.Shared != nullptr ? record.Shared
+                                                                   : &kEmptySchema;
   }
 }
 
