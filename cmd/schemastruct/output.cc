@@ -77,6 +77,15 @@ void OutputStream::flush() {
   size_ = 0;
 }
 
+void OutputStream::appendOne(std::string_view text) {
+  if (text.size() < kFlushSize) {
+    append(text);
+    return;
+  }
+  flush();
+  if (firstErrno_ == 0) firstErrno_ = writeAll(fd_, text);
+}
+
 jsonschema::Error OutputStream::finish(bool closeFd) {
   if (fd_ >= 0) {
     flush();

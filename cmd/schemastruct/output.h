@@ -26,6 +26,10 @@ class OutputStream {
   template <class... Texts>
   void append(const Texts&... texts) {
     const std::size_t total = (std::string_view(texts).size() + ...);
+    if (total >= kFlushSize && fd_ >= 0) [[unlikely]] {
+      (appendOne(std::string_view(texts)), ...);
+      return;
+    }
     if (capacity_ - size_ < total) grow(total);
     char* at = data_.get() + size_;
     ((at = copy(at, std::string_view(texts))), ...);
@@ -48,6 +52,8 @@ class OutputStream {
 
  private:
   void flush();
+  // A piece too large to buffer goes out directly, after what the buffer holds.
+  void appendOne(std::string_view text);
   // Makes room for `more` bytes beyond those held, at least doubling the room.
   void grow(std::size_t more);
   // Most pieces are short names, for which a library call costs more than the copy: those go

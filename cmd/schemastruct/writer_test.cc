@@ -112,6 +112,9 @@ TEST(Writer, StreamedTextEqualsTheTextRenderedInMemory) {
   std::vector<Field> fields;
   for (int j = 0; j < 20; ++j) fields.push_back({"FieldNameOfSomeLength", "field_json", "string"});
   for (const std::string& name : names) structs.push_back(makeStruct(name, fields));
+  // Names longer than the buffer go out directly, in their place.
+  const std::string huge(3 * OutputStream::kFlushSize, 'h');
+  structs.push_back(makeStruct("Struct200000", {{huge, huge, "string"}}));
   const StructMap map = makeMap(std::move(structs));
   const std::string whole = render(map, "big");
   ASSERT_GT(whole.size(), 2 * OutputStream::kFlushSize);
