@@ -35,9 +35,10 @@ inline bool lessBytes(std::string_view a, std::string_view b) { return compareBy
 // Sorts items byte-wise by keyOf(item), stably. Each key's first eight bytes go into an integer
 // beside the item's index, so most steps compare integers; only items whose first eight bytes
 // agree compare their whole keys. The items are then moved into place along the cycles of the
-// permutation, so the only extra memory is the array of (prefix, index) pairs.
+// permutation, or, for large arrays, through a copy.
 template <class T, class KeyOf>
 void sortByBytes(T* items, std::size_t count, KeyOf keyOf) {
+  constexpr std::size_t kCyclesUpTo = 4096;
   struct Slot {
     std::uint64_t Prefix;
     std::size_t Index;
@@ -57,6 +58,15 @@ void sortByBytes(T* items, std::size_t count, KeyOf keyOf) {
     if (a.Prefix != b.Prefix) return a.Prefix < b.Prefix;
     return compareBytes(keyOf(items[a.Index]), keyOf(items[b.Index])) < 0;
   });
+  if (count > kCyclesUpTo) {
+    // Following cycles through a large array is a chain of dependent cache misses; copying out
+    // and back reads the same items independently of each other.
+    std::vector<T> sorted;
+    sorted.reserve(count);
+    for (const Slot& slot : slots) sorted.push_back(items[slot.Index]);
+    std::copy(sorted.begin(), sorted.end(), items);
+    return;
+  }
   for (std::size_t start = 0; start < count; ++start) {
     if (slots[start].Index == start) continue;
     T moving = items[start];
