@@ -39,6 +39,17 @@ inline bool lessBytes(std::string_view a, std::string_view b) { return compareBy
 template <class T, class KeyOf>
 void sortByBytes(T* items, std::size_t count, KeyOf keyOf) {
   constexpr std::size_t kCyclesUpTo = 4096;
+  constexpr std::size_t kInsertionUpTo = 16;
+  if (count <= kInsertionUpTo) {
+    // Most maps are small: sorting them in place needs no memory at all.
+    for (std::size_t i = 1; i < count; ++i) {
+      T moving = items[i];
+      std::size_t j = i;
+      for (; j > 0 && lessBytes(keyOf(moving), keyOf(items[j - 1])); --j) items[j] = items[j - 1];
+      items[j] = moving;
+    }
+    return;
+  }
   struct Slot {
     std::uint64_t Prefix;
     std::size_t Index;
