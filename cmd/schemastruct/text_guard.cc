@@ -56,12 +56,16 @@ constexpr std::array<std::uint8_t, 256> makeTagTable() {
 }
 inline constexpr std::array<std::uint8_t, 256> kTagBytes = makeTagTable();
 
-// The offending byte or pair of `text`, or an empty view when the text may be written.
-std::string_view findOffence(std::string_view text, const std::array<std::uint8_t, 256>& table) {
-  // Nearly every text is clean, and one pass without a branch per byte tells so.
+// The classes of all bytes of `text`, or-ed: kAllowed when every byte is.
+inline std::uint8_t classesOf(std::string_view text, const std::array<std::uint8_t, 256>& table) {
   std::uint8_t seen = kAllowed;
   for (char c : text) seen |= table[static_cast<unsigned char>(c)];
-  if (seen == kAllowed) return {};
+  return seen;
+}
+
+// The offending byte or pair of `text`, or an empty view when the text may be written.
+std::string_view findOffence(std::string_view text, const std::array<std::uint8_t, 256>& table) {
+  if (classesOf(text, table) == kAllowed) return {};
   const std::size_t size = text.size();
   for (std::size_t i = 0; i < size; ++i) {
     const std::uint8_t cls = table[static_cast<unsigned char>(text[i])];
@@ -99,6 +103,12 @@ jsonschema::Error checkGoSource(const StructMap& structs) {
       return refuse(kStructName, s.Name, bad, nullptr, nullptr);
     }
     for (const Field& f : s.Fields) {
+      // Nearly every field is clean, and one pass over its three texts without a branch per
+      // byte tells so.
+      if ((classesOf(f.Name, kNameBytes) | classesOf(f.Type, kNameBytes) |
+           classesOf(f.JSONName, kTagBytes)) == kAllowed) {
+        continue;
+      }
       if (std::string_view bad = findOffence(f.Name, kNameBytes); !bad.empty()) {
         return refuse(kFieldName, f.Name, bad, &s, nullptr);
       }
