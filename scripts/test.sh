@@ -17,6 +17,8 @@ command -v clang-format >/dev/null 2>&1 || missing+=(clang-format)
 command -v clang++ >/dev/null 2>&1 || missing+=(clang)
 [ -f /usr/include/benchmark/benchmark.h ] || missing+=(libbenchmark-dev)
 [ -f /usr/include/simdjson.h ] || missing+=(libsimdjson-dev)
+command -v groff >/dev/null 2>&1 || missing+=(groff-base)
+command -v man >/dev/null 2>&1 || missing+=(man-db)
 ls /usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a >/dev/null 2>&1 ||
   missing+=(libclang-rt-dev)
 if [ ${#missing[@]} -gt 0 ]; then
