@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstring>
 #include <utility>
 
 #include "jsonschema/byte_order.h"
@@ -48,10 +49,15 @@ std::string_view goTypeOf(std::string_view schemaType) {
 // The Go name of a property key. A key that the rule leaves as it is keeps its own bytes.
 std::string_view getGolangNameInto(std::string_view key, Arena& names) {
   if (key.empty()) return {};
-  const bool changes = (key[0] >= 'a' && key[0] <= 'z') || key.find('_') != std::string_view::npos;
-  if (!changes) return key;
+  const bool lowerFirst = key[0] >= 'a' && key[0] <= 'z';
+  const bool underscores = key.find('_') != std::string_view::npos;
+  if (!lowerFirst && !underscores) return key;
   char* out = names.allocateArray<char>(key.size());
-  return {out, writeGolangName(key, out)};
+  if (underscores) return {out, writeGolangName(key, out)};
+  // Only the first letter changes.
+  std::memcpy(out, key.data(), key.size());
+  out[0] = static_cast<char>(out[0] - ('a' - 'A'));
+  return {out, key.size()};
 }
 
 std::string_view getType(std::string_view fieldName, const Schema& fieldSchema,
