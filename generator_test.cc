@@ -160,6 +160,13 @@ TEST(Generator, SettlesNameCollisionsByByteOrder) {
        R"({"$schema":"x","id":"address","properties":{"n":{}},
            "definitions":{"address":{"properties":{"street":{}}}}})",
        "Address(#/definitions/address){Street undefined street}"},
+      {"many fields out of Go-name order, one of them with the empty Go name",
+       R"({"$schema":"x","id":"t","properties":{"":{},"a":{},"B":{},"C":{},"D":{},"E":{},"F":{},
+           "G":{},"H":{},"I":{},"J":{},"K":{},"L":{},"M":{},"N":{},"O":{},"P":{},"Q":{}}})",
+       "T(#/t){ undefined ; A undefined a; B undefined B; C undefined C; D undefined D; "
+       "E undefined E; F undefined F; G undefined G; H undefined H; I undefined I; J undefined J; "
+       "K undefined K; L undefined L; M undefined M; N undefined N; O undefined O; P undefined P; "
+       "Q undefined Q}"},
       {"a removed hash-slash joins the id into one segment",
        R"({"$schema":"x","id":"schemas/my_doc#/x_y","properties":{"n":{}}})",
        "Mydocxy(#/schemas/my_doc#/x_y){N undefined n}"},

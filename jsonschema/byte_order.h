@@ -58,7 +58,8 @@ void sortByBytes(T* items, std::size_t count, KeyOf keyOf) {
   for (std::size_t i = 0; i < count; ++i) {
     std::string_view key = keyOf(items[i]);
     unsigned char bytes[8] = {};
-    std::memcpy(bytes, key.data(), std::min<std::size_t>(key.size(), 8));
+    // An empty key may have no storage, which memcpy must not be given.
+    if (!key.empty()) std::memcpy(bytes, key.data(), std::min<std::size_t>(key.size(), 8));
     std::uint64_t prefix;
     std::memcpy(&prefix, bytes, 8);
     slots[i] = {__builtin_bswap64(prefix), i};
