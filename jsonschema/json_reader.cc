@@ -9,78 +9,13 @@
 
 #include "jsonschema/byte_order.h"
 #include "jsonschema/char_class.h"
+#include "jsonschema/json_scanner.h"
 #include "jsonschema/key_match.h"
 #include "jsonschema/quote.h"
-#include "jsonschema/text_position.h"
 #include "jsonschema/utf8.h"
 
 namespace jsonschema {
 namespace {
-
-// Where in the grammar the reader stood when the text went wrong.
-enum class Place : std::uint8_t {
-  ValueStart,
-  ObjectKey,
-  AfterKey,
-  AfterMember,
-  AfterElement,
-  InString,
-  InEscape,
-  InUnicodeEscape,
-  InNumber,
-  InLiteral,
-  AfterTopLevel,
-};
-
-std::string placeText(Place place, std::string_view literal) {
-  switch (place) {
-    case Place::ValueStart:
-      return "looking for the beginning of a value";
-    case Place::ObjectKey:
-      return "looking for the beginning of an object key string";
-    case Place::AfterKey:
-      return "after an object key (expecting ':')";
-    case Place::AfterMember:
-      return "after an object member (expecting ',' or '}')";
-    case Place::AfterElement:
-      return "after an array element (expecting ',' or ']')";
-    case Place::InString:
-      return "in a string literal";
-    case Place::InEscape:
-      return "in a string escape code";
-    case Place::InUnicodeEscape:
-      return "in a \\u hexadecimal character escape";
-    case Place::InNumber:
-      return "in a numeric literal";
-    case Place::InLiteral:
-      return "in the literal " + std::string(literal);
-    case Place::AfterTopLevel:
-      return "after the top-level value";
-  }
-  return {};
-}
-
-// A byte as a message shows it: 'x', or an escape for anything that is not printable ASCII.
-std::string describeByte(char c) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  unsigned char b = byteOf(c);
-  switch (c) {
-    case '\'':
-      return "'\\''";
-    case '\\':
-      return "'\\\\'";
-    case '\n':
-      return "'\\n'";
-    case '\r':
-      return "'\\r'";
-    case '\t':
-      return "'\\t'";
-    default:
-      break;
-  }
-  if (b >= 0x20 && b < 0x7F) return std::string{'\'', c, '\''};
-  return std::string{"'\\x"} + kHex[b >> 4] + kHex[b & 0xF] + "'";
-}
 
 enum class Kind : std::uint8_t { String, Number, Boolean, Array, Object };
 
@@ -153,77 +88,35 @@ const Schema* sharedTypeOnly(std::string_view type) {
   return nullptr;
 }
 
-class Reader {
+class Reader : private JsonScanner {
  public:
   Reader(std::string_view text, Root& root, Arena& arena)
-      : text_(text), p_(text.data()), end_(text.data() + text.size()), root_(root), arena_(arena) {}
+      : JsonScanner(text), root_(root), arena_(arena) {}
 
   ReadResult read();
 
  private:
-  void skipWhitespace() {
-    // Most tokens follow each other directly or after a single space; longer runs are indentation.
-    if (p_ < end_ && kWhitespace[byteOf(*p_)]) {
-      ++p_;
-      if (p_ < end_ && kWhitespace[byteOf(*p_)]) p_ = findNonWhitespace(p_, end_);
-    }
-  }
-
   bool fill();
   bool closeFrame();
   void finishRecord(const Frame& frame);
   Schema& targetOf(Frame& frame);
   bool mismatch(Target target, std::string_view key);
   void noteNullEntry(std::string_view key, bool properties);
-
-  bool skip(bool afterValue);
-  bool skipKeyAndColon();
-  // Checks the string literal at p_ and returns its raw contents between the quotes.
-  bool scanString(std::string_view& raw, bool& escaped, bool& nonASCII) {
-    const char* start = ++p_;
-    p_ = findStringStop(p_, end_, nonASCII);
-    if (p_ < end_ && *p_ == '"') [[likely]] {
-      raw = {start, static_cast<std::size_t>(p_ - start)};
-      ++p_;
-      return true;
-    }
-    return scanStringRest(start, raw, escaped, nonASCII);
-  }
-  bool scanStringRest(const char* start, std::string_view& raw, bool& escaped, bool& nonASCII);
   bool readStoredString(std::string_view& out);
   bool readMemberKey(std::string_view& out);
-  bool checkEscape();
-  bool skipNumber();
-  bool readLiteral(std::string_view literal);
-  [[gnu::cold]] bool failAt(const char* at, Place place, std::string_view literal = {});
 
-  std::string_view text_;
-  const char* p_;
-  const char* end_;
   Root& root_;
   Arena& arena_;
 
   std::vector<Frame> frames_;
   std::vector<Entry> scratch_;     // entries of the maps of every open record
   std::vector<Segment> segments_;  // which map object put which scratch entries there
-  std::vector<char> containers_;   // open containers of a value that is read past
   std::string decoded_;            // reused buffer for decoding escapes
 
-  std::string syntaxError_;
   std::string typeError_;
   bool numberMismatch_ = false;
   std::string nullEntry_;
 };
-
-bool Reader::failAt(const char* at, Place place, std::string_view literal) {
-  TextPosition position = positionOf(text_, static_cast<std::size_t>(at - text_.data()));
-  syntaxError_ = "syntax error at line " + std::to_string(position.Line) + ", column " +
-                 std::to_string(position.Column) + ": " +
-                 (at == end_ ? std::string("unexpected end of input")
-                             : "invalid character " + describeByte(*at)) +
-                 " " + placeText(place, literal);
-  return false;
-}
 
 ReadResult Reader::read() {
   skipWhitespace();
@@ -244,9 +137,9 @@ ReadResult Reader::read() {
   }
   if (ok && numberMismatch_ && !frames_.empty()) {
     // The reading ends here, but a syntax error further on still takes precedence.
-    containers_.assign(frames_.size(), '{');
+    std::size_t open = frames_.size();
     frames_.clear();
-    ok = skip(true);
+    ok = skipRestOf(open);
   }
   if (ok) {
     skipWhitespace();
@@ -317,7 +210,7 @@ bool Reader::fill() {
           bool escaped = false;
           bool nonASCII = false;
           if (!scanString(raw, escaped, nonASCII)) return false;
-        } else if (!skip(false)) {
+        } else if (!skip()) {
           return false;
         }
         break;
@@ -347,7 +240,7 @@ bool Reader::fill() {
           bool stored = field == Field::Type || field == Field::Reference ||
                         (frame.IsRoot && (field == Field::ID || field == Field::SchemaType));
           if (!stored) {
-            if (!skip(false)) return false;
+            if (!skip()) return false;
             break;
           }
           std::string_view value;
@@ -476,7 +369,7 @@ bool Reader::mismatch(Target target, std::string_view key) {
       if (*p_ != '-' && !isDigit(*p_)) return failAt(p_, Place::ValueStart);
       kind = Kind::Number;
   }
-  if (!skip(false)) return false;
+  if (!skip()) return false;
   if (kind != Kind::Number && !typeError_.empty()) return true;
   typeError_ = std::string("type error: cannot read a JSON ") + kindName(kind) + " into " +
                targetName(target);
@@ -489,132 +382,6 @@ void Reader::noteNullEntry(std::string_view key, bool properties) {
   if (!nullEntry_.empty()) return;
   nullEntry_ = std::string("the ") + (properties ? "\"properties\"" : "\"definitions\"") +
                " entry " + quoteText(key) + " is null, not a schema";
-}
-
-// Reads past one value at p_, checking it; with afterValue, first closes the containers that
-// are already open on containers_. Whitespace before the value is already skipped.
-bool Reader::skip(bool afterValue) {
-  bool needValue = !afterValue;
-  for (;;) {
-    if (needValue) {
-      if (p_ == end_) return failAt(p_, Place::ValueStart);
-      switch (*p_) {
-        case '"': {
-          std::string_view raw;
-          bool escaped = false;
-          bool nonASCII = false;
-          if (!scanString(raw, escaped, nonASCII)) return false;
-          break;
-        }
-        case '{':
-          ++p_;
-          skipWhitespace();
-          if (p_ < end_ && *p_ == '}') {
-            ++p_;
-            break;
-          }
-          containers_.push_back('{');
-          if (!skipKeyAndColon()) return false;
-          continue;
-        case '[':
-          ++p_;
-          skipWhitespace();
-          if (p_ < end_ && *p_ == ']') {
-            ++p_;
-            break;
-          }
-          containers_.push_back('[');
-          continue;
-        case 't':
-          if (!readLiteral("true")) return false;
-          break;
-        case 'f':
-          if (!readLiteral("false")) return false;
-          break;
-        case 'n':
-          if (!readLiteral("null")) return false;
-          break;
-        default:
-          if (*p_ != '-' && !isDigit(*p_)) return failAt(p_, Place::ValueStart);
-          if (!skipNumber()) return false;
-      }
-    }
-    needValue = true;
-    // After a complete value: close containers until one wants another value.
-    for (;;) {
-      if (containers_.empty()) return true;
-      bool inObject = containers_.back() == '{';
-      Place place = inObject ? Place::AfterMember : Place::AfterElement;
-      skipWhitespace();
-      if (p_ == end_) return failAt(p_, place);
-      if (*p_ == (inObject ? '}' : ']')) {
-        ++p_;
-        containers_.pop_back();
-        continue;
-      }
-      if (*p_ != ',') return failAt(p_, place);
-      ++p_;
-      skipWhitespace();
-      if (inObject && !skipKeyAndColon()) return false;
-      break;
-    }
-  }
-}
-
-bool Reader::skipKeyAndColon() {
-  if (p_ == end_ || *p_ != '"') return failAt(p_, Place::ObjectKey);
-  std::string_view raw;
-  bool escaped = false;
-  bool nonASCII = false;
-  if (!scanString(raw, escaped, nonASCII)) return false;
-  skipWhitespace();
-  if (p_ == end_ || *p_ != ':') return failAt(p_, Place::AfterKey);
-  ++p_;
-  skipWhitespace();
-  return true;
-}
-
-// The rest of a string literal after its first plain run stopped at something else than a quote.
-bool Reader::scanStringRest(const char* start, std::string_view& raw, bool& escaped,
-                            bool& nonASCII) {
-  for (;;) {
-    if (p_ == end_) return failAt(p_, Place::InString);
-    if (*p_ == '"') {
-      raw = {start, static_cast<std::size_t>(p_ - start)};
-      ++p_;
-      return true;
-    }
-    if (*p_ != '\\') return failAt(p_, Place::InString);  // a control byte
-    escaped = true;
-    if (!checkEscape()) return false;
-    p_ = findStringStop(p_, end_, nonASCII);
-  }
-}
-
-bool Reader::checkEscape() {
-  const char* e = p_ + 1;
-  if (e == end_) return failAt(e, Place::InEscape);
-  switch (*e) {
-    case '"':
-    case '\\':
-    case '/':
-    case 'b':
-    case 'f':
-    case 'n':
-    case 'r':
-    case 't':
-      p_ = e + 1;
-      return true;
-    case 'u':
-      for (int i = 1; i <= 4; ++i) {
-        if (e + i == end_) return failAt(e + i, Place::InUnicodeEscape);
-        if (kHexValue[byteOf(e[i])] == 0xFF) return failAt(e + i, Place::InUnicodeEscape);
-      }
-      p_ = e + 5;
-      return true;
-    default:
-      return failAt(e, Place::InEscape);
-  }
 }
 
 // A string that is kept: a view into the text when it needs no decoding, else a decoded copy.
@@ -650,40 +417,6 @@ bool Reader::readMemberKey(std::string_view& out) {
   decoded_.resize(kMaxDecodedGrowth * raw.size());
   decoded_.resize(decodeString(raw, decoded_.data()));
   out = decoded_;
-  return true;
-}
-
-bool Reader::skipNumber() {
-  const char* q = p_;
-  if (*q == '-') ++q;
-  if (q == end_) return failAt(q, Place::InNumber);
-  if (*q == '0') {
-    ++q;
-  } else if (*q >= '1' && *q <= '9') {
-    while (q < end_ && isDigit(*q)) ++q;
-  } else {
-    return failAt(q, Place::InNumber);
-  }
-  if (q < end_ && *q == '.') {
-    ++q;
-    if (q == end_ || !isDigit(*q)) return failAt(q, Place::InNumber);
-    while (q < end_ && isDigit(*q)) ++q;
-  }
-  if (q < end_ && (*q == 'e' || *q == 'E')) {
-    ++q;
-    if (q < end_ && (*q == '+' || *q == '-')) ++q;
-    if (q == end_ || !isDigit(*q)) return failAt(q, Place::InNumber);
-    while (q < end_ && isDigit(*q)) ++q;
-  }
-  p_ = q;
-  return true;
-}
-
-bool Reader::readLiteral(std::string_view literal) {
-  for (std::size_t i = 0; i < literal.size(); ++i) {
-    if (p_ + i == end_ || p_[i] != literal[i]) return failAt(p_ + i, Place::InLiteral, literal);
-  }
-  p_ += literal.size();
   return true;
 }
 

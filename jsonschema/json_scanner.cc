@@ -1,0 +1,231 @@
+// The byte-level scanning of JSON text and the wording of syntax errors.
+#include "jsonschema/json_scanner.h"
+
+#include "jsonschema/text_position.h"
+
+namespace jsonschema {
+namespace {
+
+std::string placeText(Place place, std::string_view literal) {
+  switch (place) {
+    case Place::ValueStart:
+      return "looking for the beginning of a value";
+    case Place::ObjectKey:
+      return "looking for the beginning of an object key string";
+    case Place::AfterKey:
+      return "after an object key (expecting ':')";
+    case Place::AfterMember:
+      return "after an object member (expecting ',' or '}')";
+    case Place::AfterElement:
+      return "after an array element (expecting ',' or ']')";
+    case Place::InString:
+      return "in a string literal";
+    case Place::InEscape:
+      return "in a string escape code";
+    case Place::InUnicodeEscape:
+      return "in a \\u hexadecimal character escape";
+    case Place::InNumber:
+      return "in a numeric literal";
+    case Place::InLiteral:
+      return "in the literal " + std::string(literal);
+    case Place::AfterTopLevel:
+      return "after the top-level value";
+  }
+  return {};
+}
+
+// A byte as a message shows it: 'x', or an escape for anything that is not printable ASCII.
+std::string describeByte(char c) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  unsigned char b = byteOf(c);
+  switch (c) {
+    case '\'':
+      return "'\\''";
+    case '\\':
+      return "'\\\\'";
+    case '\n':
+      return "'\\n'";
+    case '\r':
+      return "'\\r'";
+    case '\t':
+      return "'\\t'";
+    default:
+      break;
+  }
+  if (b >= 0x20 && b < 0x7F) return std::string{'\'', c, '\''};
+  return std::string{"'\\x"} + kHex[b >> 4] + kHex[b & 0xF] + "'";
+}
+
+}  // namespace
+
+bool JsonScanner::failAt(const char* at, Place place, std::string_view literal) {
+  TextPosition position = positionOf(text_, static_cast<std::size_t>(at - text_.data()));
+  syntaxError_ = "syntax error at line " + std::to_string(position.Line) + ", column " +
+                 std::to_string(position.Column) + ": " +
+                 (at == end_ ? std::string("unexpected end of input")
+                             : "invalid character " + describeByte(*at)) +
+                 " " + placeText(place, literal);
+  return false;
+}
+
+// Reads past one value at p_, checking it; with afterValue, first closes the containers that
+// are already open on containers_. Whitespace before the value is already skipped.
+bool JsonScanner::skipOpen(bool afterValue) {
+  bool needValue = !afterValue;
+  for (;;) {
+    if (needValue) {
+      if (p_ == end_) return failAt(p_, Place::ValueStart);
+      switch (*p_) {
+        case '"': {
+          std::string_view raw;
+          bool escaped = false;
+          bool nonASCII = false;
+          if (!scanString(raw, escaped, nonASCII)) return false;
+          break;
+        }
+        case '{':
+          ++p_;
+          skipWhitespace();
+          if (p_ < end_ && *p_ == '}') {
+            ++p_;
+            break;
+          }
+          containers_.push_back('{');
+          if (!skipKeyAndColon()) return false;
+          continue;
+        case '[':
+          ++p_;
+          skipWhitespace();
+          if (p_ < end_ && *p_ == ']') {
+            ++p_;
+            break;
+          }
+          containers_.push_back('[');
+          continue;
+        case 't':
+          if (!readLiteral("true")) return false;
+          break;
+        case 'f':
+          if (!readLiteral("false")) return false;
+          break;
+        case 'n':
+          if (!readLiteral("null")) return false;
+          break;
+        default:
+          if (*p_ != '-' && !isDigit(*p_)) return failAt(p_, Place::ValueStart);
+          if (!skipNumber()) return false;
+      }
+    }
+    needValue = true;
+    // After a complete value: close containers until one wants another value.
+    for (;;) {
+      if (containers_.empty()) return true;
+      bool inObject = containers_.back() == '{';
+      Place place = inObject ? Place::AfterMember : Place::AfterElement;
+      skipWhitespace();
+      if (p_ == end_) return failAt(p_, place);
+      if (*p_ == (inObject ? '}' : ']')) {
+        ++p_;
+        containers_.pop_back();
+        continue;
+      }
+      if (*p_ != ',') return failAt(p_, place);
+      ++p_;
+      skipWhitespace();
+      if (inObject && !skipKeyAndColon()) return false;
+      break;
+    }
+  }
+}
+
+bool JsonScanner::skipKeyAndColon() {
+  if (p_ == end_ || *p_ != '"') return failAt(p_, Place::ObjectKey);
+  std::string_view raw;
+  bool escaped = false;
+  bool nonASCII = false;
+  if (!scanString(raw, escaped, nonASCII)) return false;
+  skipWhitespace();
+  if (p_ == end_ || *p_ != ':') return failAt(p_, Place::AfterKey);
+  ++p_;
+  skipWhitespace();
+  return true;
+}
+
+// The rest of a string literal after its first plain run stopped at something else than a quote.
+bool JsonScanner::scanStringRest(const char* start, std::string_view& raw, bool& escaped,
+                                 bool& nonASCII) {
+  for (;;) {
+    if (p_ == end_) return failAt(p_, Place::InString);
+    if (*p_ == '"') {
+      raw = {start, static_cast<std::size_t>(p_ - start)};
+      ++p_;
+      return true;
+    }
+    if (*p_ != '\\') return failAt(p_, Place::InString);  // a control byte
+    escaped = true;
+    if (!checkEscape()) return false;
+    p_ = findStringStop(p_, end_, nonASCII);
+  }
+}
+
+bool JsonScanner::checkEscape() {
+  const char* e = p_ + 1;
+  if (e == end_) return failAt(e, Place::InEscape);
+  switch (*e) {
+    case '"':
+    case '\\':
+    case '/':
+    case 'b':
+    case 'f':
+    case 'n':
+    case 'r':
+    case 't':
+      p_ = e + 1;
+      return true;
+    case 'u':
+      for (int i = 1; i <= 4; ++i) {
+        if (e + i == end_) return failAt(e + i, Place::InUnicodeEscape);
+        if (kHexValue[byteOf(e[i])] == 0xFF) return failAt(e + i, Place::InUnicodeEscape);
+      }
+      p_ = e + 5;
+      return true;
+    default:
+      return failAt(e, Place::InEscape);
+  }
+}
+
+bool JsonScanner::skipNumber() {
+  const char* q = p_;
+  if (*q == '-') ++q;
+  if (q == end_) return failAt(q, Place::InNumber);
+  if (*q == '0') {
+    ++q;
+  } else if (*q >= '1' && *q <= '9') {
+    while (q < end_ && isDigit(*q)) ++q;
+  } else {
+    return failAt(q, Place::InNumber);
+  }
+  if (q < end_ && *q == '.') {
+    ++q;
+    if (q == end_ || !isDigit(*q)) return failAt(q, Place::InNumber);
+    while (q < end_ && isDigit(*q)) ++q;
+  }
+  if (q < end_ && (*q == 'e' || *q == 'E')) {
+    ++q;
+    if (q < end_ && (*q == '+' || *q == '-')) ++q;
+    if (q == end_ || !isDigit(*q)) return failAt(q, Place::InNumber);
+    while (q < end_ && isDigit(*q)) ++q;
+  }
+  p_ = q;
+  return true;
+}
+
+bool JsonScanner::readLiteral(std::string_view literal) {
+  for (std::size_t i = 0; i < literal.size(); ++i) {
+    if (p_ + i == end_ || p_[i] != literal[i]) return failAt(p_ + i, Place::InLiteral, literal);
+  }
+  p_ += literal.size();
+  return true;
+}
+
+}  // namespace jsonschema
