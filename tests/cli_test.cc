@@ -1,6 +1,5 @@
 // Runs the built schemastruct binary and checks standard output, standard error, exit status and
 // the files it leaves.
-#include <dirent.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -61,20 +60,6 @@ std::string cutAfterPrefix(const std::string& message, std::string_view prefix) 
     return concat(prefix, "...\n");
   }
   return message;
-}
-
-// The names in a directory, sorted.
-std::vector<std::string> listDir(const std::string& path) {
-  std::vector<std::string> names;
-  if (DIR* dir = opendir(path.c_str())) {
-    while (const dirent* entry = readdir(dir)) {
-      const std::string_view name = entry->d_name;
-      if (name != "." && name != "..") names.emplace_back(name);
-    }
-    closedir(dir);
-  }
-  std::sort(names.begin(), names.end());
-  return names;
 }
 
 TEST(CommandLine, HelpAndOptionErrorsEndWithStatusTwo) {

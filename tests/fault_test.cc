@@ -1,7 +1,6 @@
 // Runs the built schemastruct binary against refused permissions, piped input and standard output
 // that is closed or stops being read, and checks what it prints, how it ends and the files it
 // leaves.
-#include <dirent.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -58,20 +57,6 @@ StreamOptions stdoutCutAfterOneByte(bool ignoreSigpipe) {
   options.StdoutLimit = 1;
   options.IgnoreSigpipe = ignoreSigpipe;
   return options;
-}
-
-// The names in a directory, sorted.
-std::vector<std::string> listDir(const std::string& path) {
-  std::vector<std::string> names;
-  if (DIR* dir = opendir(path.c_str())) {
-    while (const dirent* entry = readdir(dir)) {
-      const std::string_view name = entry->d_name;
-      if (name != "." && name != "..") names.emplace_back(name);
-    }
-    closedir(dir);
-  }
-  std::sort(names.begin(), names.end());
-  return names;
 }
 
 // Root may open any file, so a run that needs a permission refused drops to uid 65534 through

@@ -1,10 +1,12 @@
 // Scratch directories and file helpers built on POSIX calls and std::filesystem.
 #include "scratch_dir.h"
+#include <dirent.h>
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -71,6 +73,20 @@ std::string expandDir(std::string_view text, std::string_view dir) {
     }
   }
   return out;
+}
+
+// The names in a directory, sorted.
+std::vector<std::string> listDir(const std::string& path) {
+  std::vector<std::string> names;
+  if (DIR* dir = opendir(path.c_str())) {
+    while (const dirent* entry = readdir(dir)) {
+      const std::string_view name = entry->d_name;
+      if (name != "." && name != "..") names.emplace_back(name);
+    }
+    closedir(dir);
+  }
+  std::sort(names.begin(), names.end());
+  return names;
 }
 
 }  // namespace schemastruct_test

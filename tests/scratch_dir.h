@@ -3,6 +3,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace schemastruct_test {
 
@@ -39,6 +40,9 @@ bool writeFile(const std::string& path, std::string_view bytes, unsigned mode = 
 
 // The whole content of a file, or the empty text when it cannot be read.
 std::string readFile(const std::string& path);
+
+// The names in a directory, sorted.
+std::vector<std::string> listDir(const std::string& path);
 
 // Replaces every "$D" in `text` by `dir`.
 std::string expandDir(std::string_view text, std::string_view dir);
