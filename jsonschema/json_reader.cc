@@ -98,7 +98,7 @@ class Reader : private JsonScanner {
  private:
   bool fill();
   bool closeFrame();
-  void finishRecord(const Frame& frame);
+  void finishRecord(Frame record);
   Schema& targetOf(Frame& frame);
   bool mismatch(Target target, std::string_view key);
   void noteNullEntry(std::string_view key, bool properties);
@@ -317,8 +317,8 @@ std::size_t sortAndKeepLast(Entry* entries, std::size_t count) {
   return kept;
 }
 
-void Reader::finishRecord(const Frame& frame) {
-  Frame record = frame;
+// Sorts the record's maps into it and gives the record to its entry.
+void Reader::finishRecord(Frame record) {
   for (int map = 0; map < 2; ++map) {
     bool properties = map == 1;
     std::size_t first = std::max(record.SegmentBegin, record.DropBefore[map]);
