@@ -206,10 +206,7 @@ bool Reader::fill() {
     switch (field) {
       case Field::None:
         if (*p_ == '"') {
-          std::string_view raw;
-          bool escaped = false;
-          bool nonASCII = false;
-          if (!scanString(raw, escaped, nonASCII)) return false;
+          if (!skipString()) return false;
         } else if (!skip()) {
           return false;
         }
@@ -240,7 +237,7 @@ bool Reader::fill() {
           bool stored = field == Field::Type || field == Field::Reference ||
                         (frame.IsRoot && (field == Field::ID || field == Field::SchemaType));
           if (!stored) {
-            if (!skip()) return false;
+            if (!skipString()) return false;
             break;
           }
           std::string_view value;

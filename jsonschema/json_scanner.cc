@@ -77,10 +77,7 @@ bool JsonScanner::skipOpen(bool afterValue) {
       if (p_ == end_) return failAt(p_, Place::ValueStart);
       switch (*p_) {
         case '"': {
-          std::string_view raw;
-          bool escaped = false;
-          bool nonASCII = false;
-          if (!scanString(raw, escaped, nonASCII)) return false;
+          if (!skipString()) return false;
           break;
         }
         case '{':
@@ -140,10 +137,7 @@ bool JsonScanner::skipOpen(bool afterValue) {
 
 bool JsonScanner::skipKeyAndColon() {
   if (p_ == end_ || *p_ != '"') return failAt(p_, Place::ObjectKey);
-  std::string_view raw;
-  bool escaped = false;
-  bool nonASCII = false;
-  if (!scanString(raw, escaped, nonASCII)) return false;
+  if (!skipString()) return false;
   skipWhitespace();
   if (p_ == end_ || *p_ != ':') return failAt(p_, Place::AfterKey);
   ++p_;

@@ -56,6 +56,14 @@ class JsonScanner {
     return scanStringRest(start, raw, escaped, nonASCII);
   }
 
+  // Reads past the string literal at p_, checking it.
+  bool skipString() {
+    std::string_view raw;
+    bool escaped = false;
+    bool nonASCII = false;
+    return scanString(raw, escaped, nonASCII);
+  }
+
   // Reads past one value at p_ (whitespace before it skipped), checking it.
   bool skip() { return skipOpen(false); }
   // Reads past the rest of `objects` open objects, p_ standing after one of their members.
