@@ -57,7 +57,7 @@ constexpr auto kNouns = std::to_array<std::string_view>(
      "Container", "Cron",    "Deployment", "Endpoint", "Event",   "Filter", "Gateway",   "Group",
      "Handler",   "Image",   "Ingress",    "Job",      "Key",     "Label",  "Lease",     "Limit",
      "Listener",  "Metric",  "Network",    "Node",     "Policy",  "Port",   "Probe",     "Quota",
-     "Record",    "Route",   "Rule",       "Secret",   "Service", "Spec",   "Status",    "Volume"});
+     "Record",    "Route",   "Rule",       "Secret",   "Service", "Shape",  "Status",    "Volume"});
 
 constexpr auto kGroups = std::to_array<std::string_view>(
     {"io.k8s.api.core.v1", "io.k8s.api.apps.v1", "com.example.billing.v2", "org.acme.storage",
