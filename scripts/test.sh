@@ -24,9 +24,15 @@ ls /usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a >/dev/null 
 if [ ${#missing[@]} -gt 0 ]; then
   if [ "$(id -u)" -eq 0 ] && command -v apt-get >/dev/null 2>&1; then
     echo "== installing: ${missing[*]}"
-    apt-get update
-    DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}"
-    echo "== installed: ${missing[*]}"
+    apt-get update || echo "== apt-get update failed; trying the install anyway"
+    # One package that cannot be had must not keep the others out: the tests that need it skip.
+    if ! DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}"; then
+      for package in "${missing[@]}"; do
+        DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "$package" ||
+          echo "== could not install $package"
+      done
+    fi
+    echo "== install step done for: ${missing[*]}"
   else
     echo "== missing and not installed (needs root and apt-get): ${missing[*]}"
   fi
