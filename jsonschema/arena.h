@@ -2,9 +2,7 @@
 #pragma once
 
 #include <cstddef>
-#include <cstring>
 #include <memory>
-#include <string_view>
 #include <vector>
 
 namespace jsonschema {
@@ -32,14 +30,6 @@ class Arena {
   // Gives back the end of the most recent allocation, which was `oldSize` bytes at `at`.
   void shrinkLast(void* at, std::size_t oldSize, std::size_t newSize) {
     if (static_cast<char*>(at) + oldSize == block_ + used_) used_ -= oldSize - newSize;
-  }
-
-  // Copies bytes into the arena and returns the copy.
-  std::string_view copy(std::string_view text) {
-    if (text.empty()) return {};
-    char* to = allocateArray<char>(text.size());
-    std::memcpy(to, text.data(), text.size());
-    return {to, text.size()};
   }
 
  private:

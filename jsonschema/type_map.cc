@@ -13,37 +13,36 @@ constexpr std::string_view kSegmentNames[2] = {"definitions", "properties"};
 constexpr std::string_view kSegmentPrefixes[2] = {"definitions/", "properties/"};
 constexpr std::uint32_t kNoNode = 0;  // node 0 is the root container, never anyone's child
 
+// 0 when `name` begins with "definitions/", 1 with "properties/", else -1.
+int leadingLevel(std::string_view name) {
+  if (name.starts_with(kSegmentPrefixes[0])) return 0;
+  if (name.starts_with(kSegmentPrefixes[1])) return 1;
+  return -1;
+}
+
 std::size_t hashOf(std::uint32_t container, std::string_view name) {
   return std::hash<std::string_view>{}(name) ^ (std::size_t{container} * 0x9E3779B97F4A7C15ull);
 }
 
 }  // namespace
 
-TypeMap::TypeMap() { nodes_.push_back({0, {kNoNode, kNoNode}, 0}); }
+TypeMap::TypeMap() { nodes_.push_back({0, {kNoNode, kNoNode}}); }
 
 std::uint32_t TypeMap::child(std::uint32_t container, bool definitions) {
-  std::uint32_t& slot = nodes_[container].Children[definitions ? 0 : 1];
-  if (slot == kNoNode) {
-    std::uint32_t created = static_cast<std::uint32_t>(nodes_.size());
-    std::uint32_t depth = nodes_[container].Depth + 1;
-    nodes_.push_back({container, {kNoNode, kNoNode}, depth});
-    nodes_[container].Children[definitions ? 0 : 1] = created;  // `slot` may dangle after growth
+  const int level = definitions ? 0 : 1;
+  if (nodes_[container].Children[level] == kNoNode) {
+    const auto created = static_cast<std::uint32_t>(nodes_.size());
+    nodes_.push_back({container, {kNoNode, kNoNode}});
+    nodes_[container].Children[level] = created;
   }
-  return nodes_[container].Children[definitions ? 0 : 1];
+  return nodes_[container].Children[level];
 }
 
 void TypeMap::add(std::uint32_t container, std::string_view name, const Schema* schema) {
   // A name that begins with a level of its own ("properties/x") belongs one level down.
-  for (;;) {
-    if (name.starts_with(kSegmentPrefixes[0])) {
-      container = child(container, true);
-      name.remove_prefix(kSegmentPrefixes[0].size());
-    } else if (name.starts_with(kSegmentPrefixes[1])) {
-      container = child(container, false);
-      name.remove_prefix(kSegmentPrefixes[1].size());
-    } else {
-      break;
-    }
+  for (int level; (level = leadingLevel(name)) >= 0;) {
+    container = child(container, level == 0);
+    name.remove_prefix(kSegmentPrefixes[level].size());
   }
   TypePath path{container, name};
   if (2 * (entries_.size() + 1) > slots_.size()) grow();
@@ -77,11 +76,7 @@ const TypeEntry* TypeMap::find(std::string_view text) const {
   if (!text.starts_with("#/") || entries_.empty()) return nullptr;
   std::uint32_t container = kRootContainer;
   std::string_view name = text.substr(2);
-  for (;;) {
-    int level = name.starts_with(kSegmentPrefixes[0])   ? 0
-                : name.starts_with(kSegmentPrefixes[1]) ? 1
-                                                        : -1;
-    if (level < 0) break;
+  for (int level; (level = leadingLevel(name)) >= 0;) {
     container = nodes_[container].Children[level];
     if (container == kNoNode) return nullptr;
     name.remove_prefix(kSegmentPrefixes[level].size());

@@ -50,13 +50,11 @@ class TypeMap {
  private:
   struct Node {
     std::uint32_t Parent;
-    std::uint32_t Children[2];  // [0] "/definitions", [1] "/properties"; 0 when absent
-    std::uint32_t Depth;
+    std::uint32_t Children[2];        // [0] "/definitions", [1] "/properties"; 0 when absent
     std::uint32_t PreorderBegin = 0;  // preorder rank, definitions before properties
     std::uint32_t PreorderEnd = 0;    // one past the last rank in the subtree
   };
 
-  TypePath canonical(std::uint32_t container, std::string_view name) const;
   std::size_t slotOf(const TypePath& path) const;
   void grow();
   bool less(const TypePath& a, const TypePath& b) const;
