@@ -6,17 +6,17 @@
 #include <cstring>
 #include <utility>
 
-#include "jsonschema/byte_order.h"
+#include "base/byte_order.h"
 #include "naming.h"
 
 namespace schemastruct {
 namespace {
 
-using jsonschema::Arena;
-using jsonschema::lessBytes;
+using base::Arena;
+using base::lessBytes;
+using base::sortByBytes;
 using jsonschema::Schema;
 using jsonschema::SchemaMap;
-using jsonschema::sortByBytes;
 using jsonschema::TypeEntry;
 using jsonschema::TypeMap;
 
@@ -36,7 +36,7 @@ constexpr std::string_view kUndefined = "undefined";
 struct Context {
   const TypeMap& Types;
   const std::vector<std::string_view>& EntryNames;  // struct name of each type-map entry
-  Arena& Names;
+  base::Arena& Names;
 };
 
 std::string_view goTypeOf(std::string_view schemaType) {
@@ -47,7 +47,7 @@ std::string_view goTypeOf(std::string_view schemaType) {
 }
 
 // The Go name of a property key. A key that the rule leaves as it is keeps its own bytes.
-std::string_view getGolangNameInto(std::string_view key, Arena& names) {
+std::string_view getGolangNameInto(std::string_view key, base::Arena& names) {
   if (key.empty()) return {};
   const bool lowerFirst = key[0] >= 'a' && key[0] <= 'z';
   const bool underscores = key.find('_') != std::string_view::npos;
@@ -88,7 +88,9 @@ std::vector<Field> getFields(const SchemaMap& properties, const Context& context
     const std::string_view name = getGolangNameInto(property.Key, context.Names);
     fields.push_back({name, property.Key, getType(name, *property.Value, context)});
   }
-  const auto byName = [](const Field& a, const Field& b) { return lessBytes(a.Name, b.Name); };
+  const auto byName = [](const Field& a, const Field& b) {
+    return base::lessBytes(a.Name, b.Name);
+  };
   const bool sortedAndDistinct =
       std::adjacent_find(fields.begin(), fields.end(), [&](const Field& a, const Field& b) {
         return !byName(a, b);
@@ -97,7 +99,7 @@ std::vector<Field> getFields(const SchemaMap& properties, const Context& context
 
   // Fields were made in key order and the sort is stable, so the later key ends each run of
   // equal names.
-  sortByBytes(fields.data(), fields.size(), [](const Field& field) { return field.Name; });
+  base::sortByBytes(fields.data(), fields.size(), [](const Field& field) { return field.Name; });
   std::size_t kept = 0;
   for (const Field& field : fields) {
     if (kept > 0 && fields[kept - 1].Name == field.Name) {
@@ -112,7 +114,7 @@ std::vector<Field> getFields(const SchemaMap& properties, const Context& context
 
 // The struct name of a type path, from its name alone: "#/" can stand in the container part
 // only at its start, so the container never adds to or joins the last segment.
-std::string_view getStructNameInto(std::string_view pathName, Arena& names) {
+std::string_view getStructNameInto(std::string_view pathName, base::Arena& names) {
   char* out = pathName.empty() ? nullptr : names.allocateArray<char>(pathName.size());
   return writeStructName(pathName, out);
 }
@@ -122,7 +124,7 @@ std::string_view getStructNameInto(std::string_view pathName, Arena& names) {
 StructMap Generator::CreateStructs() const {
   StructMap structs;
   structs.Types = schema_.ExtractTypes();
-  structs.Names = std::make_unique<Arena>();
+  structs.Names = std::make_unique<base::Arena>();
   const std::vector<TypeEntry>& entries = structs.Types.entries();
 
   std::vector<std::string_view> entryNames;
@@ -140,7 +142,7 @@ StructMap Generator::CreateStructs() const {
   std::vector<Named> order;
   order.reserve(entries.size());
   for (std::size_t i = 0; i < entries.size(); ++i) order.push_back({entryNames[i], i});
-  sortByBytes(order.data(), order.size(), [](const Named& named) { return named.Name; });
+  base::sortByBytes(order.data(), order.size(), [](const Named& named) { return named.Name; });
 
   const Context context{structs.Types, entryNames, *structs.Names};
   structs.Structs.reserve(entries.size());

@@ -30,7 +30,7 @@ struct Struct {
 struct StructMap {
   std::vector<Struct> Structs;
   jsonschema::TypeMap Types;
-  std::unique_ptr<jsonschema::Arena> Names;
+  std::unique_ptr<base::Arena> Names;
 };
 
 // Builds the struct model of a parsed document.

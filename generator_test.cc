@@ -14,7 +14,7 @@ namespace {
 
 // The struct map in its order as "Name(type path){GoName Type jsonName; ...}" items.
 std::string modelOf(std::string_view text) {
-  jsonschema::Result<jsonschema::Root> parsed = jsonschema::Parse(text);
+  base::Result<jsonschema::Root> parsed = jsonschema::Parse(text);
   if (parsed.Err) return "error: " + parsed.Err.Text;
   const StructMap structs = Generator(parsed.Value).CreateStructs();
   std::string out;

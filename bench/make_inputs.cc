@@ -63,7 +63,7 @@ bool readWhole(const std::filesystem::path& path, std::string& out) {
 bool fitsTheTool(std::string_view schema) {
   std::string document = "{\"$schema\":\"x\",\"definitions\":{\"m\":";
   document.append(schema).append("}}");
-  const jsonschema::Result<jsonschema::Root> parsed = jsonschema::Parse(document);
+  const base::Result<jsonschema::Root> parsed = jsonschema::Parse(document);
   if (parsed.Err) return false;
   const StructMap structs = Generator(parsed.Value).CreateStructs();
   return !checkGoSource(structs);

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "bench/inputs.h"
-#include "cmd/schemastruct/output.h"
+#include "cmd/schemastruct/output_stream.h"
 #include "cmd/schemastruct/writer.h"
 #include "generator.h"
 #include "jsonschema/jsonschema.h"
@@ -22,7 +22,7 @@ const std::string& document() {
 
 const jsonschema::Root& parsedDocument() {
   static const jsonschema::Root root = [] {
-    jsonschema::Result<jsonschema::Root> parsed = jsonschema::Parse(document());
+    base::Result<jsonschema::Root> parsed = jsonschema::Parse(document());
     if (parsed.Err) std::abort();
     return std::move(parsed.Value);
   }();
@@ -37,7 +37,7 @@ void setBytes(benchmark::State& state, std::size_t bytes) {
 void BM_Parse(benchmark::State& state) {
   const std::string& text = document();
   for (auto _ : state) {
-    jsonschema::Result<jsonschema::Root> parsed = jsonschema::Parse(text);
+    base::Result<jsonschema::Root> parsed = jsonschema::Parse(text);
     benchmark::DoNotOptimize(parsed);
   }
   setBytes(state, text.size());
@@ -60,8 +60,8 @@ void BM_Output(benchmark::State& state) {
   const StructMap structs = Generator(parsedDocument()).CreateStructs();
   std::size_t written = 0;
   for (auto _ : state) {
-    OutputStream w(-1, "memory");
-    output(w, structs, "main");
+    OutputStream w(platform::kNoFile, "memory");
+    writeGoSource(w, structs, "main");
     written = w.buffered().size();
     benchmark::DoNotOptimize(w.buffered().data());
   }

@@ -147,11 +147,10 @@ void requireSameRecords(const Root& a, const Root& b) {
   }
 }
 
-void checkRespaced(std::string_view text, const jsonschema::Result<Root>& original,
-                   std::size_t pattern) {
+void checkRespaced(std::string_view text, const base::Result<Root>& original, std::size_t pattern) {
   const std::string respaced = fuzz::respace(text, pattern);
   const fuzz::ExactCopy copy(respaced);
-  const jsonschema::Result<Root> again = jsonschema::Parse(copy.text());
+  const base::Result<Root> again = jsonschema::Parse(copy.text());
   fuzz::require(again.Err.Text == original.Err.Text, "re-spacing changed the outcome",
                 original.Err.Text, again.Err.Text);
   if (!original.Err) requireSameRecords(original.Value, again.Value);
@@ -162,7 +161,7 @@ void checkRespaced(std::string_view text, const jsonschema::Result<Root>& origin
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const fuzz::ExactCopy input(data, size);
   const std::string_view text = input.text();
-  const jsonschema::Result<Root> parsed = jsonschema::Parse(text);
+  const base::Result<Root> parsed = jsonschema::Parse(text);
 
   const fuzz::JSONCheck grammar = fuzz::checkJSON(text);
   if (grammar != fuzz::JSONCheck::TooDeep) {

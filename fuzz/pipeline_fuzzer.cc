@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "cmd/schemastruct/output.h"
+#include "cmd/schemastruct/output_stream.h"
 #include "cmd/schemastruct/text_guard.h"
 #include "cmd/schemastruct/writer.h"
 #include "fuzz/fuzz_support.h"
@@ -131,16 +131,16 @@ struct Outcome {
 
 Outcome runPipeline(std::string_view bytes) {
   const fuzz::ExactCopy input(bytes);
-  const jsonschema::Result<jsonschema::Root> parsed = jsonschema::Parse(input.text());
+  const base::Result<jsonschema::Root> parsed = jsonschema::Parse(input.text());
   if (parsed.Err) return {"parse: " + parsed.Err.Text, {}};
   const StructMap structs = schemastruct::Generator(parsed.Value).CreateStructs();
   checkModel(structs);
 
   // Rendered even when refused, so the reading of its own can be held against the guard's.
-  schemastruct::OutputStream w(-1, "memory");
-  schemastruct::output(w, structs, "main");
+  schemastruct::OutputStream w(platform::kNoFile, "memory");
+  schemastruct::writeGoSource(w, structs, "main");
   const std::string_view text = w.buffered();
-  const jsonschema::Error refused = schemastruct::checkGoSource(structs);
+  const base::Error refused = schemastruct::checkGoSource(structs);
   const bool safe = isSafeGoText(text, structs);
   fuzz::require(safe == !refused,
                 refused ? "the guard refuses a safe text" : "the guard passes an unsafe text",

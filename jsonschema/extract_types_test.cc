@@ -14,7 +14,7 @@ namespace {
 
 // The type map as "path=type" items in map order, each schema told apart by its "type" text.
 std::string typesOf(std::string_view text) {
-  Result<Root> result = Parse(text);
+  base::Result<Root> result = Parse(text);
   if (result.Err) return "error: " + result.Err.Text;
   TypeMap types = result.Value.ExtractTypes();
   std::string out;
@@ -83,7 +83,7 @@ TEST(ExtractTypes, FilesEverySchemaWithPropertiesUnderItsPath) {
 }
 
 TEST(ExtractTypes, FindsExactPathTexts) {
-  Result<Root> result = Parse(R"({"$schema":"x","properties":{"a":{}},
+  base::Result<Root> result = Parse(R"({"$schema":"x","properties":{"a":{}},
     "definitions":{"address":{"properties":{"a":{}}},"x":{"properties":{"p":{"properties":{"q":{}}}}}}})");
   ASSERT_EQ(result.Err.Text, "");
   TypeMap types = result.Value.ExtractTypes();
@@ -148,7 +148,7 @@ TEST(ExtractTypes, AgreesWithWholePathTexts) {
     for (; open > 0; --open) text += "}}";
     text += "}";
     SCOPED_TRACE(text);
-    Result<Root> result = Parse(text);
+    base::Result<Root> result = Parse(text);
     ASSERT_EQ(result.Err.Text, "");
     std::map<std::string, const Schema*> want;
     walkWithTexts("#", result.Value.ID, result.Value, want);
@@ -172,7 +172,7 @@ TEST(ExtractTypes, StaysLinearOnDeepNesting) {
   for (int i = 0; i < kDepth; ++i) text += R"(,"properties":{"p":{"type":"t")";
   for (int i = 0; i < kDepth; ++i) text += "}}";
   text += "}";
-  Result<Root> result = Parse(text);
+  base::Result<Root> result = Parse(text);
   ASSERT_EQ(result.Err.Text, "");
   TypeMap types = result.Value.ExtractTypes();
   ASSERT_EQ(types.size(), std::size_t{kDepth});

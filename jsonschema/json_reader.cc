@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "jsonschema/byte_order.h"
+#include "base/byte_order.h"
+#include "base/quote.h"
 #include "jsonschema/char_class.h"
 #include "jsonschema/json_scanner.h"
 #include "jsonschema/key_match.h"
-#include "jsonschema/quote.h"
 #include "jsonschema/utf8.h"
 
 namespace jsonschema {
@@ -90,7 +90,7 @@ const Schema* sharedTypeOnly(std::string_view type) {
 
 class Reader : private JsonScanner {
  public:
-  Reader(std::string_view text, Root& root, Arena& arena)
+  Reader(std::string_view text, Root& root, base::Arena& arena)
       : JsonScanner(text), root_(root), arena_(arena) {}
 
   ReadResult read();
@@ -106,7 +106,7 @@ class Reader : private JsonScanner {
   bool readMemberKey(std::string_view& out);
 
   Root& root_;
-  Arena& arena_;
+  base::Arena& arena_;
 
   std::vector<Frame> frames_;
   std::vector<Entry> scratch_;     // entries of the maps of every open record
@@ -145,9 +145,9 @@ ReadResult Reader::read() {
     skipWhitespace();
     if (p_ != end_) ok = failAt(p_, Place::AfterTopLevel);
   }
-  if (!ok) return {Error{std::move(syntaxError_)}, {}};
-  if (!typeError_.empty()) return {Error{std::move(typeError_)}, {}};
-  return {{}, Error{std::move(nullEntry_)}};
+  if (!ok) return {base::Error{std::move(syntaxError_)}, {}};
+  if (!typeError_.empty()) return {base::Error{std::move(typeError_)}, {}};
+  return {{}, base::Error{std::move(nullEntry_)}};
 }
 
 // Fills the records of the objects on the frame stack, starting just after the '{' of the top one,
@@ -301,11 +301,11 @@ bool Reader::closeFrame() {
 std::size_t sortAndKeepLast(Entry* entries, std::size_t count) {
   auto keyOf = [](const Entry& entry) { return entry.Key; };
   if (std::adjacent_find(entries, entries + count, [](const Entry& a, const Entry& b) {
-        return !lessBytes(a.Key, b.Key);
+        return !base::lessBytes(a.Key, b.Key);
       }) == entries + count) {
     return count;
   }
-  sortByBytes(entries, count, keyOf);
+  base::sortByBytes(entries, count, keyOf);
   std::size_t kept = 0;
   for (std::size_t i = 0; i < count; ++i) {
     if (i + 1 < count && entries[i + 1].Key == entries[i].Key) continue;
@@ -370,7 +370,7 @@ bool Reader::mismatch(Target target, std::string_view key) {
   if (kind != Kind::Number && !typeError_.empty()) return true;
   typeError_ = std::string("type error: cannot read a JSON ") + kindName(kind) + " into " +
                targetName(target);
-  if (target != Target::Root) typeError_ += " (key " + quoteText(key) + ")";
+  if (target != Target::Root) typeError_ += " (key " + base::quoteText(key) + ")";
   if (kind == Kind::Number) numberMismatch_ = true;
   return true;
 }
@@ -378,7 +378,7 @@ bool Reader::mismatch(Target target, std::string_view key) {
 void Reader::noteNullEntry(std::string_view key, bool properties) {
   if (!nullEntry_.empty()) return;
   nullEntry_ = std::string("the ") + (properties ? "\"properties\"" : "\"definitions\"") +
-               " entry " + quoteText(key) + " is null, not a schema";
+               " entry " + base::quoteText(key) + " is null, not a schema";
 }
 
 // A string that is kept: a view into the text when it needs no decoding, else a decoded copy.
@@ -419,7 +419,7 @@ bool Reader::readMemberKey(std::string_view& out) {
 
 }  // namespace
 
-ReadResult readDocument(std::string_view text, Root& root, Arena& arena) {
+ReadResult readDocument(std::string_view text, Root& root, base::Arena& arena) {
   Reader reader(text, root, arena);
   return reader.read();
 }

@@ -8,11 +8,11 @@
 
 namespace jsonschema {
 
-Result<Root> Parse(std::string_view text) {
-  Result<Root> result;
+base::Result<Root> Parse(std::string_view text) {
+  base::Result<Root> result;
   Root& root = result.Value;
   // Records and decoded texts take a fraction of the text; untouched arena pages cost nothing.
-  root.Storage = std::make_unique<Arena>(std::max<std::size_t>(text.size() / 2, 4096));
+  root.Storage = std::make_unique<base::Arena>(std::max<std::size_t>(text.size() / 2, 4096));
   ReadResult read = readDocument(text, root, *root.Storage);
   if (read.Err) {
     result.Err = std::move(read.Err);

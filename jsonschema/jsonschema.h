@@ -5,8 +5,8 @@
 #include <memory>
 #include <string_view>
 
-#include "jsonschema/arena.h"
-#include "jsonschema/error.h"
+#include "base/arena.h"
+#include "base/error.h"
 
 namespace jsonschema {
 
@@ -47,7 +47,7 @@ struct Root : Schema {
   std::string_view ID;
   std::string_view SchemaType;
 
-  std::unique_ptr<Arena> Storage;
+  std::unique_ptr<base::Arena> Storage;
 
   // Every schema that declares properties, under its type path.
   TypeMap ExtractTypes() const;
@@ -55,6 +55,6 @@ struct Root : Schema {
 
 // Reads a whole document. Fails with a syntax error, a type error, a null map entry, or the
 // missing "$schema" text; the Root that comes with an error is not to be used.
-Result<Root> Parse(std::string_view text);
+base::Result<Root> Parse(std::string_view text);
 
 }  // namespace jsonschema

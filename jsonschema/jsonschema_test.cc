@@ -165,14 +165,14 @@ TEST(Parse, FillsTheRecordsByKey) {
   };
   for (const Row& row : kRows) {
     SCOPED_TRACE(row.name);
-    Result<Root> result = Parse(row.input);
+    base::Result<Root> result = Parse(row.input);
     ASSERT_EQ(result.Err.Text, "");
     EXPECT_EQ(describe(result.Value), row.want);
   }
 }
 
 TEST(Parse, KeepsTheRootTexts) {
-  Result<Root> result =
+  base::Result<Root> result =
       Parse(R"({"$schema":"s","id":"person","title":"T","description":"D","$ref":"r"})");
   ASSERT_EQ(result.Err.Text, "");
   EXPECT_EQ(result.Value.SchemaType, "s");
@@ -204,14 +204,15 @@ TEST(Parse, DecodesTexts) {
   for (const Row& row : kRows) {
     SCOPED_TRACE(row.name);
     std::string text = R"({"$schema":"x","type":)" + std::string(row.type) + "}";
-    Result<Root> result = Parse(text);
+    base::Result<Root> result = Parse(text);
     ASSERT_EQ(result.Err.Text, "");
     EXPECT_EQ(result.Value.Type, row.want);
   }
 }
 
 TEST(Parse, DecodesMapKeys) {
-  Result<Root> result = Parse("{\"$schema\":\"x\",\"properties\":{\"a\\u005fb\":{},\"\xFF\":{}}}");
+  base::Result<Root> result =
+      Parse("{\"$schema\":\"x\",\"properties\":{\"a\\u005fb\":{},\"\xFF\":{}}}");
   ASSERT_EQ(result.Err.Text, "");
   EXPECT_EQ(describe(result.Value), "props{a_b:;\xEF\xBF\xBD:;} ");
 }

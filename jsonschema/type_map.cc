@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <functional>
 
-#include "jsonschema/byte_order.h"
+#include "base/byte_order.h"
 
 namespace jsonschema {
 namespace {
@@ -107,7 +107,7 @@ std::string TypeMap::text(const TypePath& path) const {
 // the containers part, the first differing level decides: "/definitions" before "/properties",
 // which is the preorder of the trie.
 bool TypeMap::less(const TypePath& a, const TypePath& b) const {
-  if (a.Container == b.Container) return lessBytes(a.Name, b.Name);
+  if (a.Container == b.Container) return base::lessBytes(a.Name, b.Name);
   const Node& na = nodes_[a.Container];
   const Node& nb = nodes_[b.Container];
   auto contains = [](const Node& outer, const Node& inner) {
@@ -123,7 +123,7 @@ bool TypeMap::less(const TypePath& a, const TypePath& b) const {
   auto nameBeforeLevel = [](std::string_view name, int level) {
     std::string_view prefix = kSegmentPrefixes[level];
     std::size_t n = std::min(name.size(), prefix.size());
-    int order = compareBytes(name.substr(0, n), prefix.substr(0, n));
+    int order = base::compareBytes(name.substr(0, n), prefix.substr(0, n));
     return order != 0 ? order < 0 : true;  // equal so far: the name is the shorter one
   };
   if (contains(na, nb)) return nameBeforeLevel(a.Name, levelToward(na, nb));

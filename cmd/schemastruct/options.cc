@@ -15,15 +15,14 @@ constexpr std::string_view kUsageEntries =
     "  -p string\n"
     "    \tThe package that the structs are created in. (default \"main\")\n";
 
-[[gnu::cold]] jsonschema::Result<Options> failWith(std::string_view message,
-                                                   std::string_view detail,
-                                                   std::string_view invocationName) {
+[[gnu::cold]] base::Result<Options> failWith(std::string_view message, std::string_view detail,
+                                             std::string_view invocationName) {
   std::string text;
   text.reserve(message.size() + detail.size() + 1 + invocationName.size() + 12 +
                kUsageEntries.size());
   text.append(message).append(detail).push_back('\n');
   text.append(usage(invocationName));
-  return {Options{}, jsonschema::Error{std::move(text)}};
+  return {Options{}, base::Error{std::move(text)}};
 }
 
 std::string* findOption(Options& options, std::string_view name) {
@@ -42,7 +41,7 @@ std::string usage(std::string_view invocationName) {
   return text;
 }
 
-jsonschema::Result<Options> scanOptions(std::span<const char* const> argv) {
+base::Result<Options> scanOptions(std::span<const char* const> argv) {
   const std::string_view invocationName = argv.empty() ? std::string_view{} : argv[0];
   Options options;
   std::size_t next = 1;

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "jsonschema/error.h"
+#include "base/error.h"
 
 namespace schemastruct {
 
@@ -18,7 +18,7 @@ struct Options {
 // Scans argv (argv[0] is the invocation name). On an option error or a help request the error's
 // text is everything to write to standard error (message line, if any, then the usage listing),
 // and the process is to end with status 2.
-jsonschema::Result<Options> scanOptions(std::span<const char* const> argv);
+base::Result<Options> scanOptions(std::span<const char* const> argv);
 
 // The usage listing for the given invocation name.
 std::string usage(std::string_view invocationName);

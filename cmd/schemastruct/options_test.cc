@@ -29,7 +29,7 @@ void PrintTo(const Scanned& s, std::ostream* os) {
 
 Scanned scan(std::vector<const char*> args) {
   args.insert(args.begin(), "prog");
-  const jsonschema::Result<Options> result = scanOptions(args);
+  const base::Result<Options> result = scanOptions(args);
   if (result.Err) return {"", "", "", result.Err.Text};
   return {result.Value.i, result.Value.o, result.Value.p, ""};
 }
@@ -98,7 +98,7 @@ TEST(ScanOptionsTest, Arguments) {
 
 TEST(ScanOptionsTest, UsageShowsTheInvocationNameVerbatim) {
   const char* const args[] = {"./build dir/schemastruct", "-x"};
-  const jsonschema::Result<Options> result = scanOptions(args);
+  const base::Result<Options> result = scanOptions(args);
   EXPECT_EQ(result.Err.Text,
             "flag provided but not defined: -x\n"
             "Usage of ./build dir/schemastruct:\n"

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <utility>
 
-#include "jsonschema/quote.h"
+#include "base/quote.h"
 
 namespace schemastruct {
 namespace {
@@ -76,20 +76,20 @@ std::string_view findOffence(std::string_view text, const std::array<std::uint8_
   return {};
 }
 
-[[gnu::cold]] jsonschema::Error refuse(std::string_view position, std::string_view text,
-                                       std::string_view offence, const Struct* owner,
-                                       const Field* field) {
+[[gnu::cold]] base::Error refuse(std::string_view position, std::string_view text,
+                                 std::string_view offence, const Struct* owner,
+                                 const Field* field) {
   std::string message(position);
-  message += jsonschema::quoteText(text);
-  if (field != nullptr) message.append(kOfField).append(jsonschema::quoteText(field->Name));
-  if (owner != nullptr) message.append(kInStruct).append(jsonschema::quoteText(owner->Name));
+  message += base::quoteText(text);
+  if (field != nullptr) message.append(kOfField).append(base::quoteText(field->Name));
+  if (owner != nullptr) message.append(kInStruct).append(base::quoteText(owner->Name));
   message += kContains;
   const unsigned char first = static_cast<unsigned char>(offence[0]);
   if (offence.size() == 1 && (first < 0x20 || first == 0x7F)) {
     static constexpr char kHex[] = "0123456789abcdef";
     message.append(kControlByte).append({kHex[first >> 4], kHex[first & 0xF]});
   } else {
-    message += jsonschema::quoteText(offence);
+    message += base::quoteText(offence);
   }
   message += kConsequence;
   return {std::move(message)};
@@ -97,7 +97,7 @@ std::string_view findOffence(std::string_view text, const std::array<std::uint8_
 
 }  // namespace
 
-jsonschema::Error checkGoSource(const StructMap& structs) {
+base::Error checkGoSource(const StructMap& structs) {
   for (const Struct& s : structs.Structs) {
     if (std::string_view bad = findOffence(s.Name, kNameBytes); !bad.empty()) {
       return refuse(kStructName, s.Name, bad, nullptr, nullptr);

@@ -1,8 +1,8 @@
 // The check that no text from the document can change the meaning of the Go source.
 #pragma once
 
+#include "base/error.h"
 #include "generator.h"
-#include "jsonschema/error.h"
 
 namespace schemastruct {
 
@@ -10,6 +10,6 @@ namespace schemastruct {
 // struct name, a field's Go name or type text (no control byte, quote, backslash, ';', "//" or
 // "/*") or a JSON name in a tag (no control byte, '`', '"' or '\'). The error quotes the text
 // and names the offending bytes. The package name is the user's own and not checked.
-jsonschema::Error checkGoSource(const StructMap& structs);
+base::Error checkGoSource(const StructMap& structs);
 
 }  // namespace schemastruct

@@ -30,7 +30,7 @@ std::size_t measure(const StructMap& structs, std::string_view package) {
 
 }  // namespace
 
-void output(OutputStream& w, const StructMap& structs, std::string_view package) {
+void writeGoSource(OutputStream& w, const StructMap& structs, std::string_view package) {
   w.reserve(measure(structs, package));
   w.append(kPackage, package, kLineFeed);
   for (const Struct& s : structs.Structs) {

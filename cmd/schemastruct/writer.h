@@ -3,7 +3,7 @@
 
 #include <string_view>
 
-#include "cmd/schemastruct/output.h"
+#include "cmd/schemastruct/output_stream.h"
 #include "generator.h"
 
 namespace schemastruct {
@@ -11,6 +11,6 @@ namespace schemastruct {
 // Appends the package clause and every struct, in the order of the struct map (byte order of the
 // names), each field in the order of its struct (byte order of the Go names). Texts are written
 // unchanged; checkGoSource decides beforehand whether they are safe to write.
-void output(OutputStream& w, const StructMap& structs, std::string_view package);
+void writeGoSource(OutputStream& w, const StructMap& structs, std::string_view package);
 
 }  // namespace schemastruct

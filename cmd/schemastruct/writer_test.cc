@@ -23,8 +23,8 @@ StructMap makeMap(std::vector<Struct> structs) {
 }
 
 std::string render(const StructMap& structs, std::string_view package) {
-  OutputStream w(-1, "memory");
-  output(w, structs, package);
+  OutputStream w(platform::kNoFile, "memory");
+  writeGoSource(w, structs, package);
   return std::string(w.buffered());
 }
 
@@ -122,7 +122,7 @@ TEST(Writer, StreamedTextEqualsTheTextRenderedInMemory) {
   FILE* file = std::tmpfile();
   ASSERT_NE(file, nullptr);
   OutputStream w(fileno(file), "tmp");
-  output(w, map, "big");
+  writeGoSource(w, map, "big");
   EXPECT_LT(w.buffered().size(), OutputStream::kFlushSize);  // flushed along the way
   EXPECT_EQ(w.finish(false).Text, "");
   std::string written(whole.size() + 1, '\0');

@@ -2,12 +2,25 @@
 #pragma once
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <string_view>
 #include <vector>
 
-namespace jsonschema {
+namespace base {
+
+// `loaded`, eight bytes copied from memory into an integer on a `Host`-endian machine, as an
+// integer that orders as those bytes do, the first the most significant.
+template <std::endian Host = std::endian::native>
+constexpr std::uint64_t byteOrderKey(std::uint64_t loaded) {
+  static_assert(Host == std::endian::little || Host == std::endian::big);
+  if constexpr (Host == std::endian::little) {
+    return __builtin_bswap64(loaded);
+  } else {
+    return loaded;
+  }
+}
 
 // <0, 0 or >0 as `a` sorts before, with or after `b`: unsigned bytes from the first, a prefix
 // before its extensions. Names and keys are short and sorted by the million, so eight bytes are
@@ -20,7 +33,7 @@ inline int compareBytes(std::string_view a, std::string_view b) {
     std::uint64_t y;
     std::memcpy(&x, a.data() + i, 8);
     std::memcpy(&y, b.data() + i, 8);
-    if (x != y) return __builtin_bswap64(x) < __builtin_bswap64(y) ? -1 : 1;
+    if (x != y) return byteOrderKey(x) < byteOrderKey(y) ? -1 : 1;
   }
   for (; i < common; ++i) {
     unsigned char x = static_cast<unsigned char>(a[i]);
@@ -62,7 +75,7 @@ void sortByBytes(T* items, std::size_t count, KeyOf keyOf) {
     if (!key.empty()) std::memcpy(bytes, key.data(), std::min<std::size_t>(key.size(), 8));
     std::uint64_t prefix;
     std::memcpy(&prefix, bytes, 8);
-    slots[i] = {__builtin_bswap64(prefix), i};
+    slots[i] = {byteOrderKey(prefix), i};
   }
   // A merge sort: keys that share long prefixes in a regular pattern (field_1, field_10, ...)
   // drive quicksort into its slow fallback.
@@ -94,4 +107,4 @@ void sortByBytes(T* items, std::size_t count, KeyOf keyOf) {
   }
 }
 
-}  // namespace jsonschema
+}  // namespace base

@@ -4,12 +4,13 @@
 #include <string>
 #include <string_view>
 
-namespace schemastruct {
+namespace base {
 
-// The platform's description of an error number in lower case; "errno N" when it has none.
+// The description of an error number, in lower case, the same on every platform; "errno N" for a
+// number without one.
 std::string describeErrno(int err);
 
 // "op path: description", for example "open out/x.go: no such file or directory".
 std::string systemErrorText(std::string_view op, std::string_view path, int err);
 
-}  // namespace schemastruct
+}  // namespace base

@@ -4,7 +4,7 @@
 #include <string>
 #include <utility>
 
-namespace jsonschema {
+namespace base {
 
 // A failure's final text; an empty text means success. Errors are made once, where the failure is
 // found, and passed up unchanged.
@@ -21,4 +21,4 @@ struct [[nodiscard]] Result {
   Error Err;
 };
 
-}  // namespace jsonschema
+}  // namespace base

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-namespace jsonschema {
+namespace base {
 
 // `text` in double quotes, with '"', '\\' and bytes below 0x20 or 0x7F escaped as in JSON.
 inline std::string quoteText(std::string_view text) {
@@ -42,4 +42,4 @@ inline std::string quoteText(std::string_view text) {
   return out;
 }
 
-}  // namespace jsonschema
+}  // namespace base

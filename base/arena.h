@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-namespace jsonschema {
+namespace base {
 
 // Hands out memory in growing blocks and frees it all at once when destroyed. Only trivially
 // destructible objects go in it.
@@ -42,4 +42,4 @@ class Arena {
   std::size_t nextBlockSize_;
 };
 
-}  // namespace jsonschema
+}  // namespace base

@@ -1,9 +1,9 @@
 // Block management of the arena.
-#include "jsonschema/arena.h"
+#include "base/arena.h"
 
 #include <algorithm>
 
-namespace jsonschema {
+namespace base {
 
 Arena::Arena(std::size_t firstBlockSize)
     : nextBlockSize_(std::max<std::size_t>(firstBlockSize, 256)) {}
@@ -20,4 +20,4 @@ void* Arena::allocateSlow(std::size_t size, std::size_t align) {
   return allocate(size, align);
 }
 
-}  // namespace jsonschema
+}  // namespace base

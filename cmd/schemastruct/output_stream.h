@@ -8,17 +8,18 @@
 #include <string>
 #include <string_view>
 
-#include "jsonschema/error.h"
+#include "base/error.h"
+#include "platform/platform.h"
 
 namespace schemastruct {
 
-// Collects the Go text and writes it to a file descriptor in large writes. Short writes are
-// continued, EINTR retried and EAGAIN waited for; the first failure is kept and reported by
-// finish(), whose text is "write NAME: reason". After a failure nothing more is written.
+// Collects the Go text and writes it to a file in large writes. The first failure is kept and
+// reported by finish(), whose text is "write NAME: reason". After a failure nothing more is
+// written.
 class OutputStream {
  public:
-  // `fd` < 0 keeps everything in memory until setTarget() names the descriptor.
-  OutputStream(int fd, std::string name);
+  // platform::kNoFile keeps everything in memory until setTarget() names the file.
+  OutputStream(platform::FileHandle file, std::string name);
   OutputStream(const OutputStream&) = delete;
   OutputStream& operator=(const OutputStream&) = delete;
 
@@ -26,7 +27,7 @@ class OutputStream {
   template <class... Texts>
   void append(const Texts&... texts) {
     const std::size_t total = (std::string_view(texts).size() + ...);
-    if (total >= kFlushSize && fd_ >= 0) [[unlikely]] {
+    if (total >= kFlushSize && file_ != platform::kNoFile) [[unlikely]] {
       (appendOne(std::string_view(texts)), ...);
       return;
     }
@@ -34,17 +35,17 @@ class OutputStream {
     char* at = data_.get() + size_;
     ((at = copy(at, std::string_view(texts))), ...);
     size_ += total;
-    if (fd_ >= 0 && size_ >= kFlushSize) flush();
+    if (file_ != platform::kNoFile && size_ >= kFlushSize) flush();
   }
 
   // Makes room for `total` bytes in all, as far as they are held at once.
   void reserve(std::size_t total);
 
-  // Names the descriptor that the collected text goes to; nothing is written before finish().
-  void setTarget(int fd, std::string name);
+  // Names the file that the collected text goes to; nothing is written before finish().
+  void setTarget(platform::FileHandle file, std::string name);
 
-  // Writes what is left, closes the descriptor when `closeFd`, and returns the first failure.
-  jsonschema::Error finish(bool closeFd);
+  // Writes what is left, closes the file when `closeFile`, and returns the first failure.
+  base::Error finish(bool closeFile);
 
   std::string_view buffered() const { return {data_.get(), size_}; }
 
@@ -84,20 +85,12 @@ class OutputStream {
     return at + n;
   }
 
-  int fd_;
+  platform::FileHandle file_;
   std::string name_;
   std::unique_ptr<char[]> data_;
   std::size_t size_ = 0;
   std::size_t capacity_ = 0;
   int firstErrno_ = 0;
 };
-
-// Writes all of `bytes` to `fd`, continuing short writes, retrying EINTR and waiting out EAGAIN.
-// Returns 0 or the error number of the failed call.
-int writeAll(int fd, std::string_view bytes);
-
-// Creates (or truncates) the -o file, read-write, mode 0666 less the umask. The error text is
-// "open PATH: reason".
-jsonschema::Result<int> createOutputFile(const std::string& path);
 
 }  // namespace schemastruct

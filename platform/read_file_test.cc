@@ -1,6 +1,5 @@
 // Tests of reading the input file (regular files, special files, failures, a shrinking file) and
-// of the system-error texts its failures carry.
-#include "read_file.h"
+// of telling whether a path names it.
 
 #include <fcntl.h>
 #include <grp.h>
@@ -20,9 +19,9 @@
 #include <iterator>
 #include <string>
 
-#include "system_error.h"
+#include "platform/platform.h"
 
-namespace schemastruct {
+namespace platform {
 namespace {
 
 class ReadFileTest : public ::testing::Test {
@@ -77,18 +76,33 @@ TEST_F(ReadFileTest, MapsARegularFileWhole) {
   std::string content = "\xEF\xBB\xBF{\"a\":\0}";
   content.append(10000, 'x');  // more than one page, no final line feed
   const std::string path = write("schema.json", content);
-  const jsonschema::Result<InputFile> result = readFile(path);
+  const base::Result<InputFile> result = readFile(path);
   ASSERT_EQ(result.Err.Text, "");
   EXPECT_EQ(result.Value.Bytes, content);
   EXPECT_TRUE(result.Value.Mapped);
-  struct stat status = {};
-  ASSERT_EQ(::stat(path.c_str(), &status), 0);
-  EXPECT_EQ(result.Value.Device, status.st_dev);
-  EXPECT_EQ(result.Value.Inode, status.st_ino);
+}
+
+// The output file must never be the input under another name: creating it would cut the input
+// short before it is read.
+TEST_F(ReadFileTest, TellsEveryPathThatNamesTheFile) {
+  const std::string path = write("schema.json", "{}");
+  const std::string other = write("other.json", "{}");
+  ASSERT_EQ(::link(path.c_str(), (dir_ + "/hard.json").c_str()), 0);
+  ASSERT_EQ(::symlink("schema.json", (dir_ + "/soft.json").c_str()), 0);
+  const base::Result<InputFile> result = readFile(path);
+  ASSERT_EQ(result.Err.Text, "");
+  const FileIdentity& id = result.Value.Identity;
+  EXPECT_TRUE(namesFile(path, id));
+  EXPECT_TRUE(namesFile(dir_ + "/./schema.json", id));
+  EXPECT_TRUE(namesFile(dir_ + "/hard.json", id));
+  EXPECT_TRUE(namesFile(dir_ + "/soft.json", id));
+  EXPECT_FALSE(namesFile(other, id));
+  EXPECT_FALSE(namesFile(dir_ + "/missing.json", id));
+  EXPECT_FALSE(namesFile(dir_, id));
 }
 
 TEST_F(ReadFileTest, EmptyFileIsAnEmptyText) {
-  const jsonschema::Result<InputFile> result = readFile(write("empty.json", ""));
+  const base::Result<InputFile> result = readFile(write("empty.json", ""));
   EXPECT_EQ(result.Err.Text, "");
   EXPECT_EQ(result.Value.Bytes, "");
   EXPECT_NE(result.Value.Bytes.data(), nullptr);
@@ -111,7 +125,7 @@ TEST_F(ReadFileTest, Failures) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.Name);
-    const jsonschema::Result<InputFile> result = readFile(row.Path);
+    const base::Result<InputFile> result = readFile(row.Path);
     EXPECT_EQ(result.Err.Text, row.Want);
   }
 }
@@ -129,7 +143,7 @@ TEST_F(ReadFileTest, ReadsAPipeToItsEnd) {
     ::_exit(complete ? 0 : 1);
   }
   ::close(fds[1]);
-  const jsonschema::Result<InputFile> result = readFile("/dev/fd/" + std::to_string(fds[0]));
+  const base::Result<InputFile> result = readFile("/dev/fd/" + std::to_string(fds[0]));
   ::close(fds[0]);
   int status = 0;
   ::waitpid(writer, &status, 0);
@@ -144,12 +158,12 @@ TEST_F(ReadFileTest, ReadsFilesThatCannotBeMapped) {
   std::ifstream version("/proc/version", std::ios::binary);
   if (!version) GTEST_SKIP() << "no /proc/version here";
   const std::string want{std::istreambuf_iterator<char>(version), {}};
-  const jsonschema::Result<InputFile> proc = readFile("/proc/version");
+  const base::Result<InputFile> proc = readFile("/proc/version");
   EXPECT_EQ(proc.Err.Text, "");
   EXPECT_EQ(proc.Value.Bytes, want);
   EXPECT_FALSE(want.empty());
 
-  const jsonschema::Result<InputFile> device = readFile("/dev/null");
+  const base::Result<InputFile> device = readFile("/dev/null");
   EXPECT_EQ(device.Err.Text, "");
   EXPECT_EQ(device.Value.Bytes, "");
   EXPECT_FALSE(device.Value.Mapped);
@@ -177,7 +191,7 @@ TEST_F(ReadFileTest, UnreadableFile) {
 TEST_F(ReadFileTest, ShrinkingFileEndsWithTheFaultLine) {
   const std::string path = write("shrinks.json", std::string(3 * 4096 + 100, ' '));
   const ChildOutcome outcome = runInChild([&] {
-    const jsonschema::Result<InputFile> result = readFile(path);
+    const base::Result<InputFile> result = readFile(path);
     if (!result.Value.Mapped) {
       std::fputs("not mapped", stderr);
       return;
@@ -206,32 +220,5 @@ TEST_F(ReadFileTest, OtherBusErrorsKeepTheDefaultAction) {
   EXPECT_EQ(outcome.Stderr, "");
 }
 
-TEST(SystemErrorTest, Descriptions) {
-  struct Row {
-    int Err;
-    std::string Want;
-  };
-  const Row rows[] = {
-      {ENOENT, "no such file or directory"},
-      {EACCES, "permission denied"},
-      {ENOTDIR, "not a directory"},
-      {EISDIR, "is a directory"},
-      {EROFS, "read-only file system"},
-      {ENAMETOOLONG, "file name too long"},
-      {ELOOP, "too many levels of symbolic links"},
-      {ENOSPC, "no space left on device"},
-      {EDQUOT, "disc quota exceeded"},
-      {99999, "errno 99999"},
-      {-3, "errno -3"},
-  };
-  for (const Row& row : rows) {
-    SCOPED_TRACE(row.Err);
-    EXPECT_EQ(describeErrno(row.Err), row.Want);
-  }
-  EXPECT_EQ(systemErrorText("open", "out/x.go", ENOENT),
-            "open out/x.go: no such file or directory");
-  EXPECT_EQ(systemErrorText("open", "", EISDIR), "open : is a directory");
-}
-
 }  // namespace
-}  // namespace schemastruct
+}  // namespace platform

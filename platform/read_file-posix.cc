@@ -1,6 +1,5 @@
-// Reading the input file whole: mapped when it is a regular file, read to its end otherwise.
-#include "read_file.h"
-
+// Reading the input file on POSIX systems: mapped when it is a regular file, read to its end
+// otherwise, with a SIGBUS handler for a mapped file that shrinks.
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/mman.h>
@@ -12,9 +11,10 @@
 #include <cstdlib>
 #include <utility>
 
-#include "system_error.h"
+#include "base/error_text.h"
+#include "platform/platform.h"
 
-namespace schemastruct {
+namespace platform {
 namespace {
 
 // Read buffers are never freed; each starts with a link to the one before, so that they stay
@@ -31,8 +31,8 @@ const std::string* gFaultLine = nullptr;
 
 constexpr std::size_t kFirstReadSize = std::size_t{1} << 16;
 
-jsonschema::Result<InputFile> failWith(std::string_view op, const std::string& path, int err) {
-  return {InputFile{}, {systemErrorText(op, path, err)}};
+base::Result<InputFile> failWith(std::string_view op, const std::string& path, int err) {
+  return {InputFile{}, {base::systemErrorText(op, path, err)}};
 }
 
 // Reads to the end of `fd` into a kept buffer; returns 0 or the error number. `sizeHint` is the
@@ -78,7 +78,13 @@ int readToEnd(int fd, std::size_t sizeHint, std::string_view& bytes) {
 
 // Maps a regular file whole; false when the file system cannot map it.
 bool mapWhole(int fd, std::size_t size, std::string_view& bytes) {
-  void* mapping = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
+#if defined(MAP_POPULATE)
+  // Linux reads the pages in ahead of the parser, instead of one fault per page.
+  constexpr int kFlags = MAP_PRIVATE | MAP_POPULATE;
+#else
+  constexpr int kFlags = MAP_PRIVATE;
+#endif
+  void* mapping = ::mmap(nullptr, size, PROT_READ, kFlags, fd, 0);
   if (mapping == MAP_FAILED) return false;
   const auto begin = reinterpret_cast<std::uintptr_t>(mapping);
   const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
@@ -88,23 +94,13 @@ bool mapWhole(int fd, std::size_t size, std::string_view& bytes) {
   return true;
 }
 
-void writeAll(int fd, const char* bytes, std::size_t size) {
-  while (size > 0) {
-    const ssize_t written = ::write(fd, bytes, size);
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) return;
-    bytes += written;
-    size -= static_cast<std::size_t>(written);
-  }
-}
-
-// Only async-signal-safe calls here: write, _exit, sigaction, raise.
+// Only async-signal-safe calls here: write and poll (in writeAll), _exit, sigaction, raise.
 void onBusError(int number, siginfo_t* info, void*) {
   const auto address = reinterpret_cast<std::uintptr_t>(info->si_addr);
   // A positive code marks a fault raised by the kernel, not a signal sent by some process.
   if (info->si_code > 0 && gFaultLine != nullptr && address >= gMappingBegin &&
       address < gMappingEnd) {
-    writeAll(STDERR_FILENO, gFaultLine->data(), gFaultLine->size());
+    (void)writeAll(STDERR_FILENO, *gFaultLine);
     _exit(1);
   }
   // Not ours: the default action takes over once the handler returns and unblocks the signal.
@@ -117,7 +113,7 @@ void onBusError(int number, siginfo_t* info, void*) {
 
 }  // namespace
 
-jsonschema::Result<InputFile> readFile(const std::string& path) {
+base::Result<InputFile> readFile(const std::string& path) {
   int fd;
   do {
     fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
@@ -131,8 +127,8 @@ jsonschema::Result<InputFile> readFile(const std::string& path) {
     ::close(fd);
     return failWith("read", path, err);
   }
-  file.Device = status.st_dev;
-  file.Inode = status.st_ino;
+  file.Identity = {static_cast<std::uint64_t>(status.st_dev),
+                   static_cast<std::uint64_t>(status.st_ino)};
   // A regular file that reports size 0 may still have content (/proc), so it is read instead.
   if (S_ISREG(status.st_mode) && status.st_size > 0) {
     file.Mapped = mapWhole(fd, static_cast<std::size_t>(status.st_size), file.Bytes);
@@ -149,6 +145,13 @@ jsonschema::Result<InputFile> readFile(const std::string& path) {
   return {file, {}};
 }
 
+bool namesFile(const std::string& path, const FileIdentity& file) {
+  struct stat status = {};
+  return ::stat(path.c_str(), &status) == 0 &&
+         static_cast<std::uint64_t>(status.st_dev) == file.Volume &&
+         static_cast<std::uint64_t>(status.st_ino) == file.Index;
+}
+
 void reportInputFaultsAs(std::string line) {
   static std::string faultLine;
   faultLine = std::move(line);
@@ -160,4 +163,4 @@ void reportInputFaultsAs(std::string line) {
   sigaction(SIGBUS, &action, nullptr);
 }
 
-}  // namespace schemastruct
+}  // namespace platform

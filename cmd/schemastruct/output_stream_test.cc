@@ -1,5 +1,5 @@
 // Tests of the output stream: every byte arrives through a slow pipe, and failures are reported.
-#include "output.h"
+#include "output_stream.h"
 
 #include <fcntl.h>
 #include <sched.h>
@@ -60,7 +60,7 @@ TEST(OutputStream, DeliversEveryByteThroughASmallSlowPipe) {
     std::string got;
     std::thread reader([&] { got = drainSlowly(ends[0]); });
 
-    OutputStream w(row.collectedFirst ? -1 : ends[1], "pipe");
+    OutputStream w(row.collectedFirst ? platform::kNoFile : ends[1], "pipe");
     for (std::size_t at = 0; at < text.size(); at += 1000) {
       w.append(std::string_view(text).substr(at, 1000));
     }
@@ -122,7 +122,7 @@ TEST_F(OutputFile, TruncatesAnExistingFileAndWritesTheText) {
     ASSERT_EQ(::write(fd, "old text that is longer\n", 24), 24);
     ::close(fd);
   }
-  const jsonschema::Result<int> file = createOutputFile(path);
+  const base::Result<platform::FileHandle> file = platform::createOutputFile(path);
   ASSERT_EQ(file.Err.Text, "");
   OutputStream w(file.Value, path);
   w.append("package main\n");
@@ -148,9 +148,9 @@ TEST_F(OutputFile, ReportsTheFailedOpenWithThePath) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.path);
-    const jsonschema::Result<int> file = createOutputFile(row.path);
+    const base::Result<platform::FileHandle> file = platform::createOutputFile(row.path);
     EXPECT_EQ(file.Err.Text, row.want);
-    EXPECT_LT(file.Value, 0);
+    EXPECT_EQ(file.Value, platform::kNoFile);
   }
 }
 

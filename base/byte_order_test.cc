@@ -1,0 +1,99 @@
+// Byte-wise comparison and sorting, and the integer keys behind them on either byte order.
+#include "base/byte_order.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace base {
+namespace {
+
+// The integer a `host`-endian machine holds after copying the eight bytes at `p` into it.
+std::uint64_t loadAs(std::endian host, const unsigned char* p) {
+  std::uint64_t value = 0;
+  for (int i = 0; i < 8; ++i) {
+    const int shift = host == std::endian::little ? 8 * i : 56 - 8 * i;
+    value |= std::uint64_t{p[i]} << shift;
+  }
+  return value;
+}
+
+int sign(int v) { return (v > 0) - (v < 0); }
+
+// The keys must order as the bytes do on hosts of both byte orders, whichever this one is.
+TEST(ByteOrderTest, KeysOrderAsBytesOnEitherHost) {
+  std::mt19937 random(7);
+  std::uniform_int_distribution<int> byte(0, 255);
+  std::uniform_int_distribution<int> position(0, 7);
+  for (int round = 0; round < 20000; ++round) {
+    unsigned char a[8];
+    unsigned char b[8];
+    for (int i = 0; i < 8; ++i) a[i] = b[i] = static_cast<unsigned char>(byte(random));
+    // Mostly texts that differ in one byte, in every position, so each byte's weight is tried.
+    b[position(random)] = static_cast<unsigned char>(byte(random));
+    const int want = sign(std::memcmp(a, b, 8));
+    const std::uint64_t littleA = byteOrderKey<std::endian::little>(loadAs(std::endian::little, a));
+    const std::uint64_t littleB = byteOrderKey<std::endian::little>(loadAs(std::endian::little, b));
+    const std::uint64_t bigA = byteOrderKey<std::endian::big>(loadAs(std::endian::big, a));
+    const std::uint64_t bigB = byteOrderKey<std::endian::big>(loadAs(std::endian::big, b));
+    ASSERT_EQ((littleA > littleB) - (littleA < littleB), want) << "little-endian host";
+    ASSERT_EQ((bigA > bigB) - (bigA < bigB), want) << "big-endian host";
+  }
+}
+
+TEST(ByteOrderTest, CompareBytes) {
+  struct Row {
+    std::string A;
+    std::string B;
+    int Want;
+  };
+  const Row rows[] = {
+      {"", "", 0},
+      {"", "a", -1},
+      {"abc", "abd", -1},
+      {"Z", "a", -1},  // capitals first
+      {"field_10", "field_1", 1},
+      {"abcdefgh", "abcdefgh", 0},
+      {"abcdefghi", "abcdefgh", 1},  // a prefix before its extensions
+      {"abcdefgX1", "abcdefgY0", -1},
+      {"abcdefghijklmno\x80", "abcdefghijklmno\x7F", 1},  // bytes compare unsigned
+      {std::string("a\0b", 3), std::string("a\0c", 3), -1},
+      {"\xFF\x01\x01\x01\x01\x01\x01\x01", "\x01\xFF\xFF\xFF\xFF\xFF\xFF\xFF", 1},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.A + " | " + row.B);
+    EXPECT_EQ(sign(compareBytes(row.A, row.B)), row.Want);
+    EXPECT_EQ(sign(compareBytes(row.B, row.A)), -row.Want);
+  }
+}
+
+// Every path of the sort (in place, cycles, through a copy) against std::stable_sort on texts
+// that share long prefixes, with duplicates to show stability.
+TEST(ByteOrderTest, SortMatchesStableSort) {
+  std::mt19937 random(11);
+  for (std::size_t count : {0u, 1u, 5u, 16u, 17u, 300u, 4096u, 4097u, 20000u}) {
+    std::vector<std::string> keys;
+    std::uniform_int_distribution<int> pick(0, static_cast<int>(count / 3 + 1));
+    for (std::size_t i = 0; i < count; ++i) {
+      const int n = pick(random);
+      keys.push_back(n % 2 ? "field_" + std::to_string(n)
+                           : "prefix__" + std::to_string(n) + "\xC3");
+    }
+    std::vector<std::size_t> got(count);
+    for (std::size_t i = 0; i < count; ++i) got[i] = i;
+    std::vector<std::size_t> want = got;
+    sortByBytes(got.data(), got.size(), [&](std::size_t i) { return std::string_view(keys[i]); });
+    std::stable_sort(want.begin(), want.end(), [&](std::size_t x, std::size_t y) {
+      return std::string_view(keys[x]) < std::string_view(keys[y]);
+    });
+    EXPECT_EQ(got, want) << count << " keys";
+  }
+}
+
+}  // namespace
+}  // namespace base
