@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cstddef>
-#include <cstring>
 #include <utility>
 
 #include "base/byte_order.h"
@@ -12,9 +11,6 @@
 namespace schemastruct {
 namespace {
 
-using base::Arena;
-using base::lessBytes;
-using base::sortByBytes;
 using jsonschema::Schema;
 using jsonschema::SchemaMap;
 using jsonschema::TypeEntry;
@@ -46,20 +42,6 @@ std::string_view goTypeOf(std::string_view schemaType) {
   return kUndefined;
 }
 
-// The Go name of a property key. A key that the rule leaves as it is keeps its own bytes.
-std::string_view getGolangNameInto(std::string_view key, base::Arena& names) {
-  if (key.empty()) return {};
-  const bool lowerFirst = key[0] >= 'a' && key[0] <= 'z';
-  const bool underscores = key.find('_') != std::string_view::npos;
-  if (!lowerFirst && !underscores) return key;
-  char* out = names.allocateArray<char>(key.size());
-  if (underscores) return {out, writeGolangName(key, out)};
-  // Only the first letter changes.
-  std::memcpy(out, key.data(), key.size());
-  out[0] = static_cast<char>(out[0] - ('a' - 'A'));
-  return {out, key.size()};
-}
-
 std::string_view getType(std::string_view fieldName, const Schema& fieldSchema,
                          const Context& context) {
   // An empty reference never matches, since no type path is empty.
@@ -85,7 +67,7 @@ std::vector<Field> getFields(const SchemaMap& properties, const Context& context
   fields.reserve(properties.Size);
   // Properties come sorted by key, one per key.
   for (const jsonschema::Entry& property : properties) {
-    const std::string_view name = getGolangNameInto(property.Key, context.Names);
+    const std::string_view name = golangNameIn(property.Key, context.Names);
     fields.push_back({name, property.Key, getType(name, *property.Value, context)});
   }
   const auto byName = [](const Field& a, const Field& b) {
@@ -112,13 +94,6 @@ std::vector<Field> getFields(const SchemaMap& properties, const Context& context
   return fields;
 }
 
-// The struct name of a type path, from its name alone: "#/" can stand in the container part
-// only at its start, so the container never adds to or joins the last segment.
-std::string_view getStructNameInto(std::string_view pathName, base::Arena& names) {
-  char* out = pathName.empty() ? nullptr : names.allocateArray<char>(pathName.size());
-  return writeStructName(pathName, out);
-}
-
 }  // namespace
 
 StructMap Generator::CreateStructs() const {
@@ -130,7 +105,7 @@ StructMap Generator::CreateStructs() const {
   std::vector<std::string_view> entryNames;
   entryNames.reserve(entries.size());
   for (const TypeEntry& entry : entries) {
-    entryNames.push_back(getStructNameInto(entry.Path.Name, *structs.Names));
+    entryNames.push_back(structNameIn(entry.Path.Name, *structs.Names));
   }
 
   // Entries are in byte order of their paths, so among entries of one struct name the one with

@@ -1,12 +1,16 @@
 // The naming rules: byte-wise, ASCII-only upper-casing, no decoding.
 #include "naming.h"
 
+#include <cstring>
+
+#include "base/ascii.h"
+
 namespace schemastruct {
 namespace {
 
-constexpr std::string_view kRootName = "Root";
+using base::upperASCII;
 
-char upperASCII(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - ('a' - 'A')) : c; }
+constexpr std::string_view kRootName = "Root";
 
 bool isHashSlash(std::string_view text, std::size_t at) {
   return text[at] == '#' && at + 1 < text.size() && text[at + 1] == '/';
@@ -36,12 +40,26 @@ std::string capitaliseFirstLetter(std::string_view s) {
 }
 
 std::size_t writeGolangName(std::string_view s, char* out) {
+  if (s.empty()) return 0;  // an empty view may have no storage, which memcpy must not be given
   std::size_t length = 0;
-  for (char c : s) {
-    if (c != '_') out[length++] = c;
+  if (s.find('_') == std::string_view::npos) {
+    std::memcpy(out, s.data(), s.size());  // most keys: one copy, then the first letter
+    length = s.size();
+  } else {
+    for (char c : s) {
+      if (c != '_') out[length++] = c;
+    }
   }
   if (length > 0) out[0] = upperASCII(out[0]);
   return length;
+}
+
+std::string_view golangNameIn(std::string_view key, base::Arena& names) {
+  if (key.empty() || (!base::isLowerASCII(key[0]) && key.find('_') == std::string_view::npos)) {
+    return key;
+  }
+  char* out = names.allocateArray<char>(key.size());
+  return {out, writeGolangName(key, out)};
 }
 
 std::string getGolangName(std::string_view s) {
@@ -69,6 +87,11 @@ std::string_view writeStructName(std::string_view reference, char* out) {
   if (length == 0) return kRootName;
   out[0] = upperASCII(out[0]);
   return {out, length};
+}
+
+std::string_view structNameIn(std::string_view pathName, base::Arena& names) {
+  char* out = pathName.empty() ? nullptr : names.allocateArray<char>(pathName.size());
+  return writeStructName(pathName, out);
 }
 
 std::string getStructName(std::string_view reference, int n) {

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "base/arena.h"
+
 namespace schemastruct {
 
 // `s` with its first byte upper-cased when it is an ASCII lower-case letter.
@@ -21,8 +23,16 @@ std::string getStructName(std::string_view reference, int n);
 // Writes getGolangName(s) to `out`, which has room for s.size() bytes, and returns its length.
 std::size_t writeGolangName(std::string_view s, char* out);
 
+// getGolangName(key), kept in `names`; a key that the rule leaves as it is keeps its own bytes.
+std::string_view golangNameIn(std::string_view key, base::Arena& names);
+
 // getStructName(reference, 1) without an allocation: writes it to `out`, which has room for
 // reference.size() bytes, and returns a view of it there, or of a static "Root".
 std::string_view writeStructName(std::string_view reference, char* out);
+
+// The struct name of a type path, from the path's name alone, kept in `names`: "#/" can stand in
+// the container part only at its start, so the container never adds to or joins the last
+// segment.
+std::string_view structNameIn(std::string_view pathName, base::Arena& names);
 
 }  // namespace schemastruct

@@ -4,11 +4,12 @@
 #include <string>
 #include <string_view>
 
+#include "base/ascii.h"
+
 namespace base {
 
 // `text` in double quotes, with '"', '\\' and bytes below 0x20 or 0x7F escaped as in JSON.
 inline std::string quoteText(std::string_view text) {
-  static constexpr char kHex[] = "0123456789abcdef";
   std::string out = "\"";
   for (char c : text) {
     unsigned char b = static_cast<unsigned char>(c);
@@ -31,8 +32,8 @@ inline std::string quoteText(std::string_view text) {
       default:
         if (b < 0x20 || b == 0x7F) {
           out += "\\u00";
-          out += kHex[b >> 4];
-          out += kHex[b & 0xF];
+          out += kHexDigits[b >> 4];
+          out += kHexDigits[b & 0xF];
         } else {
           out += c;
         }

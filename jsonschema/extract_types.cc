@@ -27,9 +27,9 @@ void scheduleEntries(const SchemaMap& map, std::uint32_t container, std::vector<
 // Visits in the order of a depth-first walk: a schema is filed before anything below it, its
 // definitions (each with its whole subtree) before its properties. A later filing under the same
 // path replaces an earlier one. The stack is explicit, so depth costs no call stack.
-void addTypeAndChildrenToMap(std::uint32_t path, std::string_view name, const Schema* s,
+void addTypeAndChildrenToMap(std::uint32_t container, std::string_view name, const Schema* s,
                              TypeMap& types) {
-  std::vector<Visit> stack = {{path, name, s}};
+  std::vector<Visit> stack = {{container, name, s}};
   while (!stack.empty()) {
     Visit visit = stack.back();
     stack.pop_back();

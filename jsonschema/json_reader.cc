@@ -52,7 +52,7 @@ const char* targetName(Target target) {
 }
 
 // The entries that one "definitions" or "properties" object put on the scratch stack.
-struct Segment {
+struct EntryRun {
   std::size_t Begin;
   std::size_t End;
   bool Properties;
@@ -67,8 +67,8 @@ struct Frame {
   const Schema* Shared = nullptr;      // record: a shared one that holds all it has so far
   std::size_t EntryIndex = 0;          // record below the root: its entry on the scratch stack
   std::size_t ScratchBegin = 0;        // first scratch entry above this frame
-  std::size_t SegmentBegin = 0;        // record: first segment of its maps
-  std::size_t DropBefore[2] = {0, 0};  // record: a null for the map dropped its earlier segments
+  std::size_t RunBegin = 0;            // record: first run of its maps
+  std::size_t DropBefore[2] = {0, 0};  // record: a null for the map dropped its earlier runs
 };
 
 const Schema kEmptySchema{};
@@ -109,9 +109,9 @@ class Reader : private JsonScanner {
   base::Arena& arena_;
 
   std::vector<Frame> frames_;
-  std::vector<Entry> scratch_;     // entries of the maps of every open record
-  std::vector<Segment> segments_;  // which map object put which scratch entries there
-  std::string decoded_;            // reused buffer for decoding escapes
+  std::vector<Entry> scratch_;  // entries of the maps of every open record
+  std::vector<EntryRun> runs_;  // which map object put which scratch entries there
+  std::string decoded_;         // reused buffer for decoding escapes
 
   std::string typeError_;
   bool numberMismatch_ = false;
@@ -187,7 +187,7 @@ bool Reader::fill() {
         Frame record;
         record.EntryIndex = scratch_.size() - 1;
         record.ScratchBegin = scratch_.size();
-        record.SegmentBegin = segments_.size();
+        record.RunBegin = runs_.size();
         frames_.push_back(record);  // invalidates `frame`
         first = true;
         continue;
@@ -226,7 +226,7 @@ bool Reader::fill() {
         }
         if (*p_ == 'n') {
           if (!readLiteral("null")) return false;
-          frame.DropBefore[properties] = segments_.size();
+          frame.DropBefore[properties] = runs_.size();
         } else if (!mismatch(Target::Map, key)) {
           return false;
         }
@@ -290,7 +290,7 @@ bool Reader::closeFrame() {
   Frame frame = frames_.back();
   frames_.pop_back();
   if (frame.IsMap) {
-    segments_.push_back({frame.ScratchBegin, scratch_.size(), frame.Properties});
+    runs_.push_back({frame.ScratchBegin, scratch_.size(), frame.Properties});
     return false;
   }
   finishRecord(frame);
@@ -318,26 +318,26 @@ std::size_t sortAndKeepLast(Entry* entries, std::size_t count) {
 void Reader::finishRecord(Frame record) {
   for (int map = 0; map < 2; ++map) {
     bool properties = map == 1;
-    std::size_t first = std::max(record.SegmentBegin, record.DropBefore[map]);
+    std::size_t first = std::max(record.RunBegin, record.DropBefore[map]);
     std::size_t count = 0;
-    for (std::size_t s = first; s < segments_.size(); ++s) {
-      if (segments_[s].Properties == properties) count += segments_[s].End - segments_[s].Begin;
+    for (std::size_t s = first; s < runs_.size(); ++s) {
+      if (runs_[s].Properties == properties) count += runs_[s].End - runs_[s].Begin;
     }
     if (count == 0) continue;
     Entry* entries = arena_.allocateArray<Entry>(count);
     Entry* at = entries;
-    for (std::size_t s = first; s < segments_.size(); ++s) {
-      const Segment& segment = segments_[s];
-      if (segment.Properties != properties) continue;
-      at = std::copy(scratch_.begin() + static_cast<std::ptrdiff_t>(segment.Begin),
-                     scratch_.begin() + static_cast<std::ptrdiff_t>(segment.End), at);
+    for (std::size_t s = first; s < runs_.size(); ++s) {
+      const EntryRun& run = runs_[s];
+      if (run.Properties != properties) continue;
+      at = std::copy(scratch_.begin() + static_cast<std::ptrdiff_t>(run.Begin),
+                     scratch_.begin() + static_cast<std::ptrdiff_t>(run.End), at);
     }
     SchemaMap sorted{entries, sortAndKeepLast(entries, count)};
     Schema& target = targetOf(record);
     (properties ? target.Properties : target.Definitions) = sorted;
   }
   scratch_.resize(record.ScratchBegin);
-  segments_.resize(record.SegmentBegin);
+  runs_.resize(record.RunBegin);
   if (!record.IsRoot) {
     scratch_[record.EntryIndex].Value = record.Filled != nullptr   ? record.Filled
                                         : record.Shared != nullptr ? record.Shared

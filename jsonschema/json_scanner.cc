@@ -1,6 +1,8 @@
 // The byte-level scanning of JSON text and the wording of syntax errors.
 #include "jsonschema/json_scanner.h"
 
+#include "base/ascii.h"
+
 #include "jsonschema/text_position.h"
 
 namespace jsonschema {
@@ -36,7 +38,6 @@ std::string placeText(Place place, std::string_view literal) {
 
 // A byte as a message shows it: 'x', or an escape for anything that is not printable ASCII.
 std::string describeByte(char c) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
   unsigned char b = byteOf(c);
   switch (c) {
     case '\'':
@@ -53,7 +54,7 @@ std::string describeByte(char c) {
       break;
   }
   if (b >= 0x20 && b < 0x7F) return std::string{'\'', c, '\''};
-  return std::string{"'\\x"} + kHex[b >> 4] + kHex[b & 0xF] + "'";
+  return std::string{"'\\x"} + base::kUpperHexDigits[b >> 4] + base::kUpperHexDigits[b & 0xF] + "'";
 }
 
 }  // namespace

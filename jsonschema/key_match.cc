@@ -3,6 +3,8 @@
 
 #include <array>
 
+#include "base/ascii.h"
+
 namespace jsonschema {
 namespace {
 
@@ -12,8 +14,8 @@ struct Keyword {
   std::size_t Longest;  // the most bytes a folded spelling can take
 };
 
-// Folded, a keyword is one byte longer for each 's' written as U+017F (two bytes); none of them
-// holds a 'k'.
+// Folded, a keyword is one byte longer for each 's' written as U+017F (two bytes). The other
+// letter with a non-ASCII fold, 'k' (U+212A), is in no keyword.
 constexpr Keyword makeKeyword(std::string_view text, Field selects) {
   std::size_t longest = text.size();
   for (char c : text) longest += c == 's' ? 1 : 0;
@@ -31,19 +33,15 @@ constexpr std::array<Keyword, 8> kKeywords = {
     makeKeyword("$schema", Field::SchemaType),
 };
 
-char lowerASCII(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 0x20) : c; }
-
 // Whether `key` equals the lower-case ASCII `keyword` under simple case folding.
 bool equalsFolded(std::string_view key, std::string_view keyword) {
   std::size_t i = 0;
   for (char want : keyword) {
     if (i >= key.size()) return false;
-    if (lowerASCII(key[i]) == want) {
+    if (base::lowerASCII(key[i]) == want) {
       ++i;
     } else if (want == 's' && key.substr(i, 2) == "\xC5\xBF") {  // U+017F LATIN SMALL LETTER LONG S
       i += 2;
-    } else if (want == 'k' && key.substr(i, 3) == "\xE2\x84\xAA") {  // U+212A KELVIN SIGN
-      i += 3;
     } else {
       return false;
     }
@@ -80,7 +78,7 @@ Field selectField(std::string_view key, bool topLevel) {
       break;
   }
   // Every keyword begins with one of these; most other keys stop here.
-  char first = key.empty() ? '\0' : lowerASCII(key[0]);
+  char first = key.empty() ? '\0' : base::lowerASCII(key[0]);
   if (first != 't' && first != 'i' && first != 'd' && first != 'p' && first != '$') {
     return Field::None;
   }

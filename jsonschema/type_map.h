@@ -68,8 +68,8 @@ class TypeMap {
 
 namespace jsonschema {
 
-// Files `s` under container `path` and `name`, then everything below it, into `types`.
-void addTypeAndChildrenToMap(std::uint32_t path, std::string_view name, const Schema* s,
+// Files `s` under `container` and `name`, then everything below it, into `types`.
+void addTypeAndChildrenToMap(std::uint32_t container, std::string_view name, const Schema* s,
                              TypeMap& types);
 
 }  // namespace jsonschema

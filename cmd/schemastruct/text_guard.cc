@@ -7,6 +7,7 @@
 #include <string_view>
 #include <utility>
 
+#include "base/ascii.h"
 #include "base/quote.h"
 
 namespace schemastruct {
@@ -86,8 +87,8 @@ std::string_view findOffence(std::string_view text, const std::array<std::uint8_
   message += kContains;
   const unsigned char first = static_cast<unsigned char>(offence[0]);
   if (offence.size() == 1 && (first < 0x20 || first == 0x7F)) {
-    static constexpr char kHex[] = "0123456789abcdef";
-    message.append(kControlByte).append({kHex[first >> 4], kHex[first & 0xF]});
+    message.append(kControlByte)
+        .append({base::kHexDigits[first >> 4], base::kHexDigits[first & 0xF]});
   } else {
     message += base::quoteText(offence);
   }
