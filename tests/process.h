@@ -5,6 +5,7 @@
 #include <iosfwd>
 #include <limits>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace schemastruct_test {
@@ -14,7 +15,16 @@ namespace schemastruct_test {
 struct RunOptions {
   std::string Directory;   // working directory of the child; empty keeps the parent's
   std::string StdoutPath;  // when set, standard output is this file (e.g. /dev/full), not a pipe
+  // Root may open any file, so a run that needs a permission refused sets this: when the parent
+  // is root, the child becomes uid and gid 65534 without supplementary groups before the exec.
+  // Anyone else runs as themselves. A child that cannot drop root writes kDropRootFailure and the
+  // call that failed to standard error and exits with status 126.
+  bool DropRoot = false;
 };
+
+inline constexpr std::string_view kDropRootFailure = "cannot drop root privileges: ";
+// A child whose exec fails writes this and the path to standard error and exits with status 127.
+inline constexpr std::string_view kExecFailure = "cannot execute ";
 
 // What the child left behind. Status is the exit status, 128 + the signal number when a signal
 // ended it, or -1 when it could not be started (Stderr then says why).
@@ -44,6 +54,7 @@ struct StreamOptions {
   std::size_t StdoutLimit = std::numeric_limits<std::size_t>::max();
   // The child starts with SIGPIPE ignored; otherwise at its default action, whatever the parent's.
   bool IgnoreSigpipe = false;
+  bool DropRoot = false;  // as in RunOptions
 };
 
 // Status as in RunResult, and the signal that ended the child, or 0 when it exited.
