@@ -140,6 +140,11 @@ TEST_F(ReadFileTest, ReadsAPipeToItsEnd) {
 }
 
 TEST_F(ReadFileTest, ReadsFilesThatCannotBeMapped) {
+  const jsonschema::Result<InputFile> device = readFile("/dev/null");
+  EXPECT_EQ(device.Err.Text, "");
+  EXPECT_EQ(device.Value.Bytes, "");
+  EXPECT_FALSE(device.Value.Mapped);
+
   // /proc files report size 0 but have content.
   std::ifstream version("/proc/version", std::ios::binary);
   if (!version) GTEST_SKIP() << "no /proc/version here";
@@ -148,11 +153,6 @@ TEST_F(ReadFileTest, ReadsFilesThatCannotBeMapped) {
   EXPECT_EQ(proc.Err.Text, "");
   EXPECT_EQ(proc.Value.Bytes, want);
   EXPECT_FALSE(want.empty());
-
-  const jsonschema::Result<InputFile> device = readFile("/dev/null");
-  EXPECT_EQ(device.Err.Text, "");
-  EXPECT_EQ(device.Value.Bytes, "");
-  EXPECT_FALSE(device.Value.Mapped);
 }
 
 TEST_F(ReadFileTest, UnreadableFile) {
@@ -162,8 +162,7 @@ TEST_F(ReadFileTest, UnreadableFile) {
   // Root reads anything, so the read is made by a child that has become the user nobody.
   const ChildOutcome outcome = runInChild([&] {
     if (::geteuid() == 0 &&
-        (::setgroups(0, nullptr) != 0 || ::setresgid(65534, 65534, 65534) != 0 ||
-         ::setresuid(65534, 65534, 65534) != 0)) {
+        (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0)) {
       std::fputs("cannot become nobody", stderr);
       return;
     }
