@@ -82,6 +82,22 @@ bool makePipe(int (&fds)[2]) {
   return true;
 }
 
+// What is executed: the program with its argument vector, or in a cross build the emulator with
+// the program, given qemu-user's -0 so that the program sees argv[0] unchanged.
+struct Command {
+  std::string Path;
+  std::vector<std::string> Argv;
+};
+
+Command commandFor(const std::string& program, const std::vector<std::string>& argv) {
+  const std::vector<std::string>& emulator = emulatorCommand();
+  if (emulator.empty()) return {program, argv};
+  Command command{emulator.front(), emulator};
+  command.Argv.insert(command.Argv.end(), {"-0", argv.empty() ? program : argv.front(), program});
+  if (!argv.empty()) command.Argv.insert(command.Argv.end(), argv.begin() + 1, argv.end());
+  return command;
+}
+
 // The argument vector as execv takes it; it points into `argv`.
 std::vector<char*> execArgs(const std::vector<std::string>& argv) {
   std::vector<char*> args;
@@ -142,7 +158,8 @@ void printQuoted(const std::string& text, std::ostream* out) {
 RunResult runProgram(const std::string& program, const std::vector<std::string>& argv,
                      const RunOptions& options) {
   RunResult result;
-  std::vector<char*> args = execArgs(argv);
+  const Command command = commandFor(program, argv);
+  std::vector<char*> args = execArgs(command.Argv);
 
   std::unique_lock<std::mutex> forking(gPipeAndForkLock);
   int outPipe[2];
@@ -175,8 +192,8 @@ RunResult runProgram(const std::string& program, const std::vector<std::string>&
     }
     if (!options.Directory.empty() && chdir(options.Directory.c_str()) != 0) _exit(126);
     dropRootOrExit(options.DropRoot);
-    execv(program.c_str(), args.data());
-    execFailed(program);
+    execv(command.Path.c_str(), args.data());
+    execFailed(command.Path);
   }
   forking.unlock();
   close(outPipe[1]);
@@ -221,7 +238,8 @@ void PrintTo(const RunResult& result, std::ostream* out) {
 StreamResult runWithStreams(const std::string& program, const std::vector<std::string>& argv,
                             const StreamOptions& options) {
   StreamResult result;
-  std::vector<char*> args = execArgs(argv);
+  const Command command = commandFor(program, argv);
+  std::vector<char*> args = execArgs(command.Argv);
 
   std::unique_lock<std::mutex> forking(gPipeAndForkLock);
   int inPipe[2];
@@ -278,8 +296,8 @@ StreamResult runWithStreams(const std::string& program, const std::vector<std::s
     if (options.CloseStdout) close(1);
     if (!options.Directory.empty() && chdir(options.Directory.c_str()) != 0) _exit(126);
     dropRootOrExit(options.DropRoot);
-    execv(program.c_str(), args.data());
-    execFailed(program);
+    execv(command.Path.c_str(), args.data());
+    execFailed(command.Path);
   }
   forking.unlock();
   close(inPipe[0]);
@@ -344,6 +362,15 @@ StreamResult runWithStreams(const std::string& program, const std::vector<std::s
 void PrintTo(const StreamResult& result, std::ostream* out) {
   PrintTo(result.Run, out);
   *out << ", signal " << result.Signal;
+}
+
+const std::vector<std::string>& emulatorCommand() {
+#ifdef SCHEMASTRUCT_EMULATOR
+  static const std::vector<std::string> command{SCHEMASTRUCT_EMULATOR};
+#else
+  static const std::vector<std::string> command;
+#endif
+  return command;
 }
 
 }  // namespace schemastruct_test

@@ -37,7 +37,8 @@ struct RunResult {
 };
 
 // Executes `program` with the argument vector `argv`, whose first element is passed verbatim as
-// the child's invocation name.
+// the child's invocation name. In a cross build the program is built for another machine and runs
+// under the emulator of emulatorCommand(), told to hand `argv` on unchanged.
 RunResult runProgram(const std::string& program, const std::vector<std::string>& argv,
                      const RunOptions& options = {});
 
@@ -70,5 +71,9 @@ StreamResult runWithStreams(const std::string& program, const std::vector<std::s
                             const StreamOptions& options);
 
 void PrintTo(const StreamResult& result, std::ostream* out);
+
+// The emulator command the programs run under (e.g. qemu-aarch64 with its options) in a cross
+// build, empty in a native one.
+const std::vector<std::string>& emulatorCommand();
 
 }  // namespace schemastruct_test
