@@ -202,7 +202,12 @@ TEST_F(ReadFileTest, OtherBusErrorsKeepTheDefaultAction) {
   });
   EXPECT_TRUE(WIFSIGNALED(outcome.Status) && WTERMSIG(outcome.Status) == SIGBUS)
       << "status " << outcome.Status;
-  EXPECT_EQ(outcome.Stderr, "");
+  // In a cross build qemu-user runs this test and itself reports the signal that ended the child.
+  std::string written = outcome.Stderr;
+  if (written.starts_with("qemu: uncaught target signal ")) {
+    written.erase(0, written.find('\n') + 1);
+  }
+  EXPECT_EQ(written, "");
 }
 
 TEST(SystemErrorTest, Descriptions) {
