@@ -154,6 +154,11 @@ TEST_F(ReadFileTest, ReadsAPipeToItsEnd) {
 }
 
 TEST_F(ReadFileTest, ReadsFilesThatCannotBeMapped) {
+  const base::Result<InputFile> device = readFile("/dev/null");
+  EXPECT_EQ(device.Err.Text, "");
+  EXPECT_EQ(device.Value.Bytes, "");
+  EXPECT_FALSE(device.Value.Mapped);
+
   // /proc files report size 0 but have content.
   std::ifstream version("/proc/version", std::ios::binary);
   if (!version) GTEST_SKIP() << "no /proc/version here";
@@ -162,11 +167,6 @@ TEST_F(ReadFileTest, ReadsFilesThatCannotBeMapped) {
   EXPECT_EQ(proc.Err.Text, "");
   EXPECT_EQ(proc.Value.Bytes, want);
   EXPECT_FALSE(want.empty());
-
-  const base::Result<InputFile> device = readFile("/dev/null");
-  EXPECT_EQ(device.Err.Text, "");
-  EXPECT_EQ(device.Value.Bytes, "");
-  EXPECT_FALSE(device.Value.Mapped);
 }
 
 TEST_F(ReadFileTest, UnreadableFile) {
@@ -176,8 +176,7 @@ TEST_F(ReadFileTest, UnreadableFile) {
   // Root reads anything, so the read is made by a child that has become the user nobody.
   const ChildOutcome outcome = runInChild([&] {
     if (::geteuid() == 0 &&
-        (::setgroups(0, nullptr) != 0 || ::setresgid(65534, 65534, 65534) != 0 ||
-         ::setresuid(65534, 65534, 65534) != 0)) {
+        (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0)) {
       std::fputs("cannot become nobody", stderr);
       return;
     }
@@ -217,7 +216,12 @@ TEST_F(ReadFileTest, OtherBusErrorsKeepTheDefaultAction) {
   });
   EXPECT_TRUE(WIFSIGNALED(outcome.Status) && WTERMSIG(outcome.Status) == SIGBUS)
       << "status " << outcome.Status;
-  EXPECT_EQ(outcome.Stderr, "");
+  // In a cross build qemu-user runs this test and itself reports the signal that ended the child.
+  std::string written = outcome.Stderr;
+  if (written.starts_with("qemu: uncaught target signal ")) {
+    written.erase(0, written.find('\n') + 1);
+  }
+  EXPECT_EQ(written, "");
 }
 
 }  // namespace

@@ -57,6 +57,8 @@ cmake -S . -B build -DSCHEMASTRUCT_WERROR=ON -DSCHEMASTRUCT_FUZZ=replay
 cmake --build build -j"$jobs"
 echo "== tests"
 ctest --test-dir build --output-on-failure -j"$jobs"
+bash scripts/ci_libcxx.sh  # the whole suite again with clang 16 and libc++
+bash scripts/ci_arm64.sh   # cross-built for arm64 under qemu, compared with build/, the arm64 .deb
 
 # 4. The same tests with AddressSanitizer and UndefinedBehaviorSanitizer, leak detection on.
 echo "== sanitizer build (address, undefined)"

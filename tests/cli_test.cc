@@ -352,18 +352,12 @@ TEST(OutputFile, AFileTheUserMayOnlyWriteIsRefused) {
   ASSERT_TRUE(writeFile(out, "keep me\n", 0222));
   // Root may open any file, so the run drops to an unprivileged user; anyone else is refused by
   // the mode bits alone.
-  std::string program = kBinary;
-  std::vector<std::string> argv{"schemastruct"};
-  if (geteuid() == 0) {
-    program = "/usr/bin/setpriv";
-    if (access(program.c_str(), X_OK) != 0) GTEST_SKIP() << "needs /usr/bin/setpriv to drop root";
-    argv = {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", kBinary};
-  }
-  argv.insert(argv.end(), {"-i", dir.file("in.json"), "-o", out});
   RunOptions options;
   options.Directory = dir.path();
-  const RunResult got = runProgram(program, argv, options);
-  if (got.Stderr.starts_with("setpriv:")) {
+  options.DropRoot = true;
+  const RunResult got =
+      runProgram(kBinary, {"schemastruct", "-i", dir.file("in.json"), "-o", out}, options);
+  if (got.Stderr.starts_with(kDropRootFailure) || got.Stderr.starts_with(kExecFailure)) {
     GTEST_SKIP() << "the unprivileged user cannot run " << kBinary << ": " << got.Stderr;
   }
   EXPECT_EQ(
@@ -372,6 +366,7 @@ TEST(OutputFile, AFileTheUserMayOnlyWriteIsRefused) {
 }
 
 TEST(WriteFailure, AFullDeviceIsReported) {
+  if (access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full on this system";
   struct Row {
     std::string_view name;
     std::vector<std::string> args;

@@ -20,7 +20,6 @@ namespace {
 
 const std::string kBinary = SCHEMASTRUCT_BINARY;
 const std::string kSourceDir = SCHEMASTRUCT_SOURCE_DIR;
-const std::string kSetpriv = "/usr/bin/setpriv";
 
 std::string exampleSchema() { return readFile(kSourceDir + "/examples/person.schema.json"); }
 std::string exampleGo() { return readFile(kSourceDir + "/tests/cases/person.go"); }
@@ -59,29 +58,20 @@ StreamOptions stdoutCutAfterOneByte(bool ignoreSigpipe) {
   return options;
 }
 
-// Root may open any file, so a run that needs a permission refused drops to uid 65534 through
-// setpriv; anyone else runs the tool directly and is refused by the mode bits alone.
-std::vector<std::string> unprivilegedArgv(const std::vector<std::string>& args,
-                                          std::string_view dir) {
-  std::vector<std::string> argv{"schemastruct"};
-  if (geteuid() == 0) {
-    argv = {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", kBinary};
-  }
-  for (const std::string& arg : args) argv.push_back(expandDir(arg, dir));
-  return argv;
-}
-
+// Root may open any file, so a run that needs a permission refused drops to uid 65534; anyone
+// else runs the tool as themselves and is refused by the mode bits alone.
 RunResult runUnprivileged(const ScratchDir& dir, const std::vector<std::string>& args) {
+  std::vector<std::string> argv{"schemastruct"};
+  for (const std::string& arg : args) argv.push_back(expandDir(arg, dir.path()));
   RunOptions options;
   options.Directory = dir.path();
-  return runProgram(geteuid() == 0 ? kSetpriv : kBinary, unprivilegedArgv(args, dir.path()),
-                    options);
+  options.DropRoot = true;
+  return runProgram(kBinary, argv, options);
 }
 
 // Why the tool cannot be run without privileges here, or the empty text when it can.
 std::string whyNoUnprivilegedRun() {
   if (geteuid() != 0) return "";
-  if (access(kSetpriv.c_str(), X_OK) != 0) return "needs " + kSetpriv + " to drop root";
   ScratchDir dir;
   const RunResult got = runUnprivileged(dir, {"-h"});
   if (got.Status != 2) return "uid 65534 cannot run " + kBinary + ": " + got.Stderr;

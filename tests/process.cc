@@ -2,6 +2,7 @@
 #include "process.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -11,6 +12,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <mutex>
 #include <ostream>
 
 namespace schemastruct_test {
@@ -63,6 +65,74 @@ void closeBoth(const int (&fds)[2]) {
   close(fds[1]);
 }
 
+// A pipe and its close-on-exec flags take three calls, so a fork in another thread between them
+// would hand the ends to a child that keeps them open until it ends. Holding this lock from the
+// first pipe until fork has returned rules that out.
+std::mutex gPipeAndForkLock;
+
+// A pipe whose ends are closed on exec, so a child keeps only the ends it is given.
+bool makePipe(int (&fds)[2]) {
+  if (pipe(fds) != 0) return false;
+  if (fcntl(fds[0], F_SETFD, FD_CLOEXEC) != 0 || fcntl(fds[1], F_SETFD, FD_CLOEXEC) != 0) {
+    const int saved = errno;
+    closeBoth(fds);
+    errno = saved;
+    return false;
+  }
+  return true;
+}
+
+// What is executed: the program with its argument vector, or in a cross build the emulator with
+// the program, given qemu-user's -0 so that the program sees argv[0] unchanged.
+struct Command {
+  std::string Path;
+  std::vector<std::string> Argv;
+};
+
+Command commandFor(const std::string& program, const std::vector<std::string>& argv) {
+  const std::vector<std::string>& emulator = emulatorCommand();
+  if (emulator.empty()) return {program, argv};
+  Command command{emulator.front(), emulator};
+  command.Argv.insert(command.Argv.end(), {"-0", argv.empty() ? program : argv.front(), program});
+  if (!argv.empty()) command.Argv.insert(command.Argv.end(), argv.begin() + 1, argv.end());
+  return command;
+}
+
+// The argument vector as execv takes it; it points into `argv`.
+std::vector<char*> execArgs(const std::vector<std::string>& argv) {
+  std::vector<char*> args;
+  args.reserve(argv.size() + 1);
+  for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
+  args.push_back(nullptr);
+  return args;
+}
+
+// Between fork and exec, so only async-signal-safe calls: gives up root as RunOptions::DropRoot
+// says, or ends the child with status 126 and says which call failed.
+void dropRootOrExit(bool drop) {
+  if (!drop || geteuid() != 0) return;
+  const char* failed = nullptr;
+  if (setgroups(0, nullptr) != 0) {
+    failed = "setgroups\n";
+  } else if (setgid(65534) != 0) {
+    failed = "setgid\n";
+  } else if (setuid(65534) != 0) {
+    failed = "setuid\n";
+  }
+  if (failed == nullptr) return;
+  (void)!write(2, kDropRootFailure.data(), kDropRootFailure.size());
+  (void)!write(2, failed, std::strlen(failed));
+  _exit(126);
+}
+
+// After a failed exec, in the child: says so and ends it with status 127.
+[[noreturn]] void execFailed(const std::string& path) {
+  (void)!write(2, kExecFailure.data(), kExecFailure.size());
+  (void)!write(2, path.data(), path.size());
+  (void)!write(2, "\n", 1);
+  _exit(127);
+}
+
 void printQuoted(const std::string& text, std::ostream* out) {
   *out << '"';
   for (const char c : text) {
@@ -88,20 +158,26 @@ void printQuoted(const std::string& text, std::ostream* out) {
 RunResult runProgram(const std::string& program, const std::vector<std::string>& argv,
                      const RunOptions& options) {
   RunResult result;
-  std::vector<char*> args;
-  args.reserve(argv.size() + 1);
-  for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
-  args.push_back(nullptr);
+  const Command command = commandFor(program, argv);
+  std::vector<char*> args = execArgs(command.Argv);
 
+  std::unique_lock<std::mutex> forking(gPipeAndForkLock);
   int outPipe[2];
   int errPipe[2];
-  if (pipe2(outPipe, O_CLOEXEC) != 0 || pipe2(errPipe, O_CLOEXEC) != 0) {
+  if (!makePipe(outPipe)) {
     result.Stderr = std::string("pipe: ") + std::strerror(errno);
+    return result;
+  }
+  if (!makePipe(errPipe)) {
+    result.Stderr = std::string("pipe: ") + std::strerror(errno);
+    closeBoth(outPipe);
     return result;
   }
   const pid_t pid = fork();
   if (pid < 0) {
     result.Stderr = std::string("fork: ") + std::strerror(errno);
+    closeBoth(outPipe);
+    closeBoth(errPipe);
     return result;
   }
   if (pid == 0) {
@@ -115,9 +191,11 @@ RunResult runProgram(const std::string& program, const std::vector<std::string>&
       _exit(126);
     }
     if (!options.Directory.empty() && chdir(options.Directory.c_str()) != 0) _exit(126);
-    execv(program.c_str(), args.data());
-    _exit(127);
+    dropRootOrExit(options.DropRoot);
+    execv(command.Path.c_str(), args.data());
+    execFailed(command.Path);
   }
+  forking.unlock();
   close(outPipe[1]);
   close(errPipe[1]);
 
@@ -160,24 +238,23 @@ void PrintTo(const RunResult& result, std::ostream* out) {
 StreamResult runWithStreams(const std::string& program, const std::vector<std::string>& argv,
                             const StreamOptions& options) {
   StreamResult result;
-  std::vector<char*> args;
-  args.reserve(argv.size() + 1);
-  for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
-  args.push_back(nullptr);
+  const Command command = commandFor(program, argv);
+  std::vector<char*> args = execArgs(command.Argv);
 
+  std::unique_lock<std::mutex> forking(gPipeAndForkLock);
   int inPipe[2];
   int outPipe[2];
   int errPipe[2];
-  if (pipe2(inPipe, O_CLOEXEC) != 0) {
+  if (!makePipe(inPipe)) {
     result.Run.Stderr = std::string("pipe: ") + std::strerror(errno);
     return result;
   }
-  if (pipe2(outPipe, O_CLOEXEC) != 0) {
+  if (!makePipe(outPipe)) {
     result.Run.Stderr = std::string("pipe: ") + std::strerror(errno);
     closeBoth(inPipe);
     return result;
   }
-  if (pipe2(errPipe, O_CLOEXEC) != 0) {
+  if (!makePipe(errPipe)) {
     result.Run.Stderr = std::string("pipe: ") + std::strerror(errno);
     closeBoth(inPipe);
     closeBoth(outPipe);
@@ -218,9 +295,11 @@ StreamResult runWithStreams(const std::string& program, const std::vector<std::s
     if (dup2(inPipe[0], 0) < 0 || dup2(outPipe[1], 1) < 0 || dup2(errPipe[1], 2) < 0) _exit(126);
     if (options.CloseStdout) close(1);
     if (!options.Directory.empty() && chdir(options.Directory.c_str()) != 0) _exit(126);
-    execv(program.c_str(), args.data());
-    _exit(127);
+    dropRootOrExit(options.DropRoot);
+    execv(command.Path.c_str(), args.data());
+    execFailed(command.Path);
   }
+  forking.unlock();
   close(inPipe[0]);
   close(outPipe[1]);
   close(errPipe[1]);
@@ -283,6 +362,15 @@ StreamResult runWithStreams(const std::string& program, const std::vector<std::s
 void PrintTo(const StreamResult& result, std::ostream* out) {
   PrintTo(result.Run, out);
   *out << ", signal " << result.Signal;
+}
+
+const std::vector<std::string>& emulatorCommand() {
+#ifdef SCHEMASTRUCT_EMULATOR
+  static const std::vector<std::string> command{SCHEMASTRUCT_EMULATOR};
+#else
+  static const std::vector<std::string> command;
+#endif
+  return command;
 }
 
 }  // namespace schemastruct_test

@@ -5,6 +5,7 @@
 #include <iosfwd>
 #include <limits>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace schemastruct_test {
@@ -14,7 +15,16 @@ namespace schemastruct_test {
 struct RunOptions {
   std::string Directory;   // working directory of the child; empty keeps the parent's
   std::string StdoutPath;  // when set, standard output is this file (e.g. /dev/full), not a pipe
+  // Root may open any file, so a run that needs a permission refused sets this: when the parent
+  // is root, the child becomes uid and gid 65534 without supplementary groups before the exec.
+  // Anyone else runs as themselves. A child that cannot drop root writes kDropRootFailure and the
+  // call that failed to standard error and exits with status 126.
+  bool DropRoot = false;
 };
+
+inline constexpr std::string_view kDropRootFailure = "cannot drop root privileges: ";
+// A child whose exec fails writes this and the path to standard error and exits with status 127.
+inline constexpr std::string_view kExecFailure = "cannot execute ";
 
 // What the child left behind. Status is the exit status, 128 + the signal number when a signal
 // ended it, or -1 when it could not be started (Stderr then says why).
@@ -27,7 +37,8 @@ struct RunResult {
 };
 
 // Executes `program` with the argument vector `argv`, whose first element is passed verbatim as
-// the child's invocation name.
+// the child's invocation name. In a cross build the program is built for another machine and runs
+// under the emulator of emulatorCommand(), told to hand `argv` on unchanged.
 RunResult runProgram(const std::string& program, const std::vector<std::string>& argv,
                      const RunOptions& options = {});
 
@@ -44,6 +55,7 @@ struct StreamOptions {
   std::size_t StdoutLimit = std::numeric_limits<std::size_t>::max();
   // The child starts with SIGPIPE ignored; otherwise at its default action, whatever the parent's.
   bool IgnoreSigpipe = false;
+  bool DropRoot = false;  // as in RunOptions
 };
 
 // Status as in RunResult, and the signal that ended the child, or 0 when it exited.
@@ -59,5 +71,9 @@ StreamResult runWithStreams(const std::string& program, const std::vector<std::s
                             const StreamOptions& options);
 
 void PrintTo(const StreamResult& result, std::ostream* out);
+
+// The emulator command the programs run under (e.g. qemu-aarch64 with its options) in a cross
+// build, empty in a native one.
+const std::vector<std::string>& emulatorCommand();
 
 }  // namespace schemastruct_test

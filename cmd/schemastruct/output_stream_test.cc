@@ -52,8 +52,10 @@ TEST(OutputStream, DeliversEveryByteThroughASmallSlowPipe) {
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     int ends[2];
-    ASSERT_EQ(::pipe2(ends, O_CLOEXEC), 0);
+    ASSERT_EQ(::pipe(ends), 0);
+#ifdef F_SETPIPE_SZ
     ::fcntl(ends[1], F_SETPIPE_SZ, 4096);  // a hint; the test holds at any capacity
+#endif
     if (row.nonBlocking) {
       ASSERT_EQ(::fcntl(ends[1], F_SETFL, O_NONBLOCK), 0);
     }
@@ -88,16 +90,21 @@ TEST(OutputStream, ReportsTheFirstFailedWrite) {
       {"descriptor not open for writing", "/dev/null", O_RDONLY,
        "write /dev/null: bad file descriptor"},
   };
+  std::string missing;
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     const int fd = ::open(row.path, row.flags | O_CLOEXEC);
-    if (fd < 0) GTEST_SKIP() << row.path << " is not available here";
+    if (fd < 0) {
+      missing += std::string(" ") + row.path;
+      continue;
+    }
     OutputStream w(fd, row.path);
     // Past the flush mark, so the failure is met while appending and kept until finish().
     w.append(pattern(OutputStream::kFlushSize));
     w.append("more");
     EXPECT_EQ(w.finish(true).Text, row.want);
   }
+  if (!missing.empty()) GTEST_SKIP() << "not on this system:" << missing;
 }
 
 class OutputFile : public ::testing::Test {

@@ -2,9 +2,9 @@
 # Builds the tool in a build folder of its own with the tests off, makes the .deb with
 # `cpack -G DEB`, checks its metadata and file list, unpacks it with dpkg -x into a scratch root
 # and runs the unpacked tool on the bundled example. Exits 77 (skipped) without dpkg.
-# Usage: deb.sh SOURCE_DIR BUILD_DIR VERSION CMAKE_GENERATOR CXX_COMPILER
+# Usage: deb.sh SOURCE_DIR BUILD_DIR VERSION CMAKE_GENERATOR CXX_COMPILER [CXX_FLAGS]
 set -euo pipefail
-source=$1 build=$2 version=$3 generator=$4 compiler=$5
+source=$1 build=$2 version=$3 generator=$4 compiler=$5 flags=${6:-}
 
 if ! command -v dpkg-deb >/dev/null 2>&1 || ! command -v dpkg >/dev/null 2>&1; then
   echo "skipped: no dpkg-deb or dpkg (not a Debian system)"
@@ -24,6 +24,7 @@ step() {
   fi
 }
 step configure cmake -S "$source" -B "$build" -G "$generator" -DCMAKE_CXX_COMPILER="$compiler" \
+  -DCMAKE_CXX_FLAGS="$flags" \
   -DBUILD_TESTING=OFF -DSCHEMASTRUCT_FUZZ=OFF -DSCHEMASTRUCT_BENCH=OFF -DSCHEMASTRUCT_SANITIZE=
 step build cmake --build "$build" -j"$(nproc)"
 step cpack bash -c 'cd "$1" && cpack -G DEB -B "$2/out"' _ "$build" "$work"

@@ -207,6 +207,10 @@ def command_line_cases():
         ("refusal keeps output", ["-i", "bad.json", "-o", "out.go"],
          {"bad.json": b'{"$schema":"x","properties":{"a;b":{}}}', "out.go": b"keep"}),
     ]
+    if not os.path.exists("/dev/full"):
+        # Without the device (macOS has none) -o would create a plain file in /dev instead.
+        print("no /dev/full on this system: its case is left out")
+        rows = [row for row in rows if "/dev/full" not in row[1]]
     return [Case("args: " + name, args, files) for name, args, files in rows]
 
 
