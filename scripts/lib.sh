@@ -1,0 +1,34 @@
+# Sourced by scripts/build.sh and scripts/test.sh; not run on its own.
+
+schemastruct_source=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+
+# configure DIR [CMAKE_ARGS...]: cmake -S <repository> -B DIR CMAKE_ARGS, after removing DIR when
+# an earlier configure left it broken. CMake keeps what a failed configure found in the cache and
+# some of it is never looked at again: a compiler that could not build anything yet (g++ not
+# installed, or half installed) leaves CMAKE_EXECUTABLE_FORMAT=Unknown, every later build then
+# plans a relink that `cmake --install` never does, and the install fails. The marker exists only
+# while a configure started here runs, so one still there was left by a configure that failed or
+# was stopped; the other two checks catch folders configured by hand.
+configure() {
+  local dir=$1
+  shift
+  local marker=$dir/.schemastruct-configuring why=""
+  if [ -e "$marker" ]; then
+    why="was left by a configure that failed or was stopped"
+  elif [ -f "$dir/CMakeCache.txt" ]; then
+    if [ ! -f "$dir/Makefile" ] && [ ! -f "$dir/build.ninja" ]; then
+      why="has a cache but no build files, so a configure failed there"
+    elif grep -qx 'CMAKE_EXECUTABLE_FORMAT:INTERNAL=Unknown' "$dir/CMakeCache.txt" &&
+      [ "$(head -c 4 "$(command -v cmake)")" = $'\177ELF' ]; then
+      why="was configured without a working compiler (executable format Unknown)"
+    fi
+  fi
+  if [ -n "$why" ]; then
+    echo "== ${dir%/}/ $why; making it anew"
+    rm -rf "$dir"
+  fi
+  mkdir -p "$dir"
+  : >"$marker"
+  cmake -S "$schemastruct_source" -B "$dir" "$@" || return
+  rm -f "$marker"
+}
