@@ -5,6 +5,7 @@ set -euo pipefail
 
 repo=$(cd "$(dirname "$0")/.." && pwd)
 cd "$repo"
+source scripts/lib.sh
 jobs=$(nproc)
 
 # 1. Install what is missing, and only that.
@@ -51,33 +52,37 @@ else
   echo "== format check skipped: no clang-format"
 fi
 
-# 3. Dev build with warnings as errors, then every test: unit, e2e, go and shared.
+# 3. Dev build with warnings as errors, then every test: unit, e2e, go and shared. The tests are
+#    required and an empty run fails, so a missing GoogleTest cannot pass as a green run.
 echo "== dev build"
-cmake -S . -B build -DSCHEMASTRUCT_WERROR=ON -DSCHEMASTRUCT_FUZZ=replay
+configure build -DSCHEMASTRUCT_WERROR=ON -DSCHEMASTRUCT_FUZZ=replay \
+  -DBUILD_TESTING=ON -DSCHEMASTRUCT_REQUIRE_TESTS=ON
 cmake --build build -j"$jobs"
 echo "== tests"
-ctest --test-dir build --output-on-failure -j"$jobs"
+ctest --test-dir build --output-on-failure --no-tests=error -j"$jobs"
 
 # 4. The same tests with AddressSanitizer and UndefinedBehaviorSanitizer, leak detection on.
 echo "== sanitizer build (address, undefined)"
-cmake -S . -B build-asan -DSCHEMASTRUCT_WERROR=ON -DSCHEMASTRUCT_SANITIZE=address,undefined \
-  -DSCHEMASTRUCT_FUZZ=replay \
+configure build-asan -DSCHEMASTRUCT_WERROR=ON -DSCHEMASTRUCT_SANITIZE=address,undefined \
+  -DSCHEMASTRUCT_FUZZ=replay -DBUILD_TESTING=ON -DSCHEMASTRUCT_REQUIRE_TESTS=ON \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g"
 cmake --build build-asan -j"$jobs"
 echo "== tests under the sanitizers"
 ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:abort_on_error=1 \
   UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
-  ctest --test-dir build-asan --output-on-failure -j"$jobs"
+  ctest --test-dir build-asan --output-on-failure --no-tests=error -j"$jobs"
 
 # 5. The benchmarks build and run on small inputs, so they keep working; figures come from
-#    bench/run.sh without --quick.
+#    bench/run.sh without --quick. Its folder is configured here first, with the same settings,
+#    so that one a failed configure left is made anew.
 echo "== benchmark smoke run"
+configure build-bench -DCMAKE_BUILD_TYPE=Release -DSCHEMASTRUCT_BENCH=ON
 bash bench/run.sh --quick
 
 # 6. Coverage-guided fuzzing with libFuzzer (clang), each target for a fixed time.
 fuzz_seconds=${SCHEMASTRUCT_FUZZ_SECONDS:-120}
 echo "== fuzz build (clang, libFuzzer, address, undefined)"
-CC=clang CXX=clang++ cmake -S . -B build-fuzz -DSCHEMASTRUCT_FUZZ=libfuzzer \
+CC=clang CXX=clang++ configure build-fuzz -DSCHEMASTRUCT_FUZZ=libfuzzer \
   -DSCHEMASTRUCT_SANITIZE=address,undefined -DBUILD_TESTING=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build-fuzz -j"$jobs" --target parse_fuzzer pipeline_fuzzer
 echo "== fuzzing, ${fuzz_seconds}s per target"
