@@ -20,12 +20,8 @@ if [ ${#missing[@]} -gt 0 ]; then
   fi
   echo "== installing: ${missing[*]}"
   export DEBIAN_FRONTEND=noninteractive
-  # An install that was stopped halfway leaves dpkg waiting to be finished before apt-get goes on.
-  if [ -n "$(dpkg --audit 2>/dev/null)" ]; then
-    echo "== finishing an install that was stopped halfway"
-    dpkg --configure -a
-  fi
   apt-get update || echo "== apt-get update failed; trying the install anyway"
+  finish_stopped_install
   apt-get install -y --no-install-recommends "${missing[@]}"
 fi
 

@@ -32,3 +32,13 @@ configure() {
   cmake -S "$schemastruct_source" -B "$dir" "$@" || return
   rm -f "$marker"
 }
+
+# finish_stopped_install: an apt-get install that was stopped halfway leaves packages that dpkg
+# has to configure, or whose dependencies apt has to install, and apt-get refuses other installs
+# until then. Called after apt-get update, since the dependencies may have to be fetched.
+finish_stopped_install() {
+  [ -n "$(dpkg --audit 2>/dev/null)" ] || return 0
+  echo "== finishing an install that was stopped halfway"
+  dpkg --configure -a ||
+    DEBIAN_FRONTEND=noninteractive apt-get install -f -y --no-install-recommends
+}

@@ -27,6 +27,7 @@ if [ ${#missing[@]} -gt 0 ]; then
   if [ "$(id -u)" -eq 0 ] && command -v apt-get >/dev/null 2>&1; then
     echo "== installing: ${missing[*]}"
     apt-get update || echo "== apt-get update failed; trying the install anyway"
+    finish_stopped_install || echo "== could not finish the stopped install"
     # One package that cannot be had must not keep the others out: the tests that need it skip.
     if ! DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}"; then
       for package in "${missing[@]}"; do
