@@ -4,9 +4,9 @@ schemastruct_source=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
 # configure DIR [CMAKE_ARGS...]: cmake -S <repository> -B DIR CMAKE_ARGS, after removing DIR when
 # an earlier configure left it broken. CMake keeps what a failed configure found in the cache and
-# some of it is never looked at again: a compiler that could not build anything yet (g++ not
-# installed, or half installed) leaves CMAKE_EXECUTABLE_FORMAT=Unknown, every later build then
-# plans a relink that `cmake --install` never does, and the install fails. The marker exists only
+# some of it is never looked at again: a compiler that was there but could not build anything yet
+# (g++ half installed) leaves CMAKE_EXECUTABLE_FORMAT=Unknown, every later build then plans a
+# relink that `cmake --install` never does, and the install fails. The marker exists only
 # while a configure started here runs, so one still there was left by a configure that failed or
 # was stopped; the other two checks catch folders configured by hand.
 configure() {
