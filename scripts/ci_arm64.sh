@@ -9,7 +9,7 @@ set -euo pipefail
 repo=$(cd "$(dirname "$0")/.." && pwd)
 cd "$repo"
 jobs=$(nproc)
-source scripts/install_missing.sh
+source scripts/lib.sh
 target=aarch64-linux-gnu
 emulator="qemu-aarch64 -L /usr/$target"
 
@@ -22,7 +22,7 @@ command -v dpkg-deb >/dev/null 2>&1 || missing+=(dpkg)
 install_missing "${missing[@]}"
 
 echo "== arm64 cross build"
-cmake -S . -B build-arm64 -DCMAKE_TOOLCHAIN_FILE=cmake/$target.cmake \
+configure build-arm64 -DCMAKE_TOOLCHAIN_FILE=cmake/$target.cmake \
   -DSCHEMASTRUCT_GTEST_SOURCE_DIR=/usr/src/googletest -DSCHEMASTRUCT_WERROR=ON \
   -DSCHEMASTRUCT_FUZZ=replay
 cmake --build build-arm64 -j"$jobs"
@@ -31,11 +31,11 @@ echo "== arm64 tests under qemu-aarch64"
 # way, a minute under qemu on two cores. The comparison below runs the same schemas and requires
 # the native build's results byte for byte, which the native SharedCorpus checks, so it is left
 # out here.
-ctest --test-dir build-arm64 --output-on-failure -j"$jobs" -E '^SharedCorpus\.'
+ctest --test-dir build-arm64 --output-on-failure --no-tests=error -j"$jobs" -E '^SharedCorpus\.'
 
 echo "== arm64 against the native build over the corpus"
 if [ ! -x build/schemastruct ]; then
-  cmake -S . -B build -DSCHEMASTRUCT_WERROR=ON -DSCHEMASTRUCT_FUZZ=replay
+  configure build -DSCHEMASTRUCT_WERROR=ON -DSCHEMASTRUCT_FUZZ=replay
   cmake --build build -j"$jobs" --target schemastruct
 fi
 bash scripts/compare_builds.sh build/schemastruct build-arm64/schemastruct \

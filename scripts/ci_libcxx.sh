@@ -9,7 +9,7 @@ set -euo pipefail
 repo=$(cd "$(dirname "$0")/.." && pwd)
 cd "$repo"
 jobs=$(nproc)
-source scripts/install_missing.sh
+source scripts/lib.sh
 
 missing=()
 command -v cmake >/dev/null 2>&1 || missing+=(cmake)
@@ -20,7 +20,7 @@ command -v clang++-16 >/dev/null 2>&1 || missing+=(clang-16)
 install_missing "${missing[@]}"
 
 echo "== libc++ build (clang 16)"
-cmake -S . -B build-libcxx -DCMAKE_CXX_COMPILER=clang++-16 -DCMAKE_CXX_FLAGS=-stdlib=libc++ \
+configure build-libcxx -DCMAKE_CXX_COMPILER=clang++-16 -DCMAKE_CXX_FLAGS=-stdlib=libc++ \
   -DSCHEMASTRUCT_GTEST_SOURCE_DIR=/usr/src/googletest -DSCHEMASTRUCT_WERROR=ON \
   -DSCHEMASTRUCT_FUZZ=replay
 cmake --build build-libcxx -j"$jobs"
@@ -30,4 +30,4 @@ if [ "$(nm -C build-libcxx/schemastruct | grep -c 'std::__1::')" = 0 ]; then
   exit 1
 fi
 echo "== tests with libc++"
-ctest --test-dir build-libcxx --output-on-failure -j"$jobs"
+ctest --test-dir build-libcxx --output-on-failure --no-tests=error -j"$jobs"

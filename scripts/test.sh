@@ -5,6 +5,7 @@ set -euo pipefail
 
 repo=$(cd "$(dirname "$0")/.." && pwd)
 cd "$repo"
+source scripts/lib.sh
 jobs=$(nproc)
 
 # 1. Install what is missing, and only that.
@@ -13,6 +14,7 @@ command -v g++ >/dev/null 2>&1 || missing+=(build-essential)
 command -v cmake >/dev/null 2>&1 || missing+=(cmake)
 [ -f /usr/include/gtest/gtest.h ] || missing+=(libgtest-dev)
 command -v go >/dev/null 2>&1 || missing+=(golang-go)
+command -v python3 >/dev/null 2>&1 || missing+=(python3)
 command -v clang-format >/dev/null 2>&1 || missing+=(clang-format)
 command -v clang++ >/dev/null 2>&1 || missing+=(clang)
 [ -f /usr/include/benchmark/benchmark.h ] || missing+=(libbenchmark-dev)
@@ -21,22 +23,7 @@ command -v groff >/dev/null 2>&1 || missing+=(groff-base)
 command -v man >/dev/null 2>&1 || missing+=(man-db)
 ls /usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a >/dev/null 2>&1 ||
   missing+=(libclang-rt-dev)
-if [ ${#missing[@]} -gt 0 ]; then
-  if [ "$(id -u)" -eq 0 ] && command -v apt-get >/dev/null 2>&1; then
-    echo "== installing: ${missing[*]}"
-    apt-get update || echo "== apt-get update failed; trying the install anyway"
-    # One package that cannot be had must not keep the others out: the tests that need it skip.
-    if ! DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}"; then
-      for package in "${missing[@]}"; do
-        DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "$package" ||
-          echo "== could not install $package"
-      done
-    fi
-    echo "== install step done for: ${missing[*]}"
-  else
-    echo "== missing and not installed (needs root and apt-get): ${missing[*]}"
-  fi
-fi
+install_missing "${missing[@]}"
 
 # 2. Format check, only with the clang-format major version the tree is formatted with.
 if command -v clang-format >/dev/null 2>&1; then
@@ -51,36 +38,53 @@ else
   echo "== format check skipped: no clang-format"
 fi
 
-# 3. Dev build with warnings as errors, then every test: unit, e2e, go and shared.
+# 3. Dev build with warnings as errors, then every test: unit, e2e, go and shared. The tests are
+#    required and an empty run fails, so a missing GoogleTest cannot pass as a green run.
 echo "== dev build"
-cmake -S . -B build -DSCHEMASTRUCT_WERROR=ON -DSCHEMASTRUCT_FUZZ=replay
+configure build -DSCHEMASTRUCT_WERROR=ON -DSCHEMASTRUCT_FUZZ=replay \
+  -DBUILD_TESTING=ON -DSCHEMASTRUCT_REQUIRE_TESTS=ON
 cmake --build build -j"$jobs"
 echo "== tests"
-ctest --test-dir build --output-on-failure -j"$jobs"
+ctest --test-dir build --output-on-failure --no-tests=error -j"$jobs"
 bash scripts/ci_libcxx.sh  # the whole suite again with clang 16 and libc++
 bash scripts/ci_arm64.sh   # cross-built for arm64 under qemu, compared with build/, the arm64 .deb
 
 # 4. The same tests with AddressSanitizer and UndefinedBehaviorSanitizer, leak detection on.
 echo "== sanitizer build (address, undefined)"
-cmake -S . -B build-asan -DSCHEMASTRUCT_WERROR=ON -DSCHEMASTRUCT_SANITIZE=address,undefined \
-  -DSCHEMASTRUCT_FUZZ=replay \
+configure build-asan -DSCHEMASTRUCT_WERROR=ON -DSCHEMASTRUCT_SANITIZE=address,undefined \
+  -DSCHEMASTRUCT_FUZZ=replay -DBUILD_TESTING=ON -DSCHEMASTRUCT_REQUIRE_TESTS=ON \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g"
 cmake --build build-asan -j"$jobs"
 echo "== tests under the sanitizers"
 ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:abort_on_error=1 \
   UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
-  ctest --test-dir build-asan --output-on-failure -j"$jobs"
+  ctest --test-dir build-asan --output-on-failure --no-tests=error -j"$jobs"
 
 # 5. The benchmarks build and run on small inputs, so they keep working; figures come from
-#    bench/run.sh without --quick.
+#    bench/run.sh without --quick. Its folder is configured here first, with the same settings,
+#    so that one a failed configure left is made anew.
 echo "== benchmark smoke run"
+configure build-bench -DCMAKE_BUILD_TYPE=Release -DSCHEMASTRUCT_BENCH=ON
 bash bench/run.sh --quick
 
 # 6. Coverage-guided fuzzing with libFuzzer (clang), each target for a fixed time.
 fuzz_seconds=${SCHEMASTRUCT_FUZZ_SECONDS:-120}
 echo "== fuzz build (clang, libFuzzer, address, undefined)"
-CC=clang CXX=clang++ cmake -S . -B build-fuzz -DSCHEMASTRUCT_FUZZ=libfuzzer \
+CC=clang CXX=clang++ configure build-fuzz -DSCHEMASTRUCT_FUZZ=libfuzzer \
   -DSCHEMASTRUCT_SANITIZE=address,undefined -DBUILD_TESTING=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build-fuzz -j"$jobs" --target parse_fuzzer pipeline_fuzzer
 echo "== fuzzing, ${fuzz_seconds}s per target"
 sh fuzz/run.sh build-fuzz "$fuzz_seconds"
+
+# 7. The README's first command on a new Debian 12 root that has only git: about 45 s on two
+#    cores, 2.5 min when the root is made anew. It needs root, mounts and the Debian mirror, so it
+#    runs in CI or when SCHEMASTRUCT_FRESH_ROOT=1 asks; SCHEMASTRUCT_FRESH_ROOT=0 leaves it out.
+fresh_root=${SCHEMASTRUCT_FRESH_ROOT:-$([ "${CI:-}" = true ] && echo 1 || echo 0)}
+if [ "$fresh_root" != 1 ]; then
+  echo "== fresh root check skipped (SCHEMASTRUCT_FRESH_ROOT=1 runs it)"
+elif [ "$(id -u)" -ne 0 ]; then
+  echo "== fresh root check skipped: it needs root"
+else
+  echo "== fresh root check (the first command)"
+  bash scripts/fresh_root.sh
+fi
