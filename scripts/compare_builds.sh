@@ -55,14 +55,14 @@ for schema in "$@"; do
   status_a=0 status_b=0
   "${emulator_a[@]}" "$BIN_A" -i "$schema" </dev/null >a.out 2>a.err || status_a=$?
   "${emulator_b[@]}" "$BIN_B" -i "$schema" </dev/null >b.out 2>b.err || status_b=$?
-  parts=""
-  cmp -s a.out b.out || parts="$parts stdout"
-  cmp -s a.err b.err || parts="$parts stderr"
-  [ "$status_a" = "$status_b" ] || parts="$parts status($status_a/$status_b)"
-  if [ -z "$parts" ]; then
+  found=""
+  cmp -s a.out b.out || found="$found stdout"
+  cmp -s a.err b.err || found="$found stderr"
+  [ "$status_a" = "$status_b" ] || found="$found status($status_a/$status_b)"
+  if [ -z "$found" ]; then
     echo same
   else
-    echo "differs:$parts: $schema"
+    echo "differs:$found: $schema"
     # The outputs of one difference are kept for the report; mkdir lets only one worker in.
     if mkdir "$WORK/kept" 2>/dev/null; then
       cp a.out a.err b.out b.err "$WORK/kept/" && echo "$schema" >"$WORK/kept/schema"
