@@ -346,6 +346,7 @@ TEST(OutputFile, CreateFailuresCreateNothing) {
 }
 
 TEST(OutputFile, AFileTheUserMayOnlyWriteIsRefused) {
+  if (const std::string why = whyNoUnprivilegedRun(kBinary); !why.empty()) GTEST_SKIP() << why;
   ScratchDir dir;
   ASSERT_TRUE(writeFile(dir.file("in.json"), exampleSchema(), 0644));
   const std::string out = dir.file("out.go");
@@ -357,9 +358,6 @@ TEST(OutputFile, AFileTheUserMayOnlyWriteIsRefused) {
   options.DropRoot = true;
   const RunResult got =
       runProgram(kBinary, {"schemastruct", "-i", dir.file("in.json"), "-o", out}, options);
-  if (got.Stderr.starts_with(kDropRootFailure) || got.Stderr.starts_with(kExecFailure)) {
-    GTEST_SKIP() << "the unprivileged user cannot run " << kBinary << ": " << got.Stderr;
-  }
   EXPECT_EQ(
       got, (RunResult{"", "Error opening output file:  open " + out + ": permission denied\n", 1}));
   EXPECT_EQ(readFileState(out), (FileState{true, "keep me\n", 0222}));

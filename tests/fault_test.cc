@@ -69,17 +69,8 @@ RunResult runUnprivileged(const ScratchDir& dir, const std::vector<std::string>&
   return runProgram(kBinary, argv, options);
 }
 
-// Why the tool cannot be run without privileges here, or the empty text when it can.
-std::string whyNoUnprivilegedRun() {
-  if (geteuid() != 0) return "";
-  ScratchDir dir;
-  const RunResult got = runUnprivileged(dir, {"-h"});
-  if (got.Status != 2) return "uid 65534 cannot run " + kBinary + ": " + got.Stderr;
-  return "";
-}
-
 TEST(FaultInput, AnInputTheUserMayNotReadIsAReadFailure) {
-  if (const std::string why = whyNoUnprivilegedRun(); !why.empty()) GTEST_SKIP() << why;
+  if (const std::string why = whyNoUnprivilegedRun(kBinary); !why.empty()) GTEST_SKIP() << why;
   struct Row {
     std::string_view name;
     unsigned mode;
@@ -183,7 +174,7 @@ TEST(FaultOutput, StandardOutputClosedOrNoLongerRead) {
 }
 
 TEST(FaultOutput, AReadOnlyDirectoryKeepsItsFiles) {
-  if (const std::string why = whyNoUnprivilegedRun(); !why.empty()) GTEST_SKIP() << why;
+  if (const std::string why = whyNoUnprivilegedRun(kBinary); !why.empty()) GTEST_SKIP() << why;
   struct Row {
     std::string_view name;
     std::optional<FileState> before;  // ro/out.go before the run, absent when there is none

@@ -227,6 +227,17 @@ RunResult runProgram(const std::string& program, const std::vector<std::string>&
   return result;
 }
 
+std::string whyNoUnprivilegedRun(const std::string& program) {
+  if (geteuid() != 0) return "";
+  RunOptions options;
+  options.Directory = "/";
+  options.DropRoot = true;
+  const RunResult got = runProgram(program, {"schemastruct", "-h"}, options);
+  if (got.Status == 2) return "";
+  return "uid 65534 cannot run " + program + " (status " + std::to_string(got.Status) +
+         "): " + got.Stderr;
+}
+
 void PrintTo(const RunResult& result, std::ostream* out) {
   *out << "{status " << result.Status << ", stdout ";
   printQuoted(result.Stdout, out);

@@ -26,6 +26,10 @@ inline constexpr std::string_view kDropRootFailure = "cannot drop root privilege
 // A child whose exec fails writes this and the path to standard error and exits with status 127.
 inline constexpr std::string_view kExecFailure = "cannot execute ";
 
+// Why `program` cannot be run with DropRoot here (the user cannot drop root, or uid 65534 cannot
+// reach the program, or an emulator it runs under cannot open it), or the empty text when it can.
+std::string whyNoUnprivilegedRun(const std::string& program);
+
 // What the child left behind. Status is the exit status, 128 + the signal number when a signal
 // ended it, or -1 when it could not be started (Stderr then says why).
 struct RunResult {
