@@ -1,9 +1,11 @@
-// The reader: one pass that checks the JSON grammar and fills the records by key, with an explicit
-// stack, so no nesting depth can exhaust the call stack.
+// The reader: one walk over the structural index that checks the JSON grammar and fills the
+// records by key, with explicit stacks, so no nesting depth can exhaust the call stack. A text
+// it finds malformed is handed to the byte-level check, which words the syntax error.
 #include "jsonschema/json_reader.h"
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -12,6 +14,7 @@
 #include "jsonschema/char_class.h"
 #include "jsonschema/json_scanner.h"
 #include "jsonschema/key_match.h"
+#include "jsonschema/structural_index.h"
 #include "jsonschema/utf8.h"
 
 namespace jsonschema {
@@ -88,29 +91,136 @@ const Schema* sharedTypeOnly(std::string_view type) {
   return nullptr;
 }
 
-class Reader : private JsonScanner {
+// The open containers of a value that is read past, one bit each: set for an object.
+class OpenContainers {
+ public:
+  std::size_t depth() const { return depth_; }
+  bool topIsObject() const { return (words_[(depth_ - 1) / 64] >> ((depth_ - 1) % 64)) & 1; }
+  void push(bool object) {
+    if (depth_ / 64 == words_.size()) words_.push_back(0);
+    std::uint64_t& word = words_[depth_ / 64];
+    const std::uint64_t bit = std::uint64_t{1} << (depth_ % 64);
+    word = object ? word | bit : word & ~bit;
+    ++depth_;
+  }
+  void pop() { --depth_; }
+
+ private:
+  std::vector<std::uint64_t> words_;
+  std::size_t depth_ = 0;
+};
+
+// Whether a string's contents need more than a view: an escape, or a byte of 0x80 or more.
+struct StringTraits {
+  bool Escaped = false;
+  bool NonASCII = false;
+};
+
+StringTraits traitsOf(std::string_view raw) {
+  StringTraits traits;
+  const char* p = raw.data();
+  const char* end = p + raw.size();
+  constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+  constexpr std::uint64_t kHigh = 0x8080808080808080ull;
+  std::uint64_t high = 0;
+  for (; end - p >= 8; p += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, p, 8);
+    high |= word;
+    // A zero byte after xor with the backslash: the classic test for a byte of a given value.
+    const std::uint64_t x = word ^ (kOnes * '\\');
+    if (((x - kOnes) & ~x & kHigh) != 0) traits.Escaped = true;
+  }
+  for (; p < end; ++p) {
+    high |= static_cast<unsigned char>(*p);
+    if (*p == '\\') traits.Escaped = true;
+  }
+  traits.NonASCII = (high & kHigh) != 0;
+  return traits;
+}
+
+// The end of the number at `p`, or null when it is not one.
+const char* numberEnd(const char* p, const char* end) {
+  if (*p == '-') ++p;
+  if (p == end) return nullptr;
+  if (*p == '0') {
+    ++p;
+  } else if (*p >= '1' && *p <= '9') {
+    while (p < end && isDigit(*p)) ++p;
+  } else {
+    return nullptr;
+  }
+  if (p < end && *p == '.') {
+    ++p;
+    if (p == end || !isDigit(*p)) return nullptr;
+    while (p < end && isDigit(*p)) ++p;
+  }
+  if (p < end && (*p == 'e' || *p == 'E')) {
+    ++p;
+    if (p < end && (*p == '+' || *p == '-')) ++p;
+    if (p == end || !isDigit(*p)) return nullptr;
+    while (p < end && isDigit(*p)) ++p;
+  }
+  return p;
+}
+
+// The end of `literal` at `p`, or null when the text does not hold it there.
+const char* literalEnd(const char* p, const char* end, std::string_view literal) {
+  if (static_cast<std::size_t>(end - p) < literal.size()) return nullptr;
+  if (std::memcmp(p, literal.data(), literal.size()) != 0) return nullptr;
+  return p + literal.size();
+}
+
+// Where the reader stands in an object that fills a record or a map.
+enum class Position : std::uint8_t {
+  ObjectBegin,  // after '{': a key or '}'
+  Key,          // at a member's key
+  NextMember,   // after a member's value: ',' or '}'
+  ScopeEnd,     // after '}': the object on top is done
+};
+
+class Reader {
  public:
   Reader(std::string_view text, Root& root, base::Arena& arena)
-      : JsonScanner(text), root_(root), arena_(arena) {}
+      : text_(text), end_(text.data() + text.size()), index_(text), root_(root), arena_(arena) {}
 
   ReadResult read();
 
  private:
-  bool fill();
+  // The grammar of the objects that fill records and maps.
+  bool fillObjects();
+  bool member(const char* at, Position& next);
+  bool recordValue(std::string_view key, const char* at, Position& next);
+  bool mapValue(std::string_view key, const char* at, Position& next);
+  bool stringContents(const char* open, std::string_view& raw);
+
+  // The record half: frames, texts and maps.
+  void openRecord(std::string_view key);
+  void openMap(bool properties);
   bool closeFrame();
   void finishRecord(Frame record);
   Schema& targetOf(Frame& frame);
-  bool mismatch(Target target, std::string_view key);
+  void storeText(Frame& frame, Field field, std::string_view value);
+  bool mismatch(Target target, std::string_view key, const char* at);
   void noteNullEntry(std::string_view key, bool properties);
-  bool readStoredString(std::string_view& out);
-  bool readMemberKey(std::string_view& out);
+  std::string_view storedString(std::string_view raw);
+  std::string_view memberKey(std::string_view raw);
 
+  // Reading past values that are not kept.
+  bool skipValue(const char* at);
+  bool skipOpen(std::size_t floor, bool opened);
+  bool scalar(const char* at) const;
+
+  std::string_view text_;
+  const char* end_;
+  StructuralIndex index_;
   Root& root_;
   base::Arena& arena_;
 
   std::vector<Frame> frames_;
   std::vector<Entry> scratch_;  // entries of the maps of every open record
   std::vector<EntryRun> runs_;  // which map object put which scratch entries there
+  OpenContainers open_;         // containers of the value that is read past
   std::string decoded_;         // reused buffer for decoding escapes
 
   std::string typeError_;
@@ -119,162 +229,247 @@ class Reader : private JsonScanner {
 };
 
 ReadResult Reader::read() {
-  skipWhitespace();
+  const char* at = index_.next();
   bool ok;
-  if (p_ == end_) {
-    ok = failAt(p_, Place::ValueStart);
-  } else if (*p_ == '{') {
-    ++p_;
+  if (*at == '{') {
     Frame frame;
     frame.IsRoot = true;
     frame.Filled = &root_;
     frames_.push_back(frame);
-    ok = fill();
-  } else if (*p_ == 'n') {
-    ok = readLiteral("null");  // leaves the Root empty
+    ok = fillObjects();
+    if (ok && numberMismatch_ && !frames_.empty()) {
+      // The reading ends here, but a syntax error further on still takes precedence.
+      for (std::size_t i = 0; i < frames_.size(); ++i) open_.push(true);
+      frames_.clear();
+      ok = skipOpen(0, false);
+    }
+  } else if (*at == 'n') {
+    ok = scalar(at);  // a null leaves the Root empty
   } else {
-    ok = mismatch(Target::Root, {});
+    ok = mismatch(Target::Root, {}, at);
   }
-  if (ok && numberMismatch_ && !frames_.empty()) {
-    // The reading ends here, but a syntax error further on still takes precedence.
-    std::size_t open = frames_.size();
-    frames_.clear();
-    ok = skipRestOf(open);
-  }
-  if (ok) {
-    skipWhitespace();
-    if (p_ != end_) ok = failAt(p_, Place::AfterTopLevel);
-  }
-  if (!ok) return {base::Error{std::move(syntaxError_)}, {}};
+  ok = ok && index_.next() == StructuralIndex::endMark() && !index_.malformed();
+  if (!ok) return {base::Error{syntaxErrorOf(text_)}, {}};
   if (!typeError_.empty()) return {base::Error{std::move(typeError_)}, {}};
   return {{}, base::Error{std::move(nullEntry_)}};
 }
 
 // Fills the records of the objects on the frame stack, starting just after the '{' of the top one,
 // until the top-level object closes or a number mismatch ends the reading.
-bool Reader::fill() {
-  bool first = true;
+bool Reader::fillObjects() {
+  Position position = Position::ObjectBegin;
+  const char* at = nullptr;
   for (;;) {
-    skipWhitespace();
-    if (p_ == end_) return failAt(p_, first ? Place::ObjectKey : Place::AfterMember);
-    if (*p_ == '}') {
-      ++p_;
-      if (closeFrame()) return true;
-      first = false;
-      continue;
-    }
-    if (!first) {
-      if (*p_ != ',') return failAt(p_, Place::AfterMember);
-      ++p_;
-      skipWhitespace();
-    }
-    first = false;
-    if (p_ == end_ || *p_ != '"') return failAt(p_, Place::ObjectKey);
-
-    Frame& frame = frames_.back();
-    std::string_view key;
-    if (!(frame.IsMap ? readStoredString(key) : readMemberKey(key))) return false;
-    skipWhitespace();
-    if (p_ == end_ || *p_ != ':') return failAt(p_, Place::AfterKey);
-    ++p_;
-    skipWhitespace();
-    if (p_ == end_) return failAt(p_, Place::ValueStart);
-
-    if (frame.IsMap) {
-      if (*p_ == '{') {
-        ++p_;
-        scratch_.push_back({key, nullptr});
-        Frame record;
-        record.EntryIndex = scratch_.size() - 1;
-        record.ScratchBegin = scratch_.size();
-        record.RunBegin = runs_.size();
-        frames_.push_back(record);  // invalidates `frame`
-        first = true;
-        continue;
-      }
-      if (*p_ == 'n') {
-        if (!readLiteral("null")) return false;
-        noteNullEntry(key, frame.Properties);
-      } else if (!mismatch(Target::Schema, key)) {
-        return false;
-      }
-      if (numberMismatch_) return true;
-      continue;
-    }
-
-    Field field = selectField(key, frame.IsRoot);
-    switch (field) {
-      case Field::None:
-        if (*p_ == '"') {
-          if (!skipString()) return false;
-        } else if (!skip()) {
+    switch (position) {
+      case Position::ObjectBegin:
+        at = index_.next();
+        position = *at == '}' ? Position::ScopeEnd : Position::Key;
+        break;
+      case Position::Key:
+        if (!member(at, position)) return false;
+        if (numberMismatch_) return true;
+        break;
+      case Position::NextMember:
+        at = index_.next();
+        if (*at == ',') {
+          at = index_.next();
+          position = Position::Key;
+        } else if (*at == '}') {
+          position = Position::ScopeEnd;
+        } else {
           return false;
         }
         break;
-      case Field::Definitions:
-      case Field::Properties: {
-        bool properties = field == Field::Properties;
-        if (*p_ == '{') {
-          ++p_;
-          Frame map;
-          map.IsMap = true;
-          map.Properties = properties;
-          map.ScratchBegin = scratch_.size();
-          frames_.push_back(map);  // invalidates `frame`
-          first = true;
-          continue;
-        }
-        if (*p_ == 'n') {
-          if (!readLiteral("null")) return false;
-          frame.DropBefore[properties] = runs_.size();
-        } else if (!mismatch(Target::Map, key)) {
-          return false;
-        }
+      case Position::ScopeEnd:
+        if (closeFrame()) return true;
+        position = Position::NextMember;
         break;
-      }
-      default: {
-        if (*p_ == '"') {
-          bool stored = field == Field::Type || field == Field::Reference ||
-                        (frame.IsRoot && (field == Field::ID || field == Field::SchemaType));
-          if (!stored) {
-            if (!skipString()) return false;
-            break;
-          }
-          std::string_view value;
-          if (!readStoredString(value)) return false;
-          if (field == Field::Type && frame.Filled == nullptr) {
-            if (const Schema* shared = sharedTypeOnly(value)) {
-              frame.Shared = shared;
-              break;
-            }
-          }
-          Schema& target = targetOf(frame);
-          switch (field) {
-            case Field::Type:
-              target.Type = value;
-              break;
-            case Field::Reference:
-              target.Reference = value;
-              break;
-            case Field::ID:
-              root_.ID = value;
-              break;
-            case Field::SchemaType:
-              root_.SchemaType = value;
-              break;
-            default:
-              break;
-          }
-        } else if (*p_ == 'n') {
-          if (!readLiteral("null")) return false;  // a null leaves the text as it was
-        } else if (!mismatch(Target::Text, key)) {
-          return false;
-        }
-        break;
-      }
     }
-    if (numberMismatch_) return true;
   }
+}
+
+// One member at its key `at`: the key, the ':' and the value, which either opens an object that
+// fills a frame of its own or is read whole.
+bool Reader::member(const char* at, Position& next) {
+  if (*at != '"') return false;
+  std::string_view raw;
+  if (!stringContents(at, raw)) return false;
+  const bool inMap = frames_.back().IsMap;
+  const std::string_view key = inMap ? storedString(raw) : memberKey(raw);
+  if (*index_.next() != ':') return false;
+  at = index_.next();
+  return inMap ? mapValue(key, at, next) : recordValue(key, at, next);
+}
+
+// The contents of the string whose opening quote is `open`: its closing quote is the next entry.
+bool Reader::stringContents(const char* open, std::string_view& raw) {
+  const char* close = index_.next();
+  if (*close != '"') return false;
+  raw = {open + 1, static_cast<std::size_t>(close - open - 1)};
+  return true;
+}
+
+// A member of a map: an entry, whose schema is an object or null.
+bool Reader::mapValue(std::string_view key, const char* at, Position& next) {
+  next = Position::NextMember;
+  if (*at == '{') {
+    openRecord(key);
+    next = Position::ObjectBegin;
+    return true;
+  }
+  if (*at == 'n') {
+    if (!scalar(at)) return false;
+    noteNullEntry(key, frames_.back().Properties);
+    return true;
+  }
+  return mismatch(Target::Schema, key, at);
+}
+
+// A member of a record: a kept text, a map, or a value that is read past.
+bool Reader::recordValue(std::string_view key, const char* at, Position& next) {
+  next = Position::NextMember;
+  Frame& frame = frames_.back();
+  const Field field = selectField(key, frame.IsRoot);
+  switch (field) {
+    case Field::None:
+      return skipValue(at);
+    case Field::Definitions:
+    case Field::Properties: {
+      const bool properties = field == Field::Properties;
+      if (*at == '{') {
+        openMap(properties);
+        next = Position::ObjectBegin;
+        return true;
+      }
+      if (*at == 'n') {
+        if (!scalar(at)) return false;
+        frame.DropBefore[properties] = runs_.size();
+        return true;
+      }
+      return mismatch(Target::Map, key, at);
+    }
+    default:
+      break;
+  }
+  if (*at == '"') {
+    const bool stored = field == Field::Type || field == Field::Reference ||
+                        (frame.IsRoot && (field == Field::ID || field == Field::SchemaType));
+    std::string_view raw;
+    if (!stringContents(at, raw)) return false;
+    if (stored) storeText(frame, field, storedString(raw));
+    return true;
+  }
+  if (*at == 'n') return scalar(at);  // a null leaves the text as it was
+  return mismatch(Target::Text, key, at);
+}
+
+void Reader::openRecord(std::string_view key) {
+  scratch_.push_back({key, nullptr});
+  Frame record;
+  record.EntryIndex = scratch_.size() - 1;
+  record.ScratchBegin = scratch_.size();
+  record.RunBegin = runs_.size();
+  frames_.push_back(record);
+}
+
+void Reader::openMap(bool properties) {
+  Frame map;
+  map.IsMap = true;
+  map.Properties = properties;
+  map.ScratchBegin = scratch_.size();
+  frames_.push_back(map);
+}
+
+void Reader::storeText(Frame& frame, Field field, std::string_view value) {
+  if (field == Field::Type && frame.Filled == nullptr) {
+    if (const Schema* shared = sharedTypeOnly(value)) {
+      frame.Shared = shared;
+      return;
+    }
+  }
+  Schema& target = targetOf(frame);
+  switch (field) {
+    case Field::Type:
+      target.Type = value;
+      break;
+    case Field::Reference:
+      target.Reference = value;
+      break;
+    case Field::ID:
+      root_.ID = value;
+      break;
+    case Field::SchemaType:
+      root_.SchemaType = value;
+      break;
+    default:
+      break;
+  }
+}
+
+// Reads past the value whose first entry is `at`, checking it.
+bool Reader::skipValue(const char* at) {
+  if (*at == '"') return *index_.next() == '"';
+  if (*at == '{' || *at == '[') {
+    const std::size_t floor = open_.depth();
+    open_.push(*at == '{');
+    return skipOpen(floor, true);
+  }
+  return scalar(at);
+}
+
+// Reads past the open containers above `floor`, just after the opening of the top one when
+// `opened`, else after one of its values.
+bool Reader::skipOpen(std::size_t floor, bool opened) {
+  for (;;) {
+    const char* at = index_.next();
+    const bool inObject = open_.topIsObject();
+    if (*at == (inObject ? '}' : ']')) {
+      open_.pop();
+      if (open_.depth() == floor) return true;
+      opened = false;
+      continue;
+    }
+    if (!opened) {
+      if (*at != ',') return false;
+      at = index_.next();
+    }
+    if (inObject) {
+      if (*at != '"' || *index_.next() != '"' || *index_.next() != ':') return false;
+      at = index_.next();
+    }
+    if (*at == '{' || *at == '[') {
+      open_.push(*at == '{');
+      opened = true;
+      continue;
+    }
+    if (*at == '"') {
+      if (*index_.next() != '"') return false;
+    } else if (!scalar(at)) {
+      return false;
+    }
+    opened = false;
+  }
+}
+
+// Checks the number or literal that begins at `at`; it must take every byte up to the next blank,
+// quote or structural character.
+bool Reader::scalar(const char* at) const {
+  const char* after;
+  switch (*at) {
+    case 't':
+      after = literalEnd(at, end_, "true");
+      break;
+    case 'f':
+      after = literalEnd(at, end_, "false");
+      break;
+    case 'n':
+      after = literalEnd(at, end_, "null");
+      break;
+    default:
+      if (*at != '-' && !isDigit(*at)) return false;
+      after = numberEnd(at, end_);
+  }
+  return after != nullptr && (after == end_ || kScalarEnd[byteOf(*after)]);
 }
 
 Schema& Reader::targetOf(Frame& frame) {
@@ -345,10 +540,10 @@ void Reader::finishRecord(Frame record) {
   }
 }
 
-// Notes a value of the wrong kind at p_ and reads past it. A number ends the filling.
-bool Reader::mismatch(Target target, std::string_view key) {
+// Notes a value of the wrong kind at `at` and reads past it. A number ends the filling.
+bool Reader::mismatch(Target target, std::string_view key, const char* at) {
   Kind kind;
-  switch (*p_) {
+  switch (*at) {
     case '"':
       kind = Kind::String;
       break;
@@ -363,10 +558,10 @@ bool Reader::mismatch(Target target, std::string_view key) {
       kind = Kind::Boolean;
       break;
     default:
-      if (*p_ != '-' && !isDigit(*p_)) return failAt(p_, Place::ValueStart);
+      if (*at != '-' && !isDigit(*at)) return false;
       kind = Kind::Number;
   }
-  if (!skip()) return false;
+  if (!skipValue(at)) return false;
   if (kind != Kind::Number && !typeError_.empty()) return true;
   typeError_ = std::string("type error: cannot read a JSON ") + kindName(kind) + " into " +
                targetName(target);
@@ -382,39 +577,25 @@ void Reader::noteNullEntry(std::string_view key, bool properties) {
 }
 
 // A string that is kept: a view into the text when it needs no decoding, else a decoded copy.
-bool Reader::readStoredString(std::string_view& out) {
-  std::string_view raw;
-  bool escaped = false;
-  bool nonASCII = false;
-  if (!scanString(raw, escaped, nonASCII)) return false;
-  if (!escaped && (!nonASCII || isWellFormedUTF8(raw))) {
-    out = raw;
-    return true;
-  }
+std::string_view Reader::storedString(std::string_view raw) {
+  const StringTraits traits = traitsOf(raw);
+  if (!traits.Escaped && (!traits.NonASCII || isWellFormedUTF8(raw))) return raw;
   // Decoded in place in the arena; the room it did not need is given back.
   std::size_t room = kMaxDecodedGrowth * raw.size();
   char* decoded = arena_.allocateArray<char>(room);
   std::size_t size = decodeString(raw, decoded);
   arena_.shrinkLast(decoded, room, size);
-  out = {decoded, size};
-  return true;
+  return {decoded, size};
 }
 
 // A member key of a record: only matched against the keywords (and quoted in messages), so a
 // decoded form, when needed, lives in the reused buffer.
-bool Reader::readMemberKey(std::string_view& out) {
-  std::string_view raw;
-  bool escaped = false;
-  bool nonASCII = false;
-  if (!scanString(raw, escaped, nonASCII)) return false;
-  if (!escaped && !nonASCII) {
-    out = raw;
-    return true;
-  }
+std::string_view Reader::memberKey(std::string_view raw) {
+  const StringTraits traits = traitsOf(raw);
+  if (!traits.Escaped && !traits.NonASCII) return raw;
   decoded_.resize(kMaxDecodedGrowth * raw.size());
   decoded_.resize(decodeString(raw, decoded_.data()));
-  out = decoded_;
-  return true;
+  return decoded_;
 }
 
 }  // namespace

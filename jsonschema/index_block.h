@@ -1,0 +1,195 @@
+// The bit logic of the structural index, shared by every instruction set: from five byte classes
+// of a 64-byte block to the positions the reader visits. Each index_*.cc file includes this with
+// its own classifier and compiler flags, so everything here has internal linkage: no function
+// compiled for AVX2 may stand in for the one the SSE2 baseline calls.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "jsonschema/structural_index.h"
+
+namespace jsonschema {
+namespace {  // NOLINT: internal linkage on purpose, see above
+
+// One bit per byte of a 64-byte block, bit i for byte i.
+struct BlockClasses {
+  std::uint64_t Quote;      // '"'
+  std::uint64_t Backslash;  // '\\'
+  std::uint64_t Operator;   // one of { } [ ] : ,
+  std::uint64_t Blank;      // space, tab, line feed, carriage return
+  std::uint64_t Control;    // below 0x20
+};
+
+constexpr std::uint64_t kEvenBits = 0x5555555555555555ull;
+
+// Bit i of the result is the xor of bits 0..i: set from an opening quote up to the byte before
+// its closing quote.
+inline std::uint64_t prefixXorShifts(std::uint64_t bits) {
+  bits ^= bits << 1;
+  bits ^= bits << 2;
+  bits ^= bits << 4;
+  bits ^= bits << 8;
+  bits ^= bits << 16;
+  bits ^= bits << 32;
+  return bits;
+}
+
+inline int popcountSwar(std::uint64_t bits) {
+  bits -= (bits >> 1) & kEvenBits;
+  bits = (bits & 0x3333333333333333ull) + ((bits >> 2) & 0x3333333333333333ull);
+  bits = (bits + (bits >> 4)) & 0x0F0F0F0F0F0F0F0Full;
+  return static_cast<int>((bits * 0x0101010101010101ull) >> 56);
+}
+
+// The lowest set bit's index; 63 for no bit, which only fills entries past the count.
+inline std::uint32_t lowestBit(std::uint64_t bits) {
+  return static_cast<std::uint32_t>(__builtin_ctzll(bits | 0x8000000000000000ull));
+}
+
+inline bool isHexDigit(char c) {
+  return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+
+// Whether each escaped byte (bit set in `escaped`, relative to `block`) begins a valid escape.
+// Escapes are rare, so they are looked at one by one; a \u reads its four digits up to `limit`.
+inline bool escapesValid(std::uint64_t escaped, const char* block, const char* limit) {
+  for (; escaped != 0; escaped &= escaped - 1) {
+    const char* e = block + lowestBit(escaped);
+    switch (*e) {
+      case '"':
+      case '\\':
+      case '/':
+      case 'b':
+      case 'f':
+      case 'n':
+      case 'r':
+      case 't':
+        break;
+      case 'u':
+        if (limit - e < 5 || !isHexDigit(e[1]) || !isHexDigit(e[2]) || !isHexDigit(e[3]) ||
+            !isHexDigit(e[4])) {
+          return false;
+        }
+        break;
+      default:
+        return false;
+    }
+  }
+  return true;
+}
+
+// Bytes escaped by a backslash: a backslash that is not escaped itself escapes the byte after it.
+// `carry` holds bit 0 when the previous block ended in such a backslash, and receives the same
+// for this block. Backslashes are rare outside escape-heavy texts, so they are walked one by one.
+inline std::uint64_t escapedBytes(std::uint64_t backslash, std::uint64_t& carry) {
+  std::uint64_t escaped = carry;
+  std::uint64_t escaping = backslash & ~carry;  // backslashes not escaped by the one before them
+  carry = 0;
+  while (escaping != 0) {
+    std::uint64_t lowest = escaping & (0 - escaping);
+    escaped |= lowest << 1;
+    carry = lowest >> 63;
+    // The byte after it is escaped, so if that is a backslash, it escapes nothing.
+    escaping &= ~(lowest | (lowest << 1));
+  }
+  return escaped;
+}
+
+// Writes `offset` plus the index of every set bit, in order, and returns the new end. Eight are
+// written whether or not that many bits are set, so most blocks take no branch on their count;
+// the room past the end is reserved by the caller.
+template <class Isa>
+inline std::uint32_t* writePositions(std::uint64_t bits, std::uint32_t offset, std::uint32_t* out) {
+  if (bits == 0) return out;
+  const int count = Isa::popcount(bits);
+  for (int i = 0; i < 8; ++i) {
+    out[i] = offset + lowestBit(bits);
+    bits &= bits - 1;
+  }
+  for (int i = 8; i < count; ++i) {
+    out[i] = offset + lowestBit(bits);
+    bits &= bits - 1;
+  }
+  return out + count;
+}
+
+// Indexes `blocks` whole 64-byte blocks at `p`, the first at `offset` from the chunk's base.
+// Isa provides classify(const char*, BlockClasses&), prefixXor and popcount.
+template <class Isa>
+std::uint32_t* indexBlocks(const char* p, std::size_t blocks, std::uint32_t offset,
+                           const char* limit, IndexCarry& carry, std::uint32_t* out) {
+  // The carries live in registers across the loop.
+  std::uint64_t inStringCarry = carry.InString;
+  std::uint64_t escapedCarry = carry.Escaped;
+  std::uint64_t scalarCarry = carry.Scalar;
+  std::uint64_t invalid = 0;
+  for (std::size_t b = 0; b < blocks; ++b, p += 64, offset += 64) {
+    BlockClasses c;
+    Isa::classify(p, c);
+    std::uint64_t escaped = 0;
+    if ((c.Backslash | escapedCarry) != 0) [[unlikely]] {
+      escaped = escapedBytes(c.Backslash, escapedCarry);
+      if (!escapesValid(escaped, p, limit)) invalid = 1;
+    }
+    // Quotes that open or close a string.
+    const std::uint64_t quote = c.Quote & ~escaped;
+    // From each opening quote up to the byte before its closing quote.
+    const std::uint64_t inString = Isa::prefixXor(quote) ^ inStringCarry;
+    inStringCarry = 0 - (inString >> 63);
+    invalid |= c.Control & inString;
+    // Bytes of numbers and literals, and anything else that stands outside the grammar's marks.
+    const std::uint64_t scalar = ~(c.Blank | c.Operator | quote | inString);
+    const std::uint64_t scalarStart = scalar & ~((scalar << 1) | scalarCarry);
+    scalarCarry = scalar >> 63;
+    out = writePositions<Isa>((c.Operator & ~inString) | quote | scalarStart, offset, out);
+  }
+  carry.InString = inStringCarry;
+  carry.Escaped = escapedCarry;
+  carry.Scalar = scalarCarry;
+  if (invalid != 0) carry.Malformed = true;
+  return out;
+}
+
+// The classifier of the portable path: one table lookup per byte.
+struct ScalarIsa {
+  static void classify(const char* p, BlockClasses& c) {
+    c = {};
+    for (int i = 0; i < 64; ++i) {
+      const auto byte = static_cast<unsigned char>(p[i]);
+      const std::uint64_t bit = std::uint64_t{1} << i;
+      switch (byte) {
+        case '"':
+          c.Quote |= bit;
+          break;
+        case '\\':
+          c.Backslash |= bit;
+          break;
+        case '{':
+        case '}':
+        case '[':
+        case ']':
+        case ':':
+        case ',':
+          c.Operator |= bit;
+          break;
+        case ' ':
+          c.Blank |= bit;
+          break;
+        case '\t':
+        case '\n':
+        case '\r':
+          c.Blank |= bit;
+          c.Control |= bit;
+          break;
+        default:
+          if (byte < 0x20) c.Control |= bit;
+      }
+    }
+  }
+  static std::uint64_t prefixXor(std::uint64_t bits) { return prefixXorShifts(bits); }
+  static int popcount(std::uint64_t bits) { return popcountSwar(bits); }
+};
+
+}  // namespace
+}  // namespace jsonschema
