@@ -1,9 +1,9 @@
 // The structural index with AVX2, chosen at run time: 32 bytes per compare, a table lookup for
 // the blanks and a carry-less multiply for the string ranges. CMake compiles this file alone with
-// -mavx2 -mpclmul -mpopcnt where the compiler takes them.
+// -mavx2 -mpclmul where the compiler takes them.
 #include "jsonschema/structural_index.h"
 
-#if defined(__AVX2__) && defined(__PCLMUL__) && defined(__POPCNT__)
+#if defined(__AVX2__) && defined(__PCLMUL__)
 #include <immintrin.h>
 
 #include "jsonschema/index_block.h"
@@ -62,12 +62,11 @@ struct AVX2Isa {
         _mm_clmulepi64_si128(_mm_set_epi64x(0, static_cast<long long>(bits)), _mm_set1_epi8(-1), 0);
     return static_cast<std::uint64_t>(_mm_cvtsi128_si64(product));
   }
-  static int popcount(std::uint64_t bits) { return static_cast<int>(_mm_popcnt_u64(bits)); }
 };
 
-std::uint32_t* indexBlocksAVX2(const char* p, std::size_t blocks, std::uint32_t offset,
-                               const char* limit, IndexCarry& carry, std::uint32_t* out) {
-  return indexBlocks<AVX2Isa>(p, blocks, offset, limit, carry, out);
+void indexBlocksAVX2(const char* p, std::size_t blocks, const char* limit, IndexCarry& carry,
+                     std::uint64_t* masks) {
+  indexBlocks<AVX2Isa>(p, blocks, limit, carry, masks);
 }
 
 }  // namespace

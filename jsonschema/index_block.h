@@ -1,6 +1,6 @@
 // The bit logic of the structural index, shared by every instruction set: from five byte classes
-// of a 64-byte block to the positions the reader visits. Each index_*.cc file includes this with
-// its own classifier and compiler flags, so everything here has internal linkage: no function
+// of a 64-byte block to the mask of the bytes the reader visits. Each index_*.cc file includes this
+// with its own classifier and compiler flags, so everything here has internal linkage: no function
 // compiled for AVX2 may stand in for the one the SSE2 baseline calls.
 #pragma once
 
@@ -35,16 +35,8 @@ inline std::uint64_t prefixXorShifts(std::uint64_t bits) {
   return bits;
 }
 
-inline int popcountSwar(std::uint64_t bits) {
-  bits -= (bits >> 1) & kEvenBits;
-  bits = (bits & 0x3333333333333333ull) + ((bits >> 2) & 0x3333333333333333ull);
-  bits = (bits + (bits >> 4)) & 0x0F0F0F0F0F0F0F0Full;
-  return static_cast<int>((bits * 0x0101010101010101ull) >> 56);
-}
-
-// The lowest set bit's index; 63 for no bit, which only fills entries past the count.
-inline std::uint32_t lowestBit(std::uint64_t bits) {
-  return static_cast<std::uint32_t>(__builtin_ctzll(bits | 0x8000000000000000ull));
+inline unsigned lowestBit(std::uint64_t bits) {
+  return static_cast<unsigned>(__builtin_ctzll(bits));
 }
 
 inline bool isHexDigit(char c) {
@@ -96,35 +88,17 @@ inline std::uint64_t escapedBytes(std::uint64_t backslash, std::uint64_t& carry)
   return escaped;
 }
 
-// Writes `offset` plus the index of every set bit, in order, and returns the new end. Eight are
-// written whether or not that many bits are set, so most blocks take no branch on their count;
-// the room past the end is reserved by the caller.
+// Indexes `blocks` whole 64-byte blocks at `p` into one mask each. Isa provides
+// classify(const char*, BlockClasses&) and prefixXor.
 template <class Isa>
-inline std::uint32_t* writePositions(std::uint64_t bits, std::uint32_t offset, std::uint32_t* out) {
-  if (bits == 0) return out;
-  const int count = Isa::popcount(bits);
-  for (int i = 0; i < 8; ++i) {
-    out[i] = offset + lowestBit(bits);
-    bits &= bits - 1;
-  }
-  for (int i = 8; i < count; ++i) {
-    out[i] = offset + lowestBit(bits);
-    bits &= bits - 1;
-  }
-  return out + count;
-}
-
-// Indexes `blocks` whole 64-byte blocks at `p`, the first at `offset` from the chunk's base.
-// Isa provides classify(const char*, BlockClasses&), prefixXor and popcount.
-template <class Isa>
-std::uint32_t* indexBlocks(const char* p, std::size_t blocks, std::uint32_t offset,
-                           const char* limit, IndexCarry& carry, std::uint32_t* out) {
+void indexBlocks(const char* p, std::size_t blocks, const char* limit, IndexCarry& carry,
+                 std::uint64_t* masks) {
   // The carries live in registers across the loop.
   std::uint64_t inStringCarry = carry.InString;
   std::uint64_t escapedCarry = carry.Escaped;
   std::uint64_t scalarCarry = carry.Scalar;
   std::uint64_t invalid = 0;
-  for (std::size_t b = 0; b < blocks; ++b, p += 64, offset += 64) {
+  for (std::size_t b = 0; b < blocks; ++b, p += 64) {
     BlockClasses c;
     Isa::classify(p, c);
     std::uint64_t escaped = 0;
@@ -142,13 +116,12 @@ std::uint32_t* indexBlocks(const char* p, std::size_t blocks, std::uint32_t offs
     const std::uint64_t scalar = ~(c.Blank | c.Operator | quote | inString);
     const std::uint64_t scalarStart = scalar & ~((scalar << 1) | scalarCarry);
     scalarCarry = scalar >> 63;
-    out = writePositions<Isa>((c.Operator & ~inString) | quote | scalarStart, offset, out);
+    masks[b] = (c.Operator & ~inString) | quote | scalarStart;
   }
   carry.InString = inStringCarry;
   carry.Escaped = escapedCarry;
   carry.Scalar = scalarCarry;
   if (invalid != 0) carry.Malformed = true;
-  return out;
 }
 
 // The classifier of the portable path: one table lookup per byte.
@@ -188,7 +161,6 @@ struct ScalarIsa {
     }
   }
   static std::uint64_t prefixXor(std::uint64_t bits) { return prefixXorShifts(bits); }
-  static int popcount(std::uint64_t bits) { return popcountSwar(bits); }
 };
 
 }  // namespace

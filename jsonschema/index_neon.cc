@@ -55,14 +55,11 @@ struct NEONIsa {
     c.Control = maskOf(a.Control, b.Control, d.Control, e.Control);
   }
   static std::uint64_t prefixXor(std::uint64_t bits) { return prefixXorShifts(bits); }
-  static int popcount(std::uint64_t bits) {
-    return static_cast<int>(vaddv_u8(vcnt_u8(vcreate_u8(bits))));
-  }
 };
 
-std::uint32_t* indexBlocksNEON(const char* p, std::size_t blocks, std::uint32_t offset,
-                               const char* limit, IndexCarry& carry, std::uint32_t* out) {
-  return indexBlocks<NEONIsa>(p, blocks, offset, limit, carry, out);
+void indexBlocksNEON(const char* p, std::size_t blocks, const char* limit, IndexCarry& carry,
+                     std::uint64_t* masks) {
+  indexBlocks<NEONIsa>(p, blocks, limit, carry, masks);
 }
 
 }  // namespace

@@ -55,12 +55,11 @@ struct SSE2Isa {
     c.Control = maskOf(a.Control, b.Control, d.Control, e.Control);
   }
   static std::uint64_t prefixXor(std::uint64_t bits) { return prefixXorShifts(bits); }
-  static int popcount(std::uint64_t bits) { return popcountSwar(bits); }
 };
 
-std::uint32_t* indexBlocksSSE2(const char* p, std::size_t blocks, std::uint32_t offset,
-                               const char* limit, IndexCarry& carry, std::uint32_t* out) {
-  return indexBlocks<SSE2Isa>(p, blocks, offset, limit, carry, out);
+void indexBlocksSSE2(const char* p, std::size_t blocks, const char* limit, IndexCarry& carry,
+                     std::uint64_t* masks) {
+  indexBlocks<SSE2Isa>(p, blocks, limit, carry, masks);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "jsonschema/json_reader.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -116,27 +117,32 @@ struct StringTraits {
   bool NonASCII = false;
 };
 
-StringTraits traitsOf(std::string_view raw) {
-  StringTraits traits;
-  const char* p = raw.data();
-  const char* end = p + raw.size();
+// Looks at eight bytes at a time; a last word that would reach past the text is read byte by
+// byte, and bytes past the string are cleared, so they count as neither.
+StringTraits traitsOf(std::string_view raw, const char* textEnd) {
   constexpr std::uint64_t kOnes = 0x0101010101010101ull;
   constexpr std::uint64_t kHigh = 0x8080808080808080ull;
   std::uint64_t high = 0;
-  for (; end - p >= 8; p += 8) {
-    std::uint64_t word;
-    std::memcpy(&word, p, 8);
+  std::uint64_t backslash = 0;
+  const char* p = raw.data();
+  for (std::size_t left = raw.size(); left > 0;) {
+    std::uint64_t word = 0;
+    const std::size_t take = left < 8 ? left : 8;
+    if (textEnd - p >= 8 && std::endian::native == std::endian::little) {
+      std::memcpy(&word, p, 8);
+      if (take < 8) word &= (std::uint64_t{1} << (8 * take)) - 1;
+    } else {
+      std::memcpy(&word, p, take);
+    }
     high |= word;
-    // A zero byte after xor with the backslash: the classic test for a byte of a given value.
+    // Xor with backslashes leaves a zero byte for each backslash; the test finds whether any
+    // byte is zero (cleared bytes become 0x5C, which is none).
     const std::uint64_t x = word ^ (kOnes * '\\');
-    if (((x - kOnes) & ~x & kHigh) != 0) traits.Escaped = true;
+    backslash |= (x - kOnes) & ~x & kHigh;
+    p += take;
+    left -= take;
   }
-  for (; p < end; ++p) {
-    high |= static_cast<unsigned char>(*p);
-    if (*p == '\\') traits.Escaped = true;
-  }
-  traits.NonASCII = (high & kHigh) != 0;
-  return traits;
+  return {backslash != 0, (high & kHigh) != 0};
 }
 
 // The end of the number at `p`, or null when it is not one.
@@ -578,7 +584,7 @@ void Reader::noteNullEntry(std::string_view key, bool properties) {
 
 // A string that is kept: a view into the text when it needs no decoding, else a decoded copy.
 std::string_view Reader::storedString(std::string_view raw) {
-  const StringTraits traits = traitsOf(raw);
+  const StringTraits traits = traitsOf(raw, end_);
   if (!traits.Escaped && (!traits.NonASCII || isWellFormedUTF8(raw))) return raw;
   // Decoded in place in the arena; the room it did not need is given back.
   std::size_t room = kMaxDecodedGrowth * raw.size();
@@ -591,7 +597,7 @@ std::string_view Reader::storedString(std::string_view raw) {
 // A member key of a record: only matched against the keywords (and quoted in messages), so a
 // decoded form, when needed, lives in the reused buffer.
 std::string_view Reader::memberKey(std::string_view raw) {
-  const StringTraits traits = traitsOf(raw);
+  const StringTraits traits = traitsOf(raw, end_);
   if (!traits.Escaped && !traits.NonASCII) return raw;
   decoded_.resize(kMaxDecodedGrowth * raw.size());
   decoded_.resize(decodeString(raw, decoded_.data()));

@@ -12,9 +12,9 @@ namespace {
 
 constexpr char kEndMark[1] = {'\0'};
 
-std::uint32_t* indexBlocksScalar(const char* p, std::size_t blocks, std::uint32_t offset,
-                                 const char* limit, IndexCarry& carry, std::uint32_t* out) {
-  return indexBlocks<ScalarIsa>(p, blocks, offset, limit, carry, out);
+void indexBlocksScalar(const char* p, std::size_t blocks, const char* limit, IndexCarry& carry,
+                       std::uint64_t* masks) {
+  indexBlocks<ScalarIsa>(p, blocks, limit, carry, masks);
 }
 
 IndexBlocksFunction functionOf(IndexPath path) {
@@ -34,8 +34,7 @@ IndexBlocksFunction functionOf(IndexPath path) {
 bool processorHas(IndexPath path) {
 #if defined(__x86_64__) || defined(__i386__)
   if (path == IndexPath::AVX2) {
-    return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("pclmul") &&
-           __builtin_cpu_supports("popcnt");
+    return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("pclmul");
   }
 #endif
   (void)path;
@@ -98,44 +97,45 @@ IndexPath selectedIndexPath() {
 const char* StructuralIndex::endMark() { return kEndMark; }
 
 StructuralIndex::StructuralIndex(std::string_view text)
-    : text_(text.data()),
-      end_(text.data() + text.size()),
+    : end_(text.data() + text.size()),
       chunk_(text.data()),
       base_(kEndMark),
-      indexBlocks_(functionOf(selectedIndexPath())) {
-  // Every byte of a chunk may be an entry; eight more take the unconditional writes.
-  entries_.reset(new std::uint32_t[kChunkBytes + 8]);
-  at_ = stop_ = entries_.get();
+      block_(0),
+      blocks_(0),
+      bits_(0),
+      indexBlocks_(functionOf(selectedIndexPath())),
+      masks_(new std::uint64_t[kChunkBytes / 64]) {}
+
+void StructuralIndex::nextBlock() {
+  if (++block_ >= blocks_) refill();
+  bits_ = masks_[block_];
 }
 
 void StructuralIndex::refill() {
-  std::uint32_t* const first = entries_.get();
-  at_ = first;
-  while (chunk_ != end_ && !carry_.Malformed) {
+  block_ = 0;
+  if (chunk_ != end_ && !carry_.Malformed) {
     base_ = chunk_;
     const std::size_t left = static_cast<std::size_t>(end_ - chunk_);
     const std::size_t bytes = left < kChunkBytes ? left : kChunkBytes;
     const std::size_t whole = bytes / 64;
-    std::uint32_t* out = indexBlocks_(chunk_, whole, 0, end_, carry_, first);
+    indexBlocks_(chunk_, whole, end_, carry_, masks_.get());
+    blocks_ = whole;
     if (const std::size_t tail = bytes % 64; tail != 0) {
       // The last bytes of the text, padded with blanks, which add no entry; a \u escape's digits
       // past the block read more blanks, which are no digits.
       char padded[128];
       std::memset(padded, ' ', sizeof padded);
       std::memcpy(padded, chunk_ + whole * 64, tail);
-      out = indexBlocks_(padded, 1, static_cast<std::uint32_t>(whole * 64), padded + sizeof padded,
-                         carry_, out);
+      indexBlocks_(padded, 1, padded + sizeof padded, carry_, masks_.get() + whole);
+      blocks_ = whole + 1;
     }
     chunk_ += bytes;
-    if (out != first && !carry_.Malformed) {
-      stop_ = out;
-      return;
-    }
+    if (!carry_.Malformed) return;
   }
-  // The end mark: one entry whose offset from base_ lands on the NUL byte.
+  // The end mark: one block whose only entry lands on the NUL byte, handed out again and again.
   base_ = kEndMark;
-  first[0] = 0;
-  stop_ = first + 1;
+  blocks_ = 1;
+  masks_[0] = 1;
 }
 
 }  // namespace jsonschema

@@ -1,6 +1,8 @@
 // The structural index: the positions of the bytes the reader looks at (quotes, the characters
 // { } [ ] : , and the first byte of every number or literal), found 64 bytes at a time with one
-// code path per instruction set, and handed out in chunks so the index stays cache-resident.
+// code path per instruction set. A chunk of text at a time is indexed into one bit mask per
+// 64-byte block, so the index stays small and cache-resident; the reader takes the positions out
+// of the masks as it goes.
 #pragma once
 
 #include <cstddef>
@@ -18,12 +20,10 @@ struct IndexCarry {
   bool Malformed = false;      // a control byte inside a string, or an invalid escape
 };
 
-// Indexes `blocks` whole 64-byte blocks at `p` into `out`, as offsets that start at `offset` for
-// the first byte; reads a \u escape's digits up to `limit`. Returns the new end of `out`, which
-// has room for eight entries more than the blocks can give.
-using IndexBlocksFunction = std::uint32_t* (*)(const char* p, std::size_t blocks,
-                                               std::uint32_t offset, const char* limit,
-                                               IndexCarry& carry, std::uint32_t* out);
+// Indexes `blocks` whole 64-byte blocks at `p` into one mask each, bit i for byte i of the
+// block; reads a \u escape's digits up to `limit`.
+using IndexBlocksFunction = void (*)(const char* p, std::size_t blocks, const char* limit,
+                                     IndexCarry& carry, std::uint64_t* masks);
 
 enum class IndexPath : std::uint8_t { Scalar, SSE2, AVX2, NEON };
 
@@ -50,9 +50,10 @@ class StructuralIndex {
   // The next indexed byte. Once the text is used up, or a chunk was found malformed, every call
   // returns a NUL byte outside the text, which no step of the grammar accepts.
   const char* next() {
-    if (at_ == stop_) [[unlikely]]
-      refill();
-    return base_ + *at_++;
+    while (bits_ == 0) [[unlikely]] nextBlock();
+    const char* at = base_ + block_ * 64 + __builtin_ctzll(bits_);
+    bits_ &= bits_ - 1;
+    return at;
   }
 
   // Whether the end mark came early, at a control byte in a string or an invalid escape.
@@ -65,17 +66,18 @@ class StructuralIndex {
   static constexpr std::size_t kChunkBytes = 64 * 1024;
 
  private:
+  void nextBlock();
   void refill();
 
-  const char* text_;
   const char* end_;
-  const char* chunk_;  // the next chunk to index
-  const char* base_;   // the chunk the entries count from
-  const std::uint32_t* at_;
-  const std::uint32_t* stop_;
+  const char* chunk_;   // the next chunk to index
+  const char* base_;    // the chunk the masks belong to
+  std::size_t block_;   // the block of base_ that bits_ came from
+  std::size_t blocks_;  // blocks indexed in the chunk
+  std::uint64_t bits_;  // entries of the block not yet handed out
   IndexBlocksFunction indexBlocks_;
   IndexCarry carry_;
-  std::unique_ptr<std::uint32_t[]> entries_;
+  std::unique_ptr<std::uint64_t[]> masks_;
 };
 
 }  // namespace jsonschema
