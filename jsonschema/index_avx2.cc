@@ -19,7 +19,7 @@ struct AVX2Isa {
   }
 
   struct Part {
-    __m256i Quote, Backslash, Operator, Blank, Control;
+    __m256i Quote, Backslash, Operator, Blank, Control, Bytes;
   };
 
   static Part classify32(const char* p) {
@@ -43,6 +43,7 @@ struct AVX2Isa {
     part.Blank = _mm256_cmpeq_epi8(_mm256_shuffle_epi8(blanks, x), x);
     // A byte is below 0x20 when max(byte, 0x1F) == 0x1F, compared unsigned.
     part.Control = _mm256_cmpeq_epi8(_mm256_max_epu8(x, controlMax), controlMax);
+    part.Bytes = x;  // the mask of the bytes themselves is their top bits
     return part;
   }
 
@@ -54,6 +55,7 @@ struct AVX2Isa {
     c.Operator = maskOf(low.Operator, high.Operator);
     c.Blank = maskOf(low.Blank, high.Blank);
     c.Control = maskOf(low.Control, high.Control);
+    c.High = maskOf(low.Bytes, high.Bytes);
   }
 
   // Multiplying by all ones without carries xors every bit into all the bits above it.

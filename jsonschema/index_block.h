@@ -19,6 +19,7 @@ struct BlockClasses {
   std::uint64_t Operator;   // one of { } [ ] : ,
   std::uint64_t Blank;      // space, tab, line feed, carriage return
   std::uint64_t Control;    // below 0x20
+  std::uint64_t High;       // 0x80 and above
 };
 
 constexpr std::uint64_t kEvenBits = 0x5555555555555555ull;
@@ -88,7 +89,7 @@ inline std::uint64_t escapedBytes(std::uint64_t backslash, std::uint64_t& carry)
   return escaped;
 }
 
-// Indexes `blocks` whole 64-byte blocks at `p` into one mask each. Isa provides
+// Indexes `blocks` whole 64-byte blocks at `p` into two masks each. Isa provides
 // classify(const char*, BlockClasses&) and prefixXor.
 template <class Isa>
 void indexBlocks(const char* p, std::size_t blocks, const char* limit, IndexCarry& carry,
@@ -116,7 +117,8 @@ void indexBlocks(const char* p, std::size_t blocks, const char* limit, IndexCarr
     const std::uint64_t scalar = ~(c.Blank | c.Operator | quote | inString);
     const std::uint64_t scalarStart = scalar & ~((scalar << 1) | scalarCarry);
     scalarCarry = scalar >> 63;
-    masks[b] = (c.Operator & ~inString) | quote | scalarStart;
+    masks[2 * b] = (c.Operator & ~inString) | quote | scalarStart;
+    masks[2 * b + 1] = (c.Backslash | c.High) & inString;
   }
   carry.InString = inStringCarry;
   carry.Escaped = escapedCarry;
@@ -157,6 +159,7 @@ struct ScalarIsa {
           break;
         default:
           if (byte < 0x20) c.Control |= bit;
+          if (byte >= 0x80) c.High |= bit;
       }
     }
   }

@@ -22,7 +22,7 @@ struct NEONIsa {
   }
 
   struct Part {
-    uint8x16_t Quote, Backslash, Operator, Blank, Control;
+    uint8x16_t Quote, Backslash, Operator, Blank, Control, High;
   };
 
   static Part classify16(const char* p) {
@@ -40,6 +40,7 @@ struct NEONIsa {
                  vorrq_u8(vceqq_u8(x, vdupq_n_u8(':')), vceqq_u8(x, vdupq_n_u8(','))));
     part.Blank = vceqq_u8(vqtbl1q_u8(blanks, vandq_u8(x, vdupq_n_u8(0x0F))), x);
     part.Control = vcltq_u8(x, vdupq_n_u8(0x20));
+    part.High = vcgeq_u8(x, vdupq_n_u8(0x80));
     return part;
   }
 
@@ -53,6 +54,7 @@ struct NEONIsa {
     c.Operator = maskOf(a.Operator, b.Operator, d.Operator, e.Operator);
     c.Blank = maskOf(a.Blank, b.Blank, d.Blank, e.Blank);
     c.Control = maskOf(a.Control, b.Control, d.Control, e.Control);
+    c.High = maskOf(a.High, b.High, d.High, e.High);
   }
   static std::uint64_t prefixXor(std::uint64_t bits) { return prefixXorShifts(bits); }
 };

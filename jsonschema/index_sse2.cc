@@ -19,7 +19,7 @@ struct SSE2Isa {
   }
 
   struct Part {
-    __m128i Quote, Backslash, Operator, Blank, Control;
+    __m128i Quote, Backslash, Operator, Blank, Control, Bytes;
   };
 
   static Part classify16(const char* p) {
@@ -40,6 +40,7 @@ struct SSE2Isa {
                      _mm_cmpeq_epi8(x, _mm_set1_epi8('\r'))));
     // A byte is below 0x20 when max(byte, 0x1F) == 0x1F, compared unsigned.
     part.Control = _mm_cmpeq_epi8(_mm_max_epu8(x, controlMax), controlMax);
+    part.Bytes = x;  // the mask of the bytes themselves is their top bits
     return part;
   }
 
@@ -53,6 +54,7 @@ struct SSE2Isa {
     c.Operator = maskOf(a.Operator, b.Operator, d.Operator, e.Operator);
     c.Blank = maskOf(a.Blank, b.Blank, d.Blank, e.Blank);
     c.Control = maskOf(a.Control, b.Control, d.Control, e.Control);
+    c.High = maskOf(a.Bytes, b.Bytes, d.Bytes, e.Bytes);
   }
   static std::uint64_t prefixXor(std::uint64_t bits) { return prefixXorShifts(bits); }
 };

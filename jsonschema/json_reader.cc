@@ -198,7 +198,7 @@ class Reader {
   bool member(const char* at, Position& next);
   bool recordValue(std::string_view key, const char* at, Position& next);
   bool mapValue(std::string_view key, const char* at, Position& next);
-  bool stringContents(const char* open, std::string_view& raw);
+  bool stringContents(const char* open, std::string_view& raw, bool& plain);
 
   // The record half: frames, texts and maps.
   void openRecord(std::string_view key);
@@ -209,8 +209,8 @@ class Reader {
   void storeText(Frame& frame, Field field, std::string_view value);
   bool mismatch(Target target, std::string_view key, const char* at);
   void noteNullEntry(std::string_view key, bool properties);
-  std::string_view storedString(std::string_view raw);
-  std::string_view memberKey(std::string_view raw);
+  std::string_view storedString(std::string_view raw, bool plain);
+  std::string_view memberKey(std::string_view raw, bool plain);
 
   // Reading past values that are not kept.
   bool skipValue(const char* at);
@@ -299,19 +299,22 @@ bool Reader::fillObjects() {
 bool Reader::member(const char* at, Position& next) {
   if (*at != '"') return false;
   std::string_view raw;
-  if (!stringContents(at, raw)) return false;
+  bool plain;
+  if (!stringContents(at, raw, plain)) return false;
   const bool inMap = frames_.back().IsMap;
-  const std::string_view key = inMap ? storedString(raw) : memberKey(raw);
+  const std::string_view key = inMap ? storedString(raw, plain) : memberKey(raw, plain);
   if (*index_.next() != ':') return false;
   at = index_.next();
   return inMap ? mapValue(key, at, next) : recordValue(key, at, next);
 }
 
 // The contents of the string whose opening quote is `open`: its closing quote is the next entry.
-bool Reader::stringContents(const char* open, std::string_view& raw) {
+// `plain` tells that they hold neither an escape nor a byte of 0x80 or more.
+bool Reader::stringContents(const char* open, std::string_view& raw, bool& plain) {
   const char* close = index_.next();
   if (*close != '"') return false;
   raw = {open + 1, static_cast<std::size_t>(close - open - 1)};
+  plain = index_.contentsOf(open, close) == StructuralIndex::Contents::Plain;
   return true;
 }
 
@@ -360,9 +363,11 @@ bool Reader::recordValue(std::string_view key, const char* at, Position& next) {
   if (*at == '"') {
     const bool stored = field == Field::Type || field == Field::Reference ||
                         (frame.IsRoot && (field == Field::ID || field == Field::SchemaType));
+    if (!stored) return *index_.next() == '"';
     std::string_view raw;
-    if (!stringContents(at, raw)) return false;
-    if (stored) storeText(frame, field, storedString(raw));
+    bool plain;
+    if (!stringContents(at, raw, plain)) return false;
+    storeText(frame, field, storedString(raw, plain));
     return true;
   }
   if (*at == 'n') return scalar(at);  // a null leaves the text as it was
@@ -583,7 +588,8 @@ void Reader::noteNullEntry(std::string_view key, bool properties) {
 }
 
 // A string that is kept: a view into the text when it needs no decoding, else a decoded copy.
-std::string_view Reader::storedString(std::string_view raw) {
+std::string_view Reader::storedString(std::string_view raw, bool plain) {
+  if (plain) return raw;
   const StringTraits traits = traitsOf(raw, end_);
   if (!traits.Escaped && (!traits.NonASCII || isWellFormedUTF8(raw))) return raw;
   // Decoded in place in the arena; the room it did not need is given back.
@@ -596,7 +602,8 @@ std::string_view Reader::storedString(std::string_view raw) {
 
 // A member key of a record: only matched against the keywords (and quoted in messages), so a
 // decoded form, when needed, lives in the reused buffer.
-std::string_view Reader::memberKey(std::string_view raw) {
+std::string_view Reader::memberKey(std::string_view raw, bool plain) {
+  if (plain) return raw;
   const StringTraits traits = traitsOf(raw, end_);
   if (!traits.Escaped && !traits.NonASCII) return raw;
   decoded_.resize(kMaxDecodedGrowth * raw.size());

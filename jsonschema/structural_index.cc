@@ -100,15 +100,31 @@ StructuralIndex::StructuralIndex(std::string_view text)
     : end_(text.data() + text.size()),
       chunk_(text.data()),
       base_(kEndMark),
+      blockStart_(kEndMark),
       block_(0),
       blocks_(0),
       bits_(0),
       indexBlocks_(functionOf(selectedIndexPath())),
-      masks_(new std::uint64_t[kChunkBytes / 64]) {}
+      masks_(new std::uint64_t[2 * kChunkBytes / 64]) {}
 
 void StructuralIndex::nextBlock() {
   if (++block_ >= blocks_) refill();
-  bits_ = masks_[block_];
+  bits_ = masks_[2 * block_];
+  blockStart_ = base_ + 64 * block_;
+}
+
+StructuralIndex::Contents StructuralIndex::contentsOf(const char* open, const char* close) const {
+  if (open < base_) return Contents::Unknown;
+  const auto from = static_cast<std::size_t>(open + 1 - base_);
+  const auto to = static_cast<std::size_t>(close - base_);
+  std::uint64_t special = 0;
+  for (std::size_t block = from / 64; block <= to / 64; ++block) {
+    std::uint64_t bits = masks_[2 * block + 1];
+    if (block == from / 64) bits &= ~std::uint64_t{0} << (from % 64);
+    if (block == to / 64) bits &= (std::uint64_t{1} << (to % 64)) - 1;
+    special |= bits;
+  }
+  return special == 0 ? Contents::Plain : Contents::Special;
 }
 
 void StructuralIndex::refill() {
@@ -126,7 +142,7 @@ void StructuralIndex::refill() {
       char padded[128];
       std::memset(padded, ' ', sizeof padded);
       std::memcpy(padded, chunk_ + whole * 64, tail);
-      indexBlocks_(padded, 1, padded + sizeof padded, carry_, masks_.get() + whole);
+      indexBlocks_(padded, 1, padded + sizeof padded, carry_, masks_.get() + 2 * whole);
       blocks_ = whole + 1;
     }
     chunk_ += bytes;
@@ -136,6 +152,7 @@ void StructuralIndex::refill() {
   base_ = kEndMark;
   blocks_ = 1;
   masks_[0] = 1;
+  masks_[1] = 0;
 }
 
 }  // namespace jsonschema

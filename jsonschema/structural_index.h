@@ -20,8 +20,9 @@ struct IndexCarry {
   bool Malformed = false;      // a control byte inside a string, or an invalid escape
 };
 
-// Indexes `blocks` whole 64-byte blocks at `p` into one mask each, bit i for byte i of the
-// block; reads a \u escape's digits up to `limit`.
+// Indexes `blocks` whole 64-byte blocks at `p` into two masks each, bit i for byte i of the
+// block: the entries, then the backslashes and bytes of 0x80 and more inside strings; reads a \u
+// escape's digits up to `limit`.
 using IndexBlocksFunction = void (*)(const char* p, std::size_t blocks, const char* limit,
                                      IndexCarry& carry, std::uint64_t* masks);
 
@@ -51,10 +52,16 @@ class StructuralIndex {
   // returns a NUL byte outside the text, which no step of the grammar accepts.
   const char* next() {
     while (bits_ == 0) [[unlikely]] nextBlock();
-    const char* at = base_ + block_ * 64 + __builtin_ctzll(bits_);
+    const char* at = blockStart_ + __builtin_ctzll(bits_);
     bits_ &= bits_ - 1;
     return at;
   }
+
+  // Whether the contents of the string that ends at `close`, the entry just handed out, and
+  // begins after `open` hold a backslash or a byte of 0x80 or more: Plain when neither, Special
+  // when one does, Unknown when the string began in an earlier chunk.
+  enum class Contents : std::uint8_t { Plain, Special, Unknown };
+  Contents contentsOf(const char* open, const char* close) const;
 
   // Whether the end mark came early, at a control byte in a string or an invalid escape.
   bool malformed() const { return carry_.Malformed; }
@@ -70,14 +77,15 @@ class StructuralIndex {
   void refill();
 
   const char* end_;
-  const char* chunk_;   // the next chunk to index
-  const char* base_;    // the chunk the masks belong to
-  std::size_t block_;   // the block of base_ that bits_ came from
-  std::size_t blocks_;  // blocks indexed in the chunk
-  std::uint64_t bits_;  // entries of the block not yet handed out
+  const char* chunk_;       // the next chunk to index
+  const char* base_;        // the chunk the masks belong to
+  const char* blockStart_;  // the first byte of the block that bits_ came from
+  std::size_t block_;       // that block's number in the chunk
+  std::size_t blocks_;      // blocks indexed in the chunk
+  std::uint64_t bits_;      // entries of the block not yet handed out
   IndexBlocksFunction indexBlocks_;
   IndexCarry carry_;
-  std::unique_ptr<std::uint64_t[]> masks_;
+  std::unique_ptr<std::uint64_t[]> masks_;  // per block: entries, then string specials
 };
 
 }  // namespace jsonschema
