@@ -503,15 +503,14 @@ bool Reader::closeFrame() {
   return frames_.empty();
 }
 
-// Sorts entries byte-wise by key, keeping the last of equal keys in text order; returns the count.
-std::size_t sortAndKeepLast(Entry* entries, std::size_t count) {
-  auto keyOf = [](const Entry& entry) { return entry.Key; };
-  if (std::adjacent_find(entries, entries + count, [](const Entry& a, const Entry& b) {
-        return !base::lessBytes(a.Key, b.Key);
-      }) == entries + count) {
-    return count;
-  }
-  base::sortByBytes(entries, count, keyOf);
+bool sortedAndDistinct(const Entry* entries, std::size_t count) {
+  return std::adjacent_find(entries, entries + count, [](const Entry& a, const Entry& b) {
+           return !base::lessBytes(a.Key, b.Key);
+         }) == entries + count;
+}
+
+// Keeps the last of each run of equal keys in sorted entries; returns the count.
+std::size_t keepLast(Entry* entries, std::size_t count) {
   std::size_t kept = 0;
   for (std::size_t i = 0; i < count; ++i) {
     if (i + 1 < count && entries[i + 1].Key == entries[i].Key) continue;
@@ -520,27 +519,51 @@ std::size_t sortAndKeepLast(Entry* entries, std::size_t count) {
   return kept;
 }
 
-// Sorts the record's maps into it and gives the record to its entry.
+constexpr auto keyOfEntry = [](const Entry& entry) { return entry.Key; };
+
+// Sorts the record's maps into it and gives the record to its entry. The entries of one map are
+// sorted byte-wise by key, keeping the last of equal keys in text order.
 void Reader::finishRecord(Frame record) {
   for (int map = 0; map < 2; ++map) {
     bool properties = map == 1;
     std::size_t first = std::max(record.RunBegin, record.DropBefore[map]);
     std::size_t count = 0;
+    std::size_t runs = 0;
+    const EntryRun* only = nullptr;
     for (std::size_t s = first; s < runs_.size(); ++s) {
-      if (runs_[s].Properties == properties) count += runs_[s].End - runs_[s].Begin;
+      if (runs_[s].Properties != properties) continue;
+      count += runs_[s].End - runs_[s].Begin;
+      only = &runs_[s];
+      ++runs;
     }
     if (count == 0) continue;
     Entry* entries = arena_.allocateArray<Entry>(count);
-    Entry* at = entries;
-    for (std::size_t s = first; s < runs_.size(); ++s) {
-      const EntryRun& run = runs_[s];
-      if (run.Properties != properties) continue;
-      at = std::copy(scratch_.begin() + static_cast<std::ptrdiff_t>(run.Begin),
-                     scratch_.begin() + static_cast<std::ptrdiff_t>(run.End), at);
+    std::size_t kept = count;
+    if (runs == 1) {
+      // The usual case, one object for the map: sorted from the scratch stack straight into the
+      // record's array.
+      const Entry* source = scratch_.data() + only->Begin;
+      if (sortedAndDistinct(source, count)) {
+        std::copy(source, source + count, entries);
+      } else {
+        base::sortByBytesInto(source, count, entries, keyOfEntry);
+        kept = keepLast(entries, count);
+      }
+    } else {
+      Entry* at = entries;
+      for (std::size_t s = first; s < runs_.size(); ++s) {
+        const EntryRun& run = runs_[s];
+        if (run.Properties != properties) continue;
+        at = std::copy(scratch_.begin() + static_cast<std::ptrdiff_t>(run.Begin),
+                       scratch_.begin() + static_cast<std::ptrdiff_t>(run.End), at);
+      }
+      if (!sortedAndDistinct(entries, count)) {
+        base::sortByBytes(entries, count, keyOfEntry);
+        kept = keepLast(entries, count);
+      }
     }
-    SchemaMap sorted{entries, sortAndKeepLast(entries, count)};
     Schema& target = targetOf(record);
-    (properties ? target.Properties : target.Definitions) = sorted;
+    (properties ? target.Properties : target.Definitions) = SchemaMap{entries, kept};
   }
   scratch_.resize(record.ScratchBegin);
   runs_.resize(record.RunBegin);
