@@ -55,25 +55,31 @@ const char* targetName(Target target) {
   return "";
 }
 
+// Counts of entries and runs are 32 bits, as in the type map: every entry takes at least six
+// bytes of text and is filed there too.
+
 // The entries that one "definitions" or "properties" object put on the scratch stack.
 struct EntryRun {
-  std::size_t Begin;
-  std::size_t End;
+  std::uint32_t Begin;
+  std::uint32_t End;
   bool Properties;
 };
 
-// One open JSON object that is being filled: a record, or a map of the record below it.
+// One open record, and the map object of it that is open above it, if any: a map's members are
+// records of their own, so at most one map of a record is open at a time.
 struct Frame {
-  bool IsMap = false;
-  bool IsRoot = false;                 // record: the Root itself
-  bool Properties = false;             // map: "properties" rather than "definitions"
-  Schema* Filled = nullptr;            // record: made when the first field is written
-  const Schema* Shared = nullptr;      // record: a shared one that holds all it has so far
-  std::size_t EntryIndex = 0;          // record below the root: its entry on the scratch stack
-  std::size_t ScratchBegin = 0;        // first scratch entry above this frame
-  std::size_t RunBegin = 0;            // record: first run of its maps
-  std::size_t DropBefore[2] = {0, 0};  // record: a null for the map dropped its earlier runs
+  Schema* Filled = nullptr;              // made when the first field is written
+  const Schema* Shared = nullptr;        // a shared record that holds all it has so far
+  std::uint32_t ScratchBegin = 0;        // first scratch entry above it; its own entry is below
+  std::uint32_t RunBegin = 0;            // first run of its maps
+  std::uint32_t DropBefore[2] = {0, 0};  // a null for the map dropped its earlier runs
+  std::uint32_t MapBegin = 0;            // the open map's first scratch entry
+  bool IsRoot = false;                   // the Root itself
+  bool InMap = false;                    // a map object of it is open
+  bool MapProperties = false;            // the open map is "properties", not "definitions"
 };
+
+std::uint32_t count32(std::size_t count) { return static_cast<std::uint32_t>(count); }
 
 const Schema kEmptySchema{};
 
@@ -245,7 +251,10 @@ ReadResult Reader::read() {
     ok = fillObjects();
     if (ok && numberMismatch_ && !frames_.empty()) {
       // The reading ends here, but a syntax error further on still takes precedence.
-      for (std::size_t i = 0; i < frames_.size(); ++i) open_.push(true);
+      for (const Frame& open : frames_) {
+        open_.push(true);
+        if (open.InMap) open_.push(true);
+      }
       frames_.clear();
       ok = skipOpen(0, false);
     }
@@ -301,7 +310,7 @@ bool Reader::member(const char* at, Position& next) {
   std::string_view raw;
   bool plain;
   if (!stringContents(at, raw, plain)) return false;
-  const bool inMap = frames_.back().IsMap;
+  const bool inMap = frames_.back().InMap;
   const std::string_view key = inMap ? storedString(raw, plain) : memberKey(raw, plain);
   if (*index_.next() != ':') return false;
   at = index_.next();
@@ -328,7 +337,7 @@ bool Reader::mapValue(std::string_view key, const char* at, Position& next) {
   }
   if (*at == 'n') {
     if (!scalar(at)) return false;
-    noteNullEntry(key, frames_.back().Properties);
+    noteNullEntry(key, frames_.back().MapProperties);
     return true;
   }
   return mismatch(Target::Schema, key, at);
@@ -352,7 +361,7 @@ bool Reader::recordValue(std::string_view key, const char* at, Position& next) {
       }
       if (*at == 'n') {
         if (!scalar(at)) return false;
-        frame.DropBefore[properties] = runs_.size();
+        frame.DropBefore[properties] = count32(runs_.size());
         return true;
       }
       return mismatch(Target::Map, key, at);
@@ -377,18 +386,16 @@ bool Reader::recordValue(std::string_view key, const char* at, Position& next) {
 void Reader::openRecord(std::string_view key) {
   scratch_.push_back({key, nullptr});
   Frame record;
-  record.EntryIndex = scratch_.size() - 1;
-  record.ScratchBegin = scratch_.size();
-  record.RunBegin = runs_.size();
+  record.ScratchBegin = count32(scratch_.size());
+  record.RunBegin = count32(runs_.size());
   frames_.push_back(record);
 }
 
 void Reader::openMap(bool properties) {
-  Frame map;
-  map.IsMap = true;
-  map.Properties = properties;
-  map.ScratchBegin = scratch_.size();
-  frames_.push_back(map);
+  Frame& record = frames_.back();
+  record.InMap = true;
+  record.MapProperties = properties;
+  record.MapBegin = count32(scratch_.size());
 }
 
 void Reader::storeText(Frame& frame, Field field, std::string_view value) {
@@ -491,15 +498,18 @@ Schema& Reader::targetOf(Frame& frame) {
   return *frame.Filled;
 }
 
-// Closes the object on top of the frame stack; true when that was the top-level object.
+// Closes the object on top: the open map of the top frame, else its record; true when that was
+// the top-level object.
 bool Reader::closeFrame() {
-  Frame frame = frames_.back();
-  frames_.pop_back();
-  if (frame.IsMap) {
-    runs_.push_back({frame.ScratchBegin, scratch_.size(), frame.Properties});
+  Frame& top = frames_.back();
+  if (top.InMap) {
+    top.InMap = false;
+    runs_.push_back({top.MapBegin, count32(scratch_.size()), top.MapProperties});
     return false;
   }
-  finishRecord(frame);
+  const Frame record = top;
+  frames_.pop_back();
+  finishRecord(record);
   return frames_.empty();
 }
 
@@ -568,9 +578,9 @@ void Reader::finishRecord(Frame record) {
   scratch_.resize(record.ScratchBegin);
   runs_.resize(record.RunBegin);
   if (!record.IsRoot) {
-    scratch_[record.EntryIndex].Value = record.Filled != nullptr   ? record.Filled
-                                        : record.Shared != nullptr ? record.Shared
-                                                                   : &kEmptySchema;
+    scratch_[record.ScratchBegin - 1].Value = record.Filled != nullptr   ? record.Filled
+                                              : record.Shared != nullptr ? record.Shared
+                                                                         : &kEmptySchema;
   }
 }
 
