@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <utility>
 
 #include "base/byte_order.h"
@@ -109,23 +110,20 @@ StructMap Generator::CreateStructs() const {
   }
 
   // Entries are in byte order of their paths, so among entries of one struct name the one with
-  // the highest index wins; only the winners get their fields built.
-  struct Named {
-    std::string_view Name;
-    std::size_t Index;
-  };
-  std::vector<Named> order;
-  order.reserve(entries.size());
-  for (std::size_t i = 0; i < entries.size(); ++i) order.push_back({entryNames[i], i});
-  base::sortByBytes(order.data(), order.size(), [](const Named& named) { return named.Name; });
+  // the highest index wins; only the winners get their fields built. The order is kept as entry
+  // numbers, sorted by their names.
+  std::vector<std::uint32_t> order(entries.size());
+  for (std::size_t i = 0; i < entries.size(); ++i) order[i] = static_cast<std::uint32_t>(i);
+  base::sortByBytes(order.data(), order.size(),
+                    [&](std::uint32_t index) { return entryNames[index]; });
 
   const Context context{structs.Types, entryNames, *structs.Names};
   structs.Structs.reserve(entries.size());
   for (std::size_t at = 0; at < order.size(); ++at) {
-    if (at + 1 < order.size() && order[at + 1].Name == order[at].Name) continue;
-    const TypeEntry& entry = entries[order[at].Index];
-    structs.Structs.push_back(
-        {entry.Path, order[at].Name, getFields(entry.Value->Properties, context)});
+    const std::string_view name = entryNames[order[at]];
+    if (at + 1 < order.size() && entryNames[order[at + 1]] == name) continue;
+    const TypeEntry& entry = entries[order[at]];
+    structs.Structs.push_back({entry.Path, name, getFields(entry.Value->Properties, context)});
   }
   return structs;
 }
