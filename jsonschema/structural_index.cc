@@ -107,26 +107,6 @@ StructuralIndex::StructuralIndex(std::string_view text)
       indexBlocks_(functionOf(selectedIndexPath())),
       masks_(new std::uint64_t[2 * kChunkBytes / 64]) {}
 
-void StructuralIndex::nextBlock() {
-  if (++block_ >= blocks_) refill();
-  bits_ = masks_[2 * block_];
-  blockStart_ = base_ + 64 * block_;
-}
-
-StructuralIndex::Contents StructuralIndex::contentsOf(const char* open, const char* close) const {
-  if (open < base_) return Contents::Unknown;
-  const auto from = static_cast<std::size_t>(open + 1 - base_);
-  const auto to = static_cast<std::size_t>(close - base_);
-  std::uint64_t special = 0;
-  for (std::size_t block = from / 64; block <= to / 64; ++block) {
-    std::uint64_t bits = masks_[2 * block + 1];
-    if (block == from / 64) bits &= ~std::uint64_t{0} << (from % 64);
-    if (block == to / 64) bits &= (std::uint64_t{1} << (to % 64)) - 1;
-    special |= bits;
-  }
-  return special == 0 ? Contents::Plain : Contents::Special;
-}
-
 void StructuralIndex::refill() {
   block_ = 0;
   if (chunk_ != end_ && !carry_.Malformed) {

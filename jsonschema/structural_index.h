@@ -61,7 +61,23 @@ class StructuralIndex {
   // begins after `open` hold a backslash or a byte of 0x80 or more: Plain when neither, Special
   // when one does, Unknown when the string began in an earlier chunk.
   enum class Contents : std::uint8_t { Plain, Special, Unknown };
-  Contents contentsOf(const char* open, const char* close) const;
+  Contents contentsOf(const char* open, const char* close) const {
+    if (open < base_) return Contents::Unknown;
+    const auto from = static_cast<std::size_t>(open + 1 - base_);
+    const auto to = static_cast<std::size_t>(close - base_);
+    const std::uint64_t fromOn = ~std::uint64_t{0} << (from % 64);
+    const std::uint64_t beforeTo = (std::uint64_t{1} << (to % 64)) - 1;
+    std::uint64_t special;
+    if (from / 64 == to / 64) {
+      special = masks_[2 * (from / 64) + 1] & fromOn & beforeTo;
+    } else {
+      special = (masks_[2 * (from / 64) + 1] & fromOn) | (masks_[2 * (to / 64) + 1] & beforeTo);
+      for (std::size_t block = from / 64 + 1; block < to / 64; ++block) {
+        special |= masks_[2 * block + 1];
+      }
+    }
+    return special == 0 ? Contents::Plain : Contents::Special;
+  }
 
   // Whether the end mark came early, at a control byte in a string or an invalid escape.
   bool malformed() const { return carry_.Malformed; }
@@ -73,7 +89,12 @@ class StructuralIndex {
   static constexpr std::size_t kChunkBytes = 64 * 1024;
 
  private:
-  void nextBlock();
+  void nextBlock() {
+    if (++block_ >= blocks_) [[unlikely]]
+      refill();
+    bits_ = masks_[2 * block_];
+    blockStart_ = base_ + 64 * block_;
+  }
   void refill();
 
   const char* end_;
