@@ -1,9 +1,10 @@
 // The structural index with AVX2, chosen at run time: 32 bytes per compare, a table lookup for
 // the blanks and a carry-less multiply for the string ranges. CMake compiles this file alone with
-// -mavx2 -mpclmul where the compiler takes them.
+// -mavx2 -mpclmul where the compiler takes them. Not on Windows, where GCC keeps the stack
+// aligned to 16 bytes only and may spill 32-byte vectors there with aligned moves.
 #include "jsonschema/structural_index.h"
 
-#if defined(__AVX2__) && defined(__PCLMUL__)
+#if defined(__AVX2__) && defined(__PCLMUL__) && !defined(_WIN32)
 #include <immintrin.h>
 
 #include "jsonschema/index_block.h"
