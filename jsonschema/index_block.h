@@ -72,21 +72,20 @@ inline bool escapesValid(std::uint64_t escaped, const char* block, const char* l
   return true;
 }
 
-// Bytes escaped by a backslash: a backslash that is not escaped itself escapes the byte after it.
-// `carry` holds bit 0 when the previous block ended in such a backslash, and receives the same
-// for this block. Backslashes are rare outside escape-heavy texts, so they are walked one by one.
+// Bytes escaped by the last backslash of a run of odd length; the escaped backslashes inside a
+// run are left out, as they are valid escapes and never quotes. `carry` holds bit 0 when the
+// previous block's last run escapes this block's first byte, and receives the same for the next.
+// Adding a run's first bit to the run carries it to the byte after the run; the run's length is
+// odd when that byte and the first have positions of different parity.
 inline std::uint64_t escapedBytes(std::uint64_t backslash, std::uint64_t& carry) {
-  std::uint64_t escaped = carry;
-  std::uint64_t escaping = backslash & ~carry;  // backslashes not escaped by the one before them
-  carry = 0;
-  while (escaping != 0) {
-    std::uint64_t lowest = escaping & (0 - escaping);
-    escaped |= lowest << 1;
-    carry = lowest >> 63;
-    // The byte after it is escaped, so if that is a backslash, it escapes nothing.
-    escaping &= ~(lowest | (lowest << 1));
-  }
-  return escaped;
+  const std::uint64_t escaped = carry;
+  const std::uint64_t runs = backslash & ~carry;  // an escaped first byte escapes nothing
+  const std::uint64_t starts = runs & ~(runs << 1);
+  const std::uint64_t afterEven = (runs + (starts & kEvenBits)) & ~runs;
+  std::uint64_t sumOdd;
+  carry = __builtin_add_overflow(runs, starts & ~kEvenBits, &sumOdd) ? 1 : 0;
+  const std::uint64_t afterOdd = sumOdd & ~runs;
+  return escaped | (afterEven & ~kEvenBits) | (afterOdd & kEvenBits);
 }
 
 // Indexes `blocks` whole 64-byte blocks at `p` into two masks each. Isa provides
