@@ -44,10 +44,12 @@ std::string outcomeOf(std::string_view text) {
 
 // Pieces that straddle a block edge when the filler before them has the right length.
 constexpr std::string_view kPieces[] = {
-    "\\\"",      // an escaped quote
-    "\\\\",      // an escaped backslash, then the closing quote
-    "\\\\\\\"",  // a backslash and an escaped quote
-    "\\u00e9",   // a \u escape whose digits run into the next block
+    "\\\"",        // an escaped quote
+    "\\\\",        // an escaped backslash, then the closing quote
+    "\\\\\\\"",    // a backslash and an escaped quote
+    "\\\\\\\\\\",  // runs of five and more backslashes, odd and even
+    "\\\\\\\\\\\\\\\"",
+    "\\u00e9",  // a \u escape whose digits run into the next block
     "\\ud83d\\ude00",
     "\xc3\xa9",          // two bytes of UTF-8
     "\xf0\x9f\x98\x80",  // four bytes of UTF-8
