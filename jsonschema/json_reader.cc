@@ -7,6 +7,7 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -69,7 +70,6 @@ struct EntryRun {
 // records of their own, so at most one map of a record is open at a time.
 struct Frame {
   Schema* Filled = nullptr;              // made when the first field is written
-  const Schema* Shared = nullptr;        // a shared record that holds all it has so far
   std::uint32_t ScratchBegin = 0;        // first scratch entry above it; its own entry is below
   std::uint32_t RunBegin = 0;            // first run of its maps
   std::uint32_t DropBefore[2] = {0, 0};  // a null for the map dropped its earlier runs
@@ -77,25 +77,32 @@ struct Frame {
   bool IsRoot = false;                   // the Root itself
   bool InMap = false;                    // a map object of it is open
   bool MapProperties = false;            // the open map is "properties", not "definitions"
+  std::uint8_t Shared = 0;               // the shared record in kShared that holds all it has
 };
 
 std::uint32_t count32(std::size_t count) { return static_cast<std::uint32_t>(count); }
 
-const Schema kEmptySchema{};
-
-// Most schemas below the root hold nothing that is kept but one of the usual "type" names. They
-// share one record per name, and get a record of their own only when more is written to them.
-const Schema kTypeOnly[] = {
-    {"array", {}, {}, {}},  {"boolean", {}, {}, {}}, {"integer", {}, {}, {}}, {"null", {}, {}, {}},
-    {"number", {}, {}, {}}, {"object", {}, {}, {}},  {"string", {}, {}, {}},
+// Most schemas below the root hold nothing that is kept, or nothing but one of the usual "type"
+// names. They share one record: the empty one first, then one per name, and get a record of
+// their own only when more is written to them.
+const Schema kShared[] = {
+    {},
+    {"array", {}, {}, {}},
+    {"boolean", {}, {}, {}},
+    {"integer", {}, {}, {}},
+    {"null", {}, {}, {}},
+    {"number", {}, {}, {}},
+    {"object", {}, {}, {}},
+    {"string", {}, {}, {}},
 };
 
-const Schema* sharedTypeOnly(std::string_view type) {
-  if (type.size() < 4 || type.size() > 7) return nullptr;
-  for (const Schema& shared : kTypeOnly) {
-    if (shared.Type[0] == type[0] && shared.Type == type) return &shared;
+// The shared record that holds just `type`, or 0, the empty one, when there is none.
+std::uint8_t sharedTypeOnly(std::string_view type) {
+  if (type.size() < 4 || type.size() > 7) return 0;
+  for (std::uint8_t i = 1; i < std::size(kShared); ++i) {
+    if (kShared[i].Type[0] == type[0] && kShared[i].Type == type) return i;
   }
-  return nullptr;
+  return 0;
 }
 
 // The open containers of a value that is read past, one bit each: set for an object.
@@ -400,7 +407,7 @@ void Reader::openMap(bool properties) {
 
 void Reader::storeText(Frame& frame, Field field, std::string_view value) {
   if (field == Field::Type && frame.Filled == nullptr) {
-    if (const Schema* shared = sharedTypeOnly(value)) {
+    if (const std::uint8_t shared = sharedTypeOnly(value); shared != 0) {
       frame.Shared = shared;
       return;
     }
@@ -492,8 +499,8 @@ bool Reader::scalar(const char* at) const {
 
 Schema& Reader::targetOf(Frame& frame) {
   if (frame.Filled == nullptr) {
-    frame.Filled = new (arena_.allocate(sizeof(Schema), alignof(Schema)))
-        Schema{frame.Shared != nullptr ? *frame.Shared : Schema{}};
+    frame.Filled =
+        new (arena_.allocate(sizeof(Schema), alignof(Schema))) Schema{kShared[frame.Shared]};
   }
   return *frame.Filled;
 }
@@ -578,9 +585,8 @@ void Reader::finishRecord(Frame record) {
   scratch_.resize(record.ScratchBegin);
   runs_.resize(record.RunBegin);
   if (!record.IsRoot) {
-    scratch_[record.ScratchBegin - 1].Value = record.Filled != nullptr   ? record.Filled
-                                              : record.Shared != nullptr ? record.Shared
-                                                                         : &kEmptySchema;
+    scratch_[record.ScratchBegin - 1].Value =
+        record.Filled != nullptr ? record.Filled : &kShared[record.Shared];
   }
 }
 
