@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <utility>
 
 #include "base/byte_order.h"
@@ -61,37 +62,37 @@ std::string_view getType(std::string_view fieldName, const Schema& fieldSchema,
   return goTypeOf(fieldSchema.Type);
 }
 
-// One field per Go name, sorted by it; where keys share a Go name the later key wins.
-std::vector<Field> getFields(const SchemaMap& properties, const Context& context) {
-  std::vector<Field> fields;
-  fields.reserve(properties.Size);
+// One field per Go name, sorted by it, appended to `all`, whose room is reserved; where keys
+// share a Go name the later key wins.
+std::span<Field> getFields(const SchemaMap& properties, const Context& context,
+                           std::vector<Field>& all) {
+  const std::size_t begin = all.size();
   // Properties come sorted by key, one per key.
   for (const jsonschema::Entry& property : properties) {
     const std::string_view name = golangNameIn(property.Key, context.Names);
-    fields.push_back({name, property.Key, getType(name, *property.Value, context)});
+    all.push_back({name, property.Key, getType(name, *property.Value, context)});
   }
-  const auto byName = [](const Field& a, const Field& b) {
-    return base::lessBytes(a.Name, b.Name);
-  };
+  Field* fields = all.data() + begin;
+  const std::size_t count = all.size() - begin;
   const bool sortedAndDistinct =
-      std::adjacent_find(fields.begin(), fields.end(), [&](const Field& a, const Field& b) {
-        return !byName(a, b);
-      }) == fields.end();
-  if (sortedAndDistinct) return fields;
+      std::adjacent_find(fields, fields + count, [](const Field& a, const Field& b) {
+        return !base::lessBytes(a.Name, b.Name);
+      }) == fields + count;
+  if (sortedAndDistinct) return {fields, count};
 
   // Fields were made in key order and the sort is stable, so the later key ends each run of
   // equal names.
-  base::sortByBytes(fields.data(), fields.size(), [](const Field& field) { return field.Name; });
+  base::sortByBytes(fields, count, [](const Field& field) { return field.Name; });
   std::size_t kept = 0;
-  for (const Field& field : fields) {
-    if (kept > 0 && fields[kept - 1].Name == field.Name) {
-      fields[kept - 1] = field;
+  for (std::size_t i = 0; i < count; ++i) {
+    if (kept > 0 && fields[kept - 1].Name == fields[i].Name) {
+      fields[kept - 1] = fields[i];
     } else {
-      fields[kept++] = field;
+      fields[kept++] = fields[i];
     }
   }
-  fields.resize(kept);
-  return fields;
+  all.resize(begin + kept);
+  return {fields, kept};
 }
 
 }  // namespace
@@ -109,23 +110,46 @@ StructMap Generator::CreateStructs() const {
   }
 
   // Entries are in byte order of their paths, so among entries of one struct name the one with
-  // the highest index wins; only the winners get their fields built.
-  struct Named {
-    std::string_view Name;
-    std::size_t Index;
-  };
-  std::vector<Named> order;
-  order.reserve(entries.size());
-  for (std::size_t i = 0; i < entries.size(); ++i) order.push_back({entryNames[i], i});
-  base::sortByBytes(order.data(), order.size(), [](const Named& named) { return named.Name; });
+  // the highest index wins; only the winners get their fields built. The order is kept as entry
+  // numbers, sorted by their names.
+  std::vector<std::uint32_t> order(entries.size());
+  for (std::size_t i = 0; i < entries.size(); ++i) order[i] = static_cast<std::uint32_t>(i);
+  base::sortByBytes(order.data(), order.size(),
+                    [&](std::uint32_t index) { return entryNames[index]; });
 
+  // Only the last entry of each run of one name is built.
+  const auto winner = [&](std::size_t at) {
+    return at + 1 == order.size() || entryNames[order[at + 1]] != entryNames[order[at]];
+  };
+  std::size_t fieldCount = 0;
+  for (std::size_t at = 0; at < order.size(); ++at) {
+    if (winner(at)) fieldCount += entries[order[at]].Value->Properties.Size;
+  }
+  // Reserved whole, so no run moves while later ones are added.
+  structs.AllFields.reserve(fieldCount);
   const Context context{structs.Types, entryNames, *structs.Names};
   structs.Structs.reserve(entries.size());
   for (std::size_t at = 0; at < order.size(); ++at) {
-    if (at + 1 < order.size() && order[at + 1].Name == order[at].Name) continue;
-    const TypeEntry& entry = entries[order[at].Index];
+    if (!winner(at)) continue;
+    const TypeEntry& entry = entries[order[at]];
+    structs.Structs.push_back({entry.Path, entryNames[order[at]],
+                               getFields(entry.Value->Properties, context, structs.AllFields)});
+  }
+  return structs;
+}
+
+StructMap structMapOf(const std::vector<StructDraft>& drafts) {
+  StructMap structs;
+  std::size_t fieldCount = 0;
+  for (const StructDraft& draft : drafts) fieldCount += draft.Fields.size();
+  structs.AllFields.reserve(fieldCount);
+  for (const StructDraft& draft : drafts) {
+    const std::size_t begin = structs.AllFields.size();
+    structs.AllFields.insert(structs.AllFields.end(), draft.Fields.begin(), draft.Fields.end());
     structs.Structs.push_back(
-        {entry.Path, order[at].Name, getFields(entry.Value->Properties, context)});
+        {jsonschema::TypePath{jsonschema::TypeMap::kRootContainer, draft.Name},
+         draft.Name,
+         {structs.AllFields.data() + begin, draft.Fields.size()}});
   }
   return structs;
 }

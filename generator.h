@@ -2,6 +2,7 @@
 #pragma once
 
 #include <memory>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -21,17 +22,28 @@ struct Field {
 struct Struct {
   jsonschema::TypePath ID;  // the type path it was derived from
   std::string_view Name;
-  std::vector<Field> Fields;
+  std::span<Field> Fields;  // a run of the struct map's AllFields
 };
 
-// The struct map: sorted byte-wise by Name, one Struct per Name. Derived texts live in Names;
-// property keys, and Go names equal to their key, are views into the Root, which must outlive it.
-// Types holds the containers that each Struct's ID refers to.
+// The struct map: sorted byte-wise by Name, one Struct per Name. The fields of all structs lie
+// in one array, one run per struct. Derived texts live in Names; property keys, and Go names
+// equal to their key, are views into the Root, which must outlive it. Types holds the containers
+// that each Struct's ID refers to.
 struct StructMap {
   std::vector<Struct> Structs;
+  std::vector<Field> AllFields;
   jsonschema::TypeMap Types;
   std::unique_ptr<base::Arena> Names;
 };
+
+// A struct with a list of fields of its own, as a struct map is written by hand.
+struct StructDraft {
+  std::string_view Name;
+  std::vector<Field> Fields;
+};
+
+// The struct map of the drafts, in their order; each ID is the draft's name in the root container.
+StructMap structMapOf(const std::vector<StructDraft>& drafts);
 
 // Builds the struct model of a parsed document.
 class Generator {

@@ -45,29 +45,17 @@ inline int compareBytes(std::string_view a, std::string_view b) {
 
 inline bool lessBytes(std::string_view a, std::string_view b) { return compareBytes(a, b) < 0; }
 
-// Sorts items byte-wise by keyOf(item), stably. Each key's first eight bytes go into an integer
-// beside the item's index, so most steps compare integers; only items whose first eight bytes
-// agree compare their whole keys. The items are then moved into place along the cycles of the
-// permutation, or, for large arrays, through a copy.
+// The order of items by keyOf(item), stable, as the index of the item for each place. Each key's
+// first eight bytes go into an integer beside the item's index, so most steps compare integers;
+// only items whose first eight bytes agree compare their whole keys.
+struct SortSlot {
+  std::uint64_t Prefix;
+  std::size_t Index;
+};
+
 template <class T, class KeyOf>
-void sortByBytes(T* items, std::size_t count, KeyOf keyOf) {
-  constexpr std::size_t kCyclesUpTo = 4096;
-  constexpr std::size_t kInsertionUpTo = 16;
-  if (count <= kInsertionUpTo) {
-    // Most maps are small: sorting them in place needs no memory at all.
-    for (std::size_t i = 1; i < count; ++i) {
-      T moving = items[i];
-      std::size_t j = i;
-      for (; j > 0 && lessBytes(keyOf(moving), keyOf(items[j - 1])); --j) items[j] = items[j - 1];
-      items[j] = moving;
-    }
-    return;
-  }
-  struct Slot {
-    std::uint64_t Prefix;
-    std::size_t Index;
-  };
-  std::vector<Slot> slots(count);
+std::vector<SortSlot> sortedSlots(const T* items, std::size_t count, KeyOf keyOf) {
+  std::vector<SortSlot> slots(count);
   for (std::size_t i = 0; i < count; ++i) {
     std::string_view key = keyOf(items[i]);
     unsigned char bytes[8] = {};
@@ -79,16 +67,42 @@ void sortByBytes(T* items, std::size_t count, KeyOf keyOf) {
   }
   // A merge sort: keys that share long prefixes in a regular pattern (field_1, field_10, ...)
   // drive quicksort into its slow fallback.
-  std::stable_sort(slots.begin(), slots.end(), [&](const Slot& a, const Slot& b) {
+  std::stable_sort(slots.begin(), slots.end(), [&](const SortSlot& a, const SortSlot& b) {
     if (a.Prefix != b.Prefix) return a.Prefix < b.Prefix;
     return compareBytes(keyOf(items[a.Index]), keyOf(items[b.Index])) < 0;
   });
+  return slots;
+}
+
+constexpr std::size_t kSortInPlaceUpTo = 16;
+
+// Most maps are small: sorting them by insertion in place needs no memory at all.
+template <class T, class KeyOf>
+void insertionSortByBytes(T* items, std::size_t count, KeyOf keyOf) {
+  for (std::size_t i = 1; i < count; ++i) {
+    T moving = items[i];
+    std::size_t j = i;
+    for (; j > 0 && lessBytes(keyOf(moving), keyOf(items[j - 1])); --j) items[j] = items[j - 1];
+    items[j] = moving;
+  }
+}
+
+// Sorts items byte-wise by keyOf(item), stably. The items are moved into place along the cycles
+// of the permutation, or, for large arrays, through a copy.
+template <class T, class KeyOf>
+void sortByBytes(T* items, std::size_t count, KeyOf keyOf) {
+  constexpr std::size_t kCyclesUpTo = 4096;
+  if (count <= kSortInPlaceUpTo) {
+    insertionSortByBytes(items, count, keyOf);
+    return;
+  }
+  std::vector<SortSlot> slots = sortedSlots(items, count, keyOf);
   if (count > kCyclesUpTo) {
     // Following cycles through a large array is a chain of dependent cache misses; copying out
     // and back reads the same items independently of each other.
     std::vector<T> sorted;
     sorted.reserve(count);
-    for (const Slot& slot : slots) sorted.push_back(items[slot.Index]);
+    for (const SortSlot& slot : slots) sorted.push_back(items[slot.Index]);
     std::copy(sorted.begin(), sorted.end(), items);
     return;
   }
@@ -105,6 +119,19 @@ void sortByBytes(T* items, std::size_t count, KeyOf keyOf) {
     }
     items[at] = moving;
   }
+}
+
+// Writes the `count` items sorted byte-wise by keyOf(item), stably, to `out`, which does not
+// overlap them: where the sorted array goes elsewhere anyway, no copy is made on the way.
+template <class T, class KeyOf>
+void sortByBytesInto(const T* items, std::size_t count, T* out, KeyOf keyOf) {
+  if (count <= kSortInPlaceUpTo) {
+    std::copy(items, items + count, out);
+    insertionSortByBytes(out, count, keyOf);
+    return;
+  }
+  const std::vector<SortSlot> slots = sortedSlots(items, count, keyOf);
+  for (std::size_t i = 0; i < count; ++i) out[i] = items[slots[i].Index];
 }
 
 }  // namespace base

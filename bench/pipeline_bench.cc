@@ -9,6 +9,7 @@
 #include "cmd/schemastruct/writer.h"
 #include "generator.h"
 #include "jsonschema/jsonschema.h"
+#include "jsonschema/structural_index.h"
 
 namespace schemastruct::bench {
 namespace {
@@ -32,6 +33,29 @@ const jsonschema::Root& parsedDocument() {
 void setBytes(benchmark::State& state, std::size_t bytes) {
   state.SetBytesProcessed(static_cast<std::int64_t>(bytes) * state.iterations());
 }
+
+// The structural index alone, walked to its end, on each path the processor has.
+void BM_Index(benchmark::State& state, jsonschema::IndexPath path) {
+  if (!jsonschema::indexPathAvailable(path)) {
+    state.SkipWithError("not available on this processor");
+    return;
+  }
+  const jsonschema::IndexPath before = jsonschema::selectedIndexPath();
+  jsonschema::selectIndexPath(path);
+  const std::string& text = document();
+  for (auto _ : state) {
+    jsonschema::StructuralIndex index(text);
+    std::size_t entries = 0;
+    while (index.next() != jsonschema::StructuralIndex::endMark()) ++entries;
+    benchmark::DoNotOptimize(entries);
+  }
+  jsonschema::selectIndexPath(before);
+  setBytes(state, text.size());
+}
+BENCHMARK_CAPTURE(BM_Index, scalar, jsonschema::IndexPath::Scalar)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Index, sse2, jsonschema::IndexPath::SSE2)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Index, avx2, jsonschema::IndexPath::AVX2)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Index, neon, jsonschema::IndexPath::NEON)->Unit(benchmark::kMillisecond);
 
 // The reader: syntax check and filling of the records.
 void BM_Parse(benchmark::State& state) {

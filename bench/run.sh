@@ -85,8 +85,12 @@ printf '%-24s %9s %9s %8s %9s %9s %5s %9s %7s\n' \
   ------------------------ --------- --------- -------- --------- --------- ----- --------- -------
 
 # measure LABEL KIND N RUNS SIMDJSON_DEPTH: one table row. A depth of 0 keeps simdjson's default.
+# The memory budget is 1.25 x the input + 16 MiB for documents of real shape, and 2 x the input
+# + 16 MiB for the adversarial ones, whose every byte may make a record.
 measure() {
   local label=$1 kind=$2 n=$3 count=$4 depth=$5
+  local factor=2
+  case "$kind" in realistic | minified | deep) factor=1.25 ;; esac
   local input="$tmp/input.json" out="$tmp/out.go" err="$tmp/stderr"
   "$make_inputs" --seed "$seed" "${material[@]}" "$kind" "$n" "$input" 2>/dev/null
   local size
@@ -108,9 +112,10 @@ measure() {
     fi
   fi
   local row
-  row=$(awk -v label="$label" -v size="$size" -v tool="$tool_line" -v base="$base_time" 'BEGIN {
+  row=$(awk -v label="$label" -v size="$size" -v tool="$tool_line" -v base="$base_time" \
+    -v factor="$factor" 'BEGIN {
     split(tool, t, " "); secs = t[1]; rss = t[3] / 1024
-    budget = 1.25 * size / 1048576 + 16
+    budget = factor * size / 1048576 + 16
     mb = size / 1e6
     ratio = base == "" ? "n/a" : sprintf("%.2f", secs / base)
     basetext = base == "" ? "n/a" : sprintf("%.4f", base)

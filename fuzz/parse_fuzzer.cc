@@ -1,5 +1,6 @@
 // Fuzz target for Parse: agreement with a plain grammar check, well-formed records, the type map
-// against a walk of its own, and the same outcome whatever the whitespace between tokens.
+// against a walk of its own, the same outcome whatever the whitespace between tokens, and the
+// same outcome on every path of the structural index.
 #include <cstddef>
 #include <cstdint>
 #include <map>
@@ -12,6 +13,8 @@
 #include "fuzz/respace.h"
 #include "fuzz/simple_json_check.h"
 #include "jsonschema/jsonschema.h"
+#include "jsonschema/record_dump.h"
+#include "jsonschema/structural_index.h"
 #include "jsonschema/type_map.h"
 
 namespace {
@@ -156,6 +159,25 @@ void checkRespaced(std::string_view text, const base::Result<Root>& original, st
   if (!original.Err) requireSameRecords(original.Value, again.Value);
 }
 
+std::string outcomeOf(const base::Result<Root>& parsed) {
+  return parsed.Err ? "error: " + parsed.Err.Text : jsonschema::dumpRecords(parsed.Value);
+}
+
+// Every other path of the structural index reads the text as the portable one does.
+void checkIndexPaths(std::string_view text) {
+  using jsonschema::IndexPath;
+  const IndexPath before = jsonschema::selectedIndexPath();
+  jsonschema::selectIndexPath(IndexPath::Scalar);
+  const std::string want = outcomeOf(jsonschema::Parse(text));
+  for (IndexPath path : {IndexPath::SSE2, IndexPath::AVX2, IndexPath::NEON}) {
+    if (!jsonschema::selectIndexPath(path)) continue;
+    const std::string got = outcomeOf(jsonschema::Parse(text));
+    fuzz::require(got == want, "an index path reads otherwise than the portable one",
+                  jsonschema::indexPathName(path), got);
+  }
+  jsonschema::selectIndexPath(before);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -177,6 +199,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     checkRecords(parsed.Value);
     checkTypeMap(parsed.Value);
   }
+  checkIndexPaths(text);
   if (grammar == fuzz::JSONCheck::WellFormed) {
     checkRespaced(text, parsed, 0);
     checkRespaced(text, parsed, 1 + size % 7);

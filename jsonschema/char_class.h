@@ -26,6 +26,17 @@ constexpr std::array<bool, 256> makeStringStopTable() {
 }
 inline constexpr std::array<bool, 256> kStringStop = makeStringStopTable();
 
+// Bytes that end a number or literal: blanks, quotes and { } [ ] : , (anything else outside a
+// string belongs to the number or literal before it).
+constexpr std::array<bool, 256> makeScalarEndTable() {
+  std::array<bool, 256> table{};
+  for (char c : {' ', '\t', '\n', '\r', '"', '{', '}', '[', ']', ':', ','}) {
+    table[static_cast<unsigned char>(c)] = true;
+  }
+  return table;
+}
+inline constexpr std::array<bool, 256> kScalarEnd = makeScalarEndTable();
+
 // Value of a hexadecimal digit, or 0xFF.
 constexpr std::array<std::uint8_t, 256> makeHexTable() {
   std::array<std::uint8_t, 256> table{};

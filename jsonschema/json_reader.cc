@@ -1,9 +1,13 @@
-// The reader: one pass that checks the JSON grammar and fills the records by key, with an explicit
-// stack, so no nesting depth can exhaust the call stack.
+// The reader: one walk over the structural index that checks the JSON grammar and fills the
+// records by key, with explicit stacks, so no nesting depth can exhaust the call stack. A text
+// it finds malformed is handed to the byte-level check, which words the syntax error.
 #include "jsonschema/json_reader.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
+#include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -12,6 +16,7 @@
 #include "jsonschema/char_class.h"
 #include "jsonschema/json_scanner.h"
 #include "jsonschema/key_match.h"
+#include "jsonschema/structural_index.h"
 #include "jsonschema/utf8.h"
 
 namespace jsonschema {
@@ -51,66 +56,190 @@ const char* targetName(Target target) {
   return "";
 }
 
+// Counts of entries and runs are 32 bits, as in the type map: every entry takes at least six
+// bytes of text and is filed there too.
+
 // The entries that one "definitions" or "properties" object put on the scratch stack.
 struct EntryRun {
-  std::size_t Begin;
-  std::size_t End;
+  std::uint32_t Begin;
+  std::uint32_t End;
   bool Properties;
 };
 
-// One open JSON object that is being filled: a record, or a map of the record below it.
+// One open record, and the map object of it that is open above it, if any: a map's members are
+// records of their own, so at most one map of a record is open at a time.
 struct Frame {
-  bool IsMap = false;
-  bool IsRoot = false;                 // record: the Root itself
-  bool Properties = false;             // map: "properties" rather than "definitions"
-  Schema* Filled = nullptr;            // record: made when the first field is written
-  const Schema* Shared = nullptr;      // record: a shared one that holds all it has so far
-  std::size_t EntryIndex = 0;          // record below the root: its entry on the scratch stack
-  std::size_t ScratchBegin = 0;        // first scratch entry above this frame
-  std::size_t RunBegin = 0;            // record: first run of its maps
-  std::size_t DropBefore[2] = {0, 0};  // record: a null for the map dropped its earlier runs
+  Schema* Filled = nullptr;              // made when the first field is written
+  std::uint32_t ScratchBegin = 0;        // first scratch entry above it; its own entry is below
+  std::uint32_t RunBegin = 0;            // first run of its maps
+  std::uint32_t DropBefore[2] = {0, 0};  // a null for the map dropped its earlier runs
+  std::uint32_t MapBegin = 0;            // the open map's first scratch entry
+  bool IsRoot = false;                   // the Root itself
+  bool InMap = false;                    // a map object of it is open
+  bool MapProperties = false;            // the open map is "properties", not "definitions"
+  std::uint8_t Shared = 0;               // the shared record in kShared that holds all it has
 };
 
-const Schema kEmptySchema{};
+std::uint32_t count32(std::size_t count) { return static_cast<std::uint32_t>(count); }
 
-// Most schemas below the root hold nothing that is kept but one of the usual "type" names. They
-// share one record per name, and get a record of their own only when more is written to them.
-const Schema kTypeOnly[] = {
-    {"array", {}, {}, {}},  {"boolean", {}, {}, {}}, {"integer", {}, {}, {}}, {"null", {}, {}, {}},
-    {"number", {}, {}, {}}, {"object", {}, {}, {}},  {"string", {}, {}, {}},
+// Most schemas below the root hold nothing that is kept, or nothing but one of the usual "type"
+// names. They share one record: the empty one first, then one per name, and get a record of
+// their own only when more is written to them.
+const Schema kShared[] = {
+    {},
+    {"array", {}, {}, {}},
+    {"boolean", {}, {}, {}},
+    {"integer", {}, {}, {}},
+    {"null", {}, {}, {}},
+    {"number", {}, {}, {}},
+    {"object", {}, {}, {}},
+    {"string", {}, {}, {}},
 };
 
-const Schema* sharedTypeOnly(std::string_view type) {
-  if (type.size() < 4 || type.size() > 7) return nullptr;
-  for (const Schema& shared : kTypeOnly) {
-    if (shared.Type[0] == type[0] && shared.Type == type) return &shared;
+// The shared record that holds just `type`, or 0, the empty one, when there is none.
+std::uint8_t sharedTypeOnly(std::string_view type) {
+  if (type.size() < 4 || type.size() > 7) return 0;
+  for (std::uint8_t i = 1; i < std::size(kShared); ++i) {
+    if (kShared[i].Type[0] == type[0] && kShared[i].Type == type) return i;
   }
-  return nullptr;
+  return 0;
 }
 
-class Reader : private JsonScanner {
+// The open containers of a value that is read past, one bit each: set for an object.
+class OpenContainers {
+ public:
+  std::size_t depth() const { return depth_; }
+  bool topIsObject() const { return (words_[(depth_ - 1) / 64] >> ((depth_ - 1) % 64)) & 1; }
+  void push(bool object) {
+    if (depth_ / 64 == words_.size()) words_.push_back(0);
+    std::uint64_t& word = words_[depth_ / 64];
+    const std::uint64_t bit = std::uint64_t{1} << (depth_ % 64);
+    word = object ? word | bit : word & ~bit;
+    ++depth_;
+  }
+  void pop() { --depth_; }
+
+ private:
+  std::vector<std::uint64_t> words_;
+  std::size_t depth_ = 0;
+};
+
+// Whether a string's contents need more than a view: an escape, or a byte of 0x80 or more.
+struct StringTraits {
+  bool Escaped = false;
+  bool NonASCII = false;
+};
+
+// Looks at eight bytes at a time; a last word that would reach past the text is read byte by
+// byte, and bytes past the string are cleared, so they count as neither.
+StringTraits traitsOf(std::string_view raw, const char* textEnd) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+  constexpr std::uint64_t kHigh = 0x8080808080808080ull;
+  std::uint64_t high = 0;
+  std::uint64_t backslash = 0;
+  const char* p = raw.data();
+  for (std::size_t left = raw.size(); left > 0;) {
+    std::uint64_t word = 0;
+    const std::size_t take = left < 8 ? left : 8;
+    if (textEnd - p >= 8 && std::endian::native == std::endian::little) {
+      std::memcpy(&word, p, 8);
+      if (take < 8) word &= (std::uint64_t{1} << (8 * take)) - 1;
+    } else {
+      std::memcpy(&word, p, take);
+    }
+    high |= word;
+    // Xor with backslashes leaves a zero byte for each backslash; the test finds whether any
+    // byte is zero (cleared bytes become 0x5C, which is none).
+    const std::uint64_t x = word ^ (kOnes * '\\');
+    backslash |= (x - kOnes) & ~x & kHigh;
+    p += take;
+    left -= take;
+  }
+  return {backslash != 0, (high & kHigh) != 0};
+}
+
+// The end of the number at `p`, or null when it is not one.
+const char* numberEnd(const char* p, const char* end) {
+  if (*p == '-') ++p;
+  if (p == end) return nullptr;
+  if (*p == '0') {
+    ++p;
+  } else if (*p >= '1' && *p <= '9') {
+    while (p < end && isDigit(*p)) ++p;
+  } else {
+    return nullptr;
+  }
+  if (p < end && *p == '.') {
+    ++p;
+    if (p == end || !isDigit(*p)) return nullptr;
+    while (p < end && isDigit(*p)) ++p;
+  }
+  if (p < end && (*p == 'e' || *p == 'E')) {
+    ++p;
+    if (p < end && (*p == '+' || *p == '-')) ++p;
+    if (p == end || !isDigit(*p)) return nullptr;
+    while (p < end && isDigit(*p)) ++p;
+  }
+  return p;
+}
+
+// The end of `literal` at `p`, or null when the text does not hold it there.
+const char* literalEnd(const char* p, const char* end, std::string_view literal) {
+  if (static_cast<std::size_t>(end - p) < literal.size()) return nullptr;
+  if (std::memcmp(p, literal.data(), literal.size()) != 0) return nullptr;
+  return p + literal.size();
+}
+
+// Where the reader stands in an object that fills a record or a map.
+enum class Position : std::uint8_t {
+  ObjectBegin,  // after '{': a key or '}'
+  Key,          // at a member's key
+  NextMember,   // after a member's value: ',' or '}'
+  ScopeEnd,     // after '}': the object on top is done
+};
+
+class Reader {
  public:
   Reader(std::string_view text, Root& root, base::Arena& arena)
-      : JsonScanner(text), root_(root), arena_(arena) {}
+      : text_(text), end_(text.data() + text.size()), index_(text), root_(root), arena_(arena) {}
 
   ReadResult read();
 
  private:
-  bool fill();
+  // The grammar of the objects that fill records and maps.
+  bool fillObjects();
+  bool member(const char* at, Position& next);
+  bool recordValue(std::string_view key, const char* at, Position& next);
+  bool mapValue(std::string_view key, const char* at, Position& next);
+  bool stringContents(const char* open, std::string_view& raw, bool& plain);
+
+  // The record half: frames, texts and maps.
+  void openRecord(std::string_view key);
+  void openMap(bool properties);
   bool closeFrame();
   void finishRecord(Frame record);
   Schema& targetOf(Frame& frame);
-  bool mismatch(Target target, std::string_view key);
+  void storeText(Frame& frame, Field field, std::string_view value);
+  bool mismatch(Target target, std::string_view key, const char* at);
   void noteNullEntry(std::string_view key, bool properties);
-  bool readStoredString(std::string_view& out);
-  bool readMemberKey(std::string_view& out);
+  std::string_view storedString(std::string_view raw, bool plain);
+  std::string_view memberKey(std::string_view raw, bool plain);
 
+  // Reading past values that are not kept.
+  bool skipValue(const char* at);
+  bool skipOpen(std::size_t floor, bool opened);
+  bool scalar(const char* at) const;
+
+  std::string_view text_;
+  const char* end_;
+  StructuralIndex index_;
   Root& root_;
   base::Arena& arena_;
 
   std::vector<Frame> frames_;
   std::vector<Entry> scratch_;  // entries of the maps of every open record
   std::vector<EntryRun> runs_;  // which map object put which scratch entries there
+  OpenContainers open_;         // containers of the value that is read past
   std::string decoded_;         // reused buffer for decoding escapes
 
   std::string typeError_;
@@ -119,193 +248,286 @@ class Reader : private JsonScanner {
 };
 
 ReadResult Reader::read() {
-  skipWhitespace();
+  const char* at = index_.next();
   bool ok;
-  if (p_ == end_) {
-    ok = failAt(p_, Place::ValueStart);
-  } else if (*p_ == '{') {
-    ++p_;
+  if (*at == '{') {
     Frame frame;
     frame.IsRoot = true;
     frame.Filled = &root_;
     frames_.push_back(frame);
-    ok = fill();
-  } else if (*p_ == 'n') {
-    ok = readLiteral("null");  // leaves the Root empty
+    ok = fillObjects();
+    if (ok && numberMismatch_ && !frames_.empty()) {
+      // The reading ends here, but a syntax error further on still takes precedence.
+      for (const Frame& open : frames_) {
+        open_.push(true);
+        if (open.InMap) open_.push(true);
+      }
+      frames_.clear();
+      ok = skipOpen(0, false);
+    }
+  } else if (*at == 'n') {
+    ok = scalar(at);  // a null leaves the Root empty
   } else {
-    ok = mismatch(Target::Root, {});
+    ok = mismatch(Target::Root, {}, at);
   }
-  if (ok && numberMismatch_ && !frames_.empty()) {
-    // The reading ends here, but a syntax error further on still takes precedence.
-    std::size_t open = frames_.size();
-    frames_.clear();
-    ok = skipRestOf(open);
-  }
-  if (ok) {
-    skipWhitespace();
-    if (p_ != end_) ok = failAt(p_, Place::AfterTopLevel);
-  }
-  if (!ok) return {base::Error{std::move(syntaxError_)}, {}};
+  ok = ok && index_.next() == StructuralIndex::endMark() && !index_.malformed();
+  if (!ok) return {base::Error{syntaxErrorOf(text_)}, {}};
   if (!typeError_.empty()) return {base::Error{std::move(typeError_)}, {}};
   return {{}, base::Error{std::move(nullEntry_)}};
 }
 
 // Fills the records of the objects on the frame stack, starting just after the '{' of the top one,
 // until the top-level object closes or a number mismatch ends the reading.
-bool Reader::fill() {
-  bool first = true;
+bool Reader::fillObjects() {
+  Position position = Position::ObjectBegin;
+  const char* at = nullptr;
   for (;;) {
-    skipWhitespace();
-    if (p_ == end_) return failAt(p_, first ? Place::ObjectKey : Place::AfterMember);
-    if (*p_ == '}') {
-      ++p_;
-      if (closeFrame()) return true;
-      first = false;
-      continue;
-    }
-    if (!first) {
-      if (*p_ != ',') return failAt(p_, Place::AfterMember);
-      ++p_;
-      skipWhitespace();
-    }
-    first = false;
-    if (p_ == end_ || *p_ != '"') return failAt(p_, Place::ObjectKey);
-
-    Frame& frame = frames_.back();
-    std::string_view key;
-    if (!(frame.IsMap ? readStoredString(key) : readMemberKey(key))) return false;
-    skipWhitespace();
-    if (p_ == end_ || *p_ != ':') return failAt(p_, Place::AfterKey);
-    ++p_;
-    skipWhitespace();
-    if (p_ == end_) return failAt(p_, Place::ValueStart);
-
-    if (frame.IsMap) {
-      if (*p_ == '{') {
-        ++p_;
-        scratch_.push_back({key, nullptr});
-        Frame record;
-        record.EntryIndex = scratch_.size() - 1;
-        record.ScratchBegin = scratch_.size();
-        record.RunBegin = runs_.size();
-        frames_.push_back(record);  // invalidates `frame`
-        first = true;
-        continue;
-      }
-      if (*p_ == 'n') {
-        if (!readLiteral("null")) return false;
-        noteNullEntry(key, frame.Properties);
-      } else if (!mismatch(Target::Schema, key)) {
-        return false;
-      }
-      if (numberMismatch_) return true;
-      continue;
-    }
-
-    Field field = selectField(key, frame.IsRoot);
-    switch (field) {
-      case Field::None:
-        if (*p_ == '"') {
-          if (!skipString()) return false;
-        } else if (!skip()) {
+    switch (position) {
+      case Position::ObjectBegin:
+        at = index_.next();
+        position = *at == '}' ? Position::ScopeEnd : Position::Key;
+        break;
+      case Position::Key:
+        if (!member(at, position)) return false;
+        if (numberMismatch_) return true;
+        break;
+      case Position::NextMember:
+        at = index_.next();
+        if (*at == ',') {
+          at = index_.next();
+          position = Position::Key;
+        } else if (*at == '}') {
+          position = Position::ScopeEnd;
+        } else {
           return false;
         }
         break;
-      case Field::Definitions:
-      case Field::Properties: {
-        bool properties = field == Field::Properties;
-        if (*p_ == '{') {
-          ++p_;
-          Frame map;
-          map.IsMap = true;
-          map.Properties = properties;
-          map.ScratchBegin = scratch_.size();
-          frames_.push_back(map);  // invalidates `frame`
-          first = true;
-          continue;
-        }
-        if (*p_ == 'n') {
-          if (!readLiteral("null")) return false;
-          frame.DropBefore[properties] = runs_.size();
-        } else if (!mismatch(Target::Map, key)) {
-          return false;
-        }
+      case Position::ScopeEnd:
+        if (closeFrame()) return true;
+        position = Position::NextMember;
         break;
-      }
-      default: {
-        if (*p_ == '"') {
-          bool stored = field == Field::Type || field == Field::Reference ||
-                        (frame.IsRoot && (field == Field::ID || field == Field::SchemaType));
-          if (!stored) {
-            if (!skipString()) return false;
-            break;
-          }
-          std::string_view value;
-          if (!readStoredString(value)) return false;
-          if (field == Field::Type && frame.Filled == nullptr) {
-            if (const Schema* shared = sharedTypeOnly(value)) {
-              frame.Shared = shared;
-              break;
-            }
-          }
-          Schema& target = targetOf(frame);
-          switch (field) {
-            case Field::Type:
-              target.Type = value;
-              break;
-            case Field::Reference:
-              target.Reference = value;
-              break;
-            case Field::ID:
-              root_.ID = value;
-              break;
-            case Field::SchemaType:
-              root_.SchemaType = value;
-              break;
-            default:
-              break;
-          }
-        } else if (*p_ == 'n') {
-          if (!readLiteral("null")) return false;  // a null leaves the text as it was
-        } else if (!mismatch(Target::Text, key)) {
-          return false;
-        }
-        break;
-      }
     }
-    if (numberMismatch_) return true;
   }
+}
+
+// One member at its key `at`: the key, the ':' and the value, which either opens an object that
+// fills a frame of its own or is read whole.
+bool Reader::member(const char* at, Position& next) {
+  if (*at != '"') return false;
+  std::string_view raw;
+  bool plain;
+  if (!stringContents(at, raw, plain)) return false;
+  const bool inMap = frames_.back().InMap;
+  const std::string_view key = inMap ? storedString(raw, plain) : memberKey(raw, plain);
+  if (*index_.next() != ':') return false;
+  at = index_.next();
+  return inMap ? mapValue(key, at, next) : recordValue(key, at, next);
+}
+
+// The contents of the string whose opening quote is `open`: its closing quote is the next entry.
+// `plain` tells that they hold neither an escape nor a byte of 0x80 or more.
+bool Reader::stringContents(const char* open, std::string_view& raw, bool& plain) {
+  const char* close = index_.next();
+  if (*close != '"') return false;
+  raw = {open + 1, static_cast<std::size_t>(close - open - 1)};
+  plain = index_.contentsOf(open, close) == StructuralIndex::Contents::Plain;
+  return true;
+}
+
+// A member of a map: an entry, whose schema is an object or null.
+bool Reader::mapValue(std::string_view key, const char* at, Position& next) {
+  next = Position::NextMember;
+  if (*at == '{') {
+    openRecord(key);
+    next = Position::ObjectBegin;
+    return true;
+  }
+  if (*at == 'n') {
+    if (!scalar(at)) return false;
+    noteNullEntry(key, frames_.back().MapProperties);
+    return true;
+  }
+  return mismatch(Target::Schema, key, at);
+}
+
+// A member of a record: a kept text, a map, or a value that is read past.
+bool Reader::recordValue(std::string_view key, const char* at, Position& next) {
+  next = Position::NextMember;
+  Frame& frame = frames_.back();
+  const Field field = selectField(key, frame.IsRoot);
+  switch (field) {
+    case Field::None:
+      return skipValue(at);
+    case Field::Definitions:
+    case Field::Properties: {
+      const bool properties = field == Field::Properties;
+      if (*at == '{') {
+        openMap(properties);
+        next = Position::ObjectBegin;
+        return true;
+      }
+      if (*at == 'n') {
+        if (!scalar(at)) return false;
+        frame.DropBefore[properties] = count32(runs_.size());
+        return true;
+      }
+      return mismatch(Target::Map, key, at);
+    }
+    default:
+      break;
+  }
+  if (*at == '"') {
+    const bool stored = field == Field::Type || field == Field::Reference ||
+                        (frame.IsRoot && (field == Field::ID || field == Field::SchemaType));
+    if (!stored) return *index_.next() == '"';
+    std::string_view raw;
+    bool plain;
+    if (!stringContents(at, raw, plain)) return false;
+    storeText(frame, field, storedString(raw, plain));
+    return true;
+  }
+  if (*at == 'n') return scalar(at);  // a null leaves the text as it was
+  return mismatch(Target::Text, key, at);
+}
+
+void Reader::openRecord(std::string_view key) {
+  scratch_.push_back({key, nullptr});
+  Frame record;
+  record.ScratchBegin = count32(scratch_.size());
+  record.RunBegin = count32(runs_.size());
+  frames_.push_back(record);
+}
+
+void Reader::openMap(bool properties) {
+  Frame& record = frames_.back();
+  record.InMap = true;
+  record.MapProperties = properties;
+  record.MapBegin = count32(scratch_.size());
+}
+
+void Reader::storeText(Frame& frame, Field field, std::string_view value) {
+  if (field == Field::Type && frame.Filled == nullptr) {
+    if (const std::uint8_t shared = sharedTypeOnly(value); shared != 0) {
+      frame.Shared = shared;
+      return;
+    }
+  }
+  Schema& target = targetOf(frame);
+  switch (field) {
+    case Field::Type:
+      target.Type = value;
+      break;
+    case Field::Reference:
+      target.Reference = value;
+      break;
+    case Field::ID:
+      root_.ID = value;
+      break;
+    case Field::SchemaType:
+      root_.SchemaType = value;
+      break;
+    default:
+      break;
+  }
+}
+
+// Reads past the value whose first entry is `at`, checking it.
+bool Reader::skipValue(const char* at) {
+  if (*at == '"') return *index_.next() == '"';
+  if (*at == '{' || *at == '[') {
+    const std::size_t floor = open_.depth();
+    open_.push(*at == '{');
+    return skipOpen(floor, true);
+  }
+  return scalar(at);
+}
+
+// Reads past the open containers above `floor`, just after the opening of the top one when
+// `opened`, else after one of its values.
+bool Reader::skipOpen(std::size_t floor, bool opened) {
+  for (;;) {
+    const char* at = index_.next();
+    const bool inObject = open_.topIsObject();
+    if (*at == (inObject ? '}' : ']')) {
+      open_.pop();
+      if (open_.depth() == floor) return true;
+      opened = false;
+      continue;
+    }
+    if (!opened) {
+      if (*at != ',') return false;
+      at = index_.next();
+    }
+    if (inObject) {
+      if (*at != '"' || *index_.next() != '"' || *index_.next() != ':') return false;
+      at = index_.next();
+    }
+    if (*at == '{' || *at == '[') {
+      open_.push(*at == '{');
+      opened = true;
+      continue;
+    }
+    if (*at == '"') {
+      if (*index_.next() != '"') return false;
+    } else if (!scalar(at)) {
+      return false;
+    }
+    opened = false;
+  }
+}
+
+// Checks the number or literal that begins at `at`; it must take every byte up to the next blank,
+// quote or structural character.
+bool Reader::scalar(const char* at) const {
+  const char* after;
+  switch (*at) {
+    case 't':
+      after = literalEnd(at, end_, "true");
+      break;
+    case 'f':
+      after = literalEnd(at, end_, "false");
+      break;
+    case 'n':
+      after = literalEnd(at, end_, "null");
+      break;
+    default:
+      if (*at != '-' && !isDigit(*at)) return false;
+      after = numberEnd(at, end_);
+  }
+  return after != nullptr && (after == end_ || kScalarEnd[byteOf(*after)]);
 }
 
 Schema& Reader::targetOf(Frame& frame) {
   if (frame.Filled == nullptr) {
-    frame.Filled = new (arena_.allocate(sizeof(Schema), alignof(Schema)))
-        Schema{frame.Shared != nullptr ? *frame.Shared : Schema{}};
+    frame.Filled =
+        new (arena_.allocate(sizeof(Schema), alignof(Schema))) Schema{kShared[frame.Shared]};
   }
   return *frame.Filled;
 }
 
-// Closes the object on top of the frame stack; true when that was the top-level object.
+// Closes the object on top: the open map of the top frame, else its record; true when that was
+// the top-level object.
 bool Reader::closeFrame() {
-  Frame frame = frames_.back();
-  frames_.pop_back();
-  if (frame.IsMap) {
-    runs_.push_back({frame.ScratchBegin, scratch_.size(), frame.Properties});
+  Frame& top = frames_.back();
+  if (top.InMap) {
+    top.InMap = false;
+    runs_.push_back({top.MapBegin, count32(scratch_.size()), top.MapProperties});
     return false;
   }
-  finishRecord(frame);
+  const Frame record = top;
+  frames_.pop_back();
+  finishRecord(record);
   return frames_.empty();
 }
 
-// Sorts entries byte-wise by key, keeping the last of equal keys in text order; returns the count.
-std::size_t sortAndKeepLast(Entry* entries, std::size_t count) {
-  auto keyOf = [](const Entry& entry) { return entry.Key; };
-  if (std::adjacent_find(entries, entries + count, [](const Entry& a, const Entry& b) {
-        return !base::lessBytes(a.Key, b.Key);
-      }) == entries + count) {
-    return count;
-  }
-  base::sortByBytes(entries, count, keyOf);
+bool sortedAndDistinct(const Entry* entries, std::size_t count) {
+  return std::adjacent_find(entries, entries + count, [](const Entry& a, const Entry& b) {
+           return !base::lessBytes(a.Key, b.Key);
+         }) == entries + count;
+}
+
+// Keeps the last of each run of equal keys in sorted entries; returns the count.
+std::size_t keepLast(Entry* entries, std::size_t count) {
   std::size_t kept = 0;
   for (std::size_t i = 0; i < count; ++i) {
     if (i + 1 < count && entries[i + 1].Key == entries[i].Key) continue;
@@ -314,41 +536,64 @@ std::size_t sortAndKeepLast(Entry* entries, std::size_t count) {
   return kept;
 }
 
-// Sorts the record's maps into it and gives the record to its entry.
+constexpr auto keyOfEntry = [](const Entry& entry) { return entry.Key; };
+
+// Sorts the record's maps into it and gives the record to its entry. The entries of one map are
+// sorted byte-wise by key, keeping the last of equal keys in text order.
 void Reader::finishRecord(Frame record) {
   for (int map = 0; map < 2; ++map) {
     bool properties = map == 1;
     std::size_t first = std::max(record.RunBegin, record.DropBefore[map]);
     std::size_t count = 0;
+    std::size_t runs = 0;
+    const EntryRun* only = nullptr;
     for (std::size_t s = first; s < runs_.size(); ++s) {
-      if (runs_[s].Properties == properties) count += runs_[s].End - runs_[s].Begin;
+      if (runs_[s].Properties != properties) continue;
+      count += runs_[s].End - runs_[s].Begin;
+      only = &runs_[s];
+      ++runs;
     }
     if (count == 0) continue;
     Entry* entries = arena_.allocateArray<Entry>(count);
-    Entry* at = entries;
-    for (std::size_t s = first; s < runs_.size(); ++s) {
-      const EntryRun& run = runs_[s];
-      if (run.Properties != properties) continue;
-      at = std::copy(scratch_.begin() + static_cast<std::ptrdiff_t>(run.Begin),
-                     scratch_.begin() + static_cast<std::ptrdiff_t>(run.End), at);
+    std::size_t kept = count;
+    if (runs == 1) {
+      // The usual case, one object for the map: sorted from the scratch stack straight into the
+      // record's array.
+      const Entry* source = scratch_.data() + only->Begin;
+      if (sortedAndDistinct(source, count)) {
+        std::copy(source, source + count, entries);
+      } else {
+        base::sortByBytesInto(source, count, entries, keyOfEntry);
+        kept = keepLast(entries, count);
+      }
+    } else {
+      Entry* at = entries;
+      for (std::size_t s = first; s < runs_.size(); ++s) {
+        const EntryRun& run = runs_[s];
+        if (run.Properties != properties) continue;
+        at = std::copy(scratch_.begin() + static_cast<std::ptrdiff_t>(run.Begin),
+                       scratch_.begin() + static_cast<std::ptrdiff_t>(run.End), at);
+      }
+      if (!sortedAndDistinct(entries, count)) {
+        base::sortByBytes(entries, count, keyOfEntry);
+        kept = keepLast(entries, count);
+      }
     }
-    SchemaMap sorted{entries, sortAndKeepLast(entries, count)};
     Schema& target = targetOf(record);
-    (properties ? target.Properties : target.Definitions) = sorted;
+    (properties ? target.Properties : target.Definitions) = SchemaMap{entries, kept};
   }
   scratch_.resize(record.ScratchBegin);
   runs_.resize(record.RunBegin);
   if (!record.IsRoot) {
-    scratch_[record.EntryIndex].Value = record.Filled != nullptr   ? record.Filled
-                                        : record.Shared != nullptr ? record.Shared
-                                                                   : &kEmptySchema;
+    scratch_[record.ScratchBegin - 1].Value =
+        record.Filled != nullptr ? record.Filled : &kShared[record.Shared];
   }
 }
 
-// Notes a value of the wrong kind at p_ and reads past it. A number ends the filling.
-bool Reader::mismatch(Target target, std::string_view key) {
+// Notes a value of the wrong kind at `at` and reads past it. A number ends the filling.
+bool Reader::mismatch(Target target, std::string_view key, const char* at) {
   Kind kind;
-  switch (*p_) {
+  switch (*at) {
     case '"':
       kind = Kind::String;
       break;
@@ -363,10 +608,10 @@ bool Reader::mismatch(Target target, std::string_view key) {
       kind = Kind::Boolean;
       break;
     default:
-      if (*p_ != '-' && !isDigit(*p_)) return failAt(p_, Place::ValueStart);
+      if (*at != '-' && !isDigit(*at)) return false;
       kind = Kind::Number;
   }
-  if (!skip()) return false;
+  if (!skipValue(at)) return false;
   if (kind != Kind::Number && !typeError_.empty()) return true;
   typeError_ = std::string("type error: cannot read a JSON ") + kindName(kind) + " into " +
                targetName(target);
@@ -382,39 +627,27 @@ void Reader::noteNullEntry(std::string_view key, bool properties) {
 }
 
 // A string that is kept: a view into the text when it needs no decoding, else a decoded copy.
-bool Reader::readStoredString(std::string_view& out) {
-  std::string_view raw;
-  bool escaped = false;
-  bool nonASCII = false;
-  if (!scanString(raw, escaped, nonASCII)) return false;
-  if (!escaped && (!nonASCII || isWellFormedUTF8(raw))) {
-    out = raw;
-    return true;
-  }
+std::string_view Reader::storedString(std::string_view raw, bool plain) {
+  if (plain) return raw;
+  const StringTraits traits = traitsOf(raw, end_);
+  if (!traits.Escaped && (!traits.NonASCII || isWellFormedUTF8(raw))) return raw;
   // Decoded in place in the arena; the room it did not need is given back.
   std::size_t room = kMaxDecodedGrowth * raw.size();
   char* decoded = arena_.allocateArray<char>(room);
   std::size_t size = decodeString(raw, decoded);
   arena_.shrinkLast(decoded, room, size);
-  out = {decoded, size};
-  return true;
+  return {decoded, size};
 }
 
 // A member key of a record: only matched against the keywords (and quoted in messages), so a
 // decoded form, when needed, lives in the reused buffer.
-bool Reader::readMemberKey(std::string_view& out) {
-  std::string_view raw;
-  bool escaped = false;
-  bool nonASCII = false;
-  if (!scanString(raw, escaped, nonASCII)) return false;
-  if (!escaped && !nonASCII) {
-    out = raw;
-    return true;
-  }
+std::string_view Reader::memberKey(std::string_view raw, bool plain) {
+  if (plain) return raw;
+  const StringTraits traits = traitsOf(raw, end_);
+  if (!traits.Escaped && !traits.NonASCII) return raw;
   decoded_.resize(kMaxDecodedGrowth * raw.size());
   decoded_.resize(decodeString(raw, decoded_.data()));
-  out = decoded_;
-  return true;
+  return decoded_;
 }
 
 }  // namespace

@@ -1,12 +1,30 @@
-// The byte-level scanning of JSON text and the wording of syntax errors.
+// The byte-level check of JSON text and the wording of syntax errors.
 #include "jsonschema/json_scanner.h"
 
-#include "base/ascii.h"
+#include <cstdint>
+#include <vector>
 
+#include "base/ascii.h"
+#include "jsonschema/char_class.h"
 #include "jsonschema/text_position.h"
 
 namespace jsonschema {
 namespace {
+
+// Where in the grammar the check stood when the text went wrong.
+enum class Place : std::uint8_t {
+  ValueStart,
+  ObjectKey,
+  AfterKey,
+  AfterMember,
+  AfterElement,
+  InString,
+  InEscape,
+  InUnicodeEscape,
+  InNumber,
+  InLiteral,
+  AfterTopLevel,
+};
 
 std::string placeText(Place place, std::string_view literal) {
   switch (place) {
@@ -57,7 +75,69 @@ std::string describeByte(char c) {
   return std::string{"'\\x"} + base::kUpperHexDigits[b >> 4] + base::kUpperHexDigits[b & 0xF] + "'";
 }
 
+// Walks a JSON text with a position that only moves forward. Every check fails with the syntax
+// error that names the first offending byte (or the early end) and its place; values that are
+// read past keep their open containers on an explicit stack, so no depth costs call stack.
+// Walks a JSON text with a position that only moves forward. Every check fails with the syntax
+// error that names the first offending byte (or the early end) and its place; open containers
+// are kept on an explicit stack, so no depth costs call stack.
+class JsonScanner {
+ public:
+  explicit JsonScanner(std::string_view text)
+      : text_(text), p_(text.data()), end_(text.data() + text.size()) {}
+
+  // The whole text as one value with whitespace around it.
+  bool check() {
+    skipWhitespace();
+    if (!skipOpen()) return false;
+    skipWhitespace();
+    return p_ == end_ || failAt(p_, Place::AfterTopLevel);
+  }
+
+  std::string syntaxError_;
+
+ private:
+  void skipWhitespace() {
+    // Most tokens follow each other directly or after a single space; longer runs are indentation.
+    if (p_ < end_ && kWhitespace[byteOf(*p_)]) {
+      ++p_;
+      if (p_ < end_ && kWhitespace[byteOf(*p_)]) p_ = findNonWhitespace(p_, end_);
+    }
+  }
+
+  // Reads past the string literal at p_, checking it.
+  bool skipString() {
+    ++p_;
+    bool nonASCII = false;
+    p_ = findStringStop(p_, end_, nonASCII);
+    if (p_ < end_ && *p_ == '"') [[likely]] {
+      ++p_;
+      return true;
+    }
+    return skipStringRest();
+  }
+
+  bool skipOpen();
+  bool skipKeyAndColon();
+  bool skipStringRest();
+  bool checkEscape();
+  bool readLiteral(std::string_view literal);
+  bool skipNumber();
+  [[gnu::cold]] bool failAt(const char* at, Place place, std::string_view literal = {});
+
+  std::string_view text_;
+  const char* p_;
+  const char* end_;
+  std::vector<char> containers_;  // open containers
+};
+
 }  // namespace
+
+std::string syntaxErrorOf(std::string_view text) {
+  JsonScanner scanner(text);
+  if (scanner.check()) return {};
+  return std::move(scanner.syntaxError_);
+}
 
 bool JsonScanner::failAt(const char* at, Place place, std::string_view literal) {
   TextPosition position = positionOf(text_, static_cast<std::size_t>(at - text_.data()));
@@ -69,10 +149,9 @@ bool JsonScanner::failAt(const char* at, Place place, std::string_view literal) 
   return false;
 }
 
-// Reads past one value at p_, checking it; with afterValue, first closes the containers that
-// are already open on containers_. Whitespace before the value is already skipped.
-bool JsonScanner::skipOpen(bool afterValue) {
-  bool needValue = !afterValue;
+// Reads past one value at p_, checking it. Whitespace before the value is already skipped.
+bool JsonScanner::skipOpen() {
+  bool needValue = true;
   for (;;) {
     if (needValue) {
       if (p_ == end_) return failAt(p_, Place::ValueStart);
@@ -147,17 +226,15 @@ bool JsonScanner::skipKeyAndColon() {
 }
 
 // The rest of a string literal after its first plain run stopped at something else than a quote.
-bool JsonScanner::scanStringRest(const char* start, std::string_view& raw, bool& escaped,
-                                 bool& nonASCII) {
+bool JsonScanner::skipStringRest() {
+  bool nonASCII = false;
   for (;;) {
     if (p_ == end_) return failAt(p_, Place::InString);
     if (*p_ == '"') {
-      raw = {start, static_cast<std::size_t>(p_ - start)};
       ++p_;
       return true;
     }
     if (*p_ != '\\') return failAt(p_, Place::InString);  // a control byte
-    escaped = true;
     if (!checkEscape()) return false;
     p_ = findStringStop(p_, end_, nonASCII);
   }

@@ -12,18 +12,12 @@ namespace {
 
 using namespace std::string_view_literals;
 
-StructMap makeMap(std::vector<Struct> structs) {
-  StructMap map;
-  map.Structs = std::move(structs);
-  return map;
-}
+StructMap makeMap(const std::vector<StructDraft>& structs) { return structMapOf(structs); }
 
 // One struct with one field, each text given.
 StructMap oneField(std::string_view structName, std::string_view name, std::string_view type,
                    std::string_view jsonName) {
-  std::vector<Struct> structs;
-  structs.push_back({{0, structName}, structName, {{name, jsonName, type}}});
-  return makeMap(std::move(structs));
+  return makeMap({{structName, {{name, jsonName, type}}}});
 }
 
 TEST(TextGuard, RefusesTextsThatLeaveTheirPlace) {
@@ -97,10 +91,7 @@ TEST(TextGuard, RefusesTextsThatLeaveTheirPlace) {
 // Of several offending texts, the one written first is named: struct by struct, and within a
 // field its Go name, then its type, then its JSON name.
 TEST(TextGuard, NamesTheFirstOffenceInOutputOrder) {
-  std::vector<Struct> structs;
-  structs.push_back({{0, "A"}, "A", {{"Ok", "ok", "int"}, {"Second", "a`", "x;"}}});
-  structs.push_back({{0, "B;"}, "B;", {}});
-  StructMap map = makeMap(std::move(structs));
+  StructMap map = makeMap({{"A", {{"Ok", "ok", "int"}, {"Second", "a`", "x;"}}}, {"B;", {}}});
   EXPECT_EQ(checkGoSource(map).Text,
             R"(type "x;" of field "Second" in struct "A" contains ";", which could change the )"
             R"(meaning of the Go source)");

@@ -12,15 +12,11 @@
 namespace schemastruct {
 namespace {
 
-Struct makeStruct(std::string_view name, std::vector<Field> fields) {
-  return Struct{jsonschema::TypePath{0, name}, name, std::move(fields)};
+StructDraft makeStruct(std::string_view name, std::vector<Field> fields) {
+  return StructDraft{name, std::move(fields)};
 }
 
-StructMap makeMap(std::vector<Struct> structs) {
-  StructMap map;
-  map.Structs = std::move(structs);
-  return map;
-}
+StructMap makeMap(const std::vector<StructDraft>& structs) { return structMapOf(structs); }
 
 std::string render(const StructMap& structs, std::string_view package) {
   OutputStream w(platform::kNoFile, "memory");
@@ -105,7 +101,7 @@ TEST(Writer, LaysOutEdgeCasesByteForByte) {
 
 // The text is the same whether it is collected whole or written out in flushes along the way.
 TEST(Writer, StreamedTextEqualsTheTextRenderedInMemory) {
-  std::vector<Struct> structs;
+  std::vector<StructDraft> structs;
   std::vector<std::string> names;
   names.reserve(3000);
   for (int i = 0; i < 3000; ++i) names.push_back("Struct" + std::to_string(100000 + i));
@@ -115,7 +111,7 @@ TEST(Writer, StreamedTextEqualsTheTextRenderedInMemory) {
   // Names longer than the buffer go out directly, in their place.
   const std::string huge(3 * OutputStream::kFlushSize, 'h');
   structs.push_back(makeStruct("Struct200000", {{huge, huge, "string"}}));
-  const StructMap map = makeMap(std::move(structs));
+  const StructMap map = makeMap(structs);
   const std::string whole = render(map, "big");
   ASSERT_GT(whole.size(), 2 * OutputStream::kFlushSize);
 

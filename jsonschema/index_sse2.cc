@@ -1,0 +1,79 @@
+// The structural index with SSE2, which every x86-64 processor has: sixteen bytes per compare.
+#include "jsonschema/structural_index.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+
+#include "jsonschema/index_block.h"
+
+namespace jsonschema {
+namespace {
+
+struct SSE2Isa {
+  static std::uint64_t maskOf(__m128i a, __m128i b, __m128i c, __m128i d) {
+    return static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm_movemask_epi8(a)) |
+                                      (static_cast<std::uint32_t>(_mm_movemask_epi8(b)) << 16)) |
+           (static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm_movemask_epi8(c)) |
+                                       (static_cast<std::uint32_t>(_mm_movemask_epi8(d)) << 16))
+            << 32);
+  }
+
+  struct Part {
+    __m128i Quote, Backslash, Operator, Blank, Control, Bytes;
+  };
+
+  static Part classify16(const char* p) {
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    // With bit 5 set, '[' and ']' fall on '{' and '}'.
+    const __m128i folded = _mm_or_si128(x, _mm_set1_epi8(0x20));
+    const __m128i controlMax = _mm_set1_epi8(0x1F);
+    Part part;
+    part.Quote = _mm_cmpeq_epi8(x, _mm_set1_epi8('"'));
+    part.Backslash = _mm_cmpeq_epi8(x, _mm_set1_epi8('\\'));
+    part.Operator = _mm_or_si128(
+        _mm_or_si128(_mm_cmpeq_epi8(folded, _mm_set1_epi8('{')),
+                     _mm_cmpeq_epi8(folded, _mm_set1_epi8('}'))),
+        _mm_or_si128(_mm_cmpeq_epi8(x, _mm_set1_epi8(':')), _mm_cmpeq_epi8(x, _mm_set1_epi8(','))));
+    part.Blank = _mm_or_si128(
+        _mm_or_si128(_mm_cmpeq_epi8(x, _mm_set1_epi8(' ')), _mm_cmpeq_epi8(x, _mm_set1_epi8('\t'))),
+        _mm_or_si128(_mm_cmpeq_epi8(x, _mm_set1_epi8('\n')),
+                     _mm_cmpeq_epi8(x, _mm_set1_epi8('\r'))));
+    // A byte is below 0x20 when max(byte, 0x1F) == 0x1F, compared unsigned.
+    part.Control = _mm_cmpeq_epi8(_mm_max_epu8(x, controlMax), controlMax);
+    part.Bytes = x;  // the mask of the bytes themselves is their top bits
+    return part;
+  }
+
+  static void classify(const char* p, BlockClasses& c) {
+    const Part a = classify16(p);
+    const Part b = classify16(p + 16);
+    const Part d = classify16(p + 32);
+    const Part e = classify16(p + 48);
+    c.Quote = maskOf(a.Quote, b.Quote, d.Quote, e.Quote);
+    c.Backslash = maskOf(a.Backslash, b.Backslash, d.Backslash, e.Backslash);
+    c.Operator = maskOf(a.Operator, b.Operator, d.Operator, e.Operator);
+    c.Blank = maskOf(a.Blank, b.Blank, d.Blank, e.Blank);
+    c.Control = maskOf(a.Control, b.Control, d.Control, e.Control);
+    c.High = maskOf(a.Bytes, b.Bytes, d.Bytes, e.Bytes);
+  }
+  static std::uint64_t prefixXor(std::uint64_t bits) { return prefixXorShifts(bits); }
+};
+
+void indexBlocksSSE2(const char* p, std::size_t blocks, const char* limit, IndexCarry& carry,
+                     std::uint64_t* masks) {
+  indexBlocks<SSE2Isa>(p, blocks, limit, carry, masks);
+}
+
+}  // namespace
+
+const IndexBlocksFunction kIndexBlocksSSE2 = indexBlocksSSE2;
+
+}  // namespace jsonschema
+
+#else
+
+namespace jsonschema {
+const IndexBlocksFunction kIndexBlocksSSE2 = nullptr;
+}  // namespace jsonschema
+
+#endif
