@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,6 +15,10 @@
 #include "jsonschema/record_dump.h"
 
 namespace jsonschema {
+
+// Test names and messages show the path by its name.
+void PrintTo(IndexPath path, std::ostream* out) { *out << indexPathName(path); }
+
 namespace {
 
 // Runs `body` with `path` selected, putting the earlier choice back afterwards.
