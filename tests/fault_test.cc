@@ -2,11 +2,14 @@
 // that is closed or stops being read, and checks what it prints, how it ends and the files it
 // leaves.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
+#ifndef _WIN32
 #include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <csignal>
+#include <fstream>
+#include <iostream>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -59,6 +62,26 @@ StreamOptions stdoutCutAfterOneByte(bool ignoreSigpipe) {
   return options;
 }
 
+#ifdef _WIN32
+// Windows has no root to drop: the run is the test's own.
+RunResult runUnprivileged(const ScratchDir& dir, const std::vector<std::string>& args) {
+  std::vector<std::string> argv{"schemastruct"};
+  for (const std::string& arg : args) argv.push_back(expandDir(arg, dir.path()));
+  RunOptions options;
+  options.Directory = dir.path();
+  return runProgram(kBinary, argv, options);
+}
+
+// Why a file's read-only attribute does not refuse writing it here, or the empty text when it
+// does. Wine run by root lets root write any file.
+std::string whyNoUnprivilegedRun() {
+  ScratchDir dir;
+  const std::string probe = dir.file("probe");
+  if (!writeFile(probe, "x", 0444)) return "cannot make a read-only file in " + dir.path();
+  if (std::ofstream(probe, std::ios::app)) return "the read-only attribute refuses no writer here";
+  return "";
+}
+#else
 // Root may open any file, so a run that needs a permission refused drops to uid 65534 through
 // setpriv; anyone else runs the tool directly and is refused by the mode bits alone.
 std::vector<std::string> unprivilegedArgv(const std::vector<std::string>& args,
@@ -87,8 +110,13 @@ std::string whyNoUnprivilegedRun() {
   if (got.Status != 2) return "uid 65534 cannot run " + kBinary + ": " + got.Stderr;
   return "";
 }
+#endif
 
 TEST(FaultInput, AnInputTheUserMayNotReadIsAReadFailure) {
+#ifdef _WIN32
+  GTEST_SKIP() << "cannot exist on Windows: its read-only attribute can refuse writing a file, "
+                  "never reading it";
+#endif
   if (const std::string why = whyNoUnprivilegedRun(); !why.empty()) GTEST_SKIP() << why;
   struct Row {
     std::string_view name;
@@ -116,6 +144,10 @@ TEST(FaultInput, AnInputTheUserMayNotReadIsAReadFailure) {
 }
 
 TEST(FaultInput, APipeIsReadToItsEnd) {
+#ifdef _WIN32
+  GTEST_SKIP() << "cannot exist on Windows: no path names standard input (platform_tests reads "
+                  "a named pipe to its end)";
+#endif
   struct Row {
     std::string_view name;
     std::string_view path;
@@ -147,6 +179,13 @@ TEST(FaultOutput, StandardOutputClosedOrNoLongerRead) {
     std::optional<std::string> wantOut;  // out.go, absent when it must not exist
   };
   const std::string wide = wideSchema();
+  const std::string brokenPipe = "Error writing output:  write /dev/stdout: broken pipe\n";
+#ifdef _WIN32
+  // Windows has no SIGPIPE: a write to a closed pipe fails, and the failure is reported.
+  const StreamResult cutAtDefault = {{"p", brokenPipe, 1}, 0};
+#else
+  const StreamResult cutAtDefault = {{"p", "", 128 + SIGPIPE}, SIGPIPE};
+#endif
   const Row kRows[] = {
       {"closed",
        exampleSchema(),
@@ -164,13 +203,13 @@ TEST(FaultOutput, StandardOutputClosedOrNoLongerRead) {
        wide,
        {},
        stdoutCutAfterOneByte(false),
-       {{"p", "", 128 + SIGPIPE}, SIGPIPE},
+       cutAtDefault,
        std::nullopt},
       {"a pipe closed after one byte, SIGPIPE ignored",
        wide,
        {},
        stdoutCutAfterOneByte(true),
-       {{"p", "Error writing output:  write /dev/stdout: broken pipe\n", 1}, 0},
+       {{"p", brokenPipe, 1}, 0},
        std::nullopt},
   };
   for (const Row& row : kRows) {
@@ -199,30 +238,43 @@ TEST(FaultOutput, AReadOnlyDirectoryKeepsItsFiles) {
     std::optional<FileState> before;  // ro/out.go before the run, absent when there is none
     RunResult want;
     std::optional<FileState> after;
+    std::string_view notOnWindows;  // why the case cannot exist there; empty when it can
   };
   const std::string refused = "Error opening output file:  open $D/ro/out.go: permission denied\n";
   const FileState readOnly{true, "keep me\n", 0444};
   const FileState writable{true, "keep me\n", 0666};
   const Row kRows[] = {
-      {"an existing file the user may not write", readOnly, {"", refused, 1}, readOnly},
-      {"no file yet", std::nullopt, {"", refused, 1}, std::nullopt},
+      {"an existing file the user may not write", readOnly, {"", refused, 1}, readOnly, ""},
+      {"no file yet",
+       std::nullopt,
+       {"", refused, 1},
+       std::nullopt,
+       "the read-only attribute of a directory keeps no new file out"},
       // Opened in place, so only the file's own permission counts, and it keeps its mode.
       {"an existing file anyone may write",
        writable,
        {"", "", 0},
-       FileState{true, exampleGo(), 0666}},
+       FileState{true, exampleGo(), 0666},
+       ""},
   };
   for (const Row& row : kRows) {
     SCOPED_TRACE(row.name);
+#ifdef _WIN32
+    if (!row.notOnWindows.empty()) {
+      std::cout << "skipped \"" << row.name << "\", cannot exist on Windows: " << row.notOnWindows
+                << "\n";
+      continue;
+    }
+#endif
     ScratchDir dir;
     ASSERT_TRUE(writeFile(dir.file("in.json"), exampleSchema()));
     const std::string ro = dir.file("ro");
-    ASSERT_EQ(mkdir(ro.c_str(), 0755), 0);
+    ASSERT_TRUE(makeDirectory(ro, 0755));
     const std::string out = ro + "/out.go";
     if (row.before) {
       ASSERT_TRUE(writeFile(out, row.before->Bytes, row.before->Mode));
     }
-    ASSERT_EQ(chmod(ro.c_str(), 0555), 0);
+    ASSERT_TRUE(setMode(ro, 0555));
     RunResult want = row.want;
     want.Stderr = expandDir(want.Stderr, dir.path());
     EXPECT_EQ(runUnprivileged(dir, {"-i", "in.json", "-o", "$D/ro/out.go"}), want);
@@ -230,7 +282,7 @@ TEST(FaultOutput, AReadOnlyDirectoryKeepsItsFiles) {
     EXPECT_EQ(listDir(ro),
               row.after ? std::vector<std::string>{"out.go"} : std::vector<std::string>{});
     // Lets the scratch directory be removed when the tests do not run as root.
-    ASSERT_EQ(chmod(ro.c_str(), 0755), 0);
+    ASSERT_TRUE(setMode(ro, 0755));
   }
 }
 

@@ -11,7 +11,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <ostream>
 
 namespace schemastruct_test {
 namespace {
@@ -61,26 +60,6 @@ bool feed(int fd, const std::string& input, std::size_t* offset) {
 void closeBoth(const int (&fds)[2]) {
   close(fds[0]);
   close(fds[1]);
-}
-
-void printQuoted(const std::string& text, std::ostream* out) {
-  *out << '"';
-  for (const char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (c == '\n') {
-      *out << "\\n";
-    } else if (c == '\t') {
-      *out << "\\t";
-    } else if (c == '"' || c == '\\') {
-      *out << '\\' << c;
-    } else if (byte < 0x20 || byte == 0x7F) {
-      const char* const kHex = "0123456789abcdef";
-      *out << "\\x" << kHex[byte >> 4] << kHex[byte & 0xF];
-    } else {
-      *out << c;
-    }
-  }
-  *out << '"';
 }
 
 }  // namespace
@@ -147,14 +126,6 @@ RunResult runProgram(const std::string& program, const std::vector<std::string>&
   }
   result.Status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   return result;
-}
-
-void PrintTo(const RunResult& result, std::ostream* out) {
-  *out << "{status " << result.Status << ", stdout ";
-  printQuoted(result.Stdout, out);
-  *out << ", stderr ";
-  printQuoted(result.Stderr, out);
-  *out << "}";
 }
 
 StreamResult runWithStreams(const std::string& program, const std::vector<std::string>& argv,
@@ -278,11 +249,6 @@ StreamResult runWithStreams(const std::string& program, const std::vector<std::s
     result.Run.Status = 128 + result.Signal;
   }
   return result;
-}
-
-void PrintTo(const StreamResult& result, std::ostream* out) {
-  PrintTo(result.Run, out);
-  *out << ", signal " << result.Signal;
 }
 
 }  // namespace schemastruct_test
