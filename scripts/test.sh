@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The test command: installs what is missing, checks formatting, builds with warnings as errors
-# and runs every ctest entry. Stops at the first failure.
+# and runs every ctest entry, on Linux and, under wine, for Windows. Stops at the first failure.
 set -euo pipefail
 
 repo=$(cd "$(dirname "$0")/.." && pwd)
@@ -57,6 +57,10 @@ cmake -S . -B build -DSCHEMASTRUCT_WERROR=ON -DSCHEMASTRUCT_FUZZ=replay
 cmake --build build -j"$jobs"
 echo "== tests"
 ctest --test-dir build --output-on-failure -j"$jobs"
+
+# 3b. The Windows build: cross-compiled with mingw-w64, every test under wine, the corpus output
+#     against this build's, and the ZIP.
+bash scripts/ci_windows.sh build/schemastruct
 
 # 4. The same tests with AddressSanitizer and UndefinedBehaviorSanitizer, leak detection on.
 echo "== sanitizer build (address, undefined)"
