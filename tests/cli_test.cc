@@ -163,6 +163,8 @@ TEST(ParseFailure, MessagesGiveThePositionOrTheReason) {
       {"columns count bytes", "{\"\xc3\xa9\" 1}", "syntax error at line 1, column 7: ", false},
       {"a carriage return ends no line", "{\r\n\"a\" 1}",
        "syntax error at line 2, column 5: ", false},
+      {"a Ctrl-Z byte ends nothing", "{\"$schema\":\"x\"}\x1a",
+       "syntax error at line 1, column 16: ", false},
       {"text after the value", R"({"$schema":"x"} x)",
        "syntax error at line 1, column 17: ", false},
       {"byte-order mark", "\xef\xbb\xbf{\"$schema\":\"x\"}",
