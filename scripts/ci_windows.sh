@@ -66,9 +66,9 @@ bash scripts/wine.sh "$build" "$wineserver" --persistent
 trap 'bash "$repo/scripts/wine.sh" "$build" "$wineserver" --kill || true' EXIT
 echo "== windows: prefix ready after $(($(date +%s) - started)) s"
 
-# 5. Every test under wine. A test is tried up to three times, as wine now and then fails to
-#    start a program or dies at exit in the loader's own teardown ("Inconsistency detected by
-#    ld.so") after the program has done its work.
+# 5. Every test under wine. A test is tried up to three times, for wine's own failures (see
+#    compare_builds.sh): now and then it loses its server, fails to start a program, or dies at
+#    exit after the program has done its work.
 echo "== windows: tests under wine"
 ctest --test-dir "$build" --output-on-failure -j"$jobs" --repeat until-pass:3
 

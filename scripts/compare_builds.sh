@@ -72,10 +72,11 @@ for dir in "$@"; do
   # The names of the results that differ, each file once: "NAME.out", ".err" or ".status".
   mapfile -t differ < <(diff -rq "$out/ref" "$out/new" | sed -n 's|^Files .*/ref/\(.*\)\.[a-z]* and .*|\1|p' |
     LC_ALL=C sort -u | sed 's|%|/|g')
-  # A case that differs is run again, up to twice: wine now and then fails to start a program
-  # (status 1 and not a word) or dies at exit in the loader's own teardown ("Inconsistency
-  # detected by ld.so", status 127) after the program has done its work. Each rerun is listed
-  # with what the first run gave.
+  # A case that differs is run again, up to twice, for wine's own failures, about one run in
+  # 3,000 on two cores: it loses its server ("wine client error:0: recvmsg: Connection reset by
+  # peer", status 1), fails to start a program (status 1 and not a word), or dies at exit in the
+  # loader's teardown ("Inconsistency detected by ld.so", status 127) after the program has done
+  # its work. Each rerun is listed with what the first run gave.
   rerun=()
   still=()
   for file in "${differ[@]}"; do
