@@ -35,7 +35,7 @@ std::span<const char* const> startProcess(int, char**) {
   // The C runtime's argv is in the ANSI code page, which cannot hold every name; the command line
   // itself is UTF-16.
   const wchar_t* line = GetCommandLineW();
-  const std::u16string_view units(reinterpret_cast<const char16_t*>(line), wcslen(line));
+  const std::u16string units(line, line + wcslen(line));
   static std::vector<std::string> args;
   static std::vector<const char*> argv;
   for (const std::u16string& arg : splitCommandLine(units)) args.push_back(wtf8FromUtf16(arg));
