@@ -258,6 +258,10 @@ TEST_F(ReadFileTest, ShrinkingFileEndsWithTheFaultLine) {
   GTEST_SKIP() << "cannot exist on Windows: the input is read, not mapped, so no fault can come "
                   "from it";
 }
+
+TEST_F(ReadFileTest, OtherBusErrorsKeepTheDefaultAction) {
+  GTEST_SKIP() << "cannot exist on Windows: it has no SIGBUS, and no fault handler is set";
+}
 #else
 
 TEST_F(ReadFileTest, UnreadableFile) {
