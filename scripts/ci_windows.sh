@@ -56,12 +56,27 @@ for dll in $imports; do
 done
 
 # 4. The prefix: made once by wineboot and kept in the build folder; owned by the user that
-#    scripts/wine.sh runs wine as. One wine server serves every run until the stage ends.
-if [ ! -f "$build/wine/system.reg" ]; then
+#    scripts/wine.sh runs wine as, uid 65534 when this runs as root and that user can reach the
+#    build and the shared folder. One wine server serves every run until the stage ends.
+owner=$(id -u)
+rm -f "$build/wine-as-root"
+if [ "$owner" -eq 0 ]; then
+  reach=("$build/schemastruct.exe" "$repo/README.md")
+  [ ! -d "$repo/../shared/corpus" ] || reach+=("$repo/../shared/corpus")
+  if setpriv --reuid=65534 --regid=65534 --clear-groups ls -d "${reach[@]}" >/dev/null 2>&1 &&
+    setpriv --reuid=65534 --regid=65534 --clear-groups test -r "$build/schemastruct.exe"; then
+    owner=65534
+  else
+    echo "== windows: uid 65534 cannot reach $build; wine runs as root, and the tests of the" \
+      "read-only attribute skip"
+    touch "$build/wine-as-root"
+  fi
+fi
+if [ ! -f "$build/wine/system.reg" ] || [ "$(stat -c %u "$build/wine")" != "$owner" ]; then
   echo "== windows: making the wine prefix"
   rm -rf "$build/wine" "$build/wine-home"
   mkdir -p "$build/wine" "$build/wine-home"
-  [ "$(id -u)" -ne 0 ] || chown 65534:65534 "$build/wine" "$build/wine-home"
+  [ "$(id -u)" -ne 0 ] || chown "$owner:$owner" "$build/wine" "$build/wine-home"
   bash scripts/wine.sh "$build" wineboot --init
 fi
 bash scripts/wine.sh "$build" "$wineserver" --persistent

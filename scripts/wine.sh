@@ -2,7 +2,8 @@
 # Runs a Windows program under wine in the prefix that ci_windows.sh makes below DIR: the
 # emulator through which CMake and ctest run the Windows build's programs. Called by root, it runs
 # wine as uid 65534, since wine run by root lets root write a file whose read-only attribute is
-# set, which Windows refuses to anyone.
+# set, which Windows refuses to anyone; unless DIR/wine-as-root exists, which ci_windows.sh
+# leaves where uid 65534 cannot reach DIR.
 # Usage: wine.sh DIR PROGRAM [ARG...]
 set -euo pipefail
 
@@ -18,7 +19,7 @@ run=("$wine")
 if setarch "$(uname -m)" -R true 2>/dev/null; then
   run=(setarch "$(uname -m)" -R "${run[@]}")
 fi
-if [ "$(id -u)" -eq 0 ]; then
+if [ "$(id -u)" -eq 0 ] && [ ! -e "$dir/wine-as-root" ]; then
   run=(setpriv --reuid=65534 --regid=65534 --clear-groups "${run[@]}")
 fi
 exec "${run[@]}" "$@"
