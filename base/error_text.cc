@@ -372,9 +372,7 @@ constexpr Description kDescriptions[] = {
 #ifdef EREMOTEIO
     {EREMOTEIO, "remote I/O error"},
 #endif
-#ifdef EDQUOT
-    {EDQUOT, "disc quota exceeded"},
-#endif
+    {kDiscQuotaErrno, "disc quota exceeded"},
 #ifdef ENOMEDIUM
     {ENOMEDIUM, "no medium found"},
 #endif

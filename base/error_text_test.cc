@@ -26,7 +26,7 @@ TEST(ErrorTextTest, Descriptions) {
       {ENOSPC, "no space left on device"},
       {EPIPE, "broken pipe"},
       {EBADF, "bad file descriptor"},
-      {EDQUOT, "disc quota exceeded"},
+      {kDiscQuotaErrno, "disc quota exceeded"},
       {99999, "errno 99999"},
       {-3, "errno -3"},
   };

@@ -33,7 +33,7 @@ bool collect(const fs::path& path, std::vector<fs::path>& files) {
   }
   fs::recursive_directory_iterator it(path, error);
   if (error) {
-    std::fprintf(stderr, "cannot list %s: %s\n", path.c_str(), error.message().c_str());
+    std::fprintf(stderr, "cannot list %s: %s\n", path.string().c_str(), error.message().c_str());
     return false;
   }
   std::vector<fs::path> found;
@@ -44,7 +44,7 @@ bool collect(const fs::path& path, std::vector<fs::path>& files) {
     }
   }
   if (error) {
-    std::fprintf(stderr, "cannot list %s: %s\n", path.c_str(), error.message().c_str());
+    std::fprintf(stderr, "cannot list %s: %s\n", path.string().c_str(), error.message().c_str());
     return false;
   }
   std::sort(found.begin(), found.end());
@@ -62,10 +62,10 @@ int main(int argc, char** argv) {
   std::string bytes;
   for (const fs::path& file : files) {
     if (!readWhole(file, bytes)) {
-      std::fprintf(stderr, "cannot read %s\n", file.c_str());
+      std::fprintf(stderr, "cannot read %s\n", file.string().c_str());
       return 1;
     }
-    std::fprintf(stderr, "running %s\n", file.c_str());
+    std::fprintf(stderr, "running %s\n", file.string().c_str());
     (void)LLVMFuzzerTestOneInput(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
   }
   std::fprintf(stderr, "replayed %zu inputs\n", files.size());

@@ -29,19 +29,23 @@ struct FileIdentity {
   std::uint64_t Index = 0;
 };
 
-// The bytes of an input file. Regular files are mapped, anything else (pipes, devices) is read
-// to its end. The bytes stay valid until the process ends.
+// The bytes of an input file. On POSIX systems regular files are mapped, anything else (pipes,
+// devices) is read to its end; Windows reads every file, since a mapped file cannot be cut to
+// length zero while the mapping lasts. The bytes stay valid until the process ends.
 struct InputFile {
   std::string_view Bytes;
   bool Mapped = false;
   FileIdentity Identity;
 };
 
-// Reads the file at `path` whole. The error text is "open PATH: reason" or "read PATH: reason".
+// Reads the file at `path` whole. The error text is "open PATH: reason" or "read PATH: reason";
+// on Windows, a file on disk that ends short of the size it had when reading began gives
+// "read PATH: " and base::kShrankDescription.
 base::Result<InputFile> readFile(const std::string& path);
 
 // From now on, a fault on the most recent input mapping (the file shrank under us) writes `line`
-// to standard error and ends the process with status 1, instead of crashing.
+// to standard error and ends the process with status 1, instead of crashing. Nothing to do where
+// nothing is mapped.
 void reportInputFaultsAs(std::string line);
 
 // Whether `path` names the file with identity `file`, through any spelling or link.

@@ -1,6 +1,9 @@
 // Tests of reading the input file (regular files, special files, failures, a shrinking file) and
 // of telling whether a path names it.
 
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <fcntl.h>
 #include <grp.h>
 #include <signal.h>
@@ -8,6 +11,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <gtest/gtest.h>
 
@@ -17,19 +21,33 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <random>
 #include <string>
+#include <thread>
 
+#include "base/error_text.h"
 #include "platform/platform.h"
 
 namespace platform {
 namespace {
 
+#ifdef _WIN32
+// Windows reads regular files too: a mapped input could not be cut to length zero when -o names
+// it, and nothing on a local disk can shrink while it is read.
+constexpr bool kMapsRegularFiles = false;
+constexpr const char* kNullDevice = "NUL";
+#else
+constexpr bool kMapsRegularFiles = true;
+constexpr const char* kNullDevice = "/dev/null";
+#endif
+
 class ReadFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (std::filesystem::temp_directory_path() / "read_file_test.XXXXXX");
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() /
+                                      ("read_file_test." + std::to_string(std::random_device()()));
+    ASSERT_TRUE(std::filesystem::create_directory(dir));
+    dir_ = dir.string();
   }
   void TearDown() override { std::filesystem::remove_all(dir_); }
 
@@ -42,6 +60,7 @@ class ReadFileTest : public ::testing::Test {
   std::string dir_;
 };
 
+#ifndef _WIN32
 struct ChildOutcome {
   int Status = 0;  // as waitpid reports it
   std::string Stderr;
@@ -71,6 +90,7 @@ ChildOutcome runInChild(const std::function<void()>& body) {
   ::waitpid(pid, &outcome.Status, 0);
   return outcome;
 }
+#endif
 
 TEST_F(ReadFileTest, MapsARegularFileWhole) {
   std::string content = "\xEF\xBB\xBF{\"a\":\0}";
@@ -79,7 +99,7 @@ TEST_F(ReadFileTest, MapsARegularFileWhole) {
   const base::Result<InputFile> result = readFile(path);
   ASSERT_EQ(result.Err.Text, "");
   EXPECT_EQ(result.Value.Bytes, content);
-  EXPECT_TRUE(result.Value.Mapped);
+  EXPECT_EQ(result.Value.Mapped, kMapsRegularFiles);
 }
 
 // The output file must never be the input under another name: creating it would cut the input
@@ -87,15 +107,32 @@ TEST_F(ReadFileTest, MapsARegularFileWhole) {
 TEST_F(ReadFileTest, TellsEveryPathThatNamesTheFile) {
   const std::string path = write("schema.json", "{}");
   const std::string other = write("other.json", "{}");
+#ifdef _WIN32
+  ASSERT_TRUE(CreateHardLinkA((dir_ + "/hard.json").c_str(), path.c_str(), nullptr));
+  // Symbolic links need a privilege or developer mode, and wine makes none while it reports
+  // success; where none is made only the rest is checked.
+  const bool soft = CreateSymbolicLinkA((dir_ + "/soft.json").c_str(), "schema.json", 0) != 0 &&
+                    GetFileAttributesA((dir_ + "/soft.json").c_str()) != INVALID_FILE_ATTRIBUTES;
+#else
   ASSERT_EQ(::link(path.c_str(), (dir_ + "/hard.json").c_str()), 0);
   ASSERT_EQ(::symlink("schema.json", (dir_ + "/soft.json").c_str()), 0);
+  const bool soft = true;
+#endif
   const base::Result<InputFile> result = readFile(path);
   ASSERT_EQ(result.Err.Text, "");
   const FileIdentity& id = result.Value.Identity;
   EXPECT_TRUE(namesFile(path, id));
   EXPECT_TRUE(namesFile(dir_ + "/./schema.json", id));
   EXPECT_TRUE(namesFile(dir_ + "/hard.json", id));
-  EXPECT_TRUE(namesFile(dir_ + "/soft.json", id));
+  if (soft) {
+    EXPECT_TRUE(namesFile(dir_ + "/soft.json", id));
+  }
+#ifdef _WIN32
+  // Windows paths ignore case, take either slash and may go through ".." and the drive's root.
+  EXPECT_TRUE(namesFile(dir_ + "\\SCHEMA.JSON", id));
+  EXPECT_TRUE(namesFile(
+      dir_ + "\\..\\" + std::filesystem::path(dir_).filename().string() + "/schema.json", id));
+#endif
   EXPECT_FALSE(namesFile(other, id));
   EXPECT_FALSE(namesFile(dir_ + "/missing.json", id));
   EXPECT_FALSE(namesFile(dir_, id));
@@ -130,6 +167,33 @@ TEST_F(ReadFileTest, Failures) {
   }
 }
 
+#ifdef _WIN32
+// Windows names a pipe \\.\pipe\NAME; its end is where the server closes its end.
+TEST_F(ReadFileTest, ReadsAPipeToItsEnd) {
+  std::string content;
+  for (int k = 0; content.size() < 300000; ++k) content += std::to_string(k) + ",";
+  const std::string name = "\\\\.\\pipe\\read_file_test-" + std::to_string(GetCurrentProcessId());
+  const HANDLE server = CreateNamedPipeA(name.c_str(), PIPE_ACCESS_OUTBOUND,
+                                         PIPE_TYPE_BYTE | PIPE_WAIT, 1, 4096, 4096, 0, nullptr);
+  ASSERT_NE(server, INVALID_HANDLE_VALUE);
+  bool complete = false;
+  std::thread writer([&] {
+    if (!ConnectNamedPipe(server, nullptr) && GetLastError() != ERROR_PIPE_CONNECTED) return;
+    DWORD wrote = 0;
+    complete =
+        WriteFile(server, content.data(), static_cast<DWORD>(content.size()), &wrote, nullptr) &&
+        wrote == content.size();
+    FlushFileBuffers(server);
+    CloseHandle(server);
+  });
+  const base::Result<InputFile> result = readFile(name);
+  writer.join();
+  EXPECT_TRUE(complete);
+  EXPECT_EQ(result.Err.Text, "");
+  EXPECT_EQ(result.Value.Bytes, content);
+  EXPECT_FALSE(result.Value.Mapped);
+}
+#else
 TEST_F(ReadFileTest, ReadsAPipeToItsEnd) {
   std::string content;
   for (int k = 0; content.size() < 300000; ++k) content += std::to_string(k) + ",";
@@ -152,9 +216,10 @@ TEST_F(ReadFileTest, ReadsAPipeToItsEnd) {
   EXPECT_EQ(result.Value.Bytes, content);
   EXPECT_FALSE(result.Value.Mapped);
 }
+#endif
 
 TEST_F(ReadFileTest, ReadsFilesThatCannotBeMapped) {
-  const base::Result<InputFile> device = readFile("/dev/null");
+  const base::Result<InputFile> device = readFile(kNullDevice);
   EXPECT_EQ(device.Err.Text, "");
   EXPECT_EQ(device.Value.Bytes, "");
   EXPECT_FALSE(device.Value.Mapped);
@@ -168,6 +233,36 @@ TEST_F(ReadFileTest, ReadsFilesThatCannotBeMapped) {
   EXPECT_EQ(proc.Value.Bytes, want);
   EXPECT_FALSE(want.empty());
 }
+
+#ifdef _WIN32
+TEST_F(ReadFileTest, UnreadableFile) {
+  GTEST_SKIP() << "cannot exist on Windows: its read-only attribute can refuse writing a file, "
+                  "never reading it";
+}
+
+// A file that holds fewer bytes than its size said when reading began was cut while it was read.
+// Nothing on a local disk behaves so on demand, but under wine Linux's /sys files do: their size
+// is a page, their text a line.
+TEST_F(ReadFileTest, AFileShorterThanItsSizeIsAReadFailure) {
+  const std::string path = "Z:\\sys\\devices\\system\\cpu\\online";
+  WIN32_FILE_ATTRIBUTE_DATA data = {};
+  if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data) ||
+      data.nFileSizeLow <= 64) {
+    GTEST_SKIP() << "no file here whose size says more than it holds (under wine, " << path
+                 << " is one)";
+  }
+  EXPECT_EQ(readFile(path).Err.Text, "read " + path + ": " + std::string(base::kShrankDescription));
+}
+
+TEST_F(ReadFileTest, ShrinkingFileEndsWithTheFaultLine) {
+  GTEST_SKIP() << "cannot exist on Windows: the input is read, not mapped, so no fault can come "
+                  "from it";
+}
+
+TEST_F(ReadFileTest, OtherBusErrorsKeepTheDefaultAction) {
+  GTEST_SKIP() << "cannot exist on Windows: it has no SIGBUS, and no fault handler is set";
+}
+#else
 
 TEST_F(ReadFileTest, UnreadableFile) {
   const std::string path = write("secret.json", "{}");
@@ -223,6 +318,7 @@ TEST_F(ReadFileTest, OtherBusErrorsKeepTheDefaultAction) {
   }
   EXPECT_EQ(written, "");
 }
+#endif
 
 }  // namespace
 }  // namespace platform

@@ -38,8 +38,7 @@ if [ ! -x build/schemastruct ]; then
   configure build -DSCHEMASTRUCT_WERROR=ON -DSCHEMASTRUCT_FUZZ=replay
   cmake --build build -j"$jobs" --target schemastruct
 fi
-bash scripts/compare_builds.sh build/schemastruct build-arm64/schemastruct \
-  --emulator-b "$emulator" --jobs "$jobs"
+bash scripts/compare_builds.sh --emulator "$emulator" build/schemastruct build-arm64/schemastruct
 
 echo "== arm64 package"
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' build-arm64/CMakeCache.txt)

@@ -1,99 +1,110 @@
 #!/usr/bin/env bash
-# Runs two builds of schemastruct on every *.json schema of the shared corpus and checks that they
-# agree byte for byte: standard output, standard error and exit status. Meant for a cross build
-# against the native one, the cross-built tool running under an emulator.
-#   scripts/compare_builds.sh BIN_A BIN_B [--emulator-a CMD] [--emulator-b CMD] [--corpus DIR]
-#                             [--jobs N]
-# CMD is split at spaces, e.g. --emulator-b "qemu-aarch64 -L /usr/aarch64-linux-gnu". The corpus
-# is ../shared/corpus beside the repository; without it the script says so and exits 0. Exits 1
-# when any schema gives different results, 2 on a usage error.
+# Runs two builds of schemastruct over every .json file below the given folders (by default
+# ../shared/corpus) and compares, file by file, standard output, standard error and the exit
+# status, byte for byte. A build for another machine runs through --emulator (wine, qemu-aarch64).
+# The program name in a usage line is the one text set aside: under wine it is the full Windows
+# path of the .exe, so "Usage of NAME:" lines are compared as "Usage of PROGRAM:".
+# Usage: compare_builds.sh [--emulator 'COMMAND WORDS'] REFERENCE CANDIDATE [DIR...]
 set -euo pipefail
 
-usage() {
-  echo "usage: $0 BIN_A BIN_B [--emulator-a CMD] [--emulator-b CMD] [--corpus DIR] [--jobs N]" >&2
-  exit 2
-}
 repo=$(cd "$(dirname "$0")/.." && pwd)
-corpus=$repo/../shared/corpus
-jobs=$(nproc)
-emulator_a="" emulator_b=""
-binaries=()
-while [ $# -gt 0 ]; do
-  case $1 in
-    --emulator-a) [ $# -ge 2 ] || usage; emulator_a=$2; shift 2 ;;
-    --emulator-b) [ $# -ge 2 ] || usage; emulator_b=$2; shift 2 ;;
-    --corpus) [ $# -ge 2 ] || usage; corpus=$2; shift 2 ;;
-    --jobs) [ $# -ge 2 ] || usage; jobs=$2; shift 2 ;;
-    -*) usage ;;
-    *) binaries+=("$1"); shift ;;
-  esac
-done
-[ ${#binaries[@]} = 2 ] || usage
-for binary in "${binaries[@]}"; do
-  [ -f "$binary" ] || { echo "compare_builds: no such file: $binary" >&2; exit 2; }
-done
-if [ ! -d "$corpus" ]; then
-  echo "compare_builds: skipped: no corpus at $corpus"
-  exit 0
+emulator=""
+if [ "${1:-}" = --emulator ]; then
+  emulator=$2
+  shift 2
 fi
+if [ $# -lt 2 ]; then
+  echo "usage: $0 [--emulator 'COMMAND WORDS'] REFERENCE CANDIDATE [DIR...]" >&2
+  exit 2
+fi
+reference=$(realpath "$1")
+candidate=$(realpath "$2")
+shift 2
+[ $# -gt 0 ] || set -- "$repo/../shared/corpus"
 
-work=$(mktemp -d /tmp/schemastruct-compare-builds-XXXXXX)
+work=$(mktemp -d /tmp/schemastruct-compare-XXXXXX)
 trap 'rm -rf "$work"' EXIT
-export BIN_A BIN_B EMULATOR_A EMULATOR_B WORK
-BIN_A=$(realpath "${binaries[0]}") BIN_B=$(realpath "${binaries[1]}")
-EMULATOR_A=$emulator_a EMULATOR_B=$emulator_b WORK=$work
 
-# One worker takes a batch of schemas and prints, for each, "same" or what differs and where.
-# Both runs happen in a scratch folder of the worker's own with standard input from /dev/null.
-worker='
-set -u
-read -ra emulator_a <<<"$EMULATOR_A"
-read -ra emulator_b <<<"$EMULATOR_B"
-dir=$(mktemp -d "$WORK/run-XXXXXX")
-cd "$dir"
-for schema in "$@"; do
-  status_a=0 status_b=0
-  "${emulator_a[@]}" "$BIN_A" -i "$schema" </dev/null >a.out 2>a.err || status_a=$?
-  "${emulator_b[@]}" "$BIN_B" -i "$schema" </dev/null >b.out 2>b.err || status_b=$?
-  found=""
-  cmp -s a.out b.out || found="$found stdout"
-  cmp -s a.err b.err || found="$found stderr"
-  [ "$status_a" = "$status_b" ] || found="$found status($status_a/$status_b)"
-  if [ -z "$found" ]; then
-    echo same
-  else
-    echo "differs:$found: $schema"
-    # The outputs of one difference are kept for the report; mkdir lets only one worker in.
-    if mkdir "$WORK/kept" 2>/dev/null; then
-      cp a.out a.err b.out b.err "$WORK/kept/" && echo "$schema" >"$WORK/kept/schema"
+# One batch of files, run by both builds inside DIR; each result is kept under the file's path
+# with every "/" turned into "%".
+run_batch() {
+  local dir=$1 out=$2 reference=$3 candidate=$4 emulator=$5
+  shift 5
+  cd "$dir"
+  local file name status
+  for file in "$@"; do
+    name=${file//\//%}
+    status=0
+    "$reference" -i "$file" >"$out/ref/$name.out" 2>"$out/ref/$name.err" || status=$?
+    echo "$status" >"$out/ref/$name.status"
+    status=0
+    # shellcheck disable=SC2086 # the emulator's words are meant to split
+    $emulator "$candidate" -i "$file" >"$out/new/$name.out" 2>"$out/new/$name.err" || status=$?
+    echo "$status" >"$out/new/$name.status"
+    # Only a usage listing, which comes with status 2, names the program.
+    if [ "$status" = 2 ]; then
+      sed -i 's/^Usage of .*:$/Usage of PROGRAM:/' "$out/ref/$name.err" "$out/new/$name.err"
     fi
+  done
+}
+export -f run_batch
+
+failed=0
+for dir in "$@"; do
+  if [ ! -d "$dir" ]; then
+    echo "== compare: skipped $dir: no such folder"
+    continue
   fi
+  dir=$(realpath "$dir")
+  out="$work/$(basename "$dir")"
+  mkdir -p "$out/ref" "$out/new"
+  (cd "$dir" && find . -type f -name '*.json' | LC_ALL=C sort) >"$out/list"
+  total=$(wc -l <"$out/list")
+  if [ "$total" -eq 0 ]; then
+    echo "== compare: skipped $dir: no .json file"
+    continue
+  fi
+  started=$(date +%s)
+  tr '\n' '\0' <"$out/list" |
+    xargs -0 -P "$(nproc)" -n 64 bash -c 'run_batch "$@"' _ "$dir" "$out" "$reference" \
+      "$candidate" "$emulator"
+  ran=$(date +%s)
+  # The names of the results that differ, each file once: "NAME.out", ".err" or ".status".
+  mapfile -t differ < <(diff -rq "$out/ref" "$out/new" | sed -n 's|^Files .*/ref/\(.*\)\.[a-z]* and .*|\1|p' |
+    LC_ALL=C sort -u | sed 's|%|/|g')
+  # A case that differs is run again, up to twice, for wine's own failures, about one run in
+  # 3,000 on two cores: it loses its server ("wine client error:0: recvmsg: Connection reset by
+  # peer", status 1), fails to start a program (status 1 and not a word), or dies at exit in the
+  # loader's teardown ("Inconsistency detected by ld.so", status 127) after the program has done
+  # its work. Each rerun is listed with what the first run gave.
+  rerun=()
+  still=()
+  for file in "${differ[@]}"; do
+    name=${file//\//%}
+    first="status $(cat "$out/new/$name.status"), stderr: $(head -c 200 "$out/new/$name.err")"
+    for _ in 1 2; do
+      (run_batch "$dir" "$out" "$reference" "$candidate" "$emulator" "$file")
+      if cmp -s "$out/ref/$name.out" "$out/new/$name.out" &&
+        cmp -s "$out/ref/$name.err" "$out/new/$name.err" &&
+        cmp -s "$out/ref/$name.status" "$out/new/$name.status"; then
+        rerun+=("$file (first run: $first)")
+        continue 2
+      fi
+    done
+    still+=("$file")
+  done
+  differ=("${still[@]}")
+  same=$((total - ${#differ[@]}))
+  echo "== compare: $dir: $same of $total identical (stdout, stderr, status), ${#rerun[@]} of" \
+    "them on a rerun; $((ran - started)) s to run, $(($(date +%s) - ran)) s to compare"
+  for line in "${rerun[@]}"; do
+    echo "   rerun: $line"
+  done
+  for file in "${differ[@]:0:20}"; do
+    name=${file//\//%}
+    echo "   differs: $file (status $(cat "$out/ref/$name.status") and $(cat "$out/new/$name.status"))"
+    diff <(head -c 2000 "$out/ref/$name.err") <(head -c 2000 "$out/new/$name.err") | head -5 || true
+  done
+  [ ${#differ[@]} -eq 0 ] || failed=1
 done
-rm -rf "$dir"
-'
-
-find "$corpus" -type f -name '*.json' -print0 | LC_ALL=C sort -z >"$work/schemas"
-total=$(tr -cd '\0' <"$work/schemas" | wc -c)
-if [ "$total" = 0 ]; then
-  echo "compare_builds: no *.json file below $corpus" >&2
-  exit 1
-fi
-# Batches of 25 keep the cost of starting a worker small against the runs it makes.
-xargs -0 -n 25 -P "$jobs" bash -c "$worker" _ <"$work/schemas" >"$work/results"
-
-same=$(grep -c '^same$' "$work/results" || true)
-checked=$(wc -l <"$work/results")
-echo "compare_builds: $same of $total schemas identical (stdout, stderr, exit status)"
-echo "  A: ${EMULATOR_A:+$EMULATOR_A }$BIN_A"
-echo "  B: ${EMULATOR_B:+$EMULATOR_B }$BIN_B"
-if [ "$same" != "$total" ]; then
-  [ "$checked" = "$total" ] || echo "  only $checked of $total schemas were run"
-  grep -v '^same$' "$work/results" | LC_ALL=C sort | head -n 30 | sed 's/^/  /'
-  if [ -e "$work/kept/schema" ]; then
-    kept=$work/kept
-    echo "  standard error and output of A (<) and B (>) for $(cat "$kept/schema"):"
-    diff <(cat "$kept/a.err" "$kept/a.out") <(cat "$kept/b.err" "$kept/b.out") | head -n 40 |
-      sed 's/^/    /' || true
-  fi
-  exit 1
-fi
+exit "$failed"

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The test command: installs what is missing, checks formatting, builds with warnings as errors
-# and runs every ctest entry. Stops at the first failure.
+# and runs every ctest entry, on Linux and, under wine, for Windows. Stops at the first failure.
 set -euo pipefail
 
 repo=$(cd "$(dirname "$0")/.." && pwd)
@@ -48,6 +48,10 @@ echo "== tests"
 ctest --test-dir build --output-on-failure --no-tests=error -j"$jobs"
 bash scripts/ci_libcxx.sh  # the whole suite again with clang 16 and libc++
 bash scripts/ci_arm64.sh   # cross-built for arm64 under qemu, compared with build/, the arm64 .deb
+
+# 3b. The Windows build: cross-compiled with mingw-w64, every test under wine, the corpus output
+#     against this build's, and the ZIP.
+bash scripts/ci_windows.sh build/schemastruct
 
 # 4. The same tests with AddressSanitizer and UndefinedBehaviorSanitizer, leak detection on.
 echo "== sanitizer build (address, undefined)"

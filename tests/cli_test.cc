@@ -1,7 +1,9 @@
 // Runs the built schemastruct binary and checks standard output, standard error, exit status and
 // the files it leaves.
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <optional>
@@ -161,6 +163,8 @@ TEST(ParseFailure, MessagesGiveThePositionOrTheReason) {
       {"columns count bytes", "{\"\xc3\xa9\" 1}", "syntax error at line 1, column 7: ", false},
       {"a carriage return ends no line", "{\r\n\"a\" 1}",
        "syntax error at line 2, column 5: ", false},
+      {"a Ctrl-Z byte ends nothing", "{\"$schema\":\"x\"}\x1a",
+       "syntax error at line 1, column 16: ", false},
       {"text after the value", R"({"$schema":"x"} x)",
        "syntax error at line 1, column 17: ", false},
       {"byte-order mark", "\xef\xbb\xbf{\"$schema\":\"x\"}",
@@ -293,6 +297,60 @@ TEST(Output, UnusualNamesAndTypeTextsAreWrittenUnchanged) {
   EXPECT_EQ(runTool(dir, {"-i", "in.json"}), (RunResult{std::string(kWant), "", 0}));
 }
 
+// Windows passes arguments as UTF-16, which the tool works with as UTF-8, an unpaired surrogate as
+// its three-byte form; on POSIX the bytes pass as they are. Either way the bytes come back alike.
+TEST(CommandLine, ArgumentsThatAreNotASCIIComeThroughUnchanged) {
+  struct Row {
+    std::string_view name;
+    std::vector<std::string> argv;
+    RunResult want;  // "$G" in Stdout stands for the example's text after its package name
+    std::vector<std::string> wantFiles;
+  };
+  const std::string input =
+      "donn\xc3\xa9"
+      "es.json";
+  const Row kRows[] = {
+      {"a path and a package name with accents",
+       {"schemastruct", "-i", input, "-p", "p\xc3\xa2quet"},
+       {"package p\xc3\xa2quet$G", "", 0},
+       {input}},
+      {"an output file name beyond the Basic Multilingual Plane",
+       {"schemastruct", "-i", "$D/" + input, "-o", "\xf0\x9f\x98\x80.go"},
+       {"", "", 0},
+       {input, "\xf0\x9f\x98\x80.go"}},
+      {"an unpaired surrogate in a missing path",
+       {"schemastruct", "-i", "\xed\xa0\x80.json"},
+       {"", concat(kReadFailure, "open \xed\xa0\x80.json: no such file or directory\n"), 1},
+       {input}},
+      {"an unpaired surrogate in the package name",
+       {"schemastruct", "-i", input, "-p", "\xed\xb0\x80x"},
+       {"package \xed\xb0\x80x$G", "", 0},
+       {input}},
+      {"the invocation name",
+       {"outil-\xc3\xa9", "-h"},
+       {"", concat("Usage of outil-\xc3\xa9", std::string_view(kUsage).substr(21)), 2},
+       {input}},
+  };
+  const std::string example = exampleGo();
+  const std::string body = example.substr(example.find('\n'));
+  for (const Row& row : kRows) {
+    SCOPED_TRACE(row.name);
+    ScratchDir dir;
+    ASSERT_TRUE(writeFile(dir.file(input), exampleSchema()));
+    std::vector<std::string> argv;
+    for (const std::string& arg : row.argv) argv.push_back(expandDir(arg, dir.path()));
+    RunOptions options;
+    options.Directory = dir.path();
+    RunResult want = row.want;
+    if (want.Stdout.ends_with("$G")) want.Stdout.replace(want.Stdout.size() - 2, 2, body);
+    EXPECT_EQ(runProgram(kBinary, argv, options), want);
+    EXPECT_EQ(listDir(dir.path()), row.wantFiles);
+    if (row.wantFiles.size() > 1) {
+      EXPECT_EQ(readFile(dir.file(row.wantFiles[1])), example);
+    }
+  }
+}
+
 TEST(OutputFile, TheFileHoldsTheTextAndStandardOutputStaysEmpty) {
   struct Row {
     std::string_view name;
@@ -346,6 +404,10 @@ TEST(OutputFile, CreateFailuresCreateNothing) {
 }
 
 TEST(OutputFile, AFileTheUserMayOnlyWriteIsRefused) {
+#ifdef _WIN32
+  GTEST_SKIP() << "cannot exist on Windows: its read-only attribute can refuse writing a file, "
+                  "never reading it";
+#else
   if (const std::string why = whyNoUnprivilegedRun(kBinary); !why.empty()) GTEST_SKIP() << why;
   ScratchDir dir;
   ASSERT_TRUE(writeFile(dir.file("in.json"), exampleSchema(), 0644));
@@ -361,24 +423,36 @@ TEST(OutputFile, AFileTheUserMayOnlyWriteIsRefused) {
   EXPECT_EQ(
       got, (RunResult{"", "Error opening output file:  open " + out + ": permission denied\n", 1}));
   EXPECT_EQ(readFileState(out), (FileState{true, "keep me\n", 0222}));
+#endif
 }
 
+// Linux's device that is always full; wine shows it to Windows programs on drive Z:, which
+// stands for Linux's root.
+#ifdef _WIN32
+const std::string kFullDevice = "Z:\\dev\\full";
+#else
+const std::string kFullDevice = "/dev/full";
+#endif
+
 TEST(WriteFailure, AFullDeviceIsReported) {
-  if (access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full on this system";
+  if (!pathExists(kFullDevice)) {
+    GTEST_SKIP() << "no device that is always full at " << kFullDevice
+                 << " (Windows has none of its own)";
+  }
   struct Row {
     std::string_view name;
     std::vector<std::string> args;
     std::string stdoutPath;
-    std::string_view want;
+    std::string want;
   };
   const Row kRows[] = {
-      {"-o /dev/full",
-       {"-o", "/dev/full"},
+      {"-o naming the device",
+       {"-o", kFullDevice},
        "",
-       "Error writing output:  write /dev/full: no space left on device\n"},
+       "Error writing output:  write " + kFullDevice + ": no space left on device\n"},
       {"standard output",
        {},
-       "/dev/full",
+       kFullDevice,
        "Error writing output:  write /dev/stdout: no space left on device\n"},
   };
   for (const Row& row : kRows) {

@@ -2,11 +2,14 @@
 // that is closed or stops being read, and checks what it prints, how it ends and the files it
 // leaves.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
+#ifndef _WIN32
 #include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <csignal>
+#include <fstream>
+#include <iostream>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -70,6 +73,10 @@ RunResult runUnprivileged(const ScratchDir& dir, const std::vector<std::string>&
 }
 
 TEST(FaultInput, AnInputTheUserMayNotReadIsAReadFailure) {
+#ifdef _WIN32
+  GTEST_SKIP() << "cannot exist on Windows: its read-only attribute can refuse writing a file, "
+                  "never reading it";
+#endif
   if (const std::string why = whyNoUnprivilegedRun(kBinary); !why.empty()) GTEST_SKIP() << why;
   struct Row {
     std::string_view name;
@@ -97,6 +104,10 @@ TEST(FaultInput, AnInputTheUserMayNotReadIsAReadFailure) {
 }
 
 TEST(FaultInput, APipeIsReadToItsEnd) {
+#ifdef _WIN32
+  GTEST_SKIP() << "cannot exist on Windows: no path names standard input (platform_tests reads "
+                  "a named pipe to its end)";
+#endif
   struct Row {
     std::string_view name;
     std::string_view path;
@@ -128,6 +139,13 @@ TEST(FaultOutput, StandardOutputClosedOrNoLongerRead) {
     std::optional<std::string> wantOut;  // out.go, absent when it must not exist
   };
   const std::string wide = wideSchema();
+  const std::string brokenPipe = "Error writing output:  write /dev/stdout: broken pipe\n";
+#ifdef _WIN32
+  // Windows has no SIGPIPE: a write to a closed pipe fails, and the failure is reported.
+  const StreamResult cutAtDefault = {{"p", brokenPipe, 1}, 0};
+#else
+  const StreamResult cutAtDefault = {{"p", "", 128 + SIGPIPE}, SIGPIPE};
+#endif
   const Row kRows[] = {
       {"closed",
        exampleSchema(),
@@ -145,13 +163,13 @@ TEST(FaultOutput, StandardOutputClosedOrNoLongerRead) {
        wide,
        {},
        stdoutCutAfterOneByte(false),
-       {{"p", "", 128 + SIGPIPE}, SIGPIPE},
+       cutAtDefault,
        std::nullopt},
       {"a pipe closed after one byte, SIGPIPE ignored",
        wide,
        {},
        stdoutCutAfterOneByte(true),
-       {{"p", "Error writing output:  write /dev/stdout: broken pipe\n", 1}, 0},
+       {{"p", brokenPipe, 1}, 0},
        std::nullopt},
   };
   for (const Row& row : kRows) {
@@ -180,30 +198,43 @@ TEST(FaultOutput, AReadOnlyDirectoryKeepsItsFiles) {
     std::optional<FileState> before;  // ro/out.go before the run, absent when there is none
     RunResult want;
     std::optional<FileState> after;
+    std::string_view notOnWindows;  // why the case cannot exist there; empty when it can
   };
   const std::string refused = "Error opening output file:  open $D/ro/out.go: permission denied\n";
   const FileState readOnly{true, "keep me\n", 0444};
   const FileState writable{true, "keep me\n", 0666};
   const Row kRows[] = {
-      {"an existing file the user may not write", readOnly, {"", refused, 1}, readOnly},
-      {"no file yet", std::nullopt, {"", refused, 1}, std::nullopt},
+      {"an existing file the user may not write", readOnly, {"", refused, 1}, readOnly, ""},
+      {"no file yet",
+       std::nullopt,
+       {"", refused, 1},
+       std::nullopt,
+       "the read-only attribute of a directory keeps no new file out"},
       // Opened in place, so only the file's own permission counts, and it keeps its mode.
       {"an existing file anyone may write",
        writable,
        {"", "", 0},
-       FileState{true, exampleGo(), 0666}},
+       FileState{true, exampleGo(), 0666},
+       ""},
   };
   for (const Row& row : kRows) {
     SCOPED_TRACE(row.name);
+#ifdef _WIN32
+    if (!row.notOnWindows.empty()) {
+      std::cout << "skipped \"" << row.name << "\", cannot exist on Windows: " << row.notOnWindows
+                << "\n";
+      continue;
+    }
+#endif
     ScratchDir dir;
     ASSERT_TRUE(writeFile(dir.file("in.json"), exampleSchema()));
     const std::string ro = dir.file("ro");
-    ASSERT_EQ(mkdir(ro.c_str(), 0755), 0);
+    ASSERT_TRUE(makeDirectory(ro, 0755));
     const std::string out = ro + "/out.go";
     if (row.before) {
       ASSERT_TRUE(writeFile(out, row.before->Bytes, row.before->Mode));
     }
-    ASSERT_EQ(chmod(ro.c_str(), 0555), 0);
+    ASSERT_TRUE(setMode(ro, 0555));
     RunResult want = row.want;
     want.Stderr = expandDir(want.Stderr, dir.path());
     EXPECT_EQ(runUnprivileged(dir, {"-i", "in.json", "-o", "$D/ro/out.go"}), want);
@@ -211,7 +242,7 @@ TEST(FaultOutput, AReadOnlyDirectoryKeepsItsFiles) {
     EXPECT_EQ(listDir(ro),
               row.after ? std::vector<std::string>{"out.go"} : std::vector<std::string>{});
     // Lets the scratch directory be removed when the tests do not run as root.
-    ASSERT_EQ(chmod(ro.c_str(), 0755), 0);
+    ASSERT_TRUE(setMode(ro, 0755));
   }
 }
 

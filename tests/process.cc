@@ -13,7 +13,6 @@
 #include <cerrno>
 #include <cstring>
 #include <mutex>
-#include <ostream>
 
 namespace schemastruct_test {
 namespace {
@@ -133,26 +132,6 @@ void dropRootOrExit(bool drop) {
   _exit(127);
 }
 
-void printQuoted(const std::string& text, std::ostream* out) {
-  *out << '"';
-  for (const char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (c == '\n') {
-      *out << "\\n";
-    } else if (c == '\t') {
-      *out << "\\t";
-    } else if (c == '"' || c == '\\') {
-      *out << '\\' << c;
-    } else if (byte < 0x20 || byte == 0x7F) {
-      const char* const kHex = "0123456789abcdef";
-      *out << "\\x" << kHex[byte >> 4] << kHex[byte & 0xF];
-    } else {
-      *out << c;
-    }
-  }
-  *out << '"';
-}
-
 }  // namespace
 
 RunResult runProgram(const std::string& program, const std::vector<std::string>& argv,
@@ -236,14 +215,6 @@ std::string whyNoUnprivilegedRun(const std::string& program) {
   if (got.Status == 2) return "";
   return "uid 65534 cannot run " + program + " (status " + std::to_string(got.Status) +
          "): " + got.Stderr;
-}
-
-void PrintTo(const RunResult& result, std::ostream* out) {
-  *out << "{status " << result.Status << ", stdout ";
-  printQuoted(result.Stdout, out);
-  *out << ", stderr ";
-  printQuoted(result.Stderr, out);
-  *out << "}";
 }
 
 StreamResult runWithStreams(const std::string& program, const std::vector<std::string>& argv,
@@ -368,11 +339,6 @@ StreamResult runWithStreams(const std::string& program, const std::vector<std::s
     result.Run.Status = 128 + result.Signal;
   }
   return result;
-}
-
-void PrintTo(const StreamResult& result, std::ostream* out) {
-  PrintTo(result.Run, out);
-  *out << ", signal " << result.Signal;
 }
 
 const std::vector<std::string>& emulatorCommand() {

@@ -10,8 +10,8 @@
 
 namespace schemastruct_test {
 
-// How the child is started. Its standard input is always /dev/null and its umask 022, so the mode
-// of a file it creates is known.
+// How the child is started. Its standard input is always /dev/null (NUL on Windows) and its umask
+// 022, so the mode of a file it creates is known (Windows has no umask).
 struct RunOptions {
   std::string Directory;   // working directory of the child; empty keeps the parent's
   std::string StdoutPath;  // when set, standard output is this file (e.g. /dev/full), not a pipe
@@ -58,6 +58,7 @@ struct StreamOptions {
   // The reading end of the standard output pipe is closed once this many bytes have been read.
   std::size_t StdoutLimit = std::numeric_limits<std::size_t>::max();
   // The child starts with SIGPIPE ignored; otherwise at its default action, whatever the parent's.
+  // Windows has no signals: a write to a closed pipe fails there either way.
   bool IgnoreSigpipe = false;
   bool DropRoot = false;  // as in RunOptions
 };

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <utility>
 
+#include "base/error_text.h"
 #include "cmd/schemastruct/options.h"
 #include "cmd/schemastruct/output_stream.h"
 #include "cmd/schemastruct/text_guard.h"
@@ -21,7 +22,6 @@ constexpr std::string_view kParseFailure = "Failed to parse the input JSON schem
 constexpr std::string_view kGenerateFailure = "Failed to generate the Go source with error ";
 constexpr std::string_view kOpenFailure = "Error opening output file: ";
 constexpr std::string_view kWriteFailure = "Error writing output: ";
-constexpr std::string_view kShrankReason = "the file shrank while it was being read";
 constexpr std::string_view kStandardOutputName = "/dev/stdout";
 
 constexpr int kFailed = 1;
@@ -61,7 +61,7 @@ int run(std::span<const char* const> argv) {
   if (input.Err) return fail(kReadFailure, input.Err);
   {
     std::string shrank = "read ";
-    shrank.append(o.i).append(": ").append(kShrankReason);
+    shrank.append(o.i).append(": ").append(base::kShrankDescription);
     platform::reportInputFaultsAs(failureLine(kReadFailure, shrank));
   }
 

@@ -1,14 +1,21 @@
 // Tests of the output stream: every byte arrives through a slow pipe, and failures are reported.
 #include "output_stream.h"
 
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <fcntl.h>
-#include <sched.h>
-#include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <random>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -16,17 +23,80 @@
 namespace schemastruct {
 namespace {
 
-// Reads `fd` to its end in small bites, yielding between them, so the writer keeps finding the
+// The few system calls the tests make themselves, on POSIX or on Windows.
+#ifdef _WIN32
+constexpr const char* kNullDevice = "NUL";
+// Linux's /dev/full as wine shows it; Windows has no such device of its own.
+constexpr const char* kFullDevice = "Z:\\dev\\full";
+
+// A pipe that holds about 4 KiB; false on a failure.
+bool makeSmallPipe(platform::FileHandle& readEnd, platform::FileHandle& writeEnd) {
+  HANDLE r = nullptr;
+  HANDLE w = nullptr;
+  if (!CreatePipe(&r, &w, nullptr, 4096)) return false;
+  readEnd = reinterpret_cast<platform::FileHandle>(r);
+  writeEnd = reinterpret_cast<platform::FileHandle>(w);
+  return true;
+}
+
+long readSome(platform::FileHandle file, char* into, std::size_t size) {
+  DWORD got = 0;
+  if (!ReadFile(reinterpret_cast<HANDLE>(file), into, static_cast<DWORD>(size), &got, nullptr)) {
+    return -1;
+  }
+  return static_cast<long>(got);
+}
+
+void closeEnd(platform::FileHandle file) { CloseHandle(reinterpret_cast<HANDLE>(file)); }
+
+// The device at `path` opened for reading only or for writing only; kNoFile on a failure.
+platform::FileHandle openDevice(const char* path, bool forWriting) {
+  const HANDLE file =
+      CreateFileA(path, forWriting ? GENERIC_WRITE : GENERIC_READ,
+                  FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+  return file == INVALID_HANDLE_VALUE ? platform::kNoFile
+                                      : reinterpret_cast<platform::FileHandle>(file);
+}
+#else
+constexpr const char* kNullDevice = "/dev/null";
+constexpr const char* kFullDevice = "/dev/full";
+
+bool makeSmallPipe(platform::FileHandle& readEnd, platform::FileHandle& writeEnd) {
+  int ends[2];
+  if (::pipe(ends) != 0) return false;
+#ifdef F_SETPIPE_SZ
+  ::fcntl(ends[1], F_SETPIPE_SZ, 4096);  // a hint; the tests hold at any capacity
+#endif
+  readEnd = ends[0];
+  writeEnd = ends[1];
+  return true;
+}
+
+long readSome(platform::FileHandle file, char* into, std::size_t size) {
+  for (;;) {
+    const ssize_t n = ::read(static_cast<int>(file), into, size);
+    if (n >= 0 || errno != EINTR) return static_cast<long>(n);
+  }
+}
+
+void closeEnd(platform::FileHandle file) { ::close(static_cast<int>(file)); }
+
+platform::FileHandle openDevice(const char* path, bool forWriting) {
+  const int fd = ::open(path, (forWriting ? O_WRONLY : O_RDONLY) | O_CLOEXEC);
+  return fd < 0 ? platform::kNoFile : fd;
+}
+#endif
+
+// Reads `file` to its end in small bites, yielding between them, so the writer keeps finding the
 // pipe full.
-std::string drainSlowly(int fd) {
+std::string drainSlowly(platform::FileHandle file) {
   std::string got;
   char bite[997];
   for (;;) {
-    const ssize_t n = ::read(fd, bite, sizeof bite);
-    if (n < 0 && errno == EINTR) continue;
+    const long n = readSome(file, bite, sizeof bite);
     if (n <= 0) break;
     got.append(bite, static_cast<std::size_t>(n));
-    sched_yield();
+    std::this_thread::yield();
   }
   return got;
 }
@@ -45,19 +115,25 @@ TEST(OutputStream, DeliversEveryByteThroughASmallSlowPipe) {
   };
   const Row rows[] = {
       {"blocking", false, false},
+      {"blocking, collected first", false, true},
       {"non-blocking", true, false},
       {"non-blocking, collected first", true, true},
   };
   const std::string text = pattern(3 * OutputStream::kFlushSize + 12345);
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
-    int ends[2];
-    ASSERT_EQ(::pipe(ends), 0);
-#ifdef F_SETPIPE_SZ
-    ::fcntl(ends[1], F_SETPIPE_SZ, 4096);  // a hint; the test holds at any capacity
-#endif
+    platform::FileHandle ends[2];
+    ASSERT_TRUE(makeSmallPipe(ends[0], ends[1]));
     if (row.nonBlocking) {
-      ASSERT_EQ(::fcntl(ends[1], F_SETFL, O_NONBLOCK), 0);
+#ifdef _WIN32
+      closeEnd(ends[0]);
+      closeEnd(ends[1]);
+      std::cout << "skipped \"" << row.name << "\" on Windows: its pipes have no non-blocking "
+                << "mode but LAN Manager's PIPE_NOWAIT, kept for compatibility only\n";
+      continue;
+#else
+      ASSERT_EQ(::fcntl(static_cast<int>(ends[1]), F_SETFL, O_NONBLOCK), 0);
+#endif
     }
     std::string got;
     std::thread reader([&] { got = drainSlowly(ends[0]); });
@@ -72,7 +148,7 @@ TEST(OutputStream, DeliversEveryByteThroughASmallSlowPipe) {
     }
     EXPECT_EQ(w.finish(true).Text, "");  // closing the write end lets the reader see the end
     reader.join();
-    ::close(ends[0]);
+    closeEnd(ends[0]);
     EXPECT_EQ(got.size(), text.size());
     EXPECT_TRUE(got == text);
   }
@@ -81,24 +157,25 @@ TEST(OutputStream, DeliversEveryByteThroughASmallSlowPipe) {
 TEST(OutputStream, ReportsTheFirstFailedWrite) {
   struct Row {
     std::string_view name;
-    const char* path;
-    int flags;
-    std::string_view want;
+    std::string path;
+    bool forWriting;
+    std::string want;
   };
   const Row rows[] = {
-      {"full device", "/dev/full", O_WRONLY, "write /dev/full: no space left on device"},
-      {"descriptor not open for writing", "/dev/null", O_RDONLY,
-       "write /dev/null: bad file descriptor"},
+      {"full device", kFullDevice, true,
+       std::string("write ") + kFullDevice + ": no space left on device"},
+      {"descriptor not open for writing", kNullDevice, false,
+       std::string("write ") + kNullDevice + ": bad file descriptor"},
   };
   std::string missing;
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
-    const int fd = ::open(row.path, row.flags | O_CLOEXEC);
-    if (fd < 0) {
-      missing += std::string(" ") + row.path;
+    const platform::FileHandle file = openDevice(row.path.c_str(), row.forWriting);
+    if (file == platform::kNoFile) {
+      missing += " " + row.path;
       continue;
     }
-    OutputStream w(fd, row.path);
+    OutputStream w(file, row.path);
     // Past the flush mark, so the failure is met while appending and kept until finish().
     w.append(pattern(OutputStream::kFlushSize));
     w.append("more");
@@ -110,37 +187,26 @@ TEST(OutputStream, ReportsTheFirstFailedWrite) {
 class OutputFile : public ::testing::Test {
  protected:
   void SetUp() override {
-    char name[] = "/tmp/output_test.XXXXXX";
-    ASSERT_NE(::mkdtemp(name), nullptr);
-    dir_ = name;
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() /
+                                      ("output_test." + std::to_string(std::random_device()()));
+    ASSERT_TRUE(std::filesystem::create_directory(dir));
+    dir_ = dir.string();
   }
-  void TearDown() override {
-    ::unlink((dir_ + "/out.go").c_str());
-    ::rmdir(dir_.c_str());
-  }
+  void TearDown() override { std::filesystem::remove_all(dir_); }
   std::string dir_;
 };
 
 TEST_F(OutputFile, TruncatesAnExistingFileAndWritesTheText) {
   const std::string path = dir_ + "/out.go";
-  {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT, 0600);
-    ASSERT_GE(fd, 0);
-    ASSERT_EQ(::write(fd, "old text that is longer\n", 24), 24);
-    ::close(fd);
-  }
+  ASSERT_TRUE(std::ofstream(path, std::ios::binary) << "old text that is longer\n");
   const base::Result<platform::FileHandle> file = platform::createOutputFile(path);
   ASSERT_EQ(file.Err.Text, "");
   OutputStream w(file.Value, path);
   w.append("package main\n");
   EXPECT_EQ(w.finish(true).Text, "");
 
-  char got[64];
-  const int fd = ::open(path.c_str(), O_RDONLY);
-  ASSERT_GE(fd, 0);
-  const ssize_t n = ::read(fd, got, sizeof got);
-  ::close(fd);
-  EXPECT_EQ(std::string_view(got, n > 0 ? static_cast<std::size_t>(n) : 0), "package main\n");
+  std::ifstream in(path, std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "package main\n");
 }
 
 TEST_F(OutputFile, ReportsTheFailedOpenWithThePath) {

@@ -1,6 +1,10 @@
 // Tests of the Go source writer: the layout of the text, byte for byte.
 #include "writer.h"
 
+#ifdef _WIN32
+#include <io.h>
+#endif
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -117,7 +121,11 @@ TEST(Writer, StreamedTextEqualsTheTextRenderedInMemory) {
 
   FILE* file = std::tmpfile();
   ASSERT_NE(file, nullptr);
+#ifdef _WIN32
+  OutputStream w(_get_osfhandle(fileno(file)), "tmp");
+#else
   OutputStream w(fileno(file), "tmp");
+#endif
   writeGoSource(w, map, "big");
   EXPECT_LT(w.buffered().size(), OutputStream::kFlushSize);  // flushed along the way
   EXPECT_EQ(w.finish(false).Text, "");
@@ -125,7 +133,8 @@ TEST(Writer, StreamedTextEqualsTheTextRenderedInMemory) {
   std::rewind(file);
   written.resize(std::fread(written.data(), 1, written.size(), file));
   std::fclose(file);
-  EXPECT_EQ(written, whole);
+  EXPECT_EQ(written.size(), whole.size());
+  EXPECT_TRUE(written == whole);  // not shown whole: the text is megabytes long
 }
 
 }  // namespace

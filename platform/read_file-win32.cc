@@ -1,0 +1,142 @@
+// Reading the input file on Windows: read whole into memory with ReadFile, in the bytes the file
+// holds, and told apart from other files by its volume serial number and file index.
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <utility>
+
+#include "base/error_text.h"
+#include "platform/platform.h"
+#include "platform/win32.h"
+
+namespace platform {
+namespace {
+
+// Read buffers are never freed; each starts with a link to the one before, so that they stay
+// reachable from a global and leak checkers do not count them as lost.
+struct KeptBuffer {
+  alignas(std::max_align_t) KeptBuffer* Previous;
+};
+KeptBuffer* gKeptBuffers = nullptr;
+
+constexpr std::size_t kFirstReadSize = std::size_t{1} << 16;
+// ReadFile takes a 32-bit length; 1 GiB stays well inside it.
+constexpr std::size_t kMaxRead = std::size_t{1} << 30;
+
+base::Result<InputFile> failWith(std::string_view op, const std::string& path, int err) {
+  return {InputFile{}, {base::systemErrorText(op, path, err)}};
+}
+
+// Reads to the end of `file` into a kept buffer; returns 0 or the error number. `sizeHint` is the
+// expected length, 0 when it is unknown.
+int readToEnd(HANDLE file, std::size_t sizeHint, std::string_view& bytes) {
+  // One byte beyond the hint lets the read that sees the end fit without growing.
+  std::size_t capacity = sizeHint > 0 ? sizeHint + 1 : kFirstReadSize;
+  char* block = static_cast<char*>(std::malloc(sizeof(KeptBuffer) + capacity));
+  if (block == nullptr) return ENOMEM;
+  std::size_t length = 0;
+  for (;;) {
+    if (length == capacity) {
+      capacity *= 2;
+      char* grown = static_cast<char*>(std::realloc(block, sizeof(KeptBuffer) + capacity));
+      if (grown == nullptr) {
+        std::free(block);
+        return ENOMEM;
+      }
+      block = grown;
+    }
+    DWORD got = 0;
+    const DWORD want = static_cast<DWORD>(std::min(capacity - length, kMaxRead));
+    if (!ReadFile(file, block + sizeof(KeptBuffer) + length, want, &got, nullptr)) {
+      const DWORD error = GetLastError();
+      // The writing end of a pipe was closed: the end of the input.
+      if (error == ERROR_BROKEN_PIPE) break;
+      std::free(block);
+      return win32::errnoFromWindowsError(error);
+    }
+    if (got == 0) break;
+    length += got;
+  }
+  if (length == 0) {
+    std::free(block);
+    bytes = std::string_view("", 0);  // not null, so callers may pass it to memcpy
+    return 0;
+  }
+  auto* kept = reinterpret_cast<KeptBuffer*>(block);
+  kept->Previous = gKeptBuffers;
+  gKeptBuffers = kept;
+  bytes = std::string_view(block + sizeof(KeptBuffer), length);
+  return 0;
+}
+
+// Opens `path` for reading, directories included (they are refused later, as a read), sharing
+// it with every other reader and writer as a POSIX open would.
+HANDLE openForReading(const std::wstring& path, DWORD access) {
+  return CreateFileW(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                     nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_SEQUENTIAL_SCAN,
+                     nullptr);
+}
+
+FileIdentity identityOf(const BY_HANDLE_FILE_INFORMATION& info) {
+  return {info.dwVolumeSerialNumber,
+          (std::uint64_t{info.nFileIndexHigh} << 32) | std::uint64_t{info.nFileIndexLow}};
+}
+
+}  // namespace
+
+base::Result<InputFile> readFile(const std::string& path) {
+  const std::wstring wide = win32::widePath(path);
+  const HANDLE file = openForReading(wide, GENERIC_READ);
+  if (file == INVALID_HANDLE_VALUE) {
+    return failWith("open", path, win32::errnoFromOpenError(GetLastError(), wide));
+  }
+
+  InputFile input;
+  std::size_t sizeHint = 0;
+  if (GetFileType(file) == FILE_TYPE_DISK) {
+    BY_HANDLE_FILE_INFORMATION info = {};
+    if (!GetFileInformationByHandle(file, &info)) {
+      const DWORD error = GetLastError();
+      CloseHandle(file);
+      return failWith("read", path, win32::errnoFromWindowsError(error));
+    }
+    if ((info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+      CloseHandle(file);
+      return failWith("read", path, EISDIR);
+    }
+    input.Identity = identityOf(info);
+    const std::uint64_t size = (std::uint64_t{info.nFileSizeHigh} << 32) | info.nFileSizeLow;
+    if (size > SIZE_MAX / 2) {
+      CloseHandle(file);
+      return failWith("read", path, ENOMEM);
+    }
+    sizeHint = static_cast<std::size_t>(size);
+  }
+  const int err = readToEnd(file, sizeHint, input.Bytes);
+  CloseHandle(file);  // a failed close loses nothing that was read
+  if (err != 0) return failWith("read", path, err);
+  // A file on disk ends where its size said; fewer bytes mean it was cut while it was read.
+  if (input.Bytes.size() < sizeHint) {
+    std::string text = "read ";
+    text.append(path).append(": ").append(base::kShrankDescription);
+    return {InputFile{}, {std::move(text)}};
+  }
+  return {input, {}};
+}
+
+bool namesFile(const std::string& path, const FileIdentity& file) {
+  if (file.Volume == 0 && file.Index == 0) return false;  // the input is no file on disk
+  const HANDLE handle = openForReading(win32::widePath(path), FILE_READ_ATTRIBUTES);
+  if (handle == INVALID_HANDLE_VALUE) return false;
+  BY_HANDLE_FILE_INFORMATION info = {};
+  const bool known = GetFileInformationByHandle(handle, &info) != 0;
+  CloseHandle(handle);
+  if (!known) return false;
+  const FileIdentity other = identityOf(info);
+  return other.Volume == file.Volume && other.Index == file.Index;
+}
+
+// Nothing is mapped, so no fault can come from the input once it is read.
+void reportInputFaultsAs(std::string) {}
+
+}  // namespace platform

@@ -1,0 +1,24 @@
+// What the Windows implementation files share: paths in UTF-16 and Windows error codes turned
+// into the error numbers whose words base/error_text.cc holds.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+#include <string_view>
+
+namespace platform::win32 {
+
+// The UTF-16 form of a path the tool holds in WTF-8, as CreateFileW takes it.
+std::wstring widePath(std::string_view path);
+
+// The error number for a Windows error code: the errno value of the same meaning where there is
+// one, the code itself where there is none (it then reads "errno CODE").
+int errnoFromWindowsError(DWORD error);
+
+// errnoFromWindowsError for a failed open of `path`, where Windows' code says less than Linux
+// would: a directory refused for writing is "is a directory", and a path that goes on below a
+// file is "not a directory" where Windows says only that the path is not found.
+int errnoFromOpenError(DWORD error, const std::wstring& path);
+
+}  // namespace platform::win32
