@@ -95,5 +95,41 @@ TEST(ByteOrderTest, SortMatchesStableSort) {
   }
 }
 
+// Keys that agree over several eight-byte windows and differ past them: by a byte, by zero bytes
+// at the end (where the padded windows agree), or not at all (equal keys keep their order).
+TEST(ByteOrderTest, SortTellsKeysApartPastTheirFirstEightBytes) {
+  const std::string shared(29, 's');
+  const std::vector<std::string> pieces = {
+      "",
+      std::string(1, '\0'),
+      std::string(2, '\0'),
+      std::string(9, '\0'),
+      "b",
+      "a",
+      "a\xFF",
+      "a",
+      std::string(8, 'z'),
+      std::string(8, 'z') + std::string(1, '\0'),
+      "\x80",
+  };
+  std::mt19937 random(5);
+  for (std::size_t count : {12u, 17u, 5000u}) {
+    std::vector<std::string> keys;
+    std::uniform_int_distribution<std::size_t> pick(0, pieces.size() - 1);
+    for (std::size_t i = 0; i < count; ++i) {
+      const std::size_t head = pick(random) % 3;  // 0, 8 or 16 more shared bytes in front
+      keys.push_back(shared.substr(0, 13 + 8 * head) + pieces[pick(random)]);
+    }
+    std::vector<std::size_t> got(count);
+    for (std::size_t i = 0; i < count; ++i) got[i] = i;
+    std::vector<std::size_t> want = got;
+    sortByBytes(got.data(), got.size(), [&](std::size_t i) { return std::string_view(keys[i]); });
+    std::stable_sort(want.begin(), want.end(), [&](std::size_t x, std::size_t y) {
+      return std::string_view(keys[x]) < std::string_view(keys[y]);
+    });
+    EXPECT_EQ(got, want) << count << " keys";
+  }
+}
+
 }  // namespace
 }  // namespace base
