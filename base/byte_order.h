@@ -136,6 +136,12 @@ void sortByBytes(T* items, std::size_t count, KeyOf keyOf) {
     insertionSortByBytes(items, count, keyOf);
     return;
   }
+  // Items that came in order, as the names of a deep chain of one name do, need no slots.
+  bool ordered = true;
+  for (std::size_t i = 1; ordered && i < count; ++i) {
+    ordered = !lessBytes(keyOf(items[i]), keyOf(items[i - 1]));
+  }
+  if (ordered) return;
   std::vector<SortSlot> slots = sortedSlots(items, count, keyOf);
   if (count > kCyclesUpTo) {
     // Following cycles through a large array is a chain of dependent cache misses; copying out

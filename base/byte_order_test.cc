@@ -131,5 +131,31 @@ TEST(ByteOrderTest, SortTellsKeysApartPastTheirFirstEightBytes) {
   }
 }
 
+// Keys that come in order, equal ones among them, stay where they are; one key out of place at
+// either end is still moved.
+TEST(ByteOrderTest, SortKeepsKeysThatCameInOrder) {
+  constexpr std::size_t kCount = 5000;
+  struct Row {
+    const char* name;
+    std::size_t rotation;  // the sorted keys, rotated left by this many places
+  };
+  const Row rows[] = {{"in order", 0}, {"smallest last", 1}, {"largest first", kCount - 1}};
+  std::vector<std::string> sorted;
+  for (std::size_t i = 0; i < kCount; ++i) sorted.push_back("field_" + std::to_string(i / 3));
+  std::sort(sorted.begin(), sorted.end());
+  for (const Row& row : rows) {
+    std::vector<std::string> keys = sorted;
+    std::rotate(keys.begin(), keys.begin() + static_cast<std::ptrdiff_t>(row.rotation), keys.end());
+    std::vector<std::size_t> got(kCount);
+    for (std::size_t i = 0; i < kCount; ++i) got[i] = i;
+    std::vector<std::size_t> want = got;
+    sortByBytes(got.data(), got.size(), [&](std::size_t i) { return std::string_view(keys[i]); });
+    std::stable_sort(want.begin(), want.end(), [&](std::size_t x, std::size_t y) {
+      return std::string_view(keys[x]) < std::string_view(keys[y]);
+    });
+    EXPECT_EQ(got, want) << row.name;
+  }
+}
+
 }  // namespace
 }  // namespace base
