@@ -4,7 +4,9 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "base/byte_order.h"
 #include "naming.h"
@@ -29,10 +31,22 @@ constexpr GoType kGoTypes[] = {
 };
 constexpr std::string_view kUndefined = "undefined";
 
+// The struct names of the type-map entries, one after another in one text: the name of entry i
+// ends where Ends[i] says and begins where the one before it ends.
+struct EntryNames {
+  const char* Text;
+  std::vector<std::size_t> Ends;
+
+  std::string_view operator[](std::size_t i) const {
+    const std::size_t begin = i == 0 ? 0 : Ends[i - 1];
+    return {Text + begin, Ends[i] - begin};
+  }
+};
+
 // What the field building reads besides the property itself.
 struct Context {
   const TypeMap& Types;
-  const std::vector<std::string_view>& EntryNames;  // struct name of each type-map entry
+  const EntryNames& StructNames;  // the struct name of each type-map entry
   base::Arena& Names;
 };
 
@@ -49,7 +63,7 @@ std::string_view getType(std::string_view fieldName, const Schema& fieldSchema,
   if (!fieldSchema.Reference.empty()) {
     if (const TypeEntry* entry = context.Types.find(fieldSchema.Reference)) {
       // The reference is that entry's path text, so the entry's struct name is its name.
-      return context.EntryNames[static_cast<std::size_t>(entry - context.Types.entries().data())];
+      return context.StructNames[static_cast<std::size_t>(entry - context.Types.entries().data())];
     }
   }
   if (!fieldSchema.Properties.empty()) {
@@ -103,10 +117,23 @@ StructMap Generator::CreateStructs() const {
   structs.Names = std::make_unique<base::Arena>();
   const std::vector<TypeEntry>& entries = structs.Types.entries();
 
-  std::vector<std::string_view> entryNames;
-  entryNames.reserve(entries.size());
-  for (const TypeEntry& entry : entries) {
-    entryNames.push_back(structNameIn(entry.Path.Name, *structs.Names));
+  // A struct name comes from the path's name alone: "#/" can stand in the container part only at
+  // its start, so the container never adds to or joins the last segment. The names are put one
+  // after another and kept in one piece, with 8 bytes per entry to find each, where a view of
+  // each would take 16.
+  EntryNames entryNames;
+  {
+    std::string all;
+    std::string room;
+    entryNames.Ends.reserve(entries.size());
+    for (const TypeEntry& entry : entries) {
+      room.resize(entry.Path.Name.size());
+      all.append(writeStructName(entry.Path.Name, room.data()));
+      entryNames.Ends.push_back(all.size());
+    }
+    char* text = structs.Names->allocateArray<char>(all.size());
+    std::copy(all.begin(), all.end(), text);
+    entryNames.Text = text;
   }
 
   // Entries are in byte order of their paths, so among entries of one struct name the one with

@@ -89,11 +89,6 @@ std::string_view writeStructName(std::string_view reference, char* out) {
   return {out, length};
 }
 
-std::string_view structNameIn(std::string_view pathName, base::Arena& names) {
-  char* out = pathName.empty() ? nullptr : names.allocateArray<char>(pathName.size());
-  return writeStructName(pathName, out);
-}
-
 std::string getStructName(std::string_view reference, int n) {
   if (n == 1) {
     std::string out(reference.size(), '\0');

@@ -30,9 +30,4 @@ std::string_view golangNameIn(std::string_view key, base::Arena& names);
 // reference.size() bytes, and returns a view of it there, or of a static "Root".
 std::string_view writeStructName(std::string_view reference, char* out);
 
-// The struct name of a type path, from the path's name alone, kept in `names`: "#/" can stand in
-// the container part only at its start, so the container never adds to or joins the last
-// segment.
-std::string_view structNameIn(std::string_view pathName, base::Arena& names);
-
 }  // namespace schemastruct

@@ -45,32 +45,72 @@ inline int compareBytes(std::string_view a, std::string_view b) {
 
 inline bool lessBytes(std::string_view a, std::string_view b) { return compareBytes(a, b) < 0; }
 
-// The order of items by keyOf(item), stable, as the index of the item for each place. Each key's
-// first eight bytes go into an integer beside the item's index, so most steps compare integers;
-// only items whose first eight bytes agree compare their whole keys.
+// The order of items by keyOf(item), stable, as the index of the item for each place. Keys are
+// compared eight bytes at a time as integers: all keys by their first eight bytes, then each run
+// of keys that agree there by their next eight, and so on, so no comparison reads a key from its
+// start again, however long the prefix the keys share (field_1, field_10, ...).
 struct SortSlot {
-  std::uint64_t Prefix;
-  std::size_t Index;
+  std::uint64_t Prefix;  // the key's eight bytes at the run's offset, zero-padded, as byteOrderKey
+  std::uint64_t Order;   // the key's length past the offset, at most 9, above the item's index
+
+  static constexpr int kLengthShift = 60;
+  std::size_t index() const {
+    return static_cast<std::size_t>(Order & ((std::uint64_t{1} << kLengthShift) - 1));
+  }
+  // More than eight bytes past the offset: keys equal so far are told apart further on.
+  bool continues() const { return (Order >> kLengthShift) > 8; }
 };
+
+inline SortSlot sortSlotOf(std::string_view key, std::size_t offset, std::size_t index) {
+  const std::size_t rest = key.size() - offset;
+  const std::size_t taken = std::min<std::size_t>(rest, 8);
+  unsigned char bytes[8] = {};
+  // An empty key may have no storage, which memcpy must not be given.
+  if (taken > 0) std::memcpy(bytes, key.data() + offset, taken);
+  std::uint64_t prefix;
+  std::memcpy(&prefix, bytes, 8);
+  // Where the padded bytes agree, the shorter key is a prefix of the longer and goes first; equal
+  // keys keep their places by their indices, so a sort of the slots without stability is stable.
+  const std::uint64_t length = std::min<std::size_t>(rest, 9);
+  return {byteOrderKey(prefix), length << SortSlot::kLengthShift | index};
+}
 
 template <class T, class KeyOf>
 std::vector<SortSlot> sortedSlots(const T* items, std::size_t count, KeyOf keyOf) {
   std::vector<SortSlot> slots(count);
-  for (std::size_t i = 0; i < count; ++i) {
-    std::string_view key = keyOf(items[i]);
-    unsigned char bytes[8] = {};
-    // An empty key may have no storage, which memcpy must not be given.
-    if (!key.empty()) std::memcpy(bytes, key.data(), std::min<std::size_t>(key.size(), 8));
-    std::uint64_t prefix;
-    std::memcpy(&prefix, bytes, 8);
-    slots[i] = {byteOrderKey(prefix), i};
+  for (std::size_t i = 0; i < count; ++i) slots[i] = sortSlotOf(keyOf(items[i]), 0, i);
+  struct Run {
+    std::size_t Begin;
+    std::size_t End;
+    std::size_t Offset;
+  };
+  // Runs still to sort; kept on a stack of their own, since keys may share megabytes.
+  std::vector<Run> runs = {{0, count, 0}};
+  while (!runs.empty()) {
+    const Run run = runs.back();
+    runs.pop_back();
+    SortSlot* first = slots.data() + run.Begin;
+    SortSlot* last = slots.data() + run.End;
+    if (run.Offset > 0) {
+      for (SortSlot* slot = first; slot != last; ++slot) {
+        *slot = sortSlotOf(keyOf(items[slot->index()]), run.Offset, slot->index());
+      }
+    }
+    std::stable_sort(first, last, [](const SortSlot& a, const SortSlot& b) {
+      return a.Prefix != b.Prefix ? a.Prefix < b.Prefix : a.Order < b.Order;
+    });
+    for (SortSlot* at = first; at != last;) {
+      SortSlot* end = at + 1;
+      if (at->continues()) {
+        while (end != last && end->Prefix == at->Prefix && end->continues()) ++end;
+        if (end - at > 1) {
+          runs.push_back({static_cast<std::size_t>(at - slots.data()),
+                          static_cast<std::size_t>(end - slots.data()), run.Offset + 8});
+        }
+      }
+      at = end;
+    }
   }
-  // A merge sort: keys that share long prefixes in a regular pattern (field_1, field_10, ...)
-  // drive quicksort into its slow fallback.
-  std::stable_sort(slots.begin(), slots.end(), [&](const SortSlot& a, const SortSlot& b) {
-    if (a.Prefix != b.Prefix) return a.Prefix < b.Prefix;
-    return compareBytes(keyOf(items[a.Index]), keyOf(items[b.Index])) < 0;
-  });
   return slots;
 }
 
@@ -96,23 +136,29 @@ void sortByBytes(T* items, std::size_t count, KeyOf keyOf) {
     insertionSortByBytes(items, count, keyOf);
     return;
   }
+  // Items that came in order, as the names of a deep chain of one name do, need no slots.
+  bool ordered = true;
+  for (std::size_t i = 1; ordered && i < count; ++i) {
+    ordered = !lessBytes(keyOf(items[i]), keyOf(items[i - 1]));
+  }
+  if (ordered) return;
   std::vector<SortSlot> slots = sortedSlots(items, count, keyOf);
   if (count > kCyclesUpTo) {
     // Following cycles through a large array is a chain of dependent cache misses; copying out
     // and back reads the same items independently of each other.
     std::vector<T> sorted;
     sorted.reserve(count);
-    for (const SortSlot& slot : slots) sorted.push_back(items[slot.Index]);
+    for (const SortSlot& slot : slots) sorted.push_back(items[slot.index()]);
     std::copy(sorted.begin(), sorted.end(), items);
     return;
   }
   for (std::size_t start = 0; start < count; ++start) {
-    if (slots[start].Index == start) continue;
+    if (slots[start].index() == start) continue;
     T moving = items[start];
     std::size_t at = start;
     for (;;) {
-      std::size_t from = slots[at].Index;
-      slots[at].Index = at;
+      std::size_t from = slots[at].index();
+      slots[at].Order = at;
       if (from == start) break;
       items[at] = items[from];
       at = from;
@@ -131,7 +177,7 @@ void sortByBytesInto(const T* items, std::size_t count, T* out, KeyOf keyOf) {
     return;
   }
   const std::vector<SortSlot> slots = sortedSlots(items, count, keyOf);
-  for (std::size_t i = 0; i < count; ++i) out[i] = items[slots[i].Index];
+  for (std::size_t i = 0; i < count; ++i) out[i] = items[slots[i].index()];
 }
 
 }  // namespace base

@@ -1,4 +1,5 @@
 // ExtractTypes: the walk that files every schema with properties under its type path.
+#include <cstdint>
 #include <vector>
 
 #include "jsonschema/jsonschema.h"
@@ -7,40 +8,41 @@
 namespace jsonschema {
 namespace {
 
-struct Visit {
+// The entries of one map still to be visited, in ascending key order, below `Container`.
+struct Pending {
   std::uint32_t Container;
-  std::string_view Name;
-  const Schema* Value;
+  const Entry* Next;
+  const Entry* End;
 };
-
-// Schedules the entries of `map` so that they are visited in ascending key order: the stack is
-// last in, first out.
-void scheduleEntries(const SchemaMap& map, std::uint32_t container, std::vector<Visit>& stack) {
-  for (const Entry* entry = map.end(); entry != map.begin();) {
-    --entry;
-    stack.push_back({container, entry->Key, entry->Value});
-  }
-}
 
 }  // namespace
 
 // Visits in the order of a depth-first walk: a schema is filed before anything below it, its
 // definitions (each with its whole subtree) before its properties. A later filing under the same
-// path replaces an earlier one. The stack is explicit, so depth costs no call stack.
+// path replaces an earlier one. The stack is explicit, so depth costs no call stack, and holds one
+// item per map rather than per entry, so a wide map costs no copy of its entries; a map whose last
+// entry is taken leaves the stack first, so a deep chain of one-entry maps keeps it at one item.
 void addTypeAndChildrenToMap(std::uint32_t container, std::string_view name, const Schema* s,
                              TypeMap& types) {
-  std::vector<Visit> stack = {{container, name, s}};
-  while (!stack.empty()) {
-    Visit visit = stack.back();
-    stack.pop_back();
-    const Schema& schema = *visit.Value;
+  std::vector<Pending> stack;
+  const auto visit = [&](std::uint32_t at, std::string_view key, const Schema& schema) {
+    // The stack is last in, first out: the definitions, pushed last, are visited first.
     if (!schema.Properties.empty()) {
-      types.add(visit.Container, visit.Name, &schema);
-      scheduleEntries(schema.Properties, types.child(visit.Container, false), stack);
+      types.add(at, key, &schema);
+      stack.push_back({types.child(at, false), schema.Properties.begin(), schema.Properties.end()});
     }
     if (!schema.Definitions.empty()) {
-      scheduleEntries(schema.Definitions, types.child(visit.Container, true), stack);
+      stack.push_back(
+          {types.child(at, true), schema.Definitions.begin(), schema.Definitions.end()});
     }
+  };
+  visit(container, name, *s);
+  while (!stack.empty()) {
+    Pending& top = stack.back();
+    const std::uint32_t at = top.Container;
+    const Entry& entry = *top.Next++;
+    if (top.Next == top.End) stack.pop_back();
+    visit(at, entry.Key, *entry.Value);
   }
 }
 

@@ -13,7 +13,8 @@
 namespace platform {
 
 // The program's arguments in UTF-8, the first being the name it was invoked by exactly as it was
-// passed. Also puts the standard streams into the state the tool writes them in.
+// passed. Also puts the standard streams into the state the tool writes them in, and has large
+// blocks of memory given back to the system when freed.
 std::span<const char* const> startProcess(int argc, char** argv);
 
 // An open file: a descriptor or a handle, as the platform has it.

@@ -3,6 +3,9 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <unistd.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include <algorithm>
 #include <cerrno>
@@ -30,6 +33,12 @@ int descriptorOf(FileHandle file) { return static_cast<int>(file); }
 }  // namespace
 
 std::span<const char* const> startProcess(int argc, char** argv) {
+#if defined(__GLIBC__)
+  // glibc raises its mapping threshold to the size of each large block given back, after which
+  // such blocks come from the heap and stay resident when freed: the reader's scratch would then
+  // add to the peak of the struct building that follows. A fixed threshold gives them back.
+  mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+#endif
   return {argv, static_cast<std::size_t>(argc)};
 }
 
