@@ -8,72 +8,33 @@
 
 #include <cerrno>
 #include <cstdint>
-#include <cstdlib>
 #include <utility>
 
 #include "base/error_text.h"
 #include "platform/platform.h"
+#include "platform/read_to_end.h"
 
 namespace platform {
 namespace {
-
-// Read buffers are never freed; each starts with a link to the one before, so that they stay
-// reachable from a global and leak checkers do not count them as lost.
-struct KeptBuffer {
-  alignas(std::max_align_t) KeptBuffer* Previous;
-};
-KeptBuffer* gKeptBuffers = nullptr;
 
 // The most recent mapping (page-rounded) and the line to write when it faults.
 std::uintptr_t gMappingBegin = 0;
 std::uintptr_t gMappingEnd = 0;
 const std::string* gFaultLine = nullptr;
 
-constexpr std::size_t kFirstReadSize = std::size_t{1} << 16;
-
 base::Result<InputFile> failWith(std::string_view op, const std::string& path, int err) {
   return {InputFile{}, {base::systemErrorText(op, path, err)}};
 }
 
-// Reads to the end of `fd` into a kept buffer; returns 0 or the error number. `sizeHint` is the
-// expected length, 0 when it is unknown.
+// Reads to the end of `fd`; returns 0 or the error number.
 int readToEnd(int fd, std::size_t sizeHint, std::string_view& bytes) {
-  // One byte beyond the hint lets the read that sees the end fit without growing.
-  std::size_t capacity = sizeHint > 0 ? sizeHint + 1 : kFirstReadSize;
-  char* block = static_cast<char*>(std::malloc(sizeof(KeptBuffer) + capacity));
-  if (block == nullptr) return ENOMEM;
-  std::size_t length = 0;
-  for (;;) {
-    if (length == capacity) {
-      capacity *= 2;
-      char* grown = static_cast<char*>(std::realloc(block, sizeof(KeptBuffer) + capacity));
-      if (grown == nullptr) {
-        std::free(block);
-        return ENOMEM;
-      }
-      block = grown;
+  return platform::readToEnd(sizeHint, bytes, [fd](char* into, std::size_t room) -> long {
+    for (;;) {
+      const ssize_t got = ::read(fd, into, room);
+      if (got >= 0) return static_cast<long>(got);
+      if (errno != EINTR) return -errno;
     }
-    const ssize_t got = ::read(fd, block + sizeof(KeptBuffer) + length, capacity - length);
-    if (got > 0) {
-      length += static_cast<std::size_t>(got);
-    } else if (got == 0) {
-      break;
-    } else if (errno != EINTR) {
-      const int err = errno;
-      std::free(block);
-      return err;
-    }
-  }
-  if (length == 0) {
-    std::free(block);
-    bytes = std::string_view("", 0);  // not null, so callers may pass it to memcpy
-    return 0;
-  }
-  auto* kept = reinterpret_cast<KeptBuffer*>(block);
-  kept->Previous = gKeptBuffers;
-  gKeptBuffers = kept;
-  bytes = std::string_view(block + sizeof(KeptBuffer), length);
-  return 0;
+  });
 }
 
 // Maps a regular file whole; false when the file system cannot map it.

@@ -2,24 +2,16 @@
 // holds, and told apart from other files by its volume serial number and file index.
 #include <algorithm>
 #include <cstdint>
-#include <cstdlib>
 #include <utility>
 
 #include "base/error_text.h"
 #include "platform/platform.h"
+#include "platform/read_to_end.h"
 #include "platform/win32.h"
 
 namespace platform {
 namespace {
 
-// Read buffers are never freed; each starts with a link to the one before, so that they stay
-// reachable from a global and leak checkers do not count them as lost.
-struct KeptBuffer {
-  alignas(std::max_align_t) KeptBuffer* Previous;
-};
-KeptBuffer* gKeptBuffers = nullptr;
-
-constexpr std::size_t kFirstReadSize = std::size_t{1} << 16;
 // ReadFile takes a 32-bit length; 1 GiB stays well inside it.
 constexpr std::size_t kMaxRead = std::size_t{1} << 30;
 
@@ -27,46 +19,17 @@ base::Result<InputFile> failWith(std::string_view op, const std::string& path, i
   return {InputFile{}, {base::systemErrorText(op, path, err)}};
 }
 
-// Reads to the end of `file` into a kept buffer; returns 0 or the error number. `sizeHint` is the
-// expected length, 0 when it is unknown.
+// Reads to the end of `file`; returns 0 or the error number.
 int readToEnd(HANDLE file, std::size_t sizeHint, std::string_view& bytes) {
-  // One byte beyond the hint lets the read that sees the end fit without growing.
-  std::size_t capacity = sizeHint > 0 ? sizeHint + 1 : kFirstReadSize;
-  char* block = static_cast<char*>(std::malloc(sizeof(KeptBuffer) + capacity));
-  if (block == nullptr) return ENOMEM;
-  std::size_t length = 0;
-  for (;;) {
-    if (length == capacity) {
-      capacity *= 2;
-      char* grown = static_cast<char*>(std::realloc(block, sizeof(KeptBuffer) + capacity));
-      if (grown == nullptr) {
-        std::free(block);
-        return ENOMEM;
-      }
-      block = grown;
-    }
+  return platform::readToEnd(sizeHint, bytes, [file](char* into, std::size_t room) -> long {
     DWORD got = 0;
-    const DWORD want = static_cast<DWORD>(std::min(capacity - length, kMaxRead));
-    if (!ReadFile(file, block + sizeof(KeptBuffer) + length, want, &got, nullptr)) {
-      const DWORD error = GetLastError();
-      // The writing end of a pipe was closed: the end of the input.
-      if (error == ERROR_BROKEN_PIPE) break;
-      std::free(block);
-      return win32::errnoFromWindowsError(error);
-    }
-    if (got == 0) break;
-    length += got;
-  }
-  if (length == 0) {
-    std::free(block);
-    bytes = std::string_view("", 0);  // not null, so callers may pass it to memcpy
-    return 0;
-  }
-  auto* kept = reinterpret_cast<KeptBuffer*>(block);
-  kept->Previous = gKeptBuffers;
-  gKeptBuffers = kept;
-  bytes = std::string_view(block + sizeof(KeptBuffer), length);
-  return 0;
+    const DWORD want = static_cast<DWORD>(std::min(room, kMaxRead));
+    if (ReadFile(file, into, want, &got, nullptr)) return static_cast<long>(got);
+    const DWORD error = GetLastError();
+    // The writing end of a pipe was closed: the end of the input.
+    if (error == ERROR_BROKEN_PIPE) return 0;
+    return -win32::errnoFromWindowsError(error);
+  });
 }
 
 // Opens `path` for reading, directories included (they are refused later, as a read), sharing
