@@ -50,33 +50,4 @@ rm -rf build-arm64/packages
 deb=build-arm64/packages/schemastruct_${version}_arm64.deb
 [ -f "$deb" ] || { echo "FAIL: no $deb"; ls build-arm64/packages; exit 1; }
 dpkg-deb --info "$deb"
-dpkg-deb --contents "$deb"
-failed=0
-fail() { echo "FAIL: $*"; failed=1; }
-field() { dpkg-deb --field "$deb" "$1"; }
-[ "$(field Package)" = schemastruct ] || fail "Package is '$(field Package)'"
-[ "$(field Version)" = "$version" ] || fail "Version is '$(field Version)', want $version"
-[ "$(field Architecture)" = arm64 ] || fail "Architecture is '$(field Architecture)'"
-[ -z "$(field Depends)" ] || fail "Depends '$(field Depends)' for a static binary"
-want='./usr/bin/schemastruct
-./usr/share/doc/schemastruct/copyright
-./usr/share/man/man1/schemastruct.1'
-got=$(dpkg-deb --contents "$deb" | awk '$1 !~ /^d/ { print $6 }' | LC_ALL=C sort)
-[ "$got" = "$want" ] || fail "package files differ; got:"$'\n'"$got"
-
-root=$(mktemp -d /tmp/schemastruct-arm64-deb-XXXXXX)
-trap 'rm -rf "$root"' EXIT
-dpkg-deb -x "$deb" "$root"
-tool=$root/usr/bin/schemastruct
-# An AArch64 executable, stripped by the cross strip, with no program interpreter (static).
-headers=$("$target-readelf" -h -l -S "$tool")
-grep -q 'Machine: *AArch64' <<<"$headers" || fail "usr/bin/schemastruct is not an AArch64 binary"
-! grep -q '\.symtab\|\.debug_info' <<<"$headers" || fail "usr/bin/schemastruct is not stripped"
-! grep -q 'INTERP' <<<"$headers" || fail "usr/bin/schemastruct is not statically linked"
-if $emulator "$tool" -i examples/person.schema.json >"$root/person.go"; then
-  diff -u tests/cases/person.go "$root/person.go" || fail "the packaged tool's output differs"
-else
-  fail "the packaged tool failed on the example under qemu-aarch64"
-fi
-[ "$failed" = 0 ] || exit 1
-echo "package $deb checks passed"
+bash tests/package/check_deb.sh "$deb" "$version" arm64 "$repo" "$emulator"
