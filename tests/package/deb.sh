@@ -22,8 +22,11 @@ step() {
     exit 1
   fi
 }
+# The package's binary is stripped with binutils' strip: the llvm-strip that a clang build finds
+# (14 on Debian 12) fails on the static binary that clang 16 links, and the package keeps its
+# symbols.
 step configure cmake -S "$source" -B "$build" -G "$generator" -DCMAKE_CXX_COMPILER="$compiler" \
-  -DCMAKE_CXX_FLAGS="$flags" \
+  -DCMAKE_CXX_FLAGS="$flags" -DCMAKE_STRIP="$(command -v strip)" \
   -DBUILD_TESTING=OFF -DSCHEMASTRUCT_FUZZ=OFF -DSCHEMASTRUCT_BENCH=OFF -DSCHEMASTRUCT_SANITIZE=
 step build cmake --build "$build" -j"$(nproc)"
 step cpack bash -c 'cd "$1" && cpack -G DEB -B "$2/out"' _ "$build" "$work"
