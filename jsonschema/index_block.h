@@ -88,6 +88,23 @@ inline std::uint64_t escapedBytes(std::uint64_t backslash, std::uint64_t& carry)
   return escaped | (afterEven & ~kEvenBits) | (afterOdd & kEvenBits);
 }
 
+// The classes of a block as four 16-byte parts, for instruction sets with 16-byte vectors. Isa
+// provides classify16(const char*), whose Part holds a byte mask per class, and maskOf, which
+// folds four byte masks to the block's bits.
+template <class Isa>
+void classifyBy16(const char* p, BlockClasses& c) {
+  const auto a = Isa::classify16(p);
+  const auto b = Isa::classify16(p + 16);
+  const auto d = Isa::classify16(p + 32);
+  const auto e = Isa::classify16(p + 48);
+  c.Quote = Isa::maskOf(a.Quote, b.Quote, d.Quote, e.Quote);
+  c.Backslash = Isa::maskOf(a.Backslash, b.Backslash, d.Backslash, e.Backslash);
+  c.Operator = Isa::maskOf(a.Operator, b.Operator, d.Operator, e.Operator);
+  c.Blank = Isa::maskOf(a.Blank, b.Blank, d.Blank, e.Blank);
+  c.Control = Isa::maskOf(a.Control, b.Control, d.Control, e.Control);
+  c.High = Isa::maskOf(a.High, b.High, d.High, e.High);
+}
+
 // Indexes `blocks` whole 64-byte blocks at `p` into two masks each. Isa provides
 // classify(const char*, BlockClasses&) and prefixXor.
 template <class Isa>

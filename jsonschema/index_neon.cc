@@ -44,18 +44,7 @@ struct NEONIsa {
     return part;
   }
 
-  static void classify(const char* p, BlockClasses& c) {
-    const Part a = classify16(p);
-    const Part b = classify16(p + 16);
-    const Part d = classify16(p + 32);
-    const Part e = classify16(p + 48);
-    c.Quote = maskOf(a.Quote, b.Quote, d.Quote, e.Quote);
-    c.Backslash = maskOf(a.Backslash, b.Backslash, d.Backslash, e.Backslash);
-    c.Operator = maskOf(a.Operator, b.Operator, d.Operator, e.Operator);
-    c.Blank = maskOf(a.Blank, b.Blank, d.Blank, e.Blank);
-    c.Control = maskOf(a.Control, b.Control, d.Control, e.Control);
-    c.High = maskOf(a.High, b.High, d.High, e.High);
-  }
+  static void classify(const char* p, BlockClasses& c) { classifyBy16<NEONIsa>(p, c); }
   static std::uint64_t prefixXor(std::uint64_t bits) { return prefixXorShifts(bits); }
 };
 

@@ -19,7 +19,7 @@ struct SSE2Isa {
   }
 
   struct Part {
-    __m128i Quote, Backslash, Operator, Blank, Control, Bytes;
+    __m128i Quote, Backslash, Operator, Blank, Control, High;
   };
 
   static Part classify16(const char* p) {
@@ -40,22 +40,11 @@ struct SSE2Isa {
                      _mm_cmpeq_epi8(x, _mm_set1_epi8('\r'))));
     // A byte is below 0x20 when max(byte, 0x1F) == 0x1F, compared unsigned.
     part.Control = _mm_cmpeq_epi8(_mm_max_epu8(x, controlMax), controlMax);
-    part.Bytes = x;  // the mask of the bytes themselves is their top bits
+    part.High = x;  // the mask of the bytes themselves is their top bits
     return part;
   }
 
-  static void classify(const char* p, BlockClasses& c) {
-    const Part a = classify16(p);
-    const Part b = classify16(p + 16);
-    const Part d = classify16(p + 32);
-    const Part e = classify16(p + 48);
-    c.Quote = maskOf(a.Quote, b.Quote, d.Quote, e.Quote);
-    c.Backslash = maskOf(a.Backslash, b.Backslash, d.Backslash, e.Backslash);
-    c.Operator = maskOf(a.Operator, b.Operator, d.Operator, e.Operator);
-    c.Blank = maskOf(a.Blank, b.Blank, d.Blank, e.Blank);
-    c.Control = maskOf(a.Control, b.Control, d.Control, e.Control);
-    c.High = maskOf(a.Bytes, b.Bytes, d.Bytes, e.Bytes);
-  }
+  static void classify(const char* p, BlockClasses& c) { classifyBy16<SSE2Isa>(p, c); }
   static std::uint64_t prefixXor(std::uint64_t bits) { return prefixXorShifts(bits); }
 };
 
