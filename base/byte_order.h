@@ -96,7 +96,8 @@ std::vector<SortSlot> sortedSlots(const T* items, std::size_t count, KeyOf keyOf
         *slot = sortSlotOf(keyOf(items[slot->index()]), run.Offset, slot->index());
       }
     }
-    std::stable_sort(first, last, [](const SortSlot& a, const SortSlot& b) {
+    // Every slot holds its own index, so no two compare equal and any sort is stable.
+    std::sort(first, last, [](const SortSlot& a, const SortSlot& b) {
       return a.Prefix != b.Prefix ? a.Prefix < b.Prefix : a.Order < b.Order;
     });
     for (SortSlot* at = first; at != last;) {
@@ -114,17 +115,31 @@ std::vector<SortSlot> sortedSlots(const T* items, std::size_t count, KeyOf keyOf
   return slots;
 }
 
-constexpr std::size_t kSortInPlaceUpTo = 16;
+constexpr std::size_t kSortOnStackUpTo = 32;
 
-// Most maps are small: sorting them by insertion in place needs no memory at all.
+// Most maps are small: their slots are sorted by insertion on the stack, mostly by comparing the
+// eight-byte prefixes as integers; only keys that agree on those are compared further. Writes
+// the items in order to `out`, which does not overlap them.
 template <class T, class KeyOf>
-void insertionSortByBytes(T* items, std::size_t count, KeyOf keyOf) {
+void sortSmallByBytesInto(const T* items, std::size_t count, T* out, KeyOf keyOf) {
+  SortSlot slots[kSortOnStackUpTo];
+  for (std::size_t i = 0; i < count; ++i) slots[i] = sortSlotOf(keyOf(items[i]), 0, i);
+  const auto before = [&](const SortSlot& a, const SortSlot& b) {
+    if (a.Prefix != b.Prefix) return a.Prefix < b.Prefix;
+    if (a.continues() && b.continues()) {
+      const int order =
+          compareBytes(keyOf(items[a.index()]).substr(8), keyOf(items[b.index()]).substr(8));
+      if (order != 0) return order < 0;
+    }
+    return a.Order < b.Order;  // the shorter key first, then the earlier item
+  };
   for (std::size_t i = 1; i < count; ++i) {
-    T moving = items[i];
+    const SortSlot moving = slots[i];
     std::size_t j = i;
-    for (; j > 0 && lessBytes(keyOf(moving), keyOf(items[j - 1])); --j) items[j] = items[j - 1];
-    items[j] = moving;
+    for (; j > 0 && before(moving, slots[j - 1]); --j) slots[j] = slots[j - 1];
+    slots[j] = moving;
   }
+  for (std::size_t i = 0; i < count; ++i) out[i] = items[slots[i].index()];
 }
 
 // Sorts items byte-wise by keyOf(item), stably. The items are moved into place along the cycles
@@ -132,8 +147,10 @@ void insertionSortByBytes(T* items, std::size_t count, KeyOf keyOf) {
 template <class T, class KeyOf>
 void sortByBytes(T* items, std::size_t count, KeyOf keyOf) {
   constexpr std::size_t kCyclesUpTo = 4096;
-  if (count <= kSortInPlaceUpTo) {
-    insertionSortByBytes(items, count, keyOf);
+  if (count <= kSortOnStackUpTo) {
+    T unsorted[kSortOnStackUpTo];
+    std::copy(items, items + count, unsorted);
+    sortSmallByBytesInto(unsorted, count, items, keyOf);
     return;
   }
   // Items that came in order, as the names of a deep chain of one name do, need no slots.
@@ -171,9 +188,8 @@ void sortByBytes(T* items, std::size_t count, KeyOf keyOf) {
 // overlap them: where the sorted array goes elsewhere anyway, no copy is made on the way.
 template <class T, class KeyOf>
 void sortByBytesInto(const T* items, std::size_t count, T* out, KeyOf keyOf) {
-  if (count <= kSortInPlaceUpTo) {
-    std::copy(items, items + count, out);
-    insertionSortByBytes(out, count, keyOf);
+  if (count <= kSortOnStackUpTo) {
+    sortSmallByBytesInto(items, count, out, keyOf);
     return;
   }
   const std::vector<SortSlot> slots = sortedSlots(items, count, keyOf);

@@ -72,11 +72,11 @@ TEST(ByteOrderTest, CompareBytes) {
   }
 }
 
-// Every path of the sort (in place, cycles, through a copy) against std::stable_sort on texts
-// that share long prefixes, with duplicates to show stability.
+// Every path of the sort (on the stack, cycles, through a copy, into another array) against
+// std::stable_sort on texts that share long prefixes, with duplicates to show stability.
 TEST(ByteOrderTest, SortMatchesStableSort) {
   std::mt19937 random(11);
-  for (std::size_t count : {0u, 1u, 5u, 16u, 17u, 300u, 4096u, 4097u, 20000u}) {
+  for (std::size_t count : {0u, 1u, 5u, 16u, 17u, 32u, 33u, 300u, 4096u, 4097u, 20000u}) {
     std::vector<std::string> keys;
     std::uniform_int_distribution<int> pick(0, static_cast<int>(count / 3 + 1));
     for (std::size_t i = 0; i < count; ++i) {
@@ -87,11 +87,15 @@ TEST(ByteOrderTest, SortMatchesStableSort) {
     std::vector<std::size_t> got(count);
     for (std::size_t i = 0; i < count; ++i) got[i] = i;
     std::vector<std::size_t> want = got;
-    sortByBytes(got.data(), got.size(), [&](std::size_t i) { return std::string_view(keys[i]); });
+    std::vector<std::size_t> into(count);
+    const auto keyOf = [&](std::size_t i) { return std::string_view(keys[i]); };
+    sortByBytesInto(got.data(), got.size(), into.data(), keyOf);
+    sortByBytes(got.data(), got.size(), keyOf);
     std::stable_sort(want.begin(), want.end(), [&](std::size_t x, std::size_t y) {
       return std::string_view(keys[x]) < std::string_view(keys[y]);
     });
     EXPECT_EQ(got, want) << count << " keys";
+    EXPECT_EQ(into, want) << count << " keys, into another array";
   }
 }
 
