@@ -96,8 +96,8 @@ std::vector<SortSlot> sortedSlots(const T* items, std::size_t count, KeyOf keyOf
         *slot = sortSlotOf(keyOf(items[slot->index()]), run.Offset, slot->index());
       }
     }
-    // Every slot holds its own index, so no two compare equal and any sort is stable.
-    std::sort(first, last, [](const SortSlot& a, const SortSlot& b) {
+    // The merge sort takes the runs that keys in text order often form (field_1, field_2, ...).
+    std::stable_sort(first, last, [](const SortSlot& a, const SortSlot& b) {
       return a.Prefix != b.Prefix ? a.Prefix < b.Prefix : a.Order < b.Order;
     });
     for (SortSlot* at = first; at != last;) {
