@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstring>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -209,9 +210,10 @@ class Reader {
   // The grammar of the objects that fill records and maps.
   bool fillObjects();
   bool member(const char* at, Position& next);
-  bool recordValue(std::string_view key, const char* at, Position& next);
+  bool recordValue(Field field, std::string_view key, const char* at, Position& next);
   bool mapValue(std::string_view key, const char* at, Position& next);
   bool stringContents(const char* open, std::string_view& raw, bool& plain);
+  bool plainContents(const char* open, const char* close) const;
 
   // The record half: frames, texts and maps.
   void openRecord(std::string_view key);
@@ -311,17 +313,27 @@ bool Reader::fillObjects() {
 }
 
 // One member at its key `at`: the key, the ':' and the value, which either opens an object that
-// fills a frame of its own or is read whole.
+// fills a frame of its own or is read whole. A record's key is decoded only when its field cannot
+// be told from the key as written.
 bool Reader::member(const char* at, Position& next) {
   if (*at != '"') return false;
-  std::string_view raw;
-  bool plain;
-  if (!stringContents(at, raw, plain)) return false;
-  const bool inMap = frames_.back().InMap;
-  const std::string_view key = inMap ? storedString(raw, plain) : memberKey(raw, plain);
+  const char* close = index_.next();
+  if (*close != '"') return false;
+  const std::string_view raw{at + 1, static_cast<std::size_t>(close - at - 1)};
+  const Frame& frame = frames_.back();
+  if (frame.InMap) {
+    const std::string_view key = storedString(raw, plainContents(at, close));
+    if (*index_.next() != ':') return false;
+    return mapValue(key, index_.next(), next);
+  }
+  std::string_view key = raw;
+  std::optional<Field> field = selectFieldAsWritten(raw, frame.IsRoot);
+  if (!field) {
+    key = memberKey(raw, plainContents(at, close));
+    field = selectField(key, frame.IsRoot);
+  }
   if (*index_.next() != ':') return false;
-  at = index_.next();
-  return inMap ? mapValue(key, at, next) : recordValue(key, at, next);
+  return recordValue(*field, key, index_.next(), next);
 }
 
 // The contents of the string whose opening quote is `open`: its closing quote is the next entry.
@@ -330,8 +342,14 @@ bool Reader::stringContents(const char* open, std::string_view& raw, bool& plain
   const char* close = index_.next();
   if (*close != '"') return false;
   raw = {open + 1, static_cast<std::size_t>(close - open - 1)};
-  plain = index_.contentsOf(open, close) == StructuralIndex::Contents::Plain;
+  plain = plainContents(open, close);
   return true;
+}
+
+// Whether the string between the quotes `open` and `close`, the entry just handed out, holds
+// neither an escape nor a byte of 0x80 or more.
+bool Reader::plainContents(const char* open, const char* close) const {
+  return index_.contentsOf(open, close) == StructuralIndex::Contents::Plain;
 }
 
 // A member of a map: an entry, whose schema is an object or null.
@@ -350,11 +368,10 @@ bool Reader::mapValue(std::string_view key, const char* at, Position& next) {
   return mismatch(Target::Schema, key, at);
 }
 
-// A member of a record: a kept text, a map, or a value that is read past.
-bool Reader::recordValue(std::string_view key, const char* at, Position& next) {
+// A member of a record, which selects `field`: a kept text, a map, or a value that is read past.
+bool Reader::recordValue(Field field, std::string_view key, const char* at, Position& next) {
   next = Position::NextMember;
   Frame& frame = frames_.back();
-  const Field field = selectField(key, frame.IsRoot);
   switch (field) {
     case Field::None:
       return skipValue(at);

@@ -158,6 +158,9 @@ TEST(Parse, FillsTheRecordsByKey) {
       {"keys matched exactly are not folded elsewhere", R"({"$schema":"x","Reference":"r",
         "SchemaType":"s","$Ref":"ok"})",
        "ref=ok "},
+      {"keywords written with escapes", R"({"$schema":"x","\u0074ype":"object",
+        "\u0050roperties":{"a":{"t\u0079pe":"string"}}})",
+       "type=object props{a:type=string ;} "},
       {"Kelvin sign and long s",
        "{\"$schema\":\"x\",\"type\":\"object\",\"propertie\xC5\xBF\":"
        "{\"k\":{\"\\u212Aey\":1}}}",

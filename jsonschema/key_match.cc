@@ -2,6 +2,7 @@
 #include "jsonschema/key_match.h"
 
 #include <array>
+#include <optional>
 
 #include "base/ascii.h"
 
@@ -49,10 +50,8 @@ bool equalsFolded(std::string_view key, std::string_view keyword) {
   return i == key.size();
 }
 
-}  // namespace
-
-Field selectField(std::string_view key, bool topLevel) {
-  // The common case: a keyword spelled exactly. The length picks the one or two candidates.
+// The field of a keyword spelled exactly; the length picks the one or two candidates.
+std::optional<Field> exactKeyword(std::string_view key, bool topLevel) {
   switch (key.size()) {
     case 2:
       if (key == "id") return Field::ID;
@@ -77,11 +76,22 @@ Field selectField(std::string_view key, bool topLevel) {
     default:
       break;
   }
-  // Every keyword begins with one of these; most other keys stop here.
-  char first = key.empty() ? '\0' : base::lowerASCII(key[0]);
-  if (first != 't' && first != 'i' && first != 'd' && first != 'p' && first != '$') {
-    return Field::None;
-  }
+  return std::nullopt;
+}
+
+// Every keyword begins with one of these, folded; no byte of 0x80 or more folds to one of them.
+bool mayBeginKeyword(char c) {
+  const char first = base::lowerASCII(c);
+  return first == 't' || first == 'i' || first == 'd' || first == 'p' || first == '$';
+}
+
+}  // namespace
+
+Field selectField(std::string_view key, bool topLevel) {
+  // The common case: a keyword spelled exactly.
+  if (const std::optional<Field> exact = exactKeyword(key, topLevel)) return *exact;
+  // Most other keys stop here.
+  if (key.empty() || !mayBeginKeyword(key[0])) return Field::None;
   // The first byte that differs ends each comparison.
   for (const Keyword& keyword : kKeywords) {
     if (key.size() < keyword.Text.size() || key.size() > keyword.Longest) continue;
@@ -90,6 +100,13 @@ Field selectField(std::string_view key, bool topLevel) {
     }
   }
   return Field::None;
+}
+
+std::optional<Field> selectFieldAsWritten(std::string_view raw, bool topLevel) {
+  if (const std::optional<Field> exact = exactKeyword(raw, topLevel)) return exact;
+  // An escape may stand for any first letter.
+  if (raw.empty() || (raw[0] != '\\' && !mayBeginKeyword(raw[0]))) return Field::None;
+  return std::nullopt;
 }
 
 }  // namespace jsonschema

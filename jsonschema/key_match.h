@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 namespace jsonschema {
@@ -21,5 +22,11 @@ enum class Field : std::uint8_t {
 // The field that `key` (decoded) selects: its keyword byte for byte, else under simple case
 // folding, where ASCII letters match either case, U+017F matches s and U+212A matches k.
 Field selectField(std::string_view key, bool topLevel);
+
+// The field that a key selects, told from its contents as written (`raw`, escapes undecoded) where
+// they decide it: a keyword spelled exactly, which holds no escape, or a first byte that begins no
+// keyword, however the key decodes or folds. Otherwise nothing, and selectField needs the decoded
+// key.
+std::optional<Field> selectFieldAsWritten(std::string_view raw, bool topLevel);
 
 }  // namespace jsonschema
