@@ -1,6 +1,7 @@
 // Keyword selection, exact first, then case-folded.
 #include "jsonschema/key_match.h"
 
+#include <algorithm>
 #include <array>
 #include <optional>
 
@@ -50,8 +51,15 @@ bool equalsFolded(std::string_view key, std::string_view keyword) {
   return i == key.size();
 }
 
+// The most bytes any keyword's folded spellings take.
+constexpr std::size_t kLongestFolded = [] {
+  std::size_t longest = 0;
+  for (const Keyword& keyword : kKeywords) longest = std::max(longest, keyword.Longest);
+  return longest;
+}();
+
 // The field of a keyword spelled exactly; the length picks the one or two candidates.
-std::optional<Field> exactKeyword(std::string_view key, bool topLevel) {
+inline std::optional<Field> exactKeyword(std::string_view key, bool topLevel) {
   switch (key.size()) {
     case 2:
       if (key == "id") return Field::ID;
@@ -92,6 +100,17 @@ Field selectField(std::string_view key, bool topLevel) {
   if (const std::optional<Field> exact = exactKeyword(key, topLevel)) return *exact;
   // Most other keys stop here.
   if (key.empty() || !mayBeginKeyword(key[0])) return Field::None;
+  if (key.size() > kLongestFolded) return Field::None;
+  // An ASCII key folds byte by byte, to a keyword spelled exactly or to none.
+  char lowered[kLongestFolded];
+  unsigned char bytes = 0;
+  for (std::size_t i = 0; i < key.size(); ++i) {
+    bytes |= static_cast<unsigned char>(key[i]);
+    lowered[i] = base::lowerASCII(key[i]);
+  }
+  if (bytes < 0x80) {
+    return exactKeyword({lowered, key.size()}, topLevel).value_or(Field::None);
+  }
   // The first byte that differs ends each comparison.
   for (const Keyword& keyword : kKeywords) {
     if (key.size() < keyword.Text.size() || key.size() > keyword.Longest) continue;
