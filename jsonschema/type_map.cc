@@ -2,7 +2,8 @@
 #include "jsonschema/type_map.h"
 
 #include <algorithm>
-#include <functional>
+#include <bit>
+#include <cstring>
 
 #include "base/byte_order.h"
 
@@ -20,8 +21,54 @@ int leadingLevel(std::string_view name) {
   return -1;
 }
 
-std::size_t hashOf(std::uint32_t container, std::string_view name) {
-  return std::hash<std::string_view>{}(name) ^ (std::size_t{container} * 0x9E3779B97F4A7C15ull);
+// Eight bytes as a little-endian integer on any machine, so the hash is the same everywhere.
+std::uint64_t loadWord(const char* bytes) {
+  std::uint64_t word;
+  std::memcpy(&word, bytes, 8);
+  if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
+  return word;
+}
+
+std::uint64_t loadHalf(const char* bytes) {
+  std::uint32_t half;
+  std::memcpy(&half, bytes, 4);
+  if constexpr (std::endian::native == std::endian::big) half = __builtin_bswap32(half);
+  return half;
+}
+
+// A fixed hash, eight bytes a step, with the rounds and constants of xxHash64 for short inputs: a
+// library hash costs a call and differs between libraries. The rotations matter: with a plain
+// multiply per step, a difference in the high bits of one word could cancel one in the next, and
+// names like "field_140008" and "field_180004" agreed. The container and the length seed it.
+std::uint32_t hashOf(std::uint32_t container, std::string_view name) {
+  constexpr std::uint64_t kPrime1 = 0x9E3779B185EBCA87ull;
+  constexpr std::uint64_t kPrime2 = 0xC2B2AE3D27D4EB4Full;
+  constexpr std::uint64_t kPrime3 = 0x165667B19E3779F9ull;
+  constexpr std::uint64_t kPrime4 = 0x85EBCA77C2B2AE63ull;
+  constexpr std::uint64_t kPrime5 = 0x27D4EB2F165667C5ull;
+  std::uint64_t h = std::uint64_t{container} * kPrime1 + kPrime5 + name.size();
+  const char* at = name.data();
+  std::size_t left = name.size();
+  for (; left >= 8; at += 8, left -= 8) {
+    h ^= std::rotl(loadWord(at) * kPrime2, 31) * kPrime1;
+    h = std::rotl(h, 27) * kPrime1 + kPrime4;
+  }
+  if (left >= 4) {
+    h ^= loadHalf(at) * kPrime1;
+    h = std::rotl(h, 23) * kPrime2 + kPrime3;
+    at += 4;
+    left -= 4;
+  }
+  for (; left > 0; ++at, --left) {
+    h ^= std::uint64_t{static_cast<unsigned char>(*at)} * kPrime5;
+    h = std::rotl(h, 11) * kPrime1;
+  }
+  h ^= h >> 33;
+  h *= kPrime2;
+  h ^= h >> 29;
+  h *= kPrime3;
+  h ^= h >> 32;
+  return static_cast<std::uint32_t>(h);
 }
 
 }  // namespace
@@ -44,31 +91,38 @@ void TypeMap::add(std::uint32_t container, std::string_view name, const Schema* 
     container = child(container, level == 0);
     name.remove_prefix(kSegmentPrefixes[level].size());
   }
-  TypePath path{container, name};
+  const TypePath path{container, name};
   if (2 * (entries_.size() + 1) > slots_.size()) grow();
-  std::size_t slot = slotOf(path);
-  if (slots_[slot] != 0) {
-    entries_[slots_[slot] - 1].Value = schema;
+  const std::uint32_t hash = hashOf(container, name);
+  Slot& slot = slots_[slotOf(hash, path)];
+  if (slot.Entry != 0) {
+    entries_[slot.Entry - 1].Value = schema;
     return;
   }
   entries_.push_back({path, schema});
-  slots_[slot] = static_cast<std::uint32_t>(entries_.size());
+  slot = {hash, static_cast<std::uint32_t>(entries_.size())};
 }
 
-std::size_t TypeMap::slotOf(const TypePath& path) const {
-  std::size_t mask = slots_.size() - 1;
-  for (std::size_t slot = hashOf(path.Container, path.Name) & mask;; slot = (slot + 1) & mask) {
-    std::uint32_t at = slots_[slot];
-    if (at == 0) return slot;
-    const TypePath& held = entries_[at - 1].Path;
+std::size_t TypeMap::slotOf(std::uint32_t hash, const TypePath& path) const {
+  const std::size_t mask = slots_.size() - 1;
+  for (std::size_t slot = hash & mask;; slot = (slot + 1) & mask) {
+    const Slot& at = slots_[slot];
+    if (at.Entry == 0) return slot;
+    if (at.Hash != hash) continue;
+    const TypePath& held = entries_[at.Entry - 1].Path;
     if (held.Container == path.Container && held.Name == path.Name) return slot;
   }
 }
 
 void TypeMap::grow() {
-  slots_.assign(std::max<std::size_t>(16, slots_.size() * 2), 0);
-  for (std::size_t i = 0; i < entries_.size(); ++i) {
-    slots_[slotOf(entries_[i].Path)] = static_cast<std::uint32_t>(i + 1);
+  std::vector<Slot> old = std::move(slots_);
+  slots_.assign(std::max<std::size_t>(16, old.size() * 2), Slot{0, 0});
+  const std::size_t mask = slots_.size() - 1;
+  for (const Slot& moving : old) {
+    if (moving.Entry == 0) continue;
+    std::size_t slot = moving.Hash & mask;
+    while (slots_[slot].Entry != 0) slot = (slot + 1) & mask;
+    slots_[slot] = moving;
   }
 }
 
@@ -81,7 +135,7 @@ const TypeEntry* TypeMap::find(std::string_view text) const {
     if (container == kNoNode) return nullptr;
     name.remove_prefix(kSegmentPrefixes[level].size());
   }
-  std::uint32_t at = slots_[slotOf({container, name})];
+  const std::uint32_t at = slots_[slotOf(hashOf(container, name), {container, name})].Entry;
   return at == 0 ? nullptr : &entries_[at - 1];
 }
 
@@ -148,9 +202,10 @@ void TypeMap::finish() {
   }
   std::sort(entries_.begin(), entries_.end(),
             [this](const TypeEntry& a, const TypeEntry& b) { return less(a.Path, b.Path); });
-  slots_.assign(slots_.size(), 0);
+  slots_.assign(slots_.size(), Slot{0, 0});
   for (std::size_t i = 0; i < entries_.size(); ++i) {
-    slots_[slotOf(entries_[i].Path)] = static_cast<std::uint32_t>(i + 1);
+    const std::uint32_t hash = hashOf(entries_[i].Path.Container, entries_[i].Path.Name);
+    slots_[slotOf(hash, entries_[i].Path)] = {hash, static_cast<std::uint32_t>(i + 1)};
   }
 }
 

@@ -55,13 +55,20 @@ class TypeMap {
     std::uint32_t PreorderEnd = 0;    // one past the last rank in the subtree
   };
 
-  std::size_t slotOf(const TypePath& path) const;
+  // The hash is kept beside the entry's index, so that a probe reads an entry only when the hashes
+  // agree and growing reads no entry at all.
+  struct Slot {
+    std::uint32_t Hash;
+    std::uint32_t Entry;  // entry index + 1, 0 when free
+  };
+
+  std::size_t slotOf(std::uint32_t hash, const TypePath& path) const;
   void grow();
   bool less(const TypePath& a, const TypePath& b) const;
 
   std::vector<Node> nodes_;
   std::vector<TypeEntry> entries_;
-  std::vector<std::uint32_t> slots_;  // open addressing: entry index + 1, 0 when free
+  std::vector<Slot> slots_;  // open addressing, at most half full
 };
 
 }  // namespace jsonschema
