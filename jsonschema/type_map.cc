@@ -21,6 +21,14 @@ int leadingLevel(std::string_view name) {
   return -1;
 }
 
+// Whether a path named `name` sorts before the paths that go on one `level` down from its
+// container. A name that the level's text begins with is the shorter of the two.
+bool nameBeforeLevel(std::string_view name, int level) {
+  const std::string_view prefix = kSegmentPrefixes[level];
+  const std::size_t n = std::min(name.size(), prefix.size());
+  return base::compareBytes(name.substr(0, n), prefix.substr(0, n)) <= 0;
+}
+
 // Eight bytes as a little-endian integer on any machine, so the hash is the same everywhere.
 std::uint64_t loadWord(const char* bytes) {
   std::uint64_t word;
@@ -155,57 +163,65 @@ std::string TypeMap::text(const TypePath& path) const {
   return out;
 }
 
-// Byte-wise order of the path texts without building them. Paths in one container compare by
-// name. Where one container lies below the other, the shorter path's name is compared with the
-// level name that the longer one goes on with; the canonical form decides that within it. Where
-// the containers part, the first differing level decides: "/definitions" before "/properties",
-// which is the preorder of the trie.
-bool TypeMap::less(const TypePath& a, const TypePath& b) const {
-  if (a.Container == b.Container) return base::lessBytes(a.Name, b.Name);
-  const Node& na = nodes_[a.Container];
-  const Node& nb = nodes_[b.Container];
-  auto contains = [](const Node& outer, const Node& inner) {
-    return outer.PreorderBegin < inner.PreorderBegin && inner.PreorderBegin < outer.PreorderEnd;
+// Byte-wise order of the path texts without building them. Below a container, the texts of its
+// "/definitions" subtree all go on with "/definitions/", those of its "/properties" subtree with
+// "/properties/", and a name of its own, which never begins with either (the canonical form), sorts
+// wholly before, between or after the two. So an in-order walk of the trie numbers three bands per
+// container, one for each place its names can take, and the paths sort by band, then by name.
+std::vector<std::uint32_t> TypeMap::sortedOrder() const {
+  // Children are made after their parents, so one backward sweep sums the subtree sizes and one
+  // forward sweep places each subtree's bands after those before it.
+  std::vector<std::size_t> sizes(nodes_.size(), 1);
+  for (std::size_t i = nodes_.size() - 1; i > 0; --i) sizes[nodes_[i].Parent] += sizes[i];
+  const auto bandsOf = [&](std::uint32_t node) { return node == kNoNode ? 0 : 3 * sizes[node]; };
+  std::vector<std::size_t> firstBand(nodes_.size(), 0);
+  for (std::uint32_t i = 1; i < nodes_.size(); ++i) {
+    const Node& parent = nodes_[nodes_[i].Parent];
+    const std::size_t parentBand = firstBand[nodes_[i].Parent];
+    firstBand[i] =
+        parent.Children[0] == i ? parentBand + 1 : parentBand + 2 + bandsOf(parent.Children[0]);
+  }
+  const auto bandOf = [&](const TypePath& path) {
+    const std::size_t first = firstBand[path.Container];
+    if (nameBeforeLevel(path.Name, 0)) return first;
+    if (nameBeforeLevel(path.Name, 1))
+      return first + 1 + bandsOf(nodes_[path.Container].Children[0]);
+    return first + 3 * sizes[path.Container] - 1;
   };
-  auto levelToward = [&](const Node& outer, const Node& inner) {
-    std::uint32_t definitions = outer.Children[0];
-    bool viaDefinitions = definitions != kNoNode &&
-                          nodes_[definitions].PreorderBegin <= inner.PreorderBegin &&
-                          inner.PreorderBegin < nodes_[definitions].PreorderEnd;
-    return viaDefinitions ? 0 : 1;
-  };
-  auto nameBeforeLevel = [](std::string_view name, int level) {
-    std::string_view prefix = kSegmentPrefixes[level];
-    std::size_t n = std::min(name.size(), prefix.size());
-    int order = base::compareBytes(name.substr(0, n), prefix.substr(0, n));
-    return order != 0 ? order < 0 : true;  // equal so far: the name is the shorter one
-  };
-  if (contains(na, nb)) return nameBeforeLevel(a.Name, levelToward(na, nb));
-  if (contains(nb, na)) return !nameBeforeLevel(b.Name, levelToward(nb, na));
-  return na.PreorderBegin < nb.PreorderBegin;
+
+  // A counting sort into the bands: ends[b] counts up from the start of band b to its end.
+  std::vector<std::size_t> bands(entries_.size());
+  std::vector<std::size_t> ends(3 * nodes_.size() + 1, 0);
+  for (std::size_t i = 0; i < entries_.size(); ++i) {
+    bands[i] = bandOf(entries_[i].Path);
+    ++ends[bands[i] + 1];
+  }
+  for (std::size_t b = 1; b < ends.size(); ++b) ends[b] += ends[b - 1];
+  std::vector<std::uint32_t> order(entries_.size());
+  for (std::size_t i = 0; i < entries_.size(); ++i) {
+    order[ends[bands[i]]++] = static_cast<std::uint32_t>(i);
+  }
+  // Names within a band are distinct, so their order is the one left to make.
+  const auto nameOf = [this](std::uint32_t entry) { return entries_[entry].Path.Name; };
+  for (std::size_t b = 0, begin = 0; b + 1 < ends.size(); begin = ends[b++]) {
+    if (ends[b] - begin > 1) base::sortByBytes(order.data() + begin, ends[b] - begin, nameOf);
+  }
+  return order;
 }
 
 void TypeMap::finish() {
-  // Children are made after their parents, so one backward sweep sums the subtree sizes.
-  std::vector<std::uint32_t> sizes(nodes_.size(), 1);
-  for (std::size_t i = nodes_.size() - 1; i > 0; --i) sizes[nodes_[i].Parent] += sizes[i];
-  std::vector<std::uint32_t> stack = {kRootContainer};
-  std::uint32_t rank = 0;
-  while (!stack.empty()) {
-    Node& node = nodes_[stack.back()];
-    std::uint32_t index = stack.back();
-    stack.pop_back();
-    node.PreorderBegin = rank++;
-    node.PreorderEnd = node.PreorderBegin + sizes[index];
-    if (node.Children[1] != kNoNode) stack.push_back(node.Children[1]);
-    if (node.Children[0] != kNoNode) stack.push_back(node.Children[0]);
+  const std::vector<std::uint32_t> order = sortedOrder();
+  // The entries move to their places and the slots follow them; no hash is taken again.
+  std::vector<std::uint32_t> place(entries_.size());
+  std::vector<TypeEntry> sorted;
+  sorted.reserve(entries_.size());
+  for (std::size_t k = 0; k < order.size(); ++k) {
+    place[order[k]] = static_cast<std::uint32_t>(k);
+    sorted.push_back(entries_[order[k]]);
   }
-  std::sort(entries_.begin(), entries_.end(),
-            [this](const TypeEntry& a, const TypeEntry& b) { return less(a.Path, b.Path); });
-  slots_.assign(slots_.size(), Slot{0, 0});
-  for (std::size_t i = 0; i < entries_.size(); ++i) {
-    const std::uint32_t hash = hashOf(entries_[i].Path.Container, entries_[i].Path.Name);
-    slots_[slotOf(hash, entries_[i].Path)] = {hash, static_cast<std::uint32_t>(i + 1)};
+  entries_ = std::move(sorted);
+  for (Slot& slot : slots_) {
+    if (slot.Entry != 0) slot.Entry = place[slot.Entry - 1] + 1;
   }
 }
 
