@@ -21,12 +21,16 @@ int leadingLevel(std::string_view name) {
   return -1;
 }
 
-// Whether a path named `name` sorts before the paths that go on one `level` down from its
-// container. A name that the level's text begins with is the shorter of the two.
-bool nameBeforeLevel(std::string_view name, int level) {
-  const std::string_view prefix = kSegmentPrefixes[level];
-  const std::size_t n = std::min(name.size(), prefix.size());
-  return base::compareBytes(name.substr(0, n), prefix.substr(0, n)) <= 0;
+// Where a path named `name` sorts among the paths that go on below its container: 0 before those
+// through "/definitions", 1 between them and those through "/properties", 2 after both. A name
+// that a level's text begins with is the shorter of the two; none begins with a whole level.
+int placeAmongLevels(std::string_view name) {
+  for (int level = 0; level < 2; ++level) {
+    const std::string_view prefix = kSegmentPrefixes[level];
+    const std::size_t n = std::min(name.size(), prefix.size());
+    if (base::compareBytes(name.substr(0, n), prefix.substr(0, n)) <= 0) return level;
+  }
+  return 2;
 }
 
 // Eight bytes as a little-endian integer on any machine, so the hash is the same everywhere.
@@ -171,27 +175,34 @@ std::string TypeMap::text(const TypePath& path) const {
 std::vector<std::uint32_t> TypeMap::sortedOrder() const {
   // Children are made after their parents, so one backward sweep sums the subtree sizes and one
   // forward sweep places each subtree's bands after those before it.
-  std::vector<std::size_t> sizes(nodes_.size(), 1);
+  std::vector<std::uint32_t> sizes(nodes_.size(), 1);
   for (std::size_t i = nodes_.size() - 1; i > 0; --i) sizes[nodes_[i].Parent] += sizes[i];
-  const auto bandsOf = [&](std::uint32_t node) { return node == kNoNode ? 0 : 3 * sizes[node]; };
+  const auto bandsIn = [&](std::uint32_t node) {
+    return node == kNoNode ? 0 : std::size_t{3} * sizes[node];
+  };
   std::vector<std::size_t> firstBand(nodes_.size(), 0);
   for (std::uint32_t i = 1; i < nodes_.size(); ++i) {
     const Node& parent = nodes_[nodes_[i].Parent];
     const std::size_t parentBand = firstBand[nodes_[i].Parent];
     firstBand[i] =
-        parent.Children[0] == i ? parentBand + 1 : parentBand + 2 + bandsOf(parent.Children[0]);
+        parent.Children[0] == i ? parentBand + 1 : parentBand + 2 + bandsIn(parent.Children[0]);
   }
   const auto bandOf = [&](const TypePath& path) {
     const std::size_t first = firstBand[path.Container];
-    if (nameBeforeLevel(path.Name, 0)) return first;
-    if (nameBeforeLevel(path.Name, 1))
-      return first + 1 + bandsOf(nodes_[path.Container].Children[0]);
-    return first + 3 * sizes[path.Container] - 1;
+    switch (placeAmongLevels(path.Name)) {
+      case 0:
+        return first;
+      case 1:
+        return first + 1 + bandsIn(nodes_[path.Container].Children[0]);
+      default:
+        return first + std::size_t{3} * sizes[path.Container] - 1;
+    }
   };
 
-  // A counting sort into the bands: ends[b] counts up from the start of band b to its end.
+  // A counting sort into the bands: ends[b] counts up from the start of band b to its end. The
+  // counts are of entries, which fit in 32 bits as their indices do.
   std::vector<std::size_t> bands(entries_.size());
-  std::vector<std::size_t> ends(3 * nodes_.size() + 1, 0);
+  std::vector<std::uint32_t> ends(3 * nodes_.size() + 1, 0);
   for (std::size_t i = 0; i < entries_.size(); ++i) {
     bands[i] = bandOf(entries_[i].Path);
     ++ends[bands[i] + 1];
@@ -201,10 +212,13 @@ std::vector<std::uint32_t> TypeMap::sortedOrder() const {
   for (std::size_t i = 0; i < entries_.size(); ++i) {
     order[ends[bands[i]]++] = static_cast<std::uint32_t>(i);
   }
-  // Names within a band are distinct, so their order is the one left to make.
+  // Names within a band are distinct, so their order is the one left to make. Only the bands
+  // that hold entries are visited: a deep trie has far more bands than entries.
   const auto nameOf = [this](std::uint32_t entry) { return entries_[entry].Path.Name; };
-  for (std::size_t b = 0, begin = 0; b + 1 < ends.size(); begin = ends[b++]) {
-    if (ends[b] - begin > 1) base::sortByBytes(order.data() + begin, ends[b] - begin, nameOf);
+  for (std::size_t begin = 0; begin < order.size();) {
+    const std::size_t end = ends[bands[order[begin]]];
+    if (end - begin > 1) base::sortByBytes(order.data() + begin, end - begin, nameOf);
+    begin = end;
   }
   return order;
 }
