@@ -1,10 +1,12 @@
 // ExtractTypes: type paths, their byte-wise order, and which schema stays on a collision.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <random>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "jsonschema/jsonschema.h"
 #include "jsonschema/type_map.h"
@@ -163,6 +165,32 @@ TEST(ExtractTypes, AgreesWithWholePathTexts) {
       expected += path + "=" + std::string(schema->Type) + " ";
     ASSERT_EQ(got, expected);
   }
+}
+
+TEST(TypeMap, KeepsEveryNameOfAWideContainer) {
+  // Enough names in one container that some share the hash the table keeps: each must still find
+  // its own schema, and a later add must replace only its own. Every third name is added twice.
+  constexpr std::size_t kNames = 200'000;
+  std::vector<Schema> first(kNames);
+  std::vector<Schema> second(kNames);
+  std::vector<std::string> names;
+  for (std::size_t i = 0; i < kNames; ++i) names.push_back("t" + std::to_string(i));
+  TypeMap types;
+  const std::uint32_t container = types.child(TypeMap::kRootContainer, true);
+  for (std::size_t i = 0; i < kNames; ++i) types.add(container, names[i], &first[i]);
+  for (std::size_t i = 0; i < kNames; i += 3) types.add(container, names[i], &second[i]);
+  types.finish();
+  ASSERT_EQ(types.size(), kNames);
+  for (std::size_t i = 0; i < kNames; ++i) {
+    const TypeEntry* entry = types.find("#/definitions/" + names[i]);
+    ASSERT_NE(entry, nullptr) << names[i];
+    ASSERT_EQ(entry->Value, i % 3 == 0 ? &second[i] : &first[i]) << names[i];
+    ASSERT_EQ(types.find("#/definitions/" + names[i] + "x"), nullptr) << names[i];
+  }
+  // The paths view the names, so the order is checked on a copy.
+  std::vector<std::string> sorted = names;
+  std::sort(sorted.begin(), sorted.end());
+  for (std::size_t i = 0; i < kNames; ++i) ASSERT_EQ(types.entries()[i].Path.Name, sorted[i]) << i;
 }
 
 TEST(ExtractTypes, StaysLinearOnDeepNesting) {

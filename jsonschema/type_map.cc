@@ -2,7 +2,8 @@
 #include "jsonschema/type_map.h"
 
 #include <algorithm>
-#include <functional>
+#include <bit>
+#include <cstring>
 
 #include "base/byte_order.h"
 
@@ -20,8 +21,66 @@ int leadingLevel(std::string_view name) {
   return -1;
 }
 
-std::size_t hashOf(std::uint32_t container, std::string_view name) {
-  return std::hash<std::string_view>{}(name) ^ (std::size_t{container} * 0x9E3779B97F4A7C15ull);
+// Where a path named `name` sorts among the paths that go on below its container: 0 before those
+// through "/definitions", 1 between them and those through "/properties", 2 after both. A name
+// that a level's text begins with is the shorter of the two; none begins with a whole level.
+int placeAmongLevels(std::string_view name) {
+  for (int level = 0; level < 2; ++level) {
+    const std::string_view prefix = kSegmentPrefixes[level];
+    const std::size_t n = std::min(name.size(), prefix.size());
+    if (base::compareBytes(name.substr(0, n), prefix.substr(0, n)) <= 0) return level;
+  }
+  return 2;
+}
+
+// Eight bytes as a little-endian integer on any machine, so the hash is the same everywhere.
+std::uint64_t loadWord(const char* bytes) {
+  std::uint64_t word;
+  std::memcpy(&word, bytes, 8);
+  if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
+  return word;
+}
+
+std::uint64_t loadHalf(const char* bytes) {
+  std::uint32_t half;
+  std::memcpy(&half, bytes, 4);
+  if constexpr (std::endian::native == std::endian::big) half = __builtin_bswap32(half);
+  return half;
+}
+
+// A fixed hash, eight bytes a step, with the rounds and constants of xxHash64 for short inputs: a
+// library hash costs a call and differs between libraries. The rotations matter: with a plain
+// multiply per step, a difference in the high bits of one word could cancel one in the next, and
+// names like "field_140008" and "field_180004" agreed. The container and the length seed it.
+std::uint32_t hashOf(std::uint32_t container, std::string_view name) {
+  constexpr std::uint64_t kPrime1 = 0x9E3779B185EBCA87ull;
+  constexpr std::uint64_t kPrime2 = 0xC2B2AE3D27D4EB4Full;
+  constexpr std::uint64_t kPrime3 = 0x165667B19E3779F9ull;
+  constexpr std::uint64_t kPrime4 = 0x85EBCA77C2B2AE63ull;
+  constexpr std::uint64_t kPrime5 = 0x27D4EB2F165667C5ull;
+  std::uint64_t h = std::uint64_t{container} * kPrime1 + kPrime5 + name.size();
+  const char* at = name.data();
+  std::size_t left = name.size();
+  for (; left >= 8; at += 8, left -= 8) {
+    h ^= std::rotl(loadWord(at) * kPrime2, 31) * kPrime1;
+    h = std::rotl(h, 27) * kPrime1 + kPrime4;
+  }
+  if (left >= 4) {
+    h ^= loadHalf(at) * kPrime1;
+    h = std::rotl(h, 23) * kPrime2 + kPrime3;
+    at += 4;
+    left -= 4;
+  }
+  for (; left > 0; ++at, --left) {
+    h ^= std::uint64_t{static_cast<unsigned char>(*at)} * kPrime5;
+    h = std::rotl(h, 11) * kPrime1;
+  }
+  h ^= h >> 33;
+  h *= kPrime2;
+  h ^= h >> 29;
+  h *= kPrime3;
+  h ^= h >> 32;
+  return static_cast<std::uint32_t>(h);
 }
 
 }  // namespace
@@ -44,31 +103,38 @@ void TypeMap::add(std::uint32_t container, std::string_view name, const Schema* 
     container = child(container, level == 0);
     name.remove_prefix(kSegmentPrefixes[level].size());
   }
-  TypePath path{container, name};
+  const TypePath path{container, name};
   if (2 * (entries_.size() + 1) > slots_.size()) grow();
-  std::size_t slot = slotOf(path);
-  if (slots_[slot] != 0) {
-    entries_[slots_[slot] - 1].Value = schema;
+  const std::uint32_t hash = hashOf(container, name);
+  Slot& slot = slots_[slotOf(hash, path)];
+  if (slot.Entry != 0) {
+    entries_[slot.Entry - 1].Value = schema;
     return;
   }
   entries_.push_back({path, schema});
-  slots_[slot] = static_cast<std::uint32_t>(entries_.size());
+  slot = {hash, static_cast<std::uint32_t>(entries_.size())};
 }
 
-std::size_t TypeMap::slotOf(const TypePath& path) const {
-  std::size_t mask = slots_.size() - 1;
-  for (std::size_t slot = hashOf(path.Container, path.Name) & mask;; slot = (slot + 1) & mask) {
-    std::uint32_t at = slots_[slot];
-    if (at == 0) return slot;
-    const TypePath& held = entries_[at - 1].Path;
+std::size_t TypeMap::slotOf(std::uint32_t hash, const TypePath& path) const {
+  const std::size_t mask = slots_.size() - 1;
+  for (std::size_t slot = hash & mask;; slot = (slot + 1) & mask) {
+    const Slot& at = slots_[slot];
+    if (at.Entry == 0) return slot;
+    if (at.Hash != hash) continue;
+    const TypePath& held = entries_[at.Entry - 1].Path;
     if (held.Container == path.Container && held.Name == path.Name) return slot;
   }
 }
 
 void TypeMap::grow() {
-  slots_.assign(std::max<std::size_t>(16, slots_.size() * 2), 0);
-  for (std::size_t i = 0; i < entries_.size(); ++i) {
-    slots_[slotOf(entries_[i].Path)] = static_cast<std::uint32_t>(i + 1);
+  std::vector<Slot> old = std::move(slots_);
+  slots_.assign(std::max<std::size_t>(16, old.size() * 2), Slot{0, 0});
+  const std::size_t mask = slots_.size() - 1;
+  for (const Slot& moving : old) {
+    if (moving.Entry == 0) continue;
+    std::size_t slot = moving.Hash & mask;
+    while (slots_[slot].Entry != 0) slot = (slot + 1) & mask;
+    slots_[slot] = moving;
   }
 }
 
@@ -81,7 +147,7 @@ const TypeEntry* TypeMap::find(std::string_view text) const {
     if (container == kNoNode) return nullptr;
     name.remove_prefix(kSegmentPrefixes[level].size());
   }
-  std::uint32_t at = slots_[slotOf({container, name})];
+  const std::uint32_t at = slots_[slotOf(hashOf(container, name), {container, name})].Entry;
   return at == 0 ? nullptr : &entries_[at - 1];
 }
 
@@ -101,56 +167,75 @@ std::string TypeMap::text(const TypePath& path) const {
   return out;
 }
 
-// Byte-wise order of the path texts without building them. Paths in one container compare by
-// name. Where one container lies below the other, the shorter path's name is compared with the
-// level name that the longer one goes on with; the canonical form decides that within it. Where
-// the containers part, the first differing level decides: "/definitions" before "/properties",
-// which is the preorder of the trie.
-bool TypeMap::less(const TypePath& a, const TypePath& b) const {
-  if (a.Container == b.Container) return base::lessBytes(a.Name, b.Name);
-  const Node& na = nodes_[a.Container];
-  const Node& nb = nodes_[b.Container];
-  auto contains = [](const Node& outer, const Node& inner) {
-    return outer.PreorderBegin < inner.PreorderBegin && inner.PreorderBegin < outer.PreorderEnd;
+// Byte-wise order of the path texts without building them. Below a container, the texts of its
+// "/definitions" subtree all go on with "/definitions/", those of its "/properties" subtree with
+// "/properties/", and a name of its own, which never begins with either (the canonical form), sorts
+// wholly before, between or after the two. So an in-order walk of the trie numbers three bands per
+// container, one for each place its names can take, and the paths sort by band, then by name.
+std::vector<std::uint32_t> TypeMap::sortedOrder() const {
+  // Children are made after their parents, so one backward sweep sums the subtree sizes and one
+  // forward sweep places each subtree's bands after those before it.
+  std::vector<std::uint32_t> sizes(nodes_.size(), 1);
+  for (std::size_t i = nodes_.size() - 1; i > 0; --i) sizes[nodes_[i].Parent] += sizes[i];
+  const auto bandsIn = [&](std::uint32_t node) {
+    return node == kNoNode ? 0 : std::size_t{3} * sizes[node];
   };
-  auto levelToward = [&](const Node& outer, const Node& inner) {
-    std::uint32_t definitions = outer.Children[0];
-    bool viaDefinitions = definitions != kNoNode &&
-                          nodes_[definitions].PreorderBegin <= inner.PreorderBegin &&
-                          inner.PreorderBegin < nodes_[definitions].PreorderEnd;
-    return viaDefinitions ? 0 : 1;
+  std::vector<std::size_t> firstBand(nodes_.size(), 0);
+  for (std::uint32_t i = 1; i < nodes_.size(); ++i) {
+    const Node& parent = nodes_[nodes_[i].Parent];
+    const std::size_t parentBand = firstBand[nodes_[i].Parent];
+    firstBand[i] =
+        parent.Children[0] == i ? parentBand + 1 : parentBand + 2 + bandsIn(parent.Children[0]);
+  }
+  const auto bandOf = [&](const TypePath& path) {
+    const std::size_t first = firstBand[path.Container];
+    switch (placeAmongLevels(path.Name)) {
+      case 0:
+        return first;
+      case 1:
+        return first + 1 + bandsIn(nodes_[path.Container].Children[0]);
+      default:
+        return first + std::size_t{3} * sizes[path.Container] - 1;
+    }
   };
-  auto nameBeforeLevel = [](std::string_view name, int level) {
-    std::string_view prefix = kSegmentPrefixes[level];
-    std::size_t n = std::min(name.size(), prefix.size());
-    int order = base::compareBytes(name.substr(0, n), prefix.substr(0, n));
-    return order != 0 ? order < 0 : true;  // equal so far: the name is the shorter one
-  };
-  if (contains(na, nb)) return nameBeforeLevel(a.Name, levelToward(na, nb));
-  if (contains(nb, na)) return !nameBeforeLevel(b.Name, levelToward(nb, na));
-  return na.PreorderBegin < nb.PreorderBegin;
+
+  // A counting sort into the bands: ends[b] counts up from the start of band b to its end. The
+  // counts are of entries, which fit in 32 bits as their indices do.
+  std::vector<std::size_t> bands(entries_.size());
+  std::vector<std::uint32_t> ends(3 * nodes_.size() + 1, 0);
+  for (std::size_t i = 0; i < entries_.size(); ++i) {
+    bands[i] = bandOf(entries_[i].Path);
+    ++ends[bands[i] + 1];
+  }
+  for (std::size_t b = 1; b < ends.size(); ++b) ends[b] += ends[b - 1];
+  std::vector<std::uint32_t> order(entries_.size());
+  for (std::size_t i = 0; i < entries_.size(); ++i) {
+    order[ends[bands[i]]++] = static_cast<std::uint32_t>(i);
+  }
+  // Names within a band are distinct, so their order is the one left to make. Only the bands
+  // that hold entries are visited: a deep trie has far more bands than entries.
+  const auto nameOf = [this](std::uint32_t entry) { return entries_[entry].Path.Name; };
+  for (std::size_t begin = 0; begin < order.size();) {
+    const std::size_t end = ends[bands[order[begin]]];
+    if (end - begin > 1) base::sortByBytes(order.data() + begin, end - begin, nameOf);
+    begin = end;
+  }
+  return order;
 }
 
 void TypeMap::finish() {
-  // Children are made after their parents, so one backward sweep sums the subtree sizes.
-  std::vector<std::uint32_t> sizes(nodes_.size(), 1);
-  for (std::size_t i = nodes_.size() - 1; i > 0; --i) sizes[nodes_[i].Parent] += sizes[i];
-  std::vector<std::uint32_t> stack = {kRootContainer};
-  std::uint32_t rank = 0;
-  while (!stack.empty()) {
-    Node& node = nodes_[stack.back()];
-    std::uint32_t index = stack.back();
-    stack.pop_back();
-    node.PreorderBegin = rank++;
-    node.PreorderEnd = node.PreorderBegin + sizes[index];
-    if (node.Children[1] != kNoNode) stack.push_back(node.Children[1]);
-    if (node.Children[0] != kNoNode) stack.push_back(node.Children[0]);
+  const std::vector<std::uint32_t> order = sortedOrder();
+  // The entries move to their places and the slots follow them; no hash is taken again.
+  std::vector<std::uint32_t> place(entries_.size());
+  std::vector<TypeEntry> sorted;
+  sorted.reserve(entries_.size());
+  for (std::size_t k = 0; k < order.size(); ++k) {
+    place[order[k]] = static_cast<std::uint32_t>(k);
+    sorted.push_back(entries_[order[k]]);
   }
-  std::sort(entries_.begin(), entries_.end(),
-            [this](const TypeEntry& a, const TypeEntry& b) { return less(a.Path, b.Path); });
-  slots_.assign(slots_.size(), 0);
-  for (std::size_t i = 0; i < entries_.size(); ++i) {
-    slots_[slotOf(entries_[i].Path)] = static_cast<std::uint32_t>(i + 1);
+  entries_ = std::move(sorted);
+  for (Slot& slot : slots_) {
+    if (slot.Entry != 0) slot.Entry = place[slot.Entry - 1] + 1;
   }
 }
 

@@ -50,18 +50,23 @@ class TypeMap {
  private:
   struct Node {
     std::uint32_t Parent;
-    std::uint32_t Children[2];        // [0] "/definitions", [1] "/properties"; 0 when absent
-    std::uint32_t PreorderBegin = 0;  // preorder rank, definitions before properties
-    std::uint32_t PreorderEnd = 0;    // one past the last rank in the subtree
+    std::uint32_t Children[2];  // [0] "/definitions", [1] "/properties"; 0 when absent
   };
 
-  std::size_t slotOf(const TypePath& path) const;
+  // The hash is kept beside the entry's index, so that a probe reads an entry only when the hashes
+  // agree and growing or sorting never reads a text again.
+  struct Slot {
+    std::uint32_t Hash;
+    std::uint32_t Entry;  // entry index + 1, 0 when free
+  };
+
+  std::size_t slotOf(std::uint32_t hash, const TypePath& path) const;
   void grow();
-  bool less(const TypePath& a, const TypePath& b) const;
+  std::vector<std::uint32_t> sortedOrder() const;
 
   std::vector<Node> nodes_;
   std::vector<TypeEntry> entries_;
-  std::vector<std::uint32_t> slots_;  // open addressing: entry index + 1, 0 when free
+  std::vector<Slot> slots_;  // open addressing, at most half full
 };
 
 }  // namespace jsonschema
