@@ -106,35 +106,37 @@ void TypeMap::add(std::uint32_t container, std::string_view name, const Schema* 
   const TypePath path{container, name};
   if (2 * (entries_.size() + 1) > slots_.size()) grow();
   const std::uint32_t hash = hashOf(container, name);
-  Slot& slot = slots_[slotOf(hash, path)];
-  if (slot.Entry != 0) {
-    entries_[slot.Entry - 1].Value = schema;
+  std::uint32_t& slot = slots_[slotOf(hash, path)];
+  if (slot != 0) {
+    entries_[slot - 1].Value = schema;
     return;
   }
   entries_.push_back({path, schema});
-  slot = {hash, static_cast<std::uint32_t>(entries_.size())};
+  hashes_.push_back(hash);
+  slot = static_cast<std::uint32_t>(entries_.size());
 }
 
 std::size_t TypeMap::slotOf(std::uint32_t hash, const TypePath& path) const {
   const std::size_t mask = slots_.size() - 1;
   for (std::size_t slot = hash & mask;; slot = (slot + 1) & mask) {
-    const Slot& at = slots_[slot];
-    if (at.Entry == 0) return slot;
-    if (at.Hash != hash) continue;
-    const TypePath& held = entries_[at.Entry - 1].Path;
+    const std::uint32_t at = slots_[slot];
+    if (at == 0) return slot;
+    if (hashes_[at - 1] != hash) continue;
+    const TypePath& held = entries_[at - 1].Path;
     if (held.Container == path.Container && held.Name == path.Name) return slot;
   }
 }
 
 void TypeMap::grow() {
-  std::vector<Slot> old = std::move(slots_);
-  slots_.assign(std::max<std::size_t>(16, old.size() * 2), Slot{0, 0});
-  const std::size_t mask = slots_.size() - 1;
-  for (const Slot& moving : old) {
-    if (moving.Entry == 0) continue;
-    std::size_t slot = moving.Hash & mask;
-    while (slots_[slot].Entry != 0) slot = (slot + 1) & mask;
-    slots_[slot] = moving;
+  const std::size_t size = std::max<std::size_t>(16, slots_.size() * 2);
+  slots_.clear();  // given back before the larger table is taken
+  slots_.shrink_to_fit();
+  slots_.assign(size, 0);
+  const std::size_t mask = size - 1;
+  for (std::size_t i = 0; i < entries_.size(); ++i) {
+    std::size_t slot = hashes_[i] & mask;
+    while (slots_[slot] != 0) slot = (slot + 1) & mask;
+    slots_[slot] = static_cast<std::uint32_t>(i + 1);
   }
 }
 
@@ -147,7 +149,7 @@ const TypeEntry* TypeMap::find(std::string_view text) const {
     if (container == kNoNode) return nullptr;
     name.remove_prefix(kSegmentPrefixes[level].size());
   }
-  const std::uint32_t at = slots_[slotOf(hashOf(container, name), {container, name})].Entry;
+  const std::uint32_t at = slots_[slotOf(hashOf(container, name), {container, name})];
   return at == 0 ? nullptr : &entries_[at - 1];
 }
 
@@ -200,23 +202,20 @@ std::vector<std::uint32_t> TypeMap::sortedOrder() const {
   };
 
   // A counting sort into the bands: ends[b] counts up from the start of band b to its end. The
-  // counts are of entries, which fit in 32 bits as their indices do.
-  std::vector<std::size_t> bands(entries_.size());
+  // counts are of entries, which fit in 32 bits as their indices do. Each entry's band is taken
+  // twice rather than kept, which would cost a word per entry at the peak of the memory.
   std::vector<std::uint32_t> ends(3 * nodes_.size() + 1, 0);
-  for (std::size_t i = 0; i < entries_.size(); ++i) {
-    bands[i] = bandOf(entries_[i].Path);
-    ++ends[bands[i] + 1];
-  }
+  for (const TypeEntry& entry : entries_) ++ends[bandOf(entry.Path) + 1];
   for (std::size_t b = 1; b < ends.size(); ++b) ends[b] += ends[b - 1];
   std::vector<std::uint32_t> order(entries_.size());
   for (std::size_t i = 0; i < entries_.size(); ++i) {
-    order[ends[bands[i]]++] = static_cast<std::uint32_t>(i);
+    order[ends[bandOf(entries_[i].Path)]++] = static_cast<std::uint32_t>(i);
   }
   // Names within a band are distinct, so their order is the one left to make. Only the bands
   // that hold entries are visited: a deep trie has far more bands than entries.
   const auto nameOf = [this](std::uint32_t entry) { return entries_[entry].Path.Name; };
   for (std::size_t begin = 0; begin < order.size();) {
-    const std::size_t end = ends[bands[order[begin]]];
+    const std::size_t end = ends[bandOf(entries_[order[begin]].Path)];
     if (end - begin > 1) base::sortByBytes(order.data() + begin, end - begin, nameOf);
     begin = end;
   }
@@ -224,18 +223,32 @@ std::vector<std::uint32_t> TypeMap::sortedOrder() const {
 }
 
 void TypeMap::finish() {
-  const std::vector<std::uint32_t> order = sortedOrder();
-  // The entries move to their places and the slots follow them; no hash is taken again.
+  // Old entry i goes to place[i]; the slots follow their entries, and no hash is taken again.
   std::vector<std::uint32_t> place(entries_.size());
-  std::vector<TypeEntry> sorted;
-  sorted.reserve(entries_.size());
-  for (std::size_t k = 0; k < order.size(); ++k) {
-    place[order[k]] = static_cast<std::uint32_t>(k);
-    sorted.push_back(entries_[order[k]]);
+  {
+    const std::vector<std::uint32_t> order = sortedOrder();
+    for (std::size_t k = 0; k < order.size(); ++k) place[order[k]] = static_cast<std::uint32_t>(k);
   }
-  entries_ = std::move(sorted);
-  for (Slot& slot : slots_) {
-    if (slot.Entry != 0) slot.Entry = place[slot.Entry - 1] + 1;
+  for (std::uint32_t& slot : slots_) {
+    if (slot != 0) slot = place[slot - 1] + 1;
+  }
+  // The entries and their hashes move along the cycles of the permutation, in place: a sorted
+  // copy would be the largest block of the type map's building.
+  for (std::uint32_t start = 0; start < place.size(); ++start) {
+    if (place[start] == start) continue;
+    TypeEntry carried = entries_[start];
+    std::uint32_t carriedHash = hashes_[start];
+    std::uint32_t to = place[start];
+    place[start] = start;
+    while (to != start) {
+      std::swap(carried, entries_[to]);
+      std::swap(carriedHash, hashes_[to]);
+      const std::uint32_t next = place[to];
+      place[to] = to;
+      to = next;
+    }
+    entries_[start] = carried;
+    hashes_[start] = carriedHash;
   }
 }
 

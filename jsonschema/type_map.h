@@ -53,20 +53,16 @@ class TypeMap {
     std::uint32_t Children[2];  // [0] "/definitions", [1] "/properties"; 0 when absent
   };
 
-  // The hash is kept beside the entry's index, so that a probe reads an entry only when the hashes
-  // agree and growing or sorting never reads a text again.
-  struct Slot {
-    std::uint32_t Hash;
-    std::uint32_t Entry;  // entry index + 1, 0 when free
-  };
-
   std::size_t slotOf(std::uint32_t hash, const TypePath& path) const;
   void grow();
   std::vector<std::uint32_t> sortedOrder() const;
 
   std::vector<Node> nodes_;
   std::vector<TypeEntry> entries_;
-  std::vector<Slot> slots_;  // open addressing, at most half full
+  std::vector<std::uint32_t> slots_;  // open addressing, at most half full: entry index + 1, or 0
+  // Each entry's hash, so that a probe reads an entry only when the hashes agree, and growing or
+  // sorting never reads a text again.
+  std::vector<std::uint32_t> hashes_;
 };
 
 }  // namespace jsonschema
