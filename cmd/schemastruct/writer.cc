@@ -16,14 +16,19 @@ constexpr std::string_view kTagClose = ",omitempty\"`\n";
 constexpr std::string_view kStructClose = "}\n";
 constexpr std::string_view kLineFeed = "\n";
 
-// The exact length of the text, so the buffer is sized once.
-std::size_t measure(const StructMap& structs, std::string_view package) {
+// The exact length of the text, so the buffer is sized once. Past `limit`, the most the stream
+// reserves, any figure does as well, so the count stops there: a file's buffer is flushed at 1 MiB,
+// and most of a large model is then never walked twice.
+std::size_t measure(const StructMap& structs, std::string_view package, std::size_t limit) {
   std::size_t total = kPackage.size() + package.size() + kLineFeed.size();
   for (const Struct& s : structs.Structs) {
     total += kTypeHead.size() + s.Name.size() + kStructOpen.size() + kStructClose.size();
     total += s.Fields.size() *
              (kFieldIndent.size() + kSpace.size() + kTagOpen.size() + kTagClose.size());
-    for (const Field& f : s.Fields) total += f.Name.size() + f.Type.size() + f.JSONName.size();
+    for (const Field& f : s.Fields) {
+      if (total >= limit) return total;
+      total += f.Name.size() + f.Type.size() + f.JSONName.size();
+    }
   }
   return total;
 }
@@ -31,7 +36,7 @@ std::size_t measure(const StructMap& structs, std::string_view package) {
 }  // namespace
 
 void writeGoSource(OutputStream& w, const StructMap& structs, std::string_view package) {
-  w.reserve(measure(structs, package));
+  w.reserve(measure(structs, package, w.reserveLimit()));
   w.append(kPackage, package, kLineFeed);
   for (const Struct& s : structs.Structs) {
     w.append(kTypeHead, s.Name, kStructOpen);
