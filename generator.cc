@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <string>
 #include <utility>
 #include <vector>
 
@@ -49,6 +48,33 @@ struct Context {
   const EntryNames& StructNames;  // the struct name of each type-map entry
   base::Arena& Names;
 };
+
+// How many entries or properties ahead their records and texts are fetched: on large documents
+// the texts and records are views into memory that has long left the cache.
+constexpr std::size_t kFetchAhead = 8;
+
+// The struct names of the entries, written one after another straight into `names`. A name is
+// never longer than its path's name, unless it is kRootName, so room for the longer of the two
+// per entry is enough; what is left over is given back.
+EntryNames writeEntryNames(const std::vector<TypeEntry>& entries, base::Arena& names) {
+  std::size_t room = 0;
+  for (const TypeEntry& entry : entries) room += std::max(entry.Path.Name.size(), kRootName.size());
+  char* const text = names.allocateArray<char>(room);
+  EntryNames result{text, {}};
+  result.Ends.reserve(entries.size());
+  std::size_t end = 0;
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    if (i + kFetchAhead < entries.size()) {
+      __builtin_prefetch(entries[i + kFetchAhead].Path.Name.data());
+    }
+    const std::string_view name = writeStructName(entries[i].Path.Name, text + end);
+    if (name.data() != text + end) std::copy(name.begin(), name.end(), text + end);
+    end += name.size();
+    result.Ends.push_back(end);
+  }
+  names.shrinkLast(text, room, end);
+  return result;
+}
 
 std::string_view goTypeOf(std::string_view schemaType) {
   for (const GoType& type : kGoTypes) {
@@ -121,20 +147,7 @@ StructMap Generator::CreateStructs() const {
   // its start, so the container never adds to or joins the last segment. The names are put one
   // after another and kept in one piece, with 8 bytes per entry to find each, where a view of
   // each would take 16.
-  EntryNames entryNames;
-  {
-    std::string all;
-    std::string room;
-    entryNames.Ends.reserve(entries.size());
-    for (const TypeEntry& entry : entries) {
-      room.resize(entry.Path.Name.size());
-      all.append(writeStructName(entry.Path.Name, room.data()));
-      entryNames.Ends.push_back(all.size());
-    }
-    char* text = structs.Names->allocateArray<char>(all.size());
-    std::copy(all.begin(), all.end(), text);
-    entryNames.Text = text;
-  }
+  const EntryNames entryNames = writeEntryNames(entries, *structs.Names);
 
   // Entries are in byte order of their paths, so among entries of one struct name the one with
   // the highest index wins; only the winners get their fields built. The order is kept as entry

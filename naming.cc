@@ -10,8 +10,6 @@ namespace {
 
 using base::upperASCII;
 
-constexpr std::string_view kRootName = "Root";
-
 bool isHashSlash(std::string_view text, std::size_t at) {
   return text[at] == '#' && at + 1 < text.size() && text[at + 1] == '/';
 }
