@@ -102,6 +102,49 @@ std::string_view getType(std::string_view fieldName, const Schema& fieldSchema,
   return goTypeOf(fieldSchema.Type);
 }
 
+// The fetch helpers have no effect that the compiler can see, so a call to one that is not
+// inlined is dropped whole; hence they are always inlined.
+
+// Fetches the cache lines of `size` bytes at `at`.
+[[gnu::always_inline]] inline void fetchBytes(const void* at, std::size_t size) {
+  const char* const bytes = static_cast<const char*>(at);
+  for (std::size_t offset = 0; offset < size; offset += 64) __builtin_prefetch(bytes + offset);
+  if (size > 0) __builtin_prefetch(bytes + size - 1);
+}
+
+// Fetches the first and the last cache line of `text`: most texts are short, and one in several
+// crosses a line.
+[[gnu::always_inline]] inline void fetchEnds(std::string_view text) {
+  if (text.empty()) return;
+  __builtin_prefetch(text.data());
+  __builtin_prefetch(text.data() + text.size() - 1);
+}
+
+// What building a property reads first: its key and its schema.
+[[gnu::always_inline]] inline void fetchProperty(const jsonschema::Entry& property) {
+  fetchEnds(property.Key);
+  fetchBytes(property.Value, sizeof(Schema));
+}
+
+// Fetches the records of the structs to be built next, each a step further down the chain for a
+// nearer struct: the type entry, its schema's properties, their entries, and the first
+// properties' keys and schemas.
+[[gnu::always_inline]] inline void fetchAhead(const std::vector<TypeEntry>& entries,
+                                              const std::vector<std::uint32_t>& order,
+                                              std::size_t at) {
+  const std::size_t size = order.size();
+  if (at + 12 < size) __builtin_prefetch(&entries[order[at + 12]]);
+  if (at + 8 < size) fetchBytes(&entries[order[at + 8]].Value->Properties, sizeof(SchemaMap));
+  if (at + 4 < size) {
+    const SchemaMap& later = entries[order[at + 4]].Value->Properties;
+    fetchBytes(later.Data, std::min(later.Size, 2 * kFetchAhead) * sizeof(jsonschema::Entry));
+  }
+  if (at + 1 < size) {
+    const SchemaMap& next = entries[order[at + 1]].Value->Properties;
+    for (std::size_t i = 0; i < std::min(next.Size, kFetchAhead); ++i) fetchProperty(next.Data[i]);
+  }
+}
+
 // One field per Go name, sorted by it, appended to `all`, whose room is reserved; where keys
 // share a Go name the later key wins.
 std::span<Field> getFields(const SchemaMap& properties, const Context& context,
@@ -109,6 +152,9 @@ std::span<Field> getFields(const SchemaMap& properties, const Context& context,
   const std::size_t begin = all.size();
   // Properties come sorted by key, one per key.
   for (const jsonschema::Entry& property : properties) {
+    const auto left = static_cast<std::size_t>(properties.end() - &property);
+    if (left > 2 * kFetchAhead) __builtin_prefetch(&property + 2 * kFetchAhead);
+    if (left > kFetchAhead) fetchProperty(*(&property + kFetchAhead));
     const std::string_view name = golangNameIn(property.Key, context.Names);
     all.push_back({name, property.Key, getType(name, *property.Value, context)});
   }
@@ -157,20 +203,29 @@ StructMap Generator::CreateStructs() const {
   base::sortByBytes(order.data(), order.size(),
                     [&](std::uint32_t index) { return entryNames[index]; });
 
-  // Only the last entry of each run of one name is built.
-  const auto winner = [&](std::size_t at) {
-    return at + 1 == order.size() || entryNames[order[at + 1]] != entryNames[order[at]];
-  };
-  std::size_t fieldCount = 0;
+  // Only the last entry of each run of one name is built; the others are dropped from the order.
+  std::size_t winners = 0;
   for (std::size_t at = 0; at < order.size(); ++at) {
-    if (winner(at)) fieldCount += entries[order[at]].Value->Properties.Size;
+    if (at + 1 == order.size() || entryNames[order[at + 1]] != entryNames[order[at]]) {
+      order[winners++] = order[at];
+    }
+  }
+  order.resize(winners);
+
+  std::size_t fieldCount = 0;
+  for (std::size_t at = 0; at < winners; ++at) {
+    if (at + 2 * kFetchAhead < winners) __builtin_prefetch(&entries[order[at + 2 * kFetchAhead]]);
+    if (at + kFetchAhead < winners) {
+      fetchBytes(&entries[order[at + kFetchAhead]].Value->Properties, sizeof(SchemaMap));
+    }
+    fieldCount += entries[order[at]].Value->Properties.Size;
   }
   // Reserved whole, so no run moves while later ones are added.
   structs.AllFields.reserve(fieldCount);
   const Context context{structs.Types, entryNames, *structs.Names};
-  structs.Structs.reserve(entries.size());
-  for (std::size_t at = 0; at < order.size(); ++at) {
-    if (!winner(at)) continue;
+  structs.Structs.reserve(winners);
+  for (std::size_t at = 0; at < winners; ++at) {
+    fetchAhead(entries, order, at);
     const TypeEntry& entry = entries[order[at]];
     structs.Structs.push_back({entry.Path, entryNames[order[at]],
                                getFields(entry.Value->Properties, context, structs.AllFields)});
