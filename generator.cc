@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <string>
 #include <utility>
 #include <vector>
 
@@ -50,6 +49,33 @@ struct Context {
   base::Arena& Names;
 };
 
+// How many entries or properties ahead their records and texts are fetched: on large documents
+// the texts and records are views into memory that has long left the cache.
+constexpr std::size_t kFetchAhead = 8;
+
+// The struct names of the entries, written one after another straight into `names`. A name is
+// never longer than its path's name, unless it is kRootName, so room for the longer of the two
+// per entry is enough; what is left over is given back.
+EntryNames writeEntryNames(const std::vector<TypeEntry>& entries, base::Arena& names) {
+  std::size_t room = 0;
+  for (const TypeEntry& entry : entries) room += std::max(entry.Path.Name.size(), kRootName.size());
+  char* const text = names.allocateArray<char>(room);
+  EntryNames result{text, {}};
+  result.Ends.reserve(entries.size());
+  std::size_t end = 0;
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    if (i + kFetchAhead < entries.size()) {
+      __builtin_prefetch(entries[i + kFetchAhead].Path.Name.data());
+    }
+    const std::string_view name = writeStructName(entries[i].Path.Name, text + end);
+    if (name.data() != text + end) std::copy(name.begin(), name.end(), text + end);
+    end += name.size();
+    result.Ends.push_back(end);
+  }
+  names.shrinkLast(text, room, end);
+  return result;
+}
+
 std::string_view goTypeOf(std::string_view schemaType) {
   for (const GoType& type : kGoTypes) {
     if (type.SchemaType == schemaType) return type.Text;
@@ -76,6 +102,49 @@ std::string_view getType(std::string_view fieldName, const Schema& fieldSchema,
   return goTypeOf(fieldSchema.Type);
 }
 
+// The fetch helpers have no effect that the compiler can see, so a call to one that is not
+// inlined is dropped whole; hence they are always inlined.
+
+// Fetches the cache lines of `size` bytes at `at`.
+[[gnu::always_inline]] inline void fetchBytes(const void* at, std::size_t size) {
+  const char* const bytes = static_cast<const char*>(at);
+  for (std::size_t offset = 0; offset < size; offset += 64) __builtin_prefetch(bytes + offset);
+  if (size > 0) __builtin_prefetch(bytes + size - 1);
+}
+
+// Fetches the first and the last cache line of `text`: most texts are short, and one in several
+// crosses a line.
+[[gnu::always_inline]] inline void fetchEnds(std::string_view text) {
+  if (text.empty()) return;
+  __builtin_prefetch(text.data());
+  __builtin_prefetch(text.data() + text.size() - 1);
+}
+
+// What building a property reads first: its key and its schema.
+[[gnu::always_inline]] inline void fetchProperty(const jsonschema::Entry& property) {
+  fetchEnds(property.Key);
+  fetchBytes(property.Value, sizeof(Schema));
+}
+
+// Fetches the records of the structs to be built next, each a step further down the chain for a
+// nearer struct: the type entry, its schema's properties, their entries, and the first
+// properties' keys and schemas.
+[[gnu::always_inline]] inline void fetchAhead(const std::vector<TypeEntry>& entries,
+                                              const std::vector<std::uint32_t>& order,
+                                              std::size_t at) {
+  const std::size_t size = order.size();
+  if (at + 12 < size) __builtin_prefetch(&entries[order[at + 12]]);
+  if (at + 8 < size) fetchBytes(&entries[order[at + 8]].Value->Properties, sizeof(SchemaMap));
+  if (at + 4 < size) {
+    const SchemaMap& later = entries[order[at + 4]].Value->Properties;
+    fetchBytes(later.Data, std::min(later.Size, 2 * kFetchAhead) * sizeof(jsonschema::Entry));
+  }
+  if (at + 1 < size) {
+    const SchemaMap& next = entries[order[at + 1]].Value->Properties;
+    for (std::size_t i = 0; i < std::min(next.Size, kFetchAhead); ++i) fetchProperty(next.Data[i]);
+  }
+}
+
 // One field per Go name, sorted by it, appended to `all`, whose room is reserved; where keys
 // share a Go name the later key wins.
 std::span<Field> getFields(const SchemaMap& properties, const Context& context,
@@ -83,6 +152,9 @@ std::span<Field> getFields(const SchemaMap& properties, const Context& context,
   const std::size_t begin = all.size();
   // Properties come sorted by key, one per key.
   for (const jsonschema::Entry& property : properties) {
+    const auto left = static_cast<std::size_t>(properties.end() - &property);
+    if (left > 2 * kFetchAhead) __builtin_prefetch(&property + 2 * kFetchAhead);
+    if (left > kFetchAhead) fetchProperty(*(&property + kFetchAhead));
     const std::string_view name = golangNameIn(property.Key, context.Names);
     all.push_back({name, property.Key, getType(name, *property.Value, context)});
   }
@@ -121,20 +193,7 @@ StructMap Generator::CreateStructs() const {
   // its start, so the container never adds to or joins the last segment. The names are put one
   // after another and kept in one piece, with 8 bytes per entry to find each, where a view of
   // each would take 16.
-  EntryNames entryNames;
-  {
-    std::string all;
-    std::string room;
-    entryNames.Ends.reserve(entries.size());
-    for (const TypeEntry& entry : entries) {
-      room.resize(entry.Path.Name.size());
-      all.append(writeStructName(entry.Path.Name, room.data()));
-      entryNames.Ends.push_back(all.size());
-    }
-    char* text = structs.Names->allocateArray<char>(all.size());
-    std::copy(all.begin(), all.end(), text);
-    entryNames.Text = text;
-  }
+  const EntryNames entryNames = writeEntryNames(entries, *structs.Names);
 
   // Entries are in byte order of their paths, so among entries of one struct name the one with
   // the highest index wins; only the winners get their fields built. The order is kept as entry
@@ -144,20 +203,29 @@ StructMap Generator::CreateStructs() const {
   base::sortByBytes(order.data(), order.size(),
                     [&](std::uint32_t index) { return entryNames[index]; });
 
-  // Only the last entry of each run of one name is built.
-  const auto winner = [&](std::size_t at) {
-    return at + 1 == order.size() || entryNames[order[at + 1]] != entryNames[order[at]];
-  };
-  std::size_t fieldCount = 0;
+  // Only the last entry of each run of one name is built; the others are dropped from the order.
+  std::size_t winners = 0;
   for (std::size_t at = 0; at < order.size(); ++at) {
-    if (winner(at)) fieldCount += entries[order[at]].Value->Properties.Size;
+    if (at + 1 == order.size() || entryNames[order[at + 1]] != entryNames[order[at]]) {
+      order[winners++] = order[at];
+    }
+  }
+  order.resize(winners);
+
+  std::size_t fieldCount = 0;
+  for (std::size_t at = 0; at < winners; ++at) {
+    if (at + 2 * kFetchAhead < winners) __builtin_prefetch(&entries[order[at + 2 * kFetchAhead]]);
+    if (at + kFetchAhead < winners) {
+      fetchBytes(&entries[order[at + kFetchAhead]].Value->Properties, sizeof(SchemaMap));
+    }
+    fieldCount += entries[order[at]].Value->Properties.Size;
   }
   // Reserved whole, so no run moves while later ones are added.
   structs.AllFields.reserve(fieldCount);
   const Context context{structs.Types, entryNames, *structs.Names};
-  structs.Structs.reserve(entries.size());
-  for (std::size_t at = 0; at < order.size(); ++at) {
-    if (!winner(at)) continue;
+  structs.Structs.reserve(winners);
+  for (std::size_t at = 0; at < winners; ++at) {
+    fetchAhead(entries, order, at);
     const TypeEntry& entry = entries[order[at]];
     structs.Structs.push_back({entry.Path, entryNames[order[at]],
                                getFields(entry.Value->Properties, context, structs.AllFields)});

@@ -1,6 +1,8 @@
 // The naming rules: byte-wise, ASCII-only upper-casing, no decoding.
 #include "naming.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "base/ascii.h"
@@ -9,8 +11,6 @@ namespace schemastruct {
 namespace {
 
 using base::upperASCII;
-
-constexpr std::string_view kRootName = "Root";
 
 bool isHashSlash(std::string_view text, std::size_t at) {
   return text[at] == '#' && at + 1 < text.size() && text[at + 1] == '/';
@@ -31,6 +31,40 @@ std::string removeHashSlashes(std::string_view reference) {
   return rest;
 }
 
+// Whether one of the eight bytes of `word` is "_": a byte that the xor makes zero borrows in the
+// subtraction and so shows its top bit, which was clear before.
+constexpr bool hasUnderscore(std::uint64_t word) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101;
+  const std::uint64_t x = word ^ (kOnes * '_');
+  return ((x - kOnes) & ~x & (kOnes << 7)) != 0;
+}
+
+// Copies `s`, eight bytes or more without "_", to `out` eight bytes at a time, the last eight
+// overlapping those before; false, with `out` partly written, for any other text. Most keys are
+// such words: this beats a byte loop, and unlike a library search and copy it reads nothing past
+// the key, where the next cache line, not fetched yet, may begin.
+bool copyWithoutUnderscores(std::string_view s, char* out) {
+  const std::size_t n = s.size();
+  if (n < 8) return false;
+  for (std::size_t at = 0;; at += 8) {
+    const std::size_t from = std::min(at, n - 8);
+    std::uint64_t word;
+    std::memcpy(&word, s.data() + from, 8);
+    if (hasUnderscore(word)) return false;
+    std::memcpy(out + from, &word, 8);
+    if (from == n - 8) return true;
+  }
+}
+
+// Copies `s` to `out` without its "_" and returns the length.
+std::size_t dropUnderscores(std::string_view s, char* out) {
+  std::size_t length = 0;
+  for (const char c : s) {
+    if (c != '_') out[length++] = c;
+  }
+  return length;
+}
+
 }  // namespace
 
 std::string capitaliseFirstLetter(std::string_view s) {
@@ -40,26 +74,21 @@ std::string capitaliseFirstLetter(std::string_view s) {
 }
 
 std::size_t writeGolangName(std::string_view s, char* out) {
-  if (s.empty()) return 0;  // an empty view may have no storage, which memcpy must not be given
-  std::size_t length = 0;
-  if (s.find('_') == std::string_view::npos) {
-    std::memcpy(out, s.data(), s.size());  // most keys: one copy, then the first letter
-    length = s.size();
-  } else {
-    for (char c : s) {
-      if (c != '_') out[length++] = c;
-    }
-  }
+  const std::size_t length = copyWithoutUnderscores(s, out) ? s.size() : dropUnderscores(s, out);
   if (length > 0) out[0] = upperASCII(out[0]);
   return length;
 }
 
 std::string_view golangNameIn(std::string_view key, base::Arena& names) {
+  // A key that the rule leaves as it is takes no room; most keys begin with a lower-case letter
+  // and so need no search.
   if (key.empty() || (!base::isLowerASCII(key[0]) && key.find('_') == std::string_view::npos)) {
     return key;
   }
-  char* out = names.allocateArray<char>(key.size());
-  return {out, writeGolangName(key, out)};
+  char* const out = names.allocateArray<char>(key.size());
+  const std::size_t length = writeGolangName(key, out);
+  names.shrinkLast(out, key.size(), length);  // the room of the dropped "_"
+  return {out, length};
 }
 
 std::string getGolangName(std::string_view s) {

@@ -9,6 +9,9 @@
 
 namespace schemastruct {
 
+// The struct name of a type path whose name leaves nothing.
+inline constexpr std::string_view kRootName = "Root";
+
 // `s` with its first byte upper-cased when it is an ASCII lower-case letter.
 std::string capitaliseFirstLetter(std::string_view s);
 
@@ -27,7 +30,7 @@ std::size_t writeGolangName(std::string_view s, char* out);
 std::string_view golangNameIn(std::string_view key, base::Arena& names);
 
 // getStructName(reference, 1) without an allocation: writes it to `out`, which has room for
-// reference.size() bytes, and returns a view of it there, or of a static "Root".
+// reference.size() bytes, and returns a view of it there, or kRootName.
 std::string_view writeStructName(std::string_view reference, char* out);
 
 }  // namespace schemastruct

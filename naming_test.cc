@@ -5,6 +5,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace schemastruct {
 namespace {
@@ -32,26 +33,52 @@ TEST(Naming, CapitaliseFirstLetterTouchesOnlyALowerCaseASCIIFirstByte) {
   }
 }
 
+constexpr Row kGolangNames[] = {
+    {"snake case", "street_address", "Streetaddress"},
+    {"leading underscore", "_id", "Id"},
+    {"only underscores", "__", ""},
+    {"capitals kept", "Zip_Code", "ZipCode"},
+    {"digit first", "2nd_line", "2ndline"},
+    {"hyphen", "first-name", "First-name"},
+    {"space", "first name", "First name"},
+    {"dot", "a.b", "A.b"},
+    {"slash", "a/b", "A/b"},
+    {"acronym", "ID", "ID"},
+    {"empty", "", ""},
+    {"underscore before the first letter", "__x", "X"},
+    {"long snake case", "a_property_name_well_past_thirty_two_bytes",
+     "Apropertynamewellpastthirtytwobytes"},
+    {"long without underscores", "aPropertyNameWellPastThirtyTwoBytes",
+     "APropertyNameWellPastThirtyTwoBytes"},
+    {"long, left as it is", "APropertyNameWellPastThirtyTwoBytes",
+     "APropertyNameWellPastThirtyTwoBytes"},
+    {"long, one underscore at the end", "aPropertyNameWellPastThirtyTwoBytes_",
+     "APropertyNameWellPastThirtyTwoBytes"},
+    {"long, one underscore inside", "aPropertyNameWell_PastThirtyTwoBytes",
+     "APropertyNameWellPastThirtyTwoBytes"},
+    {"eight bytes", "postcode", "Postcode"},
+};
+
 TEST(Naming, GolangNameDropsUnderscoresAndCapitalises) {
-  static constexpr Row kRows[] = {
-      {"snake case", "street_address", "Streetaddress"},
-      {"leading underscore", "_id", "Id"},
-      {"only underscores", "__", ""},
-      {"capitals kept", "Zip_Code", "ZipCode"},
-      {"digit first", "2nd_line", "2ndline"},
-      {"hyphen", "first-name", "First-name"},
-      {"space", "first name", "First name"},
-      {"dot", "a.b", "A.b"},
-      {"slash", "a/b", "A/b"},
-      {"acronym", "ID", "ID"},
-      {"empty", "", ""},
-      {"underscore before the first letter", "__x", "X"},
-  };
-  for (const Row& row : kRows) {
+  for (const Row& row : kGolangNames) {
     SCOPED_TRACE(row.name);
     const std::string got = getGolangName(row.input);
     EXPECT_EQ(got, row.want);
     EXPECT_EQ(getGolangName(got), got) << "a Go name maps to itself";
+  }
+}
+
+// Names made one after another in one arena each stay whole, and a key that the rule leaves as
+// it is keeps its own bytes.
+TEST(Naming, GolangNameInKeepsEveryNameAndUnchangedKeys) {
+  base::Arena names(256);
+  std::vector<std::string_view> made;
+  for (const Row& row : kGolangNames) made.push_back(golangNameIn(row.input, names));
+  for (std::size_t i = 0; i < made.size(); ++i) {
+    const Row& row = kGolangNames[i];
+    SCOPED_TRACE(row.name);
+    EXPECT_EQ(made[i], row.want);
+    EXPECT_EQ(made[i].data() == row.input.data(), row.want == row.input);
   }
 }
 

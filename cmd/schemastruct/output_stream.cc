@@ -2,6 +2,7 @@
 #include "output_stream.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <utility>
 
@@ -18,9 +19,12 @@ constexpr std::size_t kFlushSlack = std::size_t{1} << 16;
 OutputStream::OutputStream(platform::FileHandle file, std::string name)
     : file_(file), name_(std::move(name)) {}
 
+std::size_t OutputStream::reserveLimit() const {
+  return file_ != platform::kNoFile ? kFlushSize + kFlushSlack : SIZE_MAX;
+}
+
 void OutputStream::reserve(std::size_t total) {
-  const std::size_t want =
-      file_ != platform::kNoFile ? std::min(total, kFlushSize + kFlushSlack) : total;
+  const std::size_t want = std::min(total, reserveLimit());
   if (want > capacity_ - size_) grow(want);
 }
 

@@ -41,6 +41,9 @@ class OutputStream {
   // Makes room for `total` bytes in all, as far as they are held at once.
   void reserve(std::size_t total);
 
+  // The most that reserve() makes room for: with a file, a flush and a little more; in memory, all.
+  std::size_t reserveLimit() const;
+
   // Names the file that the collected text goes to; nothing is written before finish().
   void setTarget(platform::FileHandle file, std::string name);
 

@@ -16,14 +16,22 @@ constexpr std::string_view kTagClose = ",omitempty\"`\n";
 constexpr std::string_view kStructClose = "}\n";
 constexpr std::string_view kLineFeed = "\n";
 
-// The exact length of the text, so the buffer is sized once.
-std::size_t measure(const StructMap& structs, std::string_view package) {
+// How many fields ahead the texts are fetched.
+constexpr std::size_t kFetchAhead = 16;
+
+// The exact length of the text, so the buffer is sized once. Past `limit`, the most the stream
+// reserves, any figure does as well, so the count stops there: a file's buffer is flushed at 1 MiB,
+// and most of a large model is then never walked twice.
+std::size_t measure(const StructMap& structs, std::string_view package, std::size_t limit) {
   std::size_t total = kPackage.size() + package.size() + kLineFeed.size();
   for (const Struct& s : structs.Structs) {
     total += kTypeHead.size() + s.Name.size() + kStructOpen.size() + kStructClose.size();
     total += s.Fields.size() *
              (kFieldIndent.size() + kSpace.size() + kTagOpen.size() + kTagClose.size());
-    for (const Field& f : s.Fields) total += f.Name.size() + f.Type.size() + f.JSONName.size();
+    for (const Field& f : s.Fields) {
+      if (total >= limit) return total;
+      total += f.Name.size() + f.Type.size() + f.JSONName.size();
+    }
   }
   return total;
 }
@@ -31,11 +39,19 @@ std::size_t measure(const StructMap& structs, std::string_view package) {
 }  // namespace
 
 void writeGoSource(OutputStream& w, const StructMap& structs, std::string_view package) {
-  w.reserve(measure(structs, package));
+  w.reserve(measure(structs, package, w.reserveLimit()));
   w.append(kPackage, package, kLineFeed);
+  // Fields lie in struct order in one array. The property keys are views into the document,
+  // which on large inputs has long left the cache, so they are fetched a few fields ahead.
+  const Field* const all = structs.AllFields.data();
+  const std::size_t allSize = structs.AllFields.size();
   for (const Struct& s : structs.Structs) {
     w.append(kTypeHead, s.Name, kStructOpen);
     for (const Field& f : s.Fields) {
+      if (const auto ahead = static_cast<std::size_t>(&f - all) + kFetchAhead; ahead < allSize) {
+        __builtin_prefetch(all[ahead].JSONName.data());
+        __builtin_prefetch(all[ahead].Name.data());
+      }
       w.append(kFieldIndent, f.Name, kSpace, f.Type, kTagOpen, f.JSONName, kTagClose);
     }
     w.append(kStructClose);
