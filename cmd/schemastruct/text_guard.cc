@@ -57,11 +57,19 @@ constexpr std::array<std::uint8_t, 256> makeTagTable() {
 }
 inline constexpr std::array<std::uint8_t, 256> kTagBytes = makeTagTable();
 
-// The classes of all bytes of `text`, or-ed: kAllowed when every byte is.
+// The classes of all bytes of `text`, or-ed: kAllowed when every byte is. Eight lookups a step,
+// or-ed among themselves before the running value, so they wait neither on it nor on the loop.
 inline std::uint8_t classesOf(std::string_view text, const std::array<std::uint8_t, 256>& table) {
-  std::uint8_t seen = kAllowed;
-  for (char c : text) seen |= table[static_cast<unsigned char>(c)];
-  return seen;
+  const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+  const std::size_t size = text.size();
+  int seen = 0;
+  std::size_t i = 0;
+  for (; i + 8 <= size; i += 8) {
+    seen |= table[p[i]] | table[p[i + 1]] | table[p[i + 2]] | table[p[i + 3]] | table[p[i + 4]] |
+            table[p[i + 5]] | table[p[i + 6]] | table[p[i + 7]];
+  }
+  for (; i < size; ++i) seen |= table[p[i]];
+  return static_cast<std::uint8_t>(seen);
 }
 
 // The offending byte or pair of `text`, or an empty view when the text may be written.

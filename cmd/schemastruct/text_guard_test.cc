@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -86,6 +87,24 @@ TEST(TextGuard, RefusesTextsThatLeaveTheirPlace) {
     EXPECT_EQ(checkGoSource(oneField(row.structName, row.field, row.type, row.jsonName)).Text,
               row.want);
   }
+}
+
+// Long texts are looked at several bytes a step: an offending byte is found at every place, and
+// a type text that repeats is looked at again once it differs.
+TEST(TextGuard, FindsTheOffenceAtEveryPlaceOfALongText) {
+  for (std::size_t at = 0; at < 21; ++at) {
+    std::string json(21, 'a');
+    json[at] = '`';
+    SCOPED_TRACE(json);
+    EXPECT_NE(checkGoSource(oneField("S", "Name", "string", json)).Text, "");
+    std::string type(21, 'T');
+    type[at] = '\'';
+    EXPECT_NE(checkGoSource(oneField("S", "Name", type, "name")).Text, "");
+  }
+  // Two type texts at one place, the second one byte longer.
+  constexpr std::string_view kTypes = "Same;";
+  StructMap map = makeMap({{"A", {{"One", "one", kTypes.substr(0, 4)}, {"Two", "two", kTypes}}}});
+  EXPECT_NE(checkGoSource(map).Text, "");
 }
 
 // Of several offending texts, the one written first is named: struct by struct, and within a
