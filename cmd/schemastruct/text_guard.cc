@@ -9,6 +9,7 @@
 
 #include "base/ascii.h"
 #include "base/quote.h"
+#include "cmd/schemastruct/fetch_ahead.h"
 
 namespace schemastruct {
 namespace {
@@ -104,16 +105,9 @@ std::string_view findOffence(std::string_view text, const std::array<std::uint8_
   return {std::move(message)};
 }
 
-// How many fields ahead the texts are fetched.
-constexpr std::size_t kFetchAhead = 16;
-
 }  // namespace
 
 base::Error checkGoSource(const StructMap& structs) {
-  // Fields lie in struct order in one array, so the texts of the fields a few places on can be
-  // fetched while this one is looked at: on large documents they are rarely in cache.
-  const Field* const all = structs.AllFields.data();
-  const std::size_t allSize = structs.AllFields.size();
   // Most type texts are one of a few Go types or struct names, held once each.
   std::string_view cleanType;
   for (const Struct& s : structs.Structs) {
@@ -121,11 +115,7 @@ base::Error checkGoSource(const StructMap& structs) {
       return refuse(kStructName, s.Name, bad, nullptr, nullptr);
     }
     for (const Field& f : s.Fields) {
-      if (const auto ahead = static_cast<std::size_t>(&f - all) + kFetchAhead; ahead < allSize) {
-        __builtin_prefetch(all[ahead].Name.data());
-        __builtin_prefetch(all[ahead].Type.data());
-        __builtin_prefetch(all[ahead].JSONName.data());
-      }
+      fetchFieldsAhead(structs, f);
       // Nearly every field is clean, and one pass over its texts without a branch per byte
       // tells so.
       std::uint8_t classes = classesOf(f.Name, kNameBytes) | classesOf(f.JSONName, kTagBytes);

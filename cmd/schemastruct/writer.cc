@@ -3,6 +3,8 @@
 
 #include <cstddef>
 
+#include "cmd/schemastruct/fetch_ahead.h"
+
 namespace schemastruct {
 namespace {
 
@@ -15,9 +17,6 @@ constexpr std::string_view kTagOpen = " `json:\"";
 constexpr std::string_view kTagClose = ",omitempty\"`\n";
 constexpr std::string_view kStructClose = "}\n";
 constexpr std::string_view kLineFeed = "\n";
-
-// How many fields ahead the texts are fetched.
-constexpr std::size_t kFetchAhead = 16;
 
 // The exact length of the text, so the buffer is sized once. Past `limit`, the most the stream
 // reserves, any figure does as well, so the count stops there: a file's buffer is flushed at 1 MiB,
@@ -41,17 +40,10 @@ std::size_t measure(const StructMap& structs, std::string_view package, std::siz
 void writeGoSource(OutputStream& w, const StructMap& structs, std::string_view package) {
   w.reserve(measure(structs, package, w.reserveLimit()));
   w.append(kPackage, package, kLineFeed);
-  // Fields lie in struct order in one array. The property keys are views into the document,
-  // which on large inputs has long left the cache, so they are fetched a few fields ahead.
-  const Field* const all = structs.AllFields.data();
-  const std::size_t allSize = structs.AllFields.size();
   for (const Struct& s : structs.Structs) {
     w.append(kTypeHead, s.Name, kStructOpen);
     for (const Field& f : s.Fields) {
-      if (const auto ahead = static_cast<std::size_t>(&f - all) + kFetchAhead; ahead < allSize) {
-        __builtin_prefetch(all[ahead].JSONName.data());
-        __builtin_prefetch(all[ahead].Name.data());
-      }
+      fetchFieldsAhead(structs, f);
       w.append(kFieldIndent, f.Name, kSpace, f.Type, kTagOpen, f.JSONName, kTagClose);
     }
     w.append(kStructClose);
