@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "base/ascii.h"
+#include "base/word_bytes.h"
 
 namespace schemastruct {
 namespace {
@@ -31,14 +32,6 @@ std::string removeHashSlashes(std::string_view reference) {
   return rest;
 }
 
-// Whether one of the eight bytes of `word` is "_": a byte that the xor makes zero borrows in the
-// subtraction and so shows its top bit, which was clear before.
-constexpr bool hasUnderscore(std::uint64_t word) {
-  constexpr std::uint64_t kOnes = 0x0101010101010101;
-  const std::uint64_t x = word ^ (kOnes * '_');
-  return ((x - kOnes) & ~x & (kOnes << 7)) != 0;
-}
-
 // Copies `s`, eight bytes or more without "_", to `out` eight bytes at a time, the last eight
 // overlapping those before; false, with `out` partly written, for any other text. Most keys are
 // such words: this beats a byte loop, and unlike a library search and copy it reads nothing past
@@ -50,7 +43,7 @@ bool copyWithoutUnderscores(std::string_view s, char* out) {
     const std::size_t from = std::min(at, n - 8);
     std::uint64_t word;
     std::memcpy(&word, s.data() + from, 8);
-    if (hasUnderscore(word)) return false;
+    if (base::bytesEqualTo(word, '_') != 0) return false;
     std::memcpy(out + from, &word, 8);
     if (from == n - 8) return true;
   }

@@ -14,6 +14,7 @@
 
 #include "base/byte_order.h"
 #include "base/quote.h"
+#include "base/word_bytes.h"
 #include "jsonschema/char_class.h"
 #include "jsonschema/json_scanner.h"
 #include "jsonschema/key_match.h"
@@ -134,7 +135,6 @@ struct StringTraits {
 // Looks at eight bytes at a time; a last word that would reach past the text is read byte by
 // byte, and bytes past the string are cleared, so they count as neither.
 StringTraits traitsOf(std::string_view raw, const char* textEnd) {
-  constexpr std::uint64_t kOnes = 0x0101010101010101ull;
   constexpr std::uint64_t kHigh = 0x8080808080808080ull;
   std::uint64_t high = 0;
   std::uint64_t backslash = 0;
@@ -149,10 +149,8 @@ StringTraits traitsOf(std::string_view raw, const char* textEnd) {
       std::memcpy(&word, p, take);
     }
     high |= word;
-    // Xor with backslashes leaves a zero byte for each backslash; the test finds whether any
-    // byte is zero (cleared bytes become 0x5C, which is none).
-    const std::uint64_t x = word ^ (kOnes * '\\');
-    backslash |= (x - kOnes) & ~x & kHigh;
+    // Cleared bytes are zero, which is no backslash.
+    backslash |= base::bytesEqualTo(word, '\\');
     p += take;
     left -= take;
   }

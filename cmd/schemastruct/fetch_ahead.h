@@ -15,8 +15,7 @@ inline constexpr std::size_t kFieldFetchAhead = 16;
 // input, have long left the cache by the time they are read. Always inlined, since a call that
 // only fetches has no effect the compiler can see, and it would drop it.
 [[gnu::always_inline]] inline void fetchFieldsAhead(const StructMap& structs, const Field& field) {
-  const auto ahead =
-      static_cast<std::size_t>(&field - structs.AllFields.data()) + kFieldFetchAhead;
+  const auto ahead = static_cast<std::size_t>(&field - structs.AllFields.data()) + kFieldFetchAhead;
   if (ahead >= structs.AllFields.size()) return;
   const Field& later = structs.AllFields[ahead];
   __builtin_prefetch(later.Name.data());
