@@ -27,6 +27,8 @@ IndexBlocksFunction functionOf(IndexPath path) {
       return kIndexBlocksAVX2;
     case IndexPath::NEON:
       return kIndexBlocksNEON;
+    case IndexPath::SIMD128:
+      return kIndexBlocksSIMD128;
   }
   return nullptr;
 }
@@ -42,7 +44,7 @@ bool processorHas(IndexPath path) {
 }
 
 IndexPath fastestPath() {
-  for (IndexPath path : {IndexPath::AVX2, IndexPath::NEON, IndexPath::SSE2}) {
+  for (IndexPath path : {IndexPath::AVX2, IndexPath::NEON, IndexPath::SIMD128, IndexPath::SSE2}) {
     if (indexPathAvailable(path)) return path;
   }
   return IndexPath::Scalar;
@@ -50,7 +52,7 @@ IndexPath fastestPath() {
 
 IndexPath startingPath() {
   if (const char* name = std::getenv("SCHEMASTRUCT_INDEX_PATH")) {
-    for (IndexPath path : {IndexPath::Scalar, IndexPath::SSE2, IndexPath::AVX2, IndexPath::NEON}) {
+    for (IndexPath path : kIndexPaths) {
       if (indexPathName(path) == name && indexPathAvailable(path)) return path;
     }
   }
@@ -71,6 +73,8 @@ std::string_view indexPathName(IndexPath path) {
       return "avx2";
     case IndexPath::NEON:
       return "neon";
+    case IndexPath::SIMD128:
+      return "simd128";
   }
   return {};
 }

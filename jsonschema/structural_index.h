@@ -26,9 +26,14 @@ struct IndexCarry {
 using IndexBlocksFunction = void (*)(const char* p, std::size_t blocks, const char* limit,
                                      IndexCarry& carry, std::uint64_t* masks);
 
-enum class IndexPath : std::uint8_t { Scalar, SSE2, AVX2, NEON };
+enum class IndexPath : std::uint8_t { Scalar, SSE2, AVX2, NEON, SIMD128 };
 
-// The name a path goes by in SCHEMASTRUCT_INDEX_PATH and in test names: scalar, sse2, avx2, neon.
+// Every path, the portable one first.
+inline constexpr IndexPath kIndexPaths[] = {IndexPath::Scalar, IndexPath::SSE2, IndexPath::AVX2,
+                                            IndexPath::NEON, IndexPath::SIMD128};
+
+// The name a path goes by in SCHEMASTRUCT_INDEX_PATH and in test names: scalar, sse2, avx2, neon,
+// simd128.
 std::string_view indexPathName(IndexPath path);
 // Whether this build and this processor can run the path.
 bool indexPathAvailable(IndexPath path);
@@ -42,6 +47,7 @@ IndexPath selectedIndexPath();
 extern const IndexBlocksFunction kIndexBlocksSSE2;
 extern const IndexBlocksFunction kIndexBlocksAVX2;
 extern const IndexBlocksFunction kIndexBlocksNEON;
+extern const IndexBlocksFunction kIndexBlocksSIMD128;
 
 // Hands out the indexed positions of a text in order, indexing it a chunk at a time.
 class StructuralIndex {
