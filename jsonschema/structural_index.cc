@@ -2,7 +2,6 @@
 #include "jsonschema/structural_index.h"
 
 #include <atomic>
-#include <cstdlib>
 #include <cstring>
 
 #include "jsonschema/index_block.h"
@@ -50,15 +49,6 @@ IndexPath fastestPath() {
   return IndexPath::Scalar;
 }
 
-IndexPath startingPath() {
-  if (const char* name = std::getenv("SCHEMASTRUCT_INDEX_PATH")) {
-    for (IndexPath path : kIndexPaths) {
-      if (indexPathName(path) == name && indexPathAvailable(path)) return path;
-    }
-  }
-  return fastestPath();
-}
-
 std::atomic<int> gSelected{-1};
 
 }  // namespace
@@ -92,7 +82,7 @@ bool selectIndexPath(IndexPath path) {
 IndexPath selectedIndexPath() {
   int selected = gSelected.load(std::memory_order_relaxed);
   if (selected < 0) {
-    selected = static_cast<int>(startingPath());
+    selected = static_cast<int>(fastestPath());
     gSelected.store(selected, std::memory_order_relaxed);
   }
   return static_cast<IndexPath>(selected);
