@@ -53,6 +53,9 @@ bash scripts/ci_arm64.sh   # cross-built for arm64 under qemu, compared with bui
 #     against this build's, and the ZIP.
 bash scripts/ci_windows.sh build/schemastruct
 
+# 3c. The Go module: the WebAssembly build run by wazero, against this build and over the corpus.
+bash scripts/ci_go.sh
+
 # 4. The same tests with AddressSanitizer and UndefinedBehaviorSanitizer, leak detection on.
 echo "== sanitizer build (address, undefined)"
 configure build-asan -DSCHEMASTRUCT_WERROR=ON -DSCHEMASTRUCT_SANITIZE=address,undefined \
