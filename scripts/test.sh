@@ -54,6 +54,9 @@ bash scripts/ci_wasm.sh    # wasm32-wasi: unit tests under wazero, the module re
 #     against this build's, and the ZIP.
 bash scripts/ci_windows.sh build/schemastruct
 
+# 3c. The Go module: the WebAssembly build run by wazero, against this build and over the corpus.
+bash scripts/ci_go.sh
+
 # 4. The same tests with AddressSanitizer and UndefinedBehaviorSanitizer, leak detection on.
 echo "== sanitizer build (address, undefined)"
 configure build-asan -DSCHEMASTRUCT_WERROR=ON -DSCHEMASTRUCT_SANITIZE=address,undefined \
