@@ -3,9 +3,7 @@
 #include <windows.h>
 
 #include <algorithm>
-#include <filesystem>
 #include <string>
-#include <system_error>
 
 #include "platform/wtf8.h"
 #include "scratch_dir.h"
@@ -30,6 +28,33 @@ bool setReadOnly(const std::wstring& path, bool readOnly) {
   return wanted == attributes || SetFileAttributesW(path.c_str(), wanted) != 0;
 }
 
+// Removes `path` and everything in it. The path is in the \\?\ form, which Windows never limits
+// to MAX_PATH, so a test's tree may go deeper than 260 characters (the C runtime's calls that
+// std::filesystem makes stop there). A link is removed, not followed, and the read-only attribute,
+// which keeps a file from being removed, is cleared first.
+void removeTree(const std::wstring& path) {
+  WIN32_FIND_DATAW found;
+  const HANDLE search = FindFirstFileW((path + L"\\*").c_str(), &found);
+  if (search != INVALID_HANDLE_VALUE) {
+    do {
+      const std::wstring name = found.cFileName;
+      if (name == L"." || name == L"..") continue;
+      const std::wstring child = path + L"\\" + name;
+      setReadOnly(child, false);
+      if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+        DeleteFileW(child.c_str());
+      } else if ((found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
+        RemoveDirectoryW(child.c_str());
+      } else {
+        removeTree(child);
+      }
+    } while (FindNextFileW(search, &found));
+    FindClose(search);
+  }
+  setReadOnly(path, false);
+  RemoveDirectoryW(path.c_str());
+}
+
 }  // namespace
 
 ScratchDir::ScratchDir() {
@@ -49,15 +74,7 @@ ScratchDir::ScratchDir() {
 }
 
 ScratchDir::~ScratchDir() {
-  if (path_.empty()) return;
-  // Files with the read-only attribute cannot be removed until it is cleared.
-  const std::filesystem::path root(widen(path_));
-  std::error_code ignored;
-  for (auto it = std::filesystem::recursive_directory_iterator(root, ignored);
-       it != std::filesystem::recursive_directory_iterator(); it.increment(ignored)) {
-    setReadOnly(it->path().wstring(), false);
-  }
-  std::filesystem::remove_all(root, ignored);
+  if (!path_.empty()) removeTree(L"\\\\?\\" + widen(path_));
 }
 
 FileState readFileState(const std::string& path) {
