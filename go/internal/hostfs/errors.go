@@ -11,8 +11,8 @@ import (
 // Errors hands the module the host's own error number where wazero has none for it. wazero's
 // WASI knows twenty error numbers and gives the module EIO for every other, so a write to a
 // closed pipe would read "input/output error" where the tool says "broken pipe", and a full disk
-// the same. The host's own operations (the streams from Writer, the opens and stats of the FS)
-// record the OS error of a failure, and a listener on the WASI functions that reach them (see
+// the same. The host's own operations (the streams from Writer, the opens and stats of the FS,
+// the writes and close of an output file) record the OS error of a failure, and a listener on the WASI functions that reach them (see
 // Listen) gives the module that error's WASI number in place of the EIO the call returns.
 //
 // One Errors serves one module instance, whose calls come one at a time.

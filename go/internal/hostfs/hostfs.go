@@ -40,11 +40,17 @@ func (f FS) OpenFile(element string, flag experimentalsys.Oflag, _ fs.FileMode) 
 	if errno != 0 {
 		return nil, errno
 	}
+	path := hostRules.join(dir, base)
+	if writes(flag) {
+		if file, err := os.OpenFile(path, osFlags(flag), createMode); err == nil {
+			return &outputFile{f: file, errors: f.errors}, 0
+		}
+		// wazero's open below gives the failure its number, as for every other open.
+	}
 	file, errno := sysfs.DirFS(dir).OpenFile(base, flag, createMode)
 	if errno == 0 {
 		return file, 0
 	}
-	path := hostRules.join(dir, base)
 	if errno == experimentalsys.EIO && f.errors != nil {
 		// wazero's EIO may stand for any error; asking again tells which.
 		if again, err := os.OpenFile(path, osFlags(flag), createMode); err != nil {
@@ -96,6 +102,15 @@ func locate(element string) (dir, base string, errno experimentalsys.Errno) {
 	}
 	dir, base = hostRules.split(path)
 	return dir, base, 0
+}
+
+// writes is whether flag opens to write, with no flag that osFlags does not carry over: such an
+// open gets an outputFile, whose write errors keep their numbers. os.OpenFile with those flags
+// is what wazero's open does itself on Unix, and falls back to on Windows.
+func writes(flag experimentalsys.Oflag) bool {
+	const carried = experimentalsys.O_RDWR | experimentalsys.O_WRONLY | experimentalsys.O_APPEND |
+		experimentalsys.O_CREAT | experimentalsys.O_EXCL | experimentalsys.O_SYNC | experimentalsys.O_TRUNC
+	return flag&(experimentalsys.O_RDWR|experimentalsys.O_WRONLY) != 0 && flag&^carried == 0
 }
 
 // osFlags are the flags of os.OpenFile that ask for what flag asks for.

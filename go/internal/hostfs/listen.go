@@ -11,7 +11,9 @@ import (
 const wasiEIO = 29
 
 // carried are the WASI functions that reach the host's own operations.
-var carried = map[string]bool{"fd_write": true, "path_open": true, "path_filestat_get": true}
+var carried = map[string]bool{
+	"fd_write": true, "fd_close": true, "path_open": true, "path_filestat_get": true,
+}
 
 // Listen returns ctx with what instantiating WASI preview 1 needs so that the module gets the
 // errors recorded in the Errors its instantiation is bound to (Errors.Bind).
