@@ -4,6 +4,7 @@ import (
 	"bytes"
 	"os"
 	"path/filepath"
+	"runtime"
 	"testing"
 )
 
@@ -20,6 +21,7 @@ type cliCase struct {
 	refused bool
 	link    bool // needs the symbolic link
 	socket  bool // needs a listening socket "sock" in the fixture
+	full    bool // needs Linux's /dev/full, where every write fails with ENOSPC
 }
 
 var cliCases = []cliCase{
@@ -64,6 +66,8 @@ var cliCases = []cliCase{
 	{name: "output the user may write but not read", args: []string{"-i", "in.json", "-o", "writeonly.go"},
 		files: []string{"writeonly.go"},
 		modes: map[string]os.FileMode{"writeonly.go": 0o222}, refused: true},
+	// An error number that wazero has none for: no space left on device.
+	{name: "output on a full device", args: []string{"-i", "in.json", "-o", "/dev/full"}, full: true},
 	{name: "read failure leaves the output alone", args: []string{"-i", "missing.json", "-o", "t.json"},
 		files: []string{"t.json"}},
 	{name: "parse failure leaves the output alone", args: []string{"-i", "bad.json", "-o", "t.json"},
@@ -109,6 +113,14 @@ func TestAgainstNative(t *testing.T) {
 	}
 	for _, c := range cliCases {
 		t.Run(c.name, func(t *testing.T) {
+			if c.full {
+				if runtime.GOOS != "linux" {
+					t.Skip("only Linux has /dev/full")
+				}
+				if _, err := os.Stat("/dev/full"); err != nil {
+					t.Skipf("this system has no /dev/full: %v", err)
+				}
+			}
 			runs := map[string]string{"native": native, "go": front}
 			got := map[string]result{}
 			files := map[string][][]byte{}
