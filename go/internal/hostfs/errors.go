@@ -12,8 +12,9 @@ import (
 // WASI knows twenty error numbers and gives the module EIO for every other, so a write to a
 // closed pipe would read "input/output error" where the tool says "broken pipe", and a full disk
 // the same. The host's own operations (the streams from Writer, the opens and stats of the FS,
-// the writes and close of an output file) record the OS error of a failure, and a listener on the WASI functions that reach them (see
-// Listen) gives the module that error's WASI number in place of the EIO the call returns.
+// the writes and close of an output file) record the OS error of a failure, and a listener on
+// the WASI functions that reach them (see Listen) gives the module that error's WASI number in
+// place of the EIO the call returns.
 //
 // One Errors serves one module instance, whose calls come one at a time.
 type Errors struct {
