@@ -108,8 +108,9 @@ func locate(element string) (dir, base string, errno experimentalsys.Errno) {
 // open gets an outputFile, whose write errors keep their numbers. os.OpenFile with those flags
 // is what wazero's open does itself on Unix, and falls back to on Windows.
 func writes(flag experimentalsys.Oflag) bool {
-	const carried = experimentalsys.O_RDWR | experimentalsys.O_WRONLY | experimentalsys.O_APPEND |
-		experimentalsys.O_CREAT | experimentalsys.O_EXCL | experimentalsys.O_SYNC | experimentalsys.O_TRUNC
+	const carried = experimentalsys.O_RDWR | experimentalsys.O_WRONLY |
+		experimentalsys.O_APPEND | experimentalsys.O_CREAT | experimentalsys.O_EXCL |
+		experimentalsys.O_SYNC | experimentalsys.O_TRUNC
 	return flag&(experimentalsys.O_RDWR|experimentalsys.O_WRONLY) != 0 && flag&^carried == 0
 }
 
