@@ -24,6 +24,9 @@ command -v man >/dev/null 2>&1 || missing+=(man-db)
 ls /usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a >/dev/null 2>&1 ||
   missing+=(libclang-rt-dev)
 install_missing "${missing[@]}"
+# A Go that builds go/: Debian's golang-go is older than go/go.mod needs, so then a newer one is
+# taken from the Go module proxy and put first on PATH for every stage below.
+ensure_go
 
 # 2. Format check, only with the clang-format major version the tree is formatted with.
 if command -v clang-format >/dev/null 2>&1; then
