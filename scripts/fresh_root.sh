@@ -86,6 +86,13 @@ mount_root() {
   mount --rbind /dev "$1/dev"
   mount --make-rslave "$1/dev"
   cp -L --remove-destination /etc/resolv.conf "$1/etc/resolv.conf"
+  # This machine's local certificate authorities, as its name servers above: its network may
+  # reach HTTPS hosts (the Go module proxy) only through them, and a new machine there has them.
+  # The root's ca-certificates, once a command installs it, adds them to its bundle.
+  if compgen -G '/usr/local/share/ca-certificates/*.crt' >/dev/null; then
+    mkdir -p "$1/usr/local/share/ca-certificates"
+    cp -L /usr/local/share/ca-certificates/*.crt "$1/usr/local/share/ca-certificates/"
+  fi
 }
 cleanup() {
   unmount_all "$base"
