@@ -83,15 +83,16 @@ go_at_least() {
 # and later fetch it themselves through GOTOOLCHAIN; 1.19 does not know that variable, so it
 # downloads the module and the execute bits the module zip drops are set again.
 ensure_go() {
-  local need have arch dir json
+  local need have arch dir json missing=()
   need=$(sed -n 's/^go \([0-9][0-9.]*\)[[:space:]]*$/\1/p' "$schemastruct_source/go/go.mod")
   if [ -z "$need" ]; then
     echo "== no go line in $schemastruct_source/go/go.mod" >&2
     return 1
   fi
-  command -v go >/dev/null 2>&1 || install_missing golang-go
+  command -v go >/dev/null 2>&1 || missing+=(golang-go)
   # Debian's minimal roots have no CA bundle, and the module proxy is reached over HTTPS.
-  [ -f /etc/ssl/certs/ca-certificates.crt ] || install_missing ca-certificates
+  [ -f /etc/ssl/certs/ca-certificates.crt ] || missing+=(ca-certificates)
+  install_missing "${missing[@]}"
   if ! command -v go >/dev/null 2>&1; then
     echo "== no go command, and none could be installed (Debian: golang-go)" >&2
     return 1

@@ -14,6 +14,7 @@ command -v g++ >/dev/null 2>&1 || missing+=(build-essential)
 command -v cmake >/dev/null 2>&1 || missing+=(cmake)
 [ -f /usr/include/gtest/gtest.h ] || missing+=(libgtest-dev)
 command -v go >/dev/null 2>&1 || missing+=(golang-go)
+[ -f /etc/ssl/certs/ca-certificates.crt ] || missing+=(ca-certificates) # for the Go module proxy
 command -v python3 >/dev/null 2>&1 || missing+=(python3)
 command -v clang-format >/dev/null 2>&1 || missing+=(clang-format)
 command -v clang++ >/dev/null 2>&1 || missing+=(clang)
