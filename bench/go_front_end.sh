@@ -124,11 +124,11 @@ rows=()
 row() {
   rows+=("$(awk -v c="$1" -v n="$2" -v g="$3" -v unit="$4" -v target="$5" 'BEGIN {
     scale = unit == "ms" ? 1000 : unit == "MiB" ? 1 / 1024 : 1
-    digits = unit == "s" ? 3 : 1
+    number = unit == "s" ? "%9.3f" : "%9.1f"
     ratio = g / n
     verdict = target == "" ? "" : ratio <= target + 0 ? "ok" : "MISSED"
-    printf "%-32s %9.*f %-3s %9.*f %-3s %7.2fx   %s", c, digits, n * scale, unit, digits,
-      g * scale, unit, ratio, target == "" ? "(reported)" : "target <= " target "x: " verdict
+    printf "%-32s " number " %-3s " number " %-3s %7.2fx   %s", c, n * scale, unit, g * scale,
+      unit, ratio, target == "" ? "(reported)" : "target <= " target "x: " verdict
   }')")
 }
 
