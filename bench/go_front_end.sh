@@ -120,9 +120,14 @@ peak_rss() {
 }
 
 rows=()
+# The targets are for the full run's inputs: on small ones the start-up is most of every run.
+targets=1
+[ $quick -eq 0 ] || targets=0
 # row CASE NATIVE GO UNIT TARGET: one line of the table; the ratio is GO / NATIVE.
 row() {
-  rows+=("$(awk -v c="$1" -v n="$2" -v g="$3" -v unit="$4" -v target="$5" 'BEGIN {
+  local target=$5
+  [ $targets -eq 1 ] || target=""
+  rows+=("$(awk -v c="$1" -v n="$2" -v g="$3" -v unit="$4" -v target="$target" 'BEGIN {
     scale = unit == "ms" ? 1000 : unit == "MiB" ? 1 / 1024 : 1
     number = unit == "s" ? "%9.3f" : "%9.1f"
     ratio = g / n
@@ -156,6 +161,7 @@ g=$(peak_rss "$gotool" "$tmp/big.json")
 row "peak RSS, $big_label" "$n" "$g" MiB 2
 
 echo
+[ $targets -eq 1 ] || echo "== --quick: small inputs, so no targets"
 printf '%-32s %13s %13s %8s\n' case native "Go front end" ratio
 printf '%-32s %13s %13s %8s\n' -------------------------------- ------------- ------------- --------
 printf '%s\n' "${rows[@]}"
@@ -174,7 +180,7 @@ opt_note="scripts/wasm.sh runs no wasm-opt"
 if grep -q 'wasm-opt' "$repo/scripts/wasm.sh" 2>/dev/null; then
   opt_note="scripts/wasm.sh runs wasm-opt on it"
 fi
-printf '%-32s %s (%s gzip -9); %s\n' "module (committed)" "$(kib "$wasm_bytes")" \
+printf '%-32s %s (%s gzip -9); %s\n' "module, as committed" "$(kib "$wasm_bytes")" \
   "$(kib "$gzip_bytes")" "$opt_note"
 if command -v wasm-opt >/dev/null 2>&1; then
   # The other variant: optimised once more for size and for speed, to show what wasm-opt can

@@ -69,11 +69,12 @@ ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:abort_on_error=1 \
   ctest --test-dir build-asan --output-on-failure --no-tests=error -j"$jobs"
 
 # 5. The benchmarks build and run on small inputs, so they keep working; figures come from
-#    bench/run.sh without --quick. Its folder is configured here first, with the same settings,
-#    so that one a failed configure left is made anew.
+#    bench/run.sh and bench/go_front_end.sh without --quick. Their folder is configured here first,
+#    with the same settings, so that one a failed configure left is made anew.
 echo "== benchmark smoke run"
 configure build-bench -DCMAKE_BUILD_TYPE=Release -DSCHEMASTRUCT_BENCH=ON
 bash bench/run.sh --quick
+bash bench/go_front_end.sh --quick --no-build  # the Go front end beside the native tool
 
 # 6. Coverage-guided fuzzing with libFuzzer (clang), each target for a fixed time.
 fuzz_seconds=${SCHEMASTRUCT_FUZZ_SECONDS:-120}
