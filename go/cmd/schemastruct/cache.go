@@ -9,8 +9,8 @@ import (
 	"github.com/tetratelabs/wazero"
 )
 
-// cacheDir is the folder of the compiled module's cache, which holds nothing else; wazero keeps
-// a folder per version of its own inside.
+// cacheDir is the folder of the compiled module's cache; wazero keeps a folder per version and
+// system of its own inside.
 func cacheDir() (string, error) {
 	base, err := os.UserCacheDir()
 	if err != nil {
@@ -53,8 +53,16 @@ func compileCached(ctx context.Context, dir string) (wazero.Runtime, wazero.Comp
 	}
 	_ = r.Close(ctx)
 	_ = cache.Close(ctx)
-	// An entry that cannot be read back fails every run that finds it; without the folder the
-	// next run writes it anew.
-	_ = os.RemoveAll(dir)
+	forgetEntries(dir)
 	return nil, nil, false
+}
+
+// forgetEntries removes the folders that wazero keeps its entries in (one per wazero version and
+// system) below dir: an entry that cannot be read back fails every run that finds it, and with
+// the folder gone the next run writes it anew. Anything else in dir belongs to other programs.
+func forgetEntries(dir string) {
+	folders, _ := filepath.Glob(filepath.Join(dir, "wazero-*"))
+	for _, folder := range folders {
+		_ = os.RemoveAll(folder)
+	}
 }
