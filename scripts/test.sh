@@ -86,8 +86,9 @@ echo "== fuzzing, ${fuzz_seconds}s per target"
 sh fuzz/run.sh build-fuzz "$fuzz_seconds"
 
 # 7. The README's first command on a new Debian 12 root that has only git, then this command's
-#    Go set-up there (ensure_go): about 1 min on two cores, 3 min when the root is made anew. It needs root, mounts and the Debian mirror, so it
-#    runs in CI or when SCHEMASTRUCT_FRESH_ROOT=1 asks; SCHEMASTRUCT_FRESH_ROOT=0 leaves it out.
+#    Go set-up there (ensure_go): about 1 min on two cores, 3 min when the root is made anew. It
+#    needs root, mounts, the Debian mirror and the Go module proxy, so it runs in CI or when
+#    SCHEMASTRUCT_FRESH_ROOT=1 asks; SCHEMASTRUCT_FRESH_ROOT=0 leaves it out.
 fresh_root=${SCHEMASTRUCT_FRESH_ROOT:-$([ "${CI:-}" = true ] && echo 1 || echo 0)}
 if [ "$fresh_root" != 1 ]; then
   echo "== fresh root check skipped (SCHEMASTRUCT_FRESH_ROOT=1 runs it)"
