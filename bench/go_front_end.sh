@@ -83,8 +83,10 @@ export XDG_CACHE_HOME="$tmp/cache"
 cache="$XDG_CACHE_HOME/schemastruct"
 
 echo "== $(nproc) cores, $(sed -n 's/^model name[[:space:]]*: //p' /proc/cpuinfo | head -1)"
-echo "== load average at start: $(cut -d' ' -f1-3 /proc/loadavg) (other jobs on this machine skew the figures)"
-echo "== native: $native; Go: $(go env GOVERSION), wazero $(sed -n 's/^\trequire github.com\/tetratelabs\/wazero \(v[^ ]*\).*/\1/p; s/^require github.com\/tetratelabs\/wazero \(v[^ ]*\).*/\1/p' "$repo/go/go.mod")"
+echo "== load average at start: $(cut -d' ' -f1-3 /proc/loadavg)" \
+  "(other jobs on this machine skew the figures)"
+wazero=$(cd "$repo/go" && go list -m -f '{{.Version}}' github.com/tetratelabs/wazero)
+echo "== native: $native; Go front end: $(go env GOVERSION), wazero $wazero"
 echo
 
 # same_output INPUT: both tools' output on INPUT, which must be the same bytes.
@@ -92,7 +94,8 @@ same_output() {
   "$native" -i "$1" -o "$tmp/native.go"
   "$gotool" -i "$1" -o "$tmp/go.go"
   if ! cmp -s "$tmp/native.go" "$tmp/go.go"; then
-    echo "== FAILED: the Go front end's output on $(basename "$1") differs from the native tool's" >&2
+    echo "== FAILED: the Go front end's output on $(basename "$1") differs from the native" \
+      "tool's" >&2
     exit 1
   fi
 }
@@ -165,10 +168,9 @@ echo
 printf '%-32s %13s %13s %8s\n' case native "Go front end" ratio
 printf '%-32s %13s %13s %8s\n' -------------------------------- ------------- ------------- --------
 printf '%s\n' "${rows[@]}"
-awk -v s="$size" -v n="$(awk -F, '$1 == "native" { print $4 }' "$tmp/big.csv")" \
+awk -v s="$size" -v label="throughput, $big_label" -v n="$(awk -F, '$1 == "native" { print $4 }' "$tmp/big.csv")" \
   -v g="$(awk -F, '$1 == "go" { print $4 }' "$tmp/big.csv")" 'BEGIN {
-  printf "%-32s %9.0f MB/s %8.0f MB/s\n", "throughput, " (s >= 1e8 ? "100 MB" : "1 MB"), s / 1e6 / n,
-    s / 1e6 / g
+  printf "%-32s %9.0f MB/s %8.0f MB/s\n", label, s / 1e6 / n, s / 1e6 / g
 }'
 
 echo
