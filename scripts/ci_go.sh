@@ -2,7 +2,7 @@
 # CI stage: the Go module in go/, which runs the tool's WebAssembly build with wazero. Checks gofmt
 # and go vet, then runs every Go test: the command against the native build (build/schemastruct,
 # built here when scripts/test.sh has not built it) over its options, failures and paths and over
-# the shared schemas, and the library's concurrent calls under the race detector.
+# the shared schemas; and the library, whose calls run side by side, under the race detector.
 set -euo pipefail
 
 repo=$(cd "$(dirname "$0")/.." && pwd)
@@ -38,7 +38,7 @@ if [ -n "$unformatted" ]; then
 fi
 go vet ./...
 echo "== go: tests (native build $SCHEMASTRUCT_NATIVE, shared data $SCHEMASTRUCT_SHARED)"
-go test -count=1 ./...
+go test -count=1 ./cmd/... ./internal/...
 echo "== go: the library under the race detector"
-CGO_ENABLED=1 go test -count=1 -race ./schemastruct/
+CGO_ENABLED=1 go test -count=1 -race ./schemastruct/...
 echo "== go: stage done in $(($(date +%s) - started)) s"
