@@ -179,7 +179,7 @@ kib() { awk -v b="$1" 'BEGIN { printf "%.1f KiB", b / 1024 }'; }
 wasm_bytes=$(stat -c %s "$module")
 gzip_bytes=$(gzip -9 -c "$module" | wc -c)
 opt_note="scripts/wasm.sh runs no wasm-opt"
-if grep -q 'wasm-opt' "$repo/scripts/wasm.sh" 2>/dev/null; then
+if grep -v '^[[:space:]]*#' "$repo/scripts/wasm.sh" 2>/dev/null | grep -q 'wasm-opt'; then
   opt_note="scripts/wasm.sh runs wasm-opt on it"
 fi
 printf '%-32s %s (%s gzip -9); %s\n' "module, as committed" "$(kib "$wasm_bytes")" \
