@@ -16,6 +16,7 @@ command -v go >/dev/null 2>&1 || missing+=(golang-go)
 command -v gcc >/dev/null 2>&1 || missing+=(gcc) # the race detector needs cgo
 command -v cmake >/dev/null 2>&1 || missing+=(cmake)
 install_missing "${missing[@]}"
+ensure_go # Debian's own Go is older than go/go.mod needs
 
 if [ ! -f go/internal/wasm/schemastruct.wasm ]; then
   echo "== go: go/internal/wasm/schemastruct.wasm is missing; bash scripts/wasm.sh builds it" >&2

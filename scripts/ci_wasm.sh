@@ -27,6 +27,7 @@ command -v llvm-ar-16 >/dev/null 2>&1 || command -v llvm-ar >/dev/null 2>&1 || m
 [ -f /usr/src/googletest/CMakeLists.txt ] || missing+=(googletest)
 command -v go >/dev/null 2>&1 || missing+=(golang-go)
 install_missing "${missing[@]}"
+ensure_go # Debian's own Go is older than go/go.mod needs
 
 # 1. The unit tests under wazero: wasirun is CMake's emulator, as wine is for the Windows build.
 echo "== wasm: wasirun and the tests"

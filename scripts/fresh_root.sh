@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Runs the README's commands as on a new machine: a minimal Debian 12 (bookworm) root made by
 # debootstrap from the Debian mirror this machine's apt uses, with only git installed, and a clone
-# of this checkout's committed HEAD. Runs the first command there, with --full the second too, and
-# prints how long each step took and what each one installed. Needs root.
+# of this checkout's committed HEAD. Runs the first command there, then the Go set-up of the second
+# (scripts/lib.sh's ensure_go, which has to fetch a newer Go than Debian's), with --full the second
+# command too, and prints how long each step took and what each one installed. Needs root.
 # Usage: scripts/fresh_root.sh [--full] [--dir DIR] [--new-root] [--keep]
 #   --full      also run the second command (the whole test suite)
 #   --dir DIR   where the roots and logs are kept (default: /tmp/schemastruct-fresh-root)
@@ -18,7 +19,7 @@ new_root=0
 keep=0
 
 usage() {
-  sed -n '6,10s/^# \{0,1\}//p' "$0" >&2
+  sed -n '7,11s/^# \{0,1\}//p' "$0" >&2
   exit 2
 }
 
@@ -85,6 +86,13 @@ mount_root() {
   mount --rbind /dev "$1/dev"
   mount --make-rslave "$1/dev"
   cp -L --remove-destination /etc/resolv.conf "$1/etc/resolv.conf"
+  # This machine's local certificate authorities, as its name servers above: its network may
+  # reach HTTPS hosts (the Go module proxy) only through them, and a new machine there has them.
+  # The root's ca-certificates, once a command installs it, adds them to its bundle.
+  if compgen -G '/usr/local/share/ca-certificates/*.crt' >/dev/null; then
+    mkdir -p "$1/usr/local/share/ca-certificates"
+    cp -L /usr/local/share/ca-certificates/*.crt "$1/usr/local/share/ca-certificates/"
+  fi
 }
 cleanup() {
   unmount_all "$base"
@@ -245,6 +253,20 @@ if run_command "first command" "$dir/first.log" "${commands[0]}"; then
     echo "== the first command printed the Go structs of examples/person.schema.json"
   else
     echo "== FAILED: the first command's output does not end with tests/cases/person.go"
+    failed=1
+  fi
+fi
+# The Go set-up the test command's Go stages make: Debian 12's own Go is older than go/go.mod
+# needs, so the toolchain named in scripts/lib.sh has to come from the Go module proxy.
+toolchain=$(sed -n 's/^schemastruct_go_toolchain=//p' "$run/root/schemastruct/scripts/lib.sh")
+if [ -z "$toolchain" ]; then
+  echo "== FAILED: scripts/lib.sh names no schemastruct_go_toolchain"
+  failed=1
+elif run_command "Go set-up" "$dir/go.log" "source scripts/lib.sh && ensure_go && go version"; then
+  if tail -n 1 "$dir/go.log" | grep -q "^go version $toolchain "; then
+    echo "== the Go set-up left $toolchain on PATH"
+  else
+    echo "== FAILED: after the Go set-up, go version is not $toolchain"
     failed=1
   fi
 fi

@@ -64,3 +64,70 @@ install_missing() {
   fi
   echo "== install step done for: $*"
 }
+
+# The Go toolchain taken when the machine's Go is missing or older than go/go.mod asks for: the
+# approved version, fetched as a module through the machine's Go module proxy, as the go command's
+# own toolchain switch does.
+schemastruct_go_toolchain=go1.27.3
+
+# go_at_least HAVE NEED: whether Go version HAVE (go1.19.8, 1.25.0) is NEED or later.
+go_at_least() {
+  local have=${1#go} need=${2#go}
+  [ "$(printf '%s\n%s\n' "$need" "$have" | sort -V | head -n 1)" = "$need" ]
+}
+
+# ensure_go: leaves a `go` on PATH that builds go/: the machine's own when it is recent enough,
+# else schemastruct_go_toolchain, whose bin/ is put first on PATH (so gofmt matches too) with
+# GOROOT set to it, for this shell and what it starts. Installs Debian's golang-go when there is
+# no Go at all: Debian 12's is 1.19, too old to build go/, but it can fetch the module. Go 1.21
+# and later fetch it themselves through GOTOOLCHAIN; 1.19 does not know that variable, so it
+# downloads the module and the execute bits the module zip drops are set again.
+ensure_go() {
+  local need have arch dir json missing=()
+  need=$(sed -n 's/^go \([0-9][0-9.]*\)[[:space:]]*$/\1/p' "$schemastruct_source/go/go.mod")
+  if [ -z "$need" ]; then
+    echo "== no go line in $schemastruct_source/go/go.mod" >&2
+    return 1
+  fi
+  command -v go >/dev/null 2>&1 || missing+=(golang-go)
+  # Debian's minimal roots have no CA bundle, and the module proxy is reached over HTTPS.
+  [ -f /etc/ssl/certs/ca-certificates.crt ] || missing+=(ca-certificates)
+  install_missing "${missing[@]}"
+  if ! command -v go >/dev/null 2>&1; then
+    echo "== no go command, and none could be installed (Debian: golang-go)" >&2
+    return 1
+  fi
+  have=$(go env GOVERSION) || return 1
+  if go_at_least "$have" "$need"; then
+    echo "== Go: $have ($(command -v go)), go/go.mod needs $need"
+    return 0
+  fi
+  echo "== Go: $have is older than the $need go/go.mod needs; taking $schemastruct_go_toolchain" \
+    "from the Go module proxy"
+  if go_at_least "$have" 1.21; then
+    dir=$(cd / && GOTOOLCHAIN=$schemastruct_go_toolchain go env GOROOT) || return 1
+  else
+    arch=$(go env GOARCH) || return 1
+    # Outside any module, so that go/go.mod's newer go line is not read by the old command.
+    json=$(cd / && GO111MODULE=on GOFLAGS= go mod download -json \
+      "golang.org/toolchain@v0.0.1-$schemastruct_go_toolchain.linux-$arch") || {
+      printf '%s\n' "$json" >&2
+      return 1
+    }
+    dir=$(printf '%s\n' "$json" | sed -n 's/^[[:space:]]*"Dir": "\(.*\)",\{0,1\}$/\1/p')
+    if [ -z "$dir" ] || [ ! -f "$dir/bin/go" ]; then
+      printf '%s\n' "$json" >&2
+      return 1
+    fi
+    # The tools before bin/go, as the go command does, so that a go that can run finds them so.
+    chmod a+x "$dir"/pkg/tool/*/* "$dir"/bin/* || return 1
+  fi
+  export GOROOT=$dir
+  export PATH=$dir/bin:$PATH
+  have=$(go env GOVERSION) || return 1
+  if [ "$have" != "$schemastruct_go_toolchain" ]; then
+    echo "== $dir/bin/go is $have, not $schemastruct_go_toolchain" >&2
+    return 1
+  fi
+  echo "== Go: $have ($dir/bin/go)"
+}

@@ -14,6 +14,7 @@ command -v g++ >/dev/null 2>&1 || missing+=(build-essential)
 command -v cmake >/dev/null 2>&1 || missing+=(cmake)
 [ -f /usr/include/gtest/gtest.h ] || missing+=(libgtest-dev)
 command -v go >/dev/null 2>&1 || missing+=(golang-go)
+[ -f /etc/ssl/certs/ca-certificates.crt ] || missing+=(ca-certificates) # for the Go module proxy
 command -v python3 >/dev/null 2>&1 || missing+=(python3)
 command -v clang-format >/dev/null 2>&1 || missing+=(clang-format)
 command -v clang++ >/dev/null 2>&1 || missing+=(clang)
@@ -24,6 +25,9 @@ command -v man >/dev/null 2>&1 || missing+=(man-db)
 ls /usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a >/dev/null 2>&1 ||
   missing+=(libclang-rt-dev)
 install_missing "${missing[@]}"
+# A Go that builds go/: Debian's golang-go is older than go/go.mod needs, so then a newer one is
+# taken from the Go module proxy and put first on PATH for every stage below.
+ensure_go
 
 # 2. Format check, only with the clang-format major version the tree is formatted with.
 if command -v clang-format >/dev/null 2>&1; then
@@ -69,11 +73,12 @@ ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:abort_on_error=1 \
   ctest --test-dir build-asan --output-on-failure --no-tests=error -j"$jobs"
 
 # 5. The benchmarks build and run on small inputs, so they keep working; figures come from
-#    bench/run.sh without --quick. Its folder is configured here first, with the same settings,
-#    so that one a failed configure left is made anew.
+#    bench/run.sh and bench/go_front_end.sh without --quick. Their folder is configured here first,
+#    with the same settings, so that one a failed configure left is made anew.
 echo "== benchmark smoke run"
 configure build-bench -DCMAKE_BUILD_TYPE=Release -DSCHEMASTRUCT_BENCH=ON
 bash bench/run.sh --quick
+bash bench/go_front_end.sh --quick --no-build  # the Go front end beside the native tool
 
 # 6. Coverage-guided fuzzing with libFuzzer (clang), each target for a fixed time.
 fuzz_seconds=${SCHEMASTRUCT_FUZZ_SECONDS:-120}
@@ -84,15 +89,16 @@ cmake --build build-fuzz -j"$jobs" --target parse_fuzzer pipeline_fuzzer
 echo "== fuzzing, ${fuzz_seconds}s per target"
 sh fuzz/run.sh build-fuzz "$fuzz_seconds"
 
-# 7. The README's first command on a new Debian 12 root that has only git: about 45 s on two
-#    cores, 2.5 min when the root is made anew. It needs root, mounts and the Debian mirror, so it
-#    runs in CI or when SCHEMASTRUCT_FRESH_ROOT=1 asks; SCHEMASTRUCT_FRESH_ROOT=0 leaves it out.
+# 7. The README's first command on a new Debian 12 root that has only git, then this command's
+#    Go set-up there (ensure_go): about 1 min on two cores, 3 min when the root is made anew. It
+#    needs root, mounts, the Debian mirror and the Go module proxy, so it runs in CI or when
+#    SCHEMASTRUCT_FRESH_ROOT=1 asks; SCHEMASTRUCT_FRESH_ROOT=0 leaves it out.
 fresh_root=${SCHEMASTRUCT_FRESH_ROOT:-$([ "${CI:-}" = true ] && echo 1 || echo 0)}
 if [ "$fresh_root" != 1 ]; then
   echo "== fresh root check skipped (SCHEMASTRUCT_FRESH_ROOT=1 runs it)"
 elif [ "$(id -u)" -ne 0 ]; then
   echo "== fresh root check skipped: it needs root"
 else
-  echo "== fresh root check (the first command)"
+  echo "== fresh root check (the first command and the Go set-up)"
   bash scripts/fresh_root.sh
 fi

@@ -13,6 +13,12 @@ wine=$(command -v wine64 || command -v wine || echo /usr/lib/wine/wine64)
 export WINEPREFIX="$dir/wine" HOME="$dir/wine-home" WINEDEBUG="${WINEDEBUG:--all}"
 # No Mono or Gecko: nothing here needs them, and their installers would only be looked for.
 export WINEDLLOVERRIDES="mscoree,mshtml="
+# Wine makes the host's names of files from Windows names with the locale's character set: in the
+# POSIX locale of a login without LANG (a new Debian root), a name that is not ASCII turns into
+# other bytes or cannot be made at all. C.UTF-8 is in every Debian C library.
+if [ "$(locale charmap 2>/dev/null)" != UTF-8 ]; then
+  export LC_ALL=C.UTF-8
+fi
 run=("$wine")
 # Without address-space randomisation: with it, about one start in 3,000 failed here before the
 # program ran ("failed to map the shared user data"), ending with status 1 and no word.
