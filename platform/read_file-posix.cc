@@ -11,8 +11,8 @@
 #include <utility>
 
 #include "base/error_text.h"
+#include "platform/descriptor-posix.h"
 #include "platform/platform.h"
-#include "platform/read_to_end.h"
 
 namespace platform {
 namespace {
@@ -24,17 +24,6 @@ const std::string* gFaultLine = nullptr;
 
 base::Result<InputFile> failWith(std::string_view op, const std::string& path, int err) {
   return {InputFile{}, {base::systemErrorText(op, path, err)}};
-}
-
-// Reads to the end of `fd`; returns 0 or the error number.
-int readToEnd(int fd, std::size_t sizeHint, std::string_view& bytes) {
-  return platform::readToEnd(sizeHint, bytes, [fd](char* into, std::size_t room) -> long {
-    for (;;) {
-      const ssize_t got = ::read(fd, into, room);
-      if (got >= 0) return static_cast<long>(got);
-      if (errno != EINTR) return -errno;
-    }
-  });
 }
 
 // Maps a regular file whole; false when the file system cannot map it.
@@ -97,7 +86,7 @@ base::Result<InputFile> readFile(const std::string& path) {
   if (!file.Mapped) {
     const std::size_t sizeHint =
         S_ISREG(status.st_mode) ? static_cast<std::size_t>(status.st_size) : 0;
-    if (const int err = readToEnd(fd, sizeHint, file.Bytes); err != 0) {
+    if (const int err = posix::readDescriptorToEnd(fd, sizeHint, file.Bytes); err != 0) {
       ::close(fd);
       return failWith("read", path, err);
     }

@@ -8,8 +8,8 @@
 #include <cstdint>
 
 #include "base/error_text.h"
+#include "platform/descriptor-posix.h"
 #include "platform/platform.h"
-#include "platform/read_to_end.h"
 #include "platform/wasi.h"
 
 namespace platform {
@@ -39,10 +39,7 @@ base::Result<InputFile> readFile(const std::string& path) {
   file.Identity = identityOf(status);
   const std::size_t sizeHint =
       S_ISREG(status.st_mode) ? static_cast<std::size_t>(status.st_size) : 0;
-  const int err = readToEnd(sizeHint, file.Bytes, [fd](char* into, std::size_t room) -> long {
-    const ssize_t got = ::read(fd, into, room);
-    return got >= 0 ? static_cast<long>(got) : -errno;
-  });
+  const int err = posix::readDescriptorToEnd(fd, sizeHint, file.Bytes);
   ::close(fd);  // a failed close loses nothing that was read
   if (err != 0) return failWith("read", path, err);
   return {file, {}};

@@ -1,36 +1,15 @@
-// The output side on POSIX systems: the standard streams, creating the output file, the
-// full-write loop and closing.
+// Starting the process and creating the output file on POSIX systems.
 #include <fcntl.h>
-#include <poll.h>
-#include <unistd.h>
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
 
-#include <algorithm>
 #include <cerrno>
 
 #include "base/error_text.h"
 #include "platform/platform.h"
 
 namespace platform {
-namespace {
-
-// Linux moves at most this much in one write; asking for less keeps ssize_t in range too.
-constexpr std::size_t kMaxWrite = 0x7ffff000;
-
-// Blocks until `fd` takes more bytes; returns 0 or the error number of poll.
-int waitWritable(int fd) {
-  pollfd entry{fd, POLLOUT, 0};
-  for (;;) {
-    if (::poll(&entry, 1, -1) >= 0) return 0;
-    if (errno != EINTR) return errno;
-  }
-}
-
-int descriptorOf(FileHandle file) { return static_cast<int>(file); }
-
-}  // namespace
 
 std::span<const char* const> startProcess(int argc, char** argv) {
 #if defined(__GLIBC__)
@@ -40,36 +19,6 @@ std::span<const char* const> startProcess(int argc, char** argv) {
   mallopt(M_MMAP_THRESHOLD, 128 * 1024);
 #endif
   return {argv, static_cast<std::size_t>(argc)};
-}
-
-FileHandle standardOutput() { return STDOUT_FILENO; }
-FileHandle standardError() { return STDERR_FILENO; }
-
-int writeAll(FileHandle file, std::string_view bytes) {
-  const int fd = descriptorOf(file);
-  const char* at = bytes.data();
-  std::size_t left = bytes.size();
-  while (left > 0) {
-    const ssize_t wrote = ::write(fd, at, std::min(left, kMaxWrite));
-    if (wrote > 0) {
-      at += wrote;
-      left -= static_cast<std::size_t>(wrote);
-    } else if (wrote == 0) {
-      return EIO;  // no progress and no error number: stop rather than spin
-    } else if (errno == EAGAIN || errno == EWOULDBLOCK) {
-      // Standard output may have been left non-blocking by whoever set it up.
-      if (const int err = waitWritable(fd)) return err;
-    } else if (errno != EINTR) {
-      return errno;
-    }
-  }
-  return 0;
-}
-
-int closeFile(FileHandle file) {
-  // EINTR leaves the descriptor closed on Linux, so it is not retried, nor is it a failure.
-  if (::close(descriptorOf(file)) != 0 && errno != EINTR) return errno;
-  return 0;
 }
 
 base::Result<FileHandle> createOutputFile(const std::string& path) {
