@@ -6,6 +6,8 @@ import (
 	"path/filepath"
 	"runtime"
 	"testing"
+
+	"github.com/schemastruct/schemastruct/go/internal/testenv"
 )
 
 // A command-line case, run by the native build and by this front end in the same fresh fixture,
@@ -104,7 +106,7 @@ var cliCases = []cliCase{
 }
 
 func TestAgainstNative(t *testing.T) {
-	native := nativeBinary(t)
+	native := testenv.NativeBinary(t)
 	front := goBinary(t)
 	// The fixture lies in "fixture" so that "../fixture/..." names it too.
 	dir := filepath.Join(t.TempDir(), "fixture")
@@ -165,7 +167,7 @@ func TestAgainstNative(t *testing.T) {
 
 // Arguments reach the module as the process got them: argv[0] is shown by the usage listing.
 func TestInvocationName(t *testing.T) {
-	native := nativeBinary(t)
+	native := testenv.NativeBinary(t)
 	front := goBinary(t)
 	for _, name := range []string{"schemastruct", "./odd dir/schema struct", "", "n\u00e4me"} {
 		want := invocation{path: native, name: name, args: []string{"-x"}}.run(t)

@@ -7,6 +7,8 @@ import (
 	"path/filepath"
 	"runtime"
 	"testing"
+
+	"github.com/schemastruct/schemastruct/go/internal/testenv"
 )
 
 // A closed standard output: the tool reports the write that failed and ends with 1. The native
@@ -39,7 +41,7 @@ func TestClosedStandardOutput(t *testing.T) {
 // Standard output on a full device gives the native build's line, whose reason wazero alone
 // would word "input/output error".
 func TestFullStandardOutput(t *testing.T) {
-	native := nativeBinary(t)
+	native := testenv.NativeBinary(t)
 	front := goBinary(t)
 	if runtime.GOOS != "linux" {
 		t.Skip("only Linux has /dev/full")
