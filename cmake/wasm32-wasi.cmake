@@ -1,0 +1,38 @@
+# Builds for WebAssembly (wasm32-wasi, WASI preview 1) with Debian's clang 16 and the wasm32
+# libraries: wasi-libc, libc++-16-dev-wasm32, libc++abi-16-dev-wasm32 and
+# libclang-rt-16-dev-wasm32. scripts/wasm.sh builds the module the Go front end embeds:
+#   cmake -S . -B build-wasm -DCMAKE_TOOLCHAIN_FILE=cmake/wasm32-wasi.cmake
+# Test programs run under wazero through go/internal/wasirun when CMAKE_CROSSCOMPILING_EMULATOR
+# names it (scripts/ci_wasm.sh).
+set(CMAKE_SYSTEM_NAME WASI)
+set(CMAKE_SYSTEM_VERSION 1)
+set(CMAKE_SYSTEM_PROCESSOR wasm32)
+# Platform/WASI.cmake beside this file.
+list(APPEND CMAKE_MODULE_PATH ${CMAKE_CURRENT_LIST_DIR})
+
+set(schemastruct_target wasm32-wasi)
+find_program(CMAKE_C_COMPILER clang-16 REQUIRED)
+find_program(CMAKE_CXX_COMPILER clang++-16 REQUIRED)
+set(CMAKE_C_COMPILER_TARGET ${schemastruct_target})
+set(CMAKE_CXX_COMPILER_TARGET ${schemastruct_target})
+# The linker wants archives with an index of wasm symbols, which only LLVM's archiver writes (any
+# version: Debian's llvm-16, or llvm for its default one). The module is stripped by the linker.
+find_program(CMAKE_AR NAMES llvm-ar-16 llvm-ar REQUIRED)
+find_program(CMAKE_RANLIB NAMES llvm-ranlib-16 llvm-ranlib REQUIRED)
+
+# WASI preview 1 has no exceptions and no threads; SIMD128 is there in every runtime the module
+# is meant for (wazero, the browsers), so the whole module may use it.
+set(CMAKE_C_FLAGS_INIT "-msimd128")
+set(CMAKE_CXX_FLAGS_INIT "-msimd128 -fno-exceptions")
+# The stack below the data, so that running past its end traps instead of overwriting data; 1 MiB,
+# as the 64 KiB the linker gives by default is tight for the tests. -O0 last: clang runs binaryen's
+# wasm-opt on the linked module whenever one is on PATH and the link is given an optimisation
+# level, so the module would depend on what is installed; scripts/wasm.sh decides on wasm-opt.
+set(CMAKE_EXE_LINKER_FLAGS_INIT "-Wl,--stack-first -Wl,-z,stack-size=1048576 -O0")
+
+# clang finds Debian's wasm32 sysroot by itself; CMake looks for nothing of the build machine's.
+set(CMAKE_FIND_ROOT_PATH /usr/lib/wasm32-wasi /usr/include/wasm32-wasi)
+set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)

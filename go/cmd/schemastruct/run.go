@@ -1,0 +1,57 @@
+package main
+
+import (
+	"context"
+	"fmt"
+	"io"
+	"os"
+
+	"github.com/schemastruct/schemastruct/go/internal/hostfs"
+	"github.com/schemastruct/schemastruct/go/internal/wasm"
+	"github.com/tetratelabs/wazero"
+	"github.com/tetratelabs/wazero/experimental/sysfs"
+)
+
+// failed is the status of a run that the module could not finish: it failed to compile, trapped
+// or was stopped. The tool's own failures end with 1 as well.
+const failed = 1
+
+// run runs the tool with args (the invocation name first) and returns the exit status.
+func run(args []string, stdout, stderr *os.File) int {
+	ctx := context.Background()
+	catchBrokenPipe()
+	dir, _ := cacheDir() // without a folder for the cache, the module is compiled each run
+	r, compiled, err := compile(ctx, dir)
+	if err != nil {
+		fmt.Fprintln(stderr, "schemastruct:", err)
+		return failed
+	}
+	defer r.Close(ctx)
+	status, err := wasm.Run(ctx, r, compiled, moduleConfig(args, stdout, stderr))
+	if err != nil {
+		fmt.Fprintln(stderr, "schemastruct:", err)
+		return failed
+	}
+	return status
+}
+
+// moduleConfig gives the module args, the two output streams and the host's paths, and nothing
+// else: no environment variable, no standard input (the tool never reads it).
+func moduleConfig(args []string, stdout, stderr *os.File) wazero.ModuleConfig {
+	fsConfig := wazero.NewFSConfig().(sysfs.FSConfig).WithSysFSMount(hostfs.New(), hostfs.GuestName)
+	return wazero.NewModuleConfig().
+		WithArgs(args...).
+		WithStdout(stream(stdout)).
+		WithStderr(stream(stderr)).
+		WithFSConfig(fsConfig)
+}
+
+// stream is f, or, when f cannot even be looked at (the process was started with it closed),
+// a plain writer around it: wazero refuses to start with such a file, and the tool must get
+// its failed writes instead.
+func stream(f *os.File) io.Writer {
+	if _, err := f.Stat(); err != nil {
+		return struct{ io.Writer }{f}
+	}
+	return f
+}

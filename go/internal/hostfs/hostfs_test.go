@@ -1,0 +1,184 @@
+package hostfs
+
+import (
+	"io"
+	"os"
+	"path/filepath"
+	"runtime"
+	"strings"
+	"testing"
+
+	experimentalsys "github.com/tetratelabs/wazero/experimental/sys"
+)
+
+// encode is what the module sends for a path.
+func encode(path string) string {
+	element := strings.NewReplacer("%", "%25", "/", "%2F").Replace(path)
+	if element == "." || element == ".." {
+		element = strings.ReplaceAll(element, ".", "%2E")
+	}
+	return element
+}
+
+// tree makes, in a new working directory:
+//
+//	in.json, t.json ("top"), sub dir/na\u00efve.json, d/t.json ("d"), d/inner/,
+//	and link -> d/inner when the host lets a test make symbolic links.
+func tree(t *testing.T) (root string, haveLink bool) {
+	t.Helper()
+	root = t.TempDir()
+	t.Chdir(root)
+	write := func(name, text string) {
+		t.Helper()
+		if err := os.MkdirAll(filepath.Dir(name), 0o777); err != nil {
+			t.Fatal(err)
+		}
+		if err := os.WriteFile(name, []byte(text), 0o666); err != nil {
+			t.Fatal(err)
+		}
+	}
+	write("in.json", "in")
+	write("t.json", "top")
+	write(filepath.Join("sub dir", "na\u00efve.json"), "naive")
+	write(filepath.Join("d", "t.json"), "d")
+	if err := os.Mkdir(filepath.Join("d", "inner"), 0o777); err != nil {
+		t.Fatal(err)
+	}
+	haveLink = os.Symlink(filepath.Join("d", "inner"), "link") == nil
+	return root, haveLink
+}
+
+func TestOpenReads(t *testing.T) {
+	root, haveLink := tree(t)
+	cases := []struct {
+		path  string
+		want  string
+		errno experimentalsys.Errno
+		link  bool
+	}{
+		{path: "in.json", want: "in"},
+		{path: "./in.json", want: "in"},
+		{path: filepath.Join(root, "in.json"), want: "in"},
+		{path: "sub dir/na\u00efve.json", want: "naive"},
+		{path: "sub dir/../in.json", want: "in"},
+		{path: "d/inner/../t.json", want: "d"},
+		// The kernel resolves ".." after the link, in d; cleaning the path would give t.json.
+		{path: "link/../t.json", want: "d", link: true},
+		{path: "missing.json", errno: experimentalsys.ENOENT},
+		{path: "missing/in.json", errno: experimentalsys.ENOENT},
+		{path: "", errno: experimentalsys.ENOENT},
+		{path: "in.json/", errno: experimentalsys.ENOTDIR},
+		{path: "in.json/.", errno: experimentalsys.ENOTDIR},
+		{path: "%", errno: experimentalsys.ENOENT},
+	}
+	for _, c := range cases {
+		if c.link && !haveLink {
+			t.Logf("%q skipped: this host refused to make a symbolic link", c.path)
+			continue
+		}
+		f, errno := New().OpenFile(encode(c.path), experimentalsys.O_RDONLY, 0)
+		if errno != c.errno {
+			t.Errorf("open %q: errno %v, want %v", c.path, errno, c.errno)
+		}
+		if errno != 0 {
+			continue
+		}
+		got, err := io.ReadAll(fileReader{f})
+		f.Close()
+		if err != nil || string(got) != c.want {
+			t.Errorf("read %q: %q, %v; want %q", c.path, got, err, c.want)
+		}
+	}
+}
+
+// Directories open, and the mount's own "." needs no working directory the user may read.
+func TestOpenDirectories(t *testing.T) {
+	tree(t)
+	for _, element := range []string{".", encode("."), encode(".."), "d", encode("d/"), encode("d/inner/..")} {
+		f, errno := New().OpenFile(element, experimentalsys.O_RDONLY, 0)
+		if errno != 0 {
+			t.Errorf("open %q: %v", element, errno)
+			continue
+		}
+		if isDir, errno := f.IsDir(); !isDir || errno != 0 {
+			t.Errorf("open %q: IsDir %v, %v", element, isDir, errno)
+		}
+		f.Close()
+	}
+	if _, errno := New().OpenFile(encode("missing/"), experimentalsys.O_RDONLY, 0); errno != experimentalsys.ENOENT {
+		t.Errorf("open missing/: %v, want ENOENT", errno)
+	}
+}
+
+func TestCreate(t *testing.T) {
+	tree(t)
+	const flags = experimentalsys.O_RDWR | experimentalsys.O_CREAT | experimentalsys.O_TRUNC
+	cases := []struct {
+		path  string
+		errno experimentalsys.Errno
+	}{
+		{path: "out.go"},
+		{path: "sub dir/out \u00e9.go"},
+		{path: "in.json"},
+		{path: "missing/out.go", errno: experimentalsys.ENOENT},
+		{path: "d", errno: experimentalsys.EISDIR},
+		{path: "in.json/out.go", errno: experimentalsys.ENOTDIR},
+	}
+	if runtime.GOOS == "windows" {
+		// Windows refuses to open a folder for writing as access denied, and a file taken for a
+		// folder as a missing path; wazero maps the errors as Windows gives them.
+		cases[4].errno, cases[5].errno = experimentalsys.EISDIR, experimentalsys.ENOENT
+	}
+	for _, c := range cases {
+		f, errno := New().OpenFile(encode(c.path), flags, 0o600)
+		if errno != c.errno {
+			t.Errorf("create %q: errno %v, want %v", c.path, errno, c.errno)
+		}
+		if errno != 0 {
+			continue
+		}
+		if _, errno := f.Write([]byte("package main\n")); errno != 0 {
+			t.Errorf("write %q: %v", c.path, errno)
+		}
+		f.Close()
+		if got, err := os.ReadFile(c.path); err != nil || string(got) != "package main\n" {
+			t.Errorf("%q holds %q, %v", c.path, got, err)
+		}
+	}
+}
+
+func TestStat(t *testing.T) {
+	_, haveLink := tree(t)
+	if st, errno := New().Stat(encode("d/../in.json")); errno != 0 || !st.Mode.IsRegular() || st.Size != 2 {
+		t.Errorf("stat d/../in.json: %+v, %v", st, errno)
+	}
+	if _, errno := New().Stat(encode("missing")); errno != experimentalsys.ENOENT {
+		t.Errorf("stat missing: %v, want ENOENT", errno)
+	}
+	if _, errno := New().Lstat(""); errno != experimentalsys.ENOENT {
+		t.Errorf("lstat of the empty path: %v, want ENOENT", errno)
+	}
+	if !haveLink {
+		t.Skip("the link cases: this host refused to make a symbolic link")
+	}
+	if st, errno := New().Stat("link"); errno != 0 || !st.Mode.IsDir() {
+		t.Errorf("stat link: %v, %v; want a directory", st.Mode, errno)
+	}
+	if st, errno := New().Lstat("link"); errno != 0 || st.Mode&os.ModeSymlink == 0 {
+		t.Errorf("lstat link: %v, %v; want a symbolic link", st.Mode, errno)
+	}
+}
+
+// fileReader reads a wazero file to its end.
+type fileReader struct{ f experimentalsys.File }
+
+func (r fileReader) Read(p []byte) (int, error) {
+	n, errno := r.f.Read(p)
+	if errno != 0 {
+		return n, errno
+	}
+	if n == 0 && len(p) > 0 {
+		return 0, io.EOF
+	}
+	return n, nil
+}

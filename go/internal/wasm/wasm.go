@@ -1,0 +1,66 @@
+// Package wasm holds the tool's WebAssembly module, built for WASI preview 1, and what every Go
+// way of running it shares: a runtime with WASI in it and the reading of the module's exit.
+package wasm
+
+import (
+	"context"
+	_ "embed"
+	"errors"
+
+	"github.com/tetratelabs/wazero"
+	"github.com/tetratelabs/wazero/imports/wasi_snapshot_preview1"
+	"github.com/tetratelabs/wazero/sys"
+)
+
+// Module is the tool built for wasm32-wasi (scripts/wasm.sh writes it).
+//
+//go:embed schemastruct.wasm
+var Module []byte
+
+// NewRuntime makes a runtime from config with WASI preview 1 instantiated in it.
+func NewRuntime(ctx context.Context, config wazero.RuntimeConfig) (wazero.Runtime, error) {
+	r := wazero.NewRuntimeWithConfig(ctx, config)
+	if _, err := wasi_snapshot_preview1.Instantiate(ctx, r); err != nil {
+		_ = r.Close(ctx)
+		return nil, err
+	}
+	return r, nil
+}
+
+// Compile makes a runtime from config, with WASI, and compiles Module in it. The caller closes
+// the runtime, which releases the compiled module with it.
+func Compile(ctx context.Context, config wazero.RuntimeConfig) (wazero.Runtime, wazero.CompiledModule, error) {
+	r, err := NewRuntime(ctx, config)
+	if err != nil {
+		return nil, nil, err
+	}
+	compiled, err := r.CompileModule(ctx, Module)
+	if err != nil {
+		_ = r.Close(ctx)
+		return nil, nil, err
+	}
+	return r, compiled, nil
+}
+
+// Run instantiates compiled with config, which runs the tool to its end, and returns its exit
+// status. An error means the module did not end by exiting: it trapped, or was stopped.
+func Run(ctx context.Context, r wazero.Runtime, compiled wazero.CompiledModule, config wazero.ModuleConfig) (int, error) {
+	mod, err := r.InstantiateModule(ctx, compiled, config)
+	if mod != nil {
+		// Returning from main with status 0 leaves the instance open.
+		_ = mod.Close(ctx)
+	}
+	if err == nil {
+		return 0, nil
+	}
+	var exit *sys.ExitError
+	if errors.As(err, &exit) && !stopped(exit.ExitCode()) {
+		return int(exit.ExitCode()), nil
+	}
+	return 0, err
+}
+
+// stopped is whether wazero ended the module for its context, not the module itself.
+func stopped(code uint32) bool {
+	return code == sys.ExitCodeContextCanceled || code == sys.ExitCodeDeadlineExceeded
+}
