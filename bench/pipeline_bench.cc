@@ -56,6 +56,7 @@ BENCHMARK_CAPTURE(BM_Index, scalar, jsonschema::IndexPath::Scalar)->Unit(benchma
 BENCHMARK_CAPTURE(BM_Index, sse2, jsonschema::IndexPath::SSE2)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Index, avx2, jsonschema::IndexPath::AVX2)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Index, neon, jsonschema::IndexPath::NEON)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Index, simd128, jsonschema::IndexPath::SIMD128)->Unit(benchmark::kMillisecond);
 
 // The reader: syntax check and filling of the records.
 void BM_Parse(benchmark::State& state) {

@@ -169,8 +169,8 @@ void checkIndexPaths(std::string_view text) {
   const IndexPath before = jsonschema::selectedIndexPath();
   jsonschema::selectIndexPath(IndexPath::Scalar);
   const std::string want = outcomeOf(jsonschema::Parse(text));
-  for (IndexPath path : {IndexPath::SSE2, IndexPath::AVX2, IndexPath::NEON}) {
-    if (!jsonschema::selectIndexPath(path)) continue;
+  for (IndexPath path : jsonschema::kIndexPaths) {
+    if (path == IndexPath::Scalar || !jsonschema::selectIndexPath(path)) continue;
     const std::string got = outcomeOf(jsonschema::Parse(text));
     fuzz::require(got == want, "an index path reads otherwise than the portable one",
                   jsonschema::indexPathName(path), got);

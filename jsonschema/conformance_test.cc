@@ -1,19 +1,17 @@
 // The JSON parsing conformance files, when the shared data folder is present.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 
 #include "jsonschema/jsonschema.h"
+#include "platform/test_dir.h"
 
 namespace jsonschema {
 namespace {
 
-namespace fs = std::filesystem;
-
-std::string readAll(const fs::path& path) {
+std::string readAll(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
@@ -31,14 +29,14 @@ bool acceptsImplementationDefined(const std::string& name) {
 }
 
 TEST(Conformance, AcceptsValidAndRefusesInvalidJSON) {
-  fs::path folder = fs::path(SHARED_DIR) / "conformance" / "jsontestsuite";
-  if (!fs::is_directory(folder)) GTEST_SKIP() << "no conformance files at " << folder;
+  const std::string folder = std::string(SHARED_DIR) + "/conformance/jsontestsuite";
+  if (!platform::isDirectory(folder)) GTEST_SKIP() << "no conformance files at " << folder;
   int checked = 0;
-  for (const auto& file : fs::recursive_directory_iterator(folder)) {
-    std::string name = file.path().filename().string();
-    if (!file.is_regular_file() || !name.ends_with(".json")) continue;
-    SCOPED_TRACE(file.path().string());
-    bool refused = isSyntaxError(readAll(file.path()));
+  for (const std::string& file : platform::filesBelow(folder)) {
+    const std::string name = file.substr(file.find_last_of("/\\") + 1);
+    if (!name.ends_with(".json")) continue;
+    SCOPED_TRACE(file);
+    bool refused = isSyntaxError(readAll(file));
     if (name.starts_with("y_")) {
       EXPECT_FALSE(refused);
     } else if (name.starts_with("n_")) {

@@ -2,7 +2,6 @@
 #include "jsonschema/structural_index.h"
 
 #include <atomic>
-#include <cstdlib>
 #include <cstring>
 
 #include "jsonschema/index_block.h"
@@ -27,6 +26,8 @@ IndexBlocksFunction functionOf(IndexPath path) {
       return kIndexBlocksAVX2;
     case IndexPath::NEON:
       return kIndexBlocksNEON;
+    case IndexPath::SIMD128:
+      return kIndexBlocksSIMD128;
   }
   return nullptr;
 }
@@ -42,19 +43,10 @@ bool processorHas(IndexPath path) {
 }
 
 IndexPath fastestPath() {
-  for (IndexPath path : {IndexPath::AVX2, IndexPath::NEON, IndexPath::SSE2}) {
+  for (IndexPath path : {IndexPath::AVX2, IndexPath::NEON, IndexPath::SIMD128, IndexPath::SSE2}) {
     if (indexPathAvailable(path)) return path;
   }
   return IndexPath::Scalar;
-}
-
-IndexPath startingPath() {
-  if (const char* name = std::getenv("SCHEMASTRUCT_INDEX_PATH")) {
-    for (IndexPath path : {IndexPath::Scalar, IndexPath::SSE2, IndexPath::AVX2, IndexPath::NEON}) {
-      if (indexPathName(path) == name && indexPathAvailable(path)) return path;
-    }
-  }
-  return fastestPath();
 }
 
 std::atomic<int> gSelected{-1};
@@ -71,6 +63,8 @@ std::string_view indexPathName(IndexPath path) {
       return "avx2";
     case IndexPath::NEON:
       return "neon";
+    case IndexPath::SIMD128:
+      return "simd128";
   }
   return {};
 }
@@ -88,7 +82,7 @@ bool selectIndexPath(IndexPath path) {
 IndexPath selectedIndexPath() {
   int selected = gSelected.load(std::memory_order_relaxed);
   if (selected < 0) {
-    selected = static_cast<int>(startingPath());
+    selected = static_cast<int>(fastestPath());
     gSelected.store(selected, std::memory_order_relaxed);
   }
   return static_cast<IndexPath>(selected);

@@ -26,15 +26,19 @@ struct IndexCarry {
 using IndexBlocksFunction = void (*)(const char* p, std::size_t blocks, const char* limit,
                                      IndexCarry& carry, std::uint64_t* masks);
 
-enum class IndexPath : std::uint8_t { Scalar, SSE2, AVX2, NEON };
+enum class IndexPath : std::uint8_t { Scalar, SSE2, AVX2, NEON, SIMD128 };
 
-// The name a path goes by in SCHEMASTRUCT_INDEX_PATH and in test names: scalar, sse2, avx2, neon.
+// Every path, the portable one first.
+inline constexpr IndexPath kIndexPaths[] = {IndexPath::Scalar, IndexPath::SSE2, IndexPath::AVX2,
+                                            IndexPath::NEON, IndexPath::SIMD128};
+
+// The name a path goes by in test and benchmark names: scalar, sse2, avx2, neon, simd128.
 std::string_view indexPathName(IndexPath path);
 // Whether this build and this processor can run the path.
 bool indexPathAvailable(IndexPath path);
-// The path every later index uses; false, changing nothing, when it is not available. Without a
-// call, the first index takes SCHEMASTRUCT_INDEX_PATH when set to an available path's name, else
-// the fastest path the processor has.
+// The path every later index uses; false, changing nothing, when it is not available. Tests and
+// benchmarks choose a path so; the tool makes no call and reads no setting, so its first index
+// takes the fastest path the processor has.
 bool selectIndexPath(IndexPath path);
 IndexPath selectedIndexPath();
 
@@ -42,6 +46,7 @@ IndexPath selectedIndexPath();
 extern const IndexBlocksFunction kIndexBlocksSSE2;
 extern const IndexBlocksFunction kIndexBlocksAVX2;
 extern const IndexBlocksFunction kIndexBlocksNEON;
+extern const IndexBlocksFunction kIndexBlocksSIMD128;
 
 // Hands out the indexed positions of a text in order, indexing it a chunk at a time.
 class StructuralIndex {

@@ -143,7 +143,8 @@ TEST_P(IndexPathTest, ReadsLikeThePortablePath) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, IndexPathTest,
-                         testing::Values(IndexPath::SSE2, IndexPath::AVX2, IndexPath::NEON),
+                         testing::Values(IndexPath::SSE2, IndexPath::AVX2, IndexPath::NEON,
+                                         IndexPath::SIMD128),
                          [](const testing::TestParamInfo<IndexPath>& param) {
                            return std::string(indexPathName(param.param));
                          });
@@ -165,7 +166,7 @@ TEST(StructuralIndex, RefusesExactlyTheMalformedTexts) {
 
 TEST(StructuralIndex, SelectsOnlyAvailablePaths) {
   EXPECT_TRUE(indexPathAvailable(IndexPath::Scalar));
-  for (IndexPath path : {IndexPath::SSE2, IndexPath::AVX2, IndexPath::NEON}) {
+  for (IndexPath path : kIndexPaths) {
     const IndexPath before = selectedIndexPath();
     EXPECT_EQ(selectIndexPath(path), indexPathAvailable(path)) << indexPathName(path);
     EXPECT_EQ(selectedIndexPath(), indexPathAvailable(path) ? path : before);

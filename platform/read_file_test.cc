@@ -3,6 +3,8 @@
 
 #ifdef _WIN32
 #include <windows.h>
+#elif defined(__wasi__)
+#include <unistd.h>
 #else
 #include <fcntl.h>
 #include <grp.h>
@@ -17,16 +19,18 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
-#include <random>
 #include <string>
+#ifdef _WIN32
+#include <filesystem>
 #include <thread>
+#endif
 
 #include "base/error_text.h"
 #include "platform/platform.h"
+#include "platform/test_dir.h"
 
 namespace platform {
 namespace {
@@ -36,6 +40,10 @@ namespace {
 // it, and nothing on a local disk can shrink while it is read.
 constexpr bool kMapsRegularFiles = false;
 constexpr const char* kNullDevice = "NUL";
+#elif defined(__wasi__)
+// WASI has no mapping: every file is read.
+constexpr bool kMapsRegularFiles = false;
+constexpr const char* kNullDevice = "/dev/null";
 #else
 constexpr bool kMapsRegularFiles = true;
 constexpr const char* kNullDevice = "/dev/null";
@@ -44,12 +52,10 @@ constexpr const char* kNullDevice = "/dev/null";
 class ReadFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    const std::filesystem::path dir = std::filesystem::temp_directory_path() /
-                                      ("read_file_test." + std::to_string(std::random_device()()));
-    ASSERT_TRUE(std::filesystem::create_directory(dir));
-    dir_ = dir.string();
+    dir_ = makeTestDir("read_file_test");
+    ASSERT_NE(dir_, "");
   }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
+  void TearDown() override { removeTree(dir_); }
 
   std::string write(const std::string& name, const std::string& content) {
     const std::string path = dir_ + "/" + name;
@@ -60,7 +66,7 @@ class ReadFileTest : public ::testing::Test {
   std::string dir_;
 };
 
-#ifndef _WIN32
+#if !defined(_WIN32) && !defined(__wasi__)
 struct ChildOutcome {
   int Status = 0;  // as waitpid reports it
   std::string Stderr;
@@ -193,6 +199,10 @@ TEST_F(ReadFileTest, ReadsAPipeToItsEnd) {
   EXPECT_EQ(result.Value.Bytes, content);
   EXPECT_FALSE(result.Value.Mapped);
 }
+#elif defined(__wasi__)
+TEST_F(ReadFileTest, ReadsAPipeToItsEnd) {
+  GTEST_SKIP() << "cannot exist under WASI: it makes no pipes and starts no process to write one";
+}
 #else
 TEST_F(ReadFileTest, ReadsAPipeToItsEnd) {
   std::string content;
@@ -261,6 +271,20 @@ TEST_F(ReadFileTest, ShrinkingFileEndsWithTheFaultLine) {
 
 TEST_F(ReadFileTest, OtherBusErrorsKeepTheDefaultAction) {
   GTEST_SKIP() << "cannot exist on Windows: it has no SIGBUS, and no fault handler is set";
+}
+#elif defined(__wasi__)
+TEST_F(ReadFileTest, UnreadableFile) {
+  GTEST_SKIP() << "cannot exist under WASI: it has no permission bits to set, nor a process to "
+                  "drop root's privileges in";
+}
+
+TEST_F(ReadFileTest, ShrinkingFileEndsWithTheFaultLine) {
+  GTEST_SKIP() << "cannot exist under WASI: the input is read, not mapped, so no fault can come "
+                  "from it";
+}
+
+TEST_F(ReadFileTest, OtherBusErrorsKeepTheDefaultAction) {
+  GTEST_SKIP() << "cannot exist under WASI: it has no signals, and no fault handler is set";
 }
 #else
 

@@ -8,7 +8,7 @@ found=$(git ls-files 2>/dev/null '*.h' '*.cc' || find . -name '*.h' -o -name '*.
 found=$(printf '%s\n' "$found" | grep -v -E '(^|/)(platform|tests|fuzz|bench)/|_test\.cc$' || true)
 # Headers of the C++ library have no ".h"; the intrinsics headers are the compiler's.
 bad=$(printf '%s\n' "$found" | xargs grep -n -E '^[[:space:]]*#[[:space:]]*include[[:space:]]*<[^>]+\.h>' |
-  grep -v -E '<(emmintrin|immintrin|tmmintrin|smmintrin|nmmintrin|arm_neon)\.h>' || true)
+  grep -v -E '<(emmintrin|immintrin|tmmintrin|smmintrin|nmmintrin|arm_neon|wasm_simd128)\.h>' || true)
 if [ -n "$bad" ]; then
   echo "operating-system or C headers outside platform/:"
   echo "$bad"

@@ -11,14 +11,16 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <iterator>
-#include <random>
 #include <string>
 #include <string_view>
+#ifndef __wasi__
 #include <thread>
+#endif
+
+#include "platform/test_dir.h"
 
 namespace schemastruct {
 namespace {
@@ -28,6 +30,7 @@ namespace {
 constexpr const char* kNullDevice = "NUL";
 // Linux's /dev/full as wine shows it; Windows has no such device of its own.
 constexpr const char* kFullDevice = "Z:\\dev\\full";
+constexpr const char* kFullDeviceError = "no space left on device";
 
 // A pipe that holds about 4 KiB; false on a failure.
 bool makeSmallPipe(platform::FileHandle& readEnd, platform::FileHandle& writeEnd) {
@@ -60,7 +63,15 @@ platform::FileHandle openDevice(const char* path, bool forWriting) {
 #else
 constexpr const char* kNullDevice = "/dev/null";
 constexpr const char* kFullDevice = "/dev/full";
+#ifdef __wasi__
+// wazero, which runs the WASI build's tests, has error numbers for a few errors only and reports
+// the others, ENOSPC among them, as EIO.
+constexpr const char* kFullDeviceError = "input/output error";
+#else
+constexpr const char* kFullDeviceError = "no space left on device";
+#endif
 
+#ifndef __wasi__
 bool makeSmallPipe(platform::FileHandle& readEnd, platform::FileHandle& writeEnd) {
   int ends[2];
   if (::pipe(ends) != 0) return false;
@@ -80,6 +91,7 @@ long readSome(platform::FileHandle file, char* into, std::size_t size) {
 }
 
 void closeEnd(platform::FileHandle file) { ::close(static_cast<int>(file)); }
+#endif
 
 platform::FileHandle openDevice(const char* path, bool forWriting) {
   const int fd = ::open(path, (forWriting ? O_WRONLY : O_RDONLY) | O_CLOEXEC);
@@ -87,6 +99,7 @@ platform::FileHandle openDevice(const char* path, bool forWriting) {
 }
 #endif
 
+#ifndef __wasi__
 // Reads `file` to its end in small bites, yielding between them, so the writer keeps finding the
 // pipe full.
 std::string drainSlowly(platform::FileHandle file) {
@@ -101,6 +114,8 @@ std::string drainSlowly(platform::FileHandle file) {
   return got;
 }
 
+#endif
+
 std::string pattern(std::size_t size) {
   std::string text(size, '\0');
   for (std::size_t i = 0; i < size; ++i) text[i] = static_cast<char>('a' + i % 23);
@@ -108,6 +123,9 @@ std::string pattern(std::size_t size) {
 }
 
 TEST(OutputStream, DeliversEveryByteThroughASmallSlowPipe) {
+#ifdef __wasi__
+  GTEST_SKIP() << "cannot exist under WASI: it makes no pipes and has no thread to drain one";
+#else
   struct Row {
     std::string_view name;
     bool nonBlocking;     // short writes and EAGAIN, waited out with poll
@@ -152,6 +170,7 @@ TEST(OutputStream, DeliversEveryByteThroughASmallSlowPipe) {
     EXPECT_EQ(got.size(), text.size());
     EXPECT_TRUE(got == text);
   }
+#endif
 }
 
 TEST(OutputStream, ReportsTheFirstFailedWrite) {
@@ -163,7 +182,7 @@ TEST(OutputStream, ReportsTheFirstFailedWrite) {
   };
   const Row rows[] = {
       {"full device", kFullDevice, true,
-       std::string("write ") + kFullDevice + ": no space left on device"},
+       std::string("write ") + kFullDevice + ": " + kFullDeviceError},
       {"descriptor not open for writing", kNullDevice, false,
        std::string("write ") + kNullDevice + ": bad file descriptor"},
   };
@@ -187,12 +206,10 @@ TEST(OutputStream, ReportsTheFirstFailedWrite) {
 class OutputFile : public ::testing::Test {
  protected:
   void SetUp() override {
-    const std::filesystem::path dir = std::filesystem::temp_directory_path() /
-                                      ("output_test." + std::to_string(std::random_device()()));
-    ASSERT_TRUE(std::filesystem::create_directory(dir));
-    dir_ = dir.string();
+    dir_ = platform::makeTestDir("output_test");
+    ASSERT_NE(dir_, "");
   }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
+  void TearDown() override { platform::removeTree(dir_); }
   std::string dir_;
 };
 

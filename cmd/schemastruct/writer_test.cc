@@ -13,6 +13,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/test_dir.h"
+
 namespace schemastruct {
 namespace {
 
@@ -119,7 +121,14 @@ TEST(Writer, StreamedTextEqualsTheTextRenderedInMemory) {
   const std::string whole = render(map, "big");
   ASSERT_GT(whole.size(), 2 * OutputStream::kFlushSize);
 
+#ifdef __wasi__
+  // WASI has no tmpfile(): a file in a scratch folder instead.
+  const std::string dir = platform::makeTestDir("writer_test");
+  ASSERT_NE(dir, "");
+  FILE* file = std::fopen((dir + "/out.go").c_str(), "w+b");
+#else
   FILE* file = std::tmpfile();
+#endif
   ASSERT_NE(file, nullptr);
 #ifdef _WIN32
   OutputStream w(_get_osfhandle(fileno(file)), "tmp");
@@ -133,6 +142,9 @@ TEST(Writer, StreamedTextEqualsTheTextRenderedInMemory) {
   std::rewind(file);
   written.resize(std::fread(written.data(), 1, written.size(), file));
   std::fclose(file);
+#ifdef __wasi__
+  platform::removeTree(dir);
+#endif
   EXPECT_EQ(written.size(), whole.size());
   EXPECT_TRUE(written == whole);  // not shown whole: the text is megabytes long
 }

@@ -89,6 +89,15 @@ func cacheEnv(base string) []string {
 
 func (inv invocation) run(t *testing.T) result {
 	t.Helper()
+	r, err := inv.exec()
+	if err != nil {
+		t.Fatal(err)
+	}
+	return r
+}
+
+// exec is run for other goroutines than the test's own.
+func (inv invocation) exec() (result, error) {
 	cmd := exec.Command(inv.path, inv.args...)
 	cmd.Args[0] = inv.name
 	cmd.Dir = inv.dir
@@ -100,13 +109,13 @@ func (inv invocation) run(t *testing.T) result {
 	cmd.Stdout, cmd.Stderr = &stdout, &stderr
 	if inv.prepare != nil {
 		if err := inv.prepare(cmd); err != nil {
-			t.Fatal(err)
+			return result{}, err
 		}
 	}
 	err := cmd.Run()
 	var exit *exec.ExitError
 	if err != nil && !errors.As(err, &exit) {
-		t.Fatalf("%s: %v", inv.path, err)
+		return result{}, fmt.Errorf("%s: %v", inv.path, err)
 	}
-	return result{stdout.Bytes(), stderr.Bytes(), cmd.ProcessState.ExitCode()}
+	return result{stdout.Bytes(), stderr.Bytes(), cmd.ProcessState.ExitCode()}, nil
 }

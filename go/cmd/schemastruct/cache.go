@@ -5,6 +5,7 @@ import (
 	"os"
 	"path/filepath"
 
+	"github.com/schemastruct/schemastruct/go/internal/hostfs"
 	"github.com/schemastruct/schemastruct/go/internal/wasm"
 	"github.com/tetratelabs/wazero"
 )
@@ -29,7 +30,22 @@ func compile(ctx context.Context, dir string) (wazero.Runtime, wazero.CompiledMo
 			return r, compiled, nil
 		}
 	}
-	return wasm.Compile(ctx, wazero.NewRuntimeConfig())
+	return compileWith(ctx, wazero.NewRuntimeConfig())
+}
+
+// compileWith makes the runtime from config, with WASI listened to for the host's errors
+// (hostfs.Listen), and compiles the module in it.
+func compileWith(ctx context.Context, config wazero.RuntimeConfig) (wazero.Runtime, wazero.CompiledModule, error) {
+	r, err := wasm.NewRuntime(hostfs.Listen(ctx), config)
+	if err != nil {
+		return nil, nil, err
+	}
+	compiled, err := r.CompileModule(ctx, wasm.Module)
+	if err != nil {
+		_ = r.Close(ctx)
+		return nil, nil, err
+	}
+	return r, compiled, nil
 }
 
 func compileCached(ctx context.Context, dir string) (wazero.Runtime, wazero.CompiledModule, bool) {
@@ -37,7 +53,7 @@ func compileCached(ctx context.Context, dir string) (wazero.Runtime, wazero.Comp
 	if err != nil {
 		return nil, nil, false
 	}
-	r, err := wasm.NewRuntime(ctx, wazero.NewRuntimeConfig().WithCompilationCache(cache))
+	r, err := wasm.NewRuntime(hostfs.Listen(ctx), wazero.NewRuntimeConfig().WithCompilationCache(cache))
 	if err != nil {
 		_ = cache.Close(ctx)
 		return nil, nil, false

@@ -19,6 +19,7 @@ type cliCase struct {
 	modes   map[string]os.FileMode
 	refused bool
 	link    bool // needs the symbolic link
+	socket  bool // needs a listening socket "sock" in the fixture
 }
 
 var cliCases = []cliCase{
@@ -44,6 +45,9 @@ var cliCases = []cliCase{
 	{name: "file with a separator as input", args: []string{"-i", "in.json/"}},
 	{name: "below a file", args: []string{"-i", "in.json/x"}},
 	{name: "syntax error", args: []string{"-i", "bad.json"}},
+	// An error number that wazero has none for: no such device or address.
+	{name: "socket as input", args: []string{"-i", "sock"}, socket: true},
+	{name: "socket as output", args: []string{"-i", "in.json", "-o", "sock"}, socket: true},
 	{name: "no $schema", args: []string{"-i", "nokey.json"}},
 	{name: "unreadable file", args: []string{"-i", "locked.json"},
 		modes: map[string]os.FileMode{"locked.json": 0}, refused: true},
@@ -112,6 +116,9 @@ func TestAgainstNative(t *testing.T) {
 				haveLink := makeFixture(t, dir)
 				if c.link && !haveLink {
 					t.Skip("this system refused to make a symbolic link")
+				}
+				if c.socket {
+					defer listenSocket(t, filepath.Join(dir, "sock"))()
 				}
 				for path, mode := range c.modes {
 					if err := os.Chmod(filepath.Join(dir, path), mode); err != nil {

@@ -3,7 +3,6 @@ package main
 import (
 	"context"
 	"fmt"
-	"io"
 	"os"
 
 	"github.com/schemastruct/schemastruct/go/internal/hostfs"
@@ -27,7 +26,8 @@ func run(args []string, stdout, stderr *os.File) int {
 		return failed
 	}
 	defer r.Close(ctx)
-	status, err := wasm.Run(ctx, r, compiled, moduleConfig(args, stdout, stderr))
+	errors := &hostfs.Errors{}
+	status, err := wasm.Run(errors.Bind(ctx), r, compiled, moduleConfig(args, stdout, stderr, errors))
 	if err != nil {
 		fmt.Fprintln(stderr, "schemastruct:", err)
 		return failed
@@ -36,22 +36,13 @@ func run(args []string, stdout, stderr *os.File) int {
 }
 
 // moduleConfig gives the module args, the two output streams and the host's paths, and nothing
-// else: no environment variable, no standard input (the tool never reads it).
-func moduleConfig(args []string, stdout, stderr *os.File) wazero.ModuleConfig {
-	fsConfig := wazero.NewFSConfig().(sysfs.FSConfig).WithSysFSMount(hostfs.New(), hostfs.GuestName)
+// else: no environment variable, no standard input (the tool never reads it). The failures of
+// the streams and of the paths are recorded in errors.
+func moduleConfig(args []string, stdout, stderr *os.File, errors *hostfs.Errors) wazero.ModuleConfig {
+	fsConfig := wazero.NewFSConfig().(sysfs.FSConfig).WithSysFSMount(hostfs.New(errors), hostfs.GuestName)
 	return wazero.NewModuleConfig().
 		WithArgs(args...).
-		WithStdout(stream(stdout)).
-		WithStderr(stream(stderr)).
+		WithStdout(errors.Writer(stdout)).
+		WithStderr(errors.Writer(stderr)).
 		WithFSConfig(fsConfig)
-}
-
-// stream is f, or, when f cannot even be looked at (the process was started with it closed),
-// a plain writer around it: wazero refuses to start with such a file, and the tool must get
-// its failed writes instead.
-func stream(f *os.File) io.Writer {
-	if _, err := f.Stat(); err != nil {
-		return struct{ io.Writer }{f}
-	}
-	return f
 }

@@ -1,11 +1,13 @@
 // Package hostfs is the host side of the path protocol between the tool's WebAssembly module and
 // the Go front end: a wazero file system, mounted under the guest name GuestName, through which
 // the module opens and stats every path exactly as the user typed it, under the host operating
-// system's own rules and relative to the process's working directory.
+// system's own rules and relative to the process's working directory; and the errors of those
+// operations and of the standard streams, carried to the module with their own numbers.
 package hostfs
 
 import (
 	"io/fs"
+	"os"
 
 	experimentalsys "github.com/tetratelabs/wazero/experimental/sys"
 	"github.com/tetratelabs/wazero/experimental/sysfs"
@@ -22,13 +24,15 @@ const createMode fs.FileMode = 0o666
 // FS resolves each path element the module sends as one path of the host.
 type FS struct {
 	experimentalsys.UnimplementedFS
+	errors *Errors
 }
 
-// New returns the file system to mount under GuestName.
-func New() experimentalsys.FS { return FS{} }
+// New returns the file system to mount under GuestName, which records the errors that wazero
+// has no number for in errors (which may be nil).
+func New(errors *Errors) experimentalsys.FS { return FS{errors: errors} }
 
 // OpenFile opens the path that element encodes; "." is the mount's own directory.
-func (FS) OpenFile(element string, flag experimentalsys.Oflag, _ fs.FileMode) (experimentalsys.File, experimentalsys.Errno) {
+func (f FS) OpenFile(element string, flag experimentalsys.Oflag, _ fs.FileMode) (experimentalsys.File, experimentalsys.Errno) {
 	if element == "." {
 		return rootDir{}, 0
 	}
@@ -36,25 +40,44 @@ func (FS) OpenFile(element string, flag experimentalsys.Oflag, _ fs.FileMode) (e
 	if errno != 0 {
 		return nil, errno
 	}
-	return sysfs.DirFS(dir).OpenFile(base, flag, createMode)
+	file, errno := sysfs.DirFS(dir).OpenFile(base, flag, createMode)
+	if errno == experimentalsys.EIO && f.errors != nil {
+		// wazero's EIO may stand for any error; asking again tells which.
+		if again, err := os.OpenFile(hostRules.join(dir, base), osFlags(flag), createMode); err != nil {
+			f.errors.record(err)
+		} else {
+			again.Close()
+		}
+	}
+	return file, errno
 }
 
 // Stat stats the path that element encodes, following a final symbolic link.
-func (FS) Stat(element string) (sys.Stat_t, experimentalsys.Errno) {
+func (f FS) Stat(element string) (sys.Stat_t, experimentalsys.Errno) {
 	dir, base, errno := locate(element)
 	if errno != 0 {
 		return sys.Stat_t{}, errno
 	}
-	return sysfs.DirFS(dir).Stat(base)
+	st, errno := sysfs.DirFS(dir).Stat(base)
+	if errno == experimentalsys.EIO && f.errors != nil {
+		_, err := os.Stat(hostRules.join(dir, base))
+		f.errors.record(err)
+	}
+	return st, errno
 }
 
 // Lstat stats the path that element encodes, not following a final symbolic link.
-func (FS) Lstat(element string) (sys.Stat_t, experimentalsys.Errno) {
+func (f FS) Lstat(element string) (sys.Stat_t, experimentalsys.Errno) {
 	dir, base, errno := locate(element)
 	if errno != 0 {
 		return sys.Stat_t{}, errno
 	}
-	return sysfs.DirFS(dir).Lstat(base)
+	st, errno := sysfs.DirFS(dir).Lstat(base)
+	if errno == experimentalsys.EIO && f.errors != nil {
+		_, err := os.Lstat(hostRules.join(dir, base))
+		f.errors.record(err)
+	}
+	return st, errno
 }
 
 // locate decodes element and splits the path under the host's rules. An empty path names no
@@ -69,4 +92,32 @@ func locate(element string) (dir, base string, errno experimentalsys.Errno) {
 	}
 	dir, base = hostRules.split(path)
 	return dir, base, 0
+}
+
+// osFlags are the flags of os.OpenFile that ask for what flag asks for.
+func osFlags(flag experimentalsys.Oflag) int {
+	var out int
+	switch flag & (experimentalsys.O_RDWR | experimentalsys.O_WRONLY) {
+	case experimentalsys.O_RDWR:
+		out = os.O_RDWR
+	case experimentalsys.O_WRONLY:
+		out = os.O_WRONLY
+	default:
+		out = os.O_RDONLY
+	}
+	for _, f := range []struct {
+		wazero experimentalsys.Oflag
+		os     int
+	}{
+		{experimentalsys.O_APPEND, os.O_APPEND},
+		{experimentalsys.O_CREAT, os.O_CREATE},
+		{experimentalsys.O_EXCL, os.O_EXCL},
+		{experimentalsys.O_SYNC, os.O_SYNC},
+		{experimentalsys.O_TRUNC, os.O_TRUNC},
+	} {
+		if flag&f.wazero != 0 {
+			out |= f.os
+		}
+	}
+	return out
 }

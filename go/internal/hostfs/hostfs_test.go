@@ -76,7 +76,7 @@ func TestOpenReads(t *testing.T) {
 			t.Logf("%q skipped: this host refused to make a symbolic link", c.path)
 			continue
 		}
-		f, errno := New().OpenFile(encode(c.path), experimentalsys.O_RDONLY, 0)
+		f, errno := New(nil).OpenFile(encode(c.path), experimentalsys.O_RDONLY, 0)
 		if errno != c.errno {
 			t.Errorf("open %q: errno %v, want %v", c.path, errno, c.errno)
 		}
@@ -95,7 +95,7 @@ func TestOpenReads(t *testing.T) {
 func TestOpenDirectories(t *testing.T) {
 	tree(t)
 	for _, element := range []string{".", encode("."), encode(".."), "d", encode("d/"), encode("d/inner/..")} {
-		f, errno := New().OpenFile(element, experimentalsys.O_RDONLY, 0)
+		f, errno := New(nil).OpenFile(element, experimentalsys.O_RDONLY, 0)
 		if errno != 0 {
 			t.Errorf("open %q: %v", element, errno)
 			continue
@@ -105,7 +105,7 @@ func TestOpenDirectories(t *testing.T) {
 		}
 		f.Close()
 	}
-	if _, errno := New().OpenFile(encode("missing/"), experimentalsys.O_RDONLY, 0); errno != experimentalsys.ENOENT {
+	if _, errno := New(nil).OpenFile(encode("missing/"), experimentalsys.O_RDONLY, 0); errno != experimentalsys.ENOENT {
 		t.Errorf("open missing/: %v, want ENOENT", errno)
 	}
 }
@@ -130,7 +130,7 @@ func TestCreate(t *testing.T) {
 		cases[4].errno, cases[5].errno = experimentalsys.EISDIR, experimentalsys.ENOENT
 	}
 	for _, c := range cases {
-		f, errno := New().OpenFile(encode(c.path), flags, 0o600)
+		f, errno := New(nil).OpenFile(encode(c.path), flags, 0o600)
 		if errno != c.errno {
 			t.Errorf("create %q: errno %v, want %v", c.path, errno, c.errno)
 		}
@@ -149,22 +149,22 @@ func TestCreate(t *testing.T) {
 
 func TestStat(t *testing.T) {
 	_, haveLink := tree(t)
-	if st, errno := New().Stat(encode("d/../in.json")); errno != 0 || !st.Mode.IsRegular() || st.Size != 2 {
+	if st, errno := New(nil).Stat(encode("d/../in.json")); errno != 0 || !st.Mode.IsRegular() || st.Size != 2 {
 		t.Errorf("stat d/../in.json: %+v, %v", st, errno)
 	}
-	if _, errno := New().Stat(encode("missing")); errno != experimentalsys.ENOENT {
+	if _, errno := New(nil).Stat(encode("missing")); errno != experimentalsys.ENOENT {
 		t.Errorf("stat missing: %v, want ENOENT", errno)
 	}
-	if _, errno := New().Lstat(""); errno != experimentalsys.ENOENT {
+	if _, errno := New(nil).Lstat(""); errno != experimentalsys.ENOENT {
 		t.Errorf("lstat of the empty path: %v, want ENOENT", errno)
 	}
 	if !haveLink {
 		t.Skip("the link cases: this host refused to make a symbolic link")
 	}
-	if st, errno := New().Stat("link"); errno != 0 || !st.Mode.IsDir() {
+	if st, errno := New(nil).Stat("link"); errno != 0 || !st.Mode.IsDir() {
 		t.Errorf("stat link: %v, %v; want a directory", st.Mode, errno)
 	}
-	if st, errno := New().Lstat("link"); errno != 0 || st.Mode&os.ModeSymlink == 0 {
+	if st, errno := New(nil).Lstat("link"); errno != 0 || st.Mode&os.ModeSymlink == 0 {
 		t.Errorf("lstat link: %v, %v; want a symbolic link", st.Mode, errno)
 	}
 }

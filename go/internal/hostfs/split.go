@@ -65,3 +65,14 @@ func (r rules) split(path string) (dir, base string) {
 	}
 	return dir, base
 }
+
+// join is the path that sysfs.DirFS(dir) opens for base, for a dir and base from split.
+func (r rules) join(dir, base string) string {
+	if base == "" {
+		return dir
+	}
+	if !r.isSeparator(dir[len(dir)-1]) {
+		dir += r.separator()
+	}
+	return dir + base
+}

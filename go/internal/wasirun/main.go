@@ -12,6 +12,7 @@ package main
 
 import (
 	"context"
+	"crypto/rand"
 	"errors"
 	"fmt"
 	"os"
@@ -50,7 +51,8 @@ func run(path string, args []string) int {
 		WithFSConfig(wazero.NewFSConfig().WithDirMount("/", "/")).
 		WithSysWalltime().
 		WithSysNanotime().
-		WithSysNanosleep()
+		WithSysNanosleep().
+		WithRandSource(rand.Reader) // unique scratch folder names for tests run side by side
 	_, err = r.InstantiateWithConfig(ctx, code, config)
 	var exit *sys.ExitError
 	switch {

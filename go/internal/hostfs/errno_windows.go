@@ -1,0 +1,27 @@
+package hostfs
+
+import "syscall"
+
+// wasiNumbers are the WASI numbers of the Windows errors that wazero has no number for, as the
+// native Windows build words them.
+var wasiNumbers = map[syscall.Errno]uint32{
+	4:    33, // ERROR_TOO_MANY_OPEN_FILES: EMFILE
+	8:    48, // ERROR_NOT_ENOUGH_MEMORY: ENOMEM
+	14:   48, // ERROR_OUTOFMEMORY: ENOMEM
+	17:   75, // ERROR_NOT_SAME_DEVICE: EXDEV
+	32:   10, // ERROR_SHARING_VIOLATION: EBUSY
+	39:   51, // ERROR_HANDLE_DISK_FULL: ENOSPC
+	109:  64, // ERROR_BROKEN_PIPE: EPIPE
+	112:  51, // ERROR_DISK_FULL: ENOSPC
+	170:  10, // ERROR_BUSY: EBUSY
+	206:  37, // ERROR_FILENAME_EXCED_RANGE: ENAMETOOLONG
+	232:  64, // ERROR_NO_DATA: EPIPE
+	233:  64, // ERROR_PIPE_NOT_CONNECTED: EPIPE
+	1167: 60, // ERROR_DEVICE_NOT_CONNECTED: ENXIO
+	1295: 19, // ERROR_DISK_QUOTA_EXCEEDED: EDQUOT
+}
+
+func wasiNumber(number syscall.Errno) (uint32, bool) {
+	wasi, ok := wasiNumbers[number]
+	return wasi, ok
+}

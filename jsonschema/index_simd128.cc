@@ -1,0 +1,68 @@
+// The structural index with WebAssembly SIMD128: sixteen bytes per compare, a swizzle for the
+// blanks, and each byte mask's top bits gathered by bitmask.
+#include "jsonschema/structural_index.h"
+
+#if defined(__wasm_simd128__)
+#include <wasm_simd128.h>
+
+#include "jsonschema/index_block.h"
+
+namespace jsonschema {
+namespace {
+
+struct SIMD128Isa {
+  static std::uint64_t maskOf(v128_t a, v128_t b, v128_t c, v128_t d) {
+    return static_cast<std::uint64_t>(wasm_i8x16_bitmask(a)) |
+           (static_cast<std::uint64_t>(wasm_i8x16_bitmask(b)) << 16) |
+           (static_cast<std::uint64_t>(wasm_i8x16_bitmask(c)) << 32) |
+           (static_cast<std::uint64_t>(wasm_i8x16_bitmask(d)) << 48);
+  }
+
+  struct Part {
+    v128_t Quote, Backslash, Operator, Blank, Control, High;
+  };
+
+  static Part classify16(const char* p) {
+    const v128_t x = wasm_v128_load(p);
+    // The blank with each low nibble, or a byte that no byte with that nibble equals: 0xFF, and
+    // 0x00 under the nibble of 0xFF itself.
+    const v128_t blanks = wasm_u8x16_const(' ', 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+                                           '\t', '\n', 0xFF, 0xFF, '\r', 0xFF, 0x00);
+    // With bit 5 set, '[' and ']' fall on '{' and '}'.
+    const v128_t folded = wasm_v128_or(x, wasm_u8x16_splat(0x20));
+    Part part;
+    part.Quote = wasm_i8x16_eq(x, wasm_u8x16_splat('"'));
+    part.Backslash = wasm_i8x16_eq(x, wasm_u8x16_splat('\\'));
+    part.Operator = wasm_v128_or(wasm_v128_or(wasm_i8x16_eq(folded, wasm_u8x16_splat('{')),
+                                              wasm_i8x16_eq(folded, wasm_u8x16_splat('}'))),
+                                 wasm_v128_or(wasm_i8x16_eq(x, wasm_u8x16_splat(':')),
+                                              wasm_i8x16_eq(x, wasm_u8x16_splat(','))));
+    part.Blank =
+        wasm_i8x16_eq(wasm_i8x16_swizzle(blanks, wasm_v128_and(x, wasm_u8x16_splat(0x0F))), x);
+    part.Control = wasm_u8x16_lt(x, wasm_u8x16_splat(0x20));
+    part.High = x;  // bitmask takes each byte's top bit, which marks 0x80 and more
+    return part;
+  }
+
+  static void classify(const char* p, BlockClasses& c) { classifyBy16<SIMD128Isa>(p, c); }
+  static std::uint64_t prefixXor(std::uint64_t bits) { return prefixXorShifts(bits); }
+};
+
+void indexBlocksSIMD128(const char* p, std::size_t blocks, const char* limit, IndexCarry& carry,
+                        std::uint64_t* masks) {
+  indexBlocks<SIMD128Isa>(p, blocks, limit, carry, masks);
+}
+
+}  // namespace
+
+const IndexBlocksFunction kIndexBlocksSIMD128 = indexBlocksSIMD128;
+
+}  // namespace jsonschema
+
+#else
+
+namespace jsonschema {
+const IndexBlocksFunction kIndexBlocksSIMD128 = nullptr;
+}  // namespace jsonschema
+
+#endif
