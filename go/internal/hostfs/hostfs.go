@@ -41,9 +41,6 @@ func (f FS) OpenFile(element string, flag experimentalsys.Oflag, _ fs.FileMode) 
 		return nil, errno
 	}
 	file, errno := sysfs.DirFS(dir).OpenFile(base, flag, createMode)
-	if errno != 0 {
-		errno = openErrno(hostRules.join(dir, base), errno)
-	}
 	if errno == experimentalsys.EIO && f.errors != nil {
 		// wazero's EIO may stand for any error; asking again tells which.
 		if again, err := os.OpenFile(hostRules.join(dir, base), osFlags(flag), createMode); err != nil {
