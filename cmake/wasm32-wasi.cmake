@@ -9,6 +9,9 @@ set(CMAKE_SYSTEM_VERSION 1)
 set(CMAKE_SYSTEM_PROCESSOR wasm32)
 # Platform/WASI.cmake beside this file.
 list(APPEND CMAKE_MODULE_PATH ${CMAKE_CURRENT_LIST_DIR})
+# CMake knows ELF, Mach-O and XCOFF programs by their first bytes and calls anything else
+# Unknown, which scripts/lib.sh takes for a configure without a working compiler.
+set(CMAKE_EXECUTABLE_FORMAT WASM CACHE INTERNAL "Executable file format")
 
 set(schemastruct_target wasm32-wasi)
 find_program(CMAKE_C_COMPILER clang-16 REQUIRED)

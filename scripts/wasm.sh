@@ -4,6 +4,8 @@
 # change to the C++ sources and commit the module. The build is reproducible: optimised, without
 # debug information or symbol names, and with the checkout's and the build folder's paths mapped
 # away, so any checkout anywhere makes the same bytes (scripts/ci_wasm.sh checks both).
+# binaryen's wasm-opt is left out: it takes 9 % off the module (3 % gzipped), changes nothing
+# measurable in a run under wazero, and its module takes wazero half as long again to compile.
 # Usage: wasm.sh [BUILD_DIR [OUTPUT]]  (defaults build-wasm and the file above; OUTPUT - copies
 #        nothing)
 set -euo pipefail

@@ -48,6 +48,7 @@ func compileWith(ctx context.Context, config wazero.RuntimeConfig) (wazero.Runti
 	return r, compiled, nil
 }
 
+// compileCached is compileWith through a cache in dir; false when that cannot be had.
 func compileCached(ctx context.Context, dir string) (wazero.Runtime, wazero.CompiledModule, bool) {
 	cache, err := wazero.NewCompilationCacheWithDir(dir)
 	if err != nil {

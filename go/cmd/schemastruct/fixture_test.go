@@ -16,6 +16,10 @@ const personSchema = `{
 }
 `
 
+// personGo is what the tool writes for personSchema.
+const personGo = "package main\n\ntype Home struct {\n  Street string `json:\"street,omitempty\"`\n}\n\n" +
+	"type Person struct {\n  Home *Home `json:\"home,omitempty\"`\n  Name string `json:\"name,omitempty\"`\n}\n"
+
 // The files every run of the command-line table starts from. Modes are set by the cases.
 var fixtureFiles = map[string]string{
 	"in.json":                        personSchema,

@@ -41,15 +41,19 @@ func (f FS) OpenFile(element string, flag experimentalsys.Oflag, _ fs.FileMode) 
 		return nil, errno
 	}
 	file, errno := sysfs.DirFS(dir).OpenFile(base, flag, createMode)
+	if errno == 0 {
+		return file, 0
+	}
+	path := hostRules.join(dir, base)
 	if errno == experimentalsys.EIO && f.errors != nil {
 		// wazero's EIO may stand for any error; asking again tells which.
-		if again, err := os.OpenFile(hostRules.join(dir, base), osFlags(flag), createMode); err != nil {
+		if again, err := os.OpenFile(path, osFlags(flag), createMode); err != nil {
 			f.errors.record(err)
 		} else {
 			again.Close()
 		}
 	}
-	return file, errno
+	return nil, openErrno(path, errno)
 }
 
 // Stat stats the path that element encodes, following a final symbolic link.

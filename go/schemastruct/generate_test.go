@@ -1,0 +1,128 @@
+package schemastruct
+
+import (
+	"bytes"
+	"context"
+	"errors"
+	"fmt"
+	"os"
+	"os/exec"
+	"path/filepath"
+	"sync"
+	"testing"
+	"testing/fstest"
+)
+
+const personSchema = `{"$schema": "x", "id": "person", "properties": {"name": {"type": "string"}}}`
+
+// Any text is a package name, those that look like options too.
+func TestPackageNames(t *testing.T) {
+	for _, name := range []string{"main", "", "-x", "--", "-h", "p=q", "=", "two words", "na\u00efve", "%s"} {
+		src, err := Generate(context.Background(), []byte(personSchema), name)
+		if err != nil {
+			t.Errorf("package %q: %v", name, err)
+			continue
+		}
+		if want := "package " + name + "\n"; !bytes.HasPrefix(src, []byte(want+"\n")) {
+			t.Errorf("package %q: the text begins %q", name, firstLine(src))
+		}
+	}
+	if _, err := Generate(context.Background(), []byte(personSchema), "a\x00b"); err == nil {
+		t.Error("a package name with a NUL byte was taken")
+	}
+}
+
+func firstLine(b []byte) []byte {
+	if i := bytes.IndexByte(b, '\n'); i >= 0 {
+		return b[:i+1]
+	}
+	return b
+}
+
+// The failures are the tool's: the same line, as an *Error, that the command writes.
+func TestFailures(t *testing.T) {
+	native := os.Getenv("SCHEMASTRUCT_NATIVE")
+	cases := []struct {
+		name   string
+		schema string
+		line   string // the line, where it does not depend on the parser's wording
+	}{
+		{name: "no $schema", schema: `{"properties": {}}`,
+			line: "Failed to parse the input JSON schema with error  JSON schema must have a $schema key"},
+		{name: "empty", schema: ``},
+		{name: "syntax error", schema: `{"$schema": "x", "properties": {`},
+		{name: "not an object", schema: `[1, 2]`},
+		{name: "a byte-order mark", schema: "\ufeff" + personSchema},
+	}
+	for _, c := range cases {
+		_, err := Generate(context.Background(), []byte(c.schema), "main")
+		var failure *Error
+		if !errors.As(err, &failure) {
+			t.Errorf("%s: %v, want an *Error", c.name, err)
+			continue
+		}
+		want := c.line
+		if native != "" {
+			want = nativeLine(t, native, c.schema)
+		}
+		if want != "" && failure.Line != want {
+			t.Errorf("%s: %q\nwant %q", c.name, failure.Line, want)
+		}
+		if bytes.ContainsRune([]byte(failure.Line), '\n') {
+			t.Errorf("%s: the line holds a line feed: %q", c.name, failure.Line)
+		}
+	}
+}
+
+// nativeLine is the line the native build writes for schema, without its line feed.
+func nativeLine(t *testing.T, native, schema string) string {
+	t.Helper()
+	path := filepath.Join(t.TempDir(), "schema.json")
+	if err := os.WriteFile(path, []byte(schema), 0o644); err != nil {
+		t.Fatal(err)
+	}
+	var stderr bytes.Buffer
+	cmd := exec.Command(native, "-i", path)
+	cmd.Stderr = &stderr
+	_ = cmd.Run()
+	return string(bytes.TrimSuffix(stderr.Bytes(), []byte("\n")))
+}
+
+// Calls run side by side, each with its own instance; run with -race.
+func TestConcurrentCalls(t *testing.T) {
+	const calls = 16
+	var wg sync.WaitGroup
+	errs := make(chan error, calls)
+	for i := range calls {
+		wg.Add(1)
+		go func() {
+			defer wg.Done()
+			name := fmt.Sprintf("p%d", i)
+			schema := fmt.Sprintf(`{"$schema": "x", "id": "t%d", "properties": {"f%d": {"type": "integer"}}}`, i, i)
+			src, err := Generate(context.Background(), []byte(schema), name)
+			want := fmt.Sprintf("package %s\n\ntype T%d struct {\n  F%d int `json:\"f%d,omitempty\"`\n}\n", name, i, i, i)
+			if err != nil || string(src) != want {
+				errs <- fmt.Errorf("call %d: %q, %v; want %q", i, src, err, want)
+			}
+		}()
+	}
+	wg.Wait()
+	close(errs)
+	for err := range errs {
+		t.Error(err)
+	}
+}
+
+func TestCanceledContext(t *testing.T) {
+	ctx, cancel := context.WithCancel(context.Background())
+	cancel()
+	if _, err := Generate(ctx, []byte(personSchema), "main"); !errors.Is(err, context.Canceled) {
+		t.Errorf("a canceled context: %v, want %v", err, context.Canceled)
+	}
+}
+
+func TestSchemaFS(t *testing.T) {
+	if err := fstest.TestFS(schemaFS(personSchema), schemaName); err != nil {
+		t.Error(err)
+	}
+}

@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# CI stage: the Go module in go/, which runs the tool's WebAssembly build with wazero. Checks gofmt
+# and go vet, then runs every Go test: the command against the native build (build/schemastruct,
+# built here when scripts/test.sh has not built it) over its options, failures and paths and over
+# the shared schemas; and the library, whose calls run side by side, under the race detector.
+set -euo pipefail
+
+repo=$(cd "$(dirname "$0")/.." && pwd)
+cd "$repo"
+jobs=$(nproc)
+source scripts/lib.sh
+started=$(date +%s)
+
+missing=()
+command -v go >/dev/null 2>&1 || missing+=(golang-go)
+command -v gcc >/dev/null 2>&1 || missing+=(gcc) # the race detector needs cgo
+command -v cmake >/dev/null 2>&1 || missing+=(cmake)
+install_missing "${missing[@]}"
+
+if [ ! -f go/internal/wasm/schemastruct.wasm ]; then
+  echo "== go: go/internal/wasm/schemastruct.wasm is missing; bash scripts/wasm.sh builds it" >&2
+  exit 1
+fi
+if [ ! -x build/schemastruct ]; then
+  configure build -DSCHEMASTRUCT_WERROR=ON -DSCHEMASTRUCT_FUZZ=replay
+  cmake --build build -j"$jobs" --target schemastruct
+fi
+export SCHEMASTRUCT_NATIVE="$repo/build/schemastruct"
+export SCHEMASTRUCT_SHARED="${SCHEMASTRUCT_SHARED:-$repo/../shared}"
+
+cd go
+echo "== go: $(go version), gofmt and go vet"
+unformatted=$(gofmt -l .)
+if [ -n "$unformatted" ]; then
+  echo "== go: not formatted with gofmt (gofmt -w go/ formats them):" $unformatted >&2
+  exit 1
+fi
+go vet ./...
+echo "== go: tests (native build $SCHEMASTRUCT_NATIVE, shared data $SCHEMASTRUCT_SHARED)"
+go test -count=1 ./cmd/... ./internal/...
+echo "== go: the library under the race detector"
+CGO_ENABLED=1 go test -count=1 -race ./schemastruct/...
+echo "== go: stage done in $(($(date +%s) - started)) s"
