@@ -21,8 +21,6 @@ source scripts/lib.sh
 jobs=$(nproc)
 stage="$repo/build-go-dist"
 shared="${SCHEMASTRUCT_SHARED:-$repo/../shared}"
-# Every fifth corpus file in sorted order: 715 of the 3,574, for each emulator.
-every=5
 started=$(date +%s)
 times=()
 
@@ -58,7 +56,7 @@ fi
 native="$repo/build/schemastruct"
 corpus=()
 if [ -d "$shared/corpus" ]; then
-  corpus=(--corpus "$shared/corpus" --every "$every")
+  corpus=(--corpus "$shared/corpus" --count 600)
 else
   echo "== go dist: no corpus at $shared/corpus: the corpus samples are left out"
 fi

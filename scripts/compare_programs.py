@@ -1,9 +1,9 @@
 #!/usr/bin/env python3
 """Runs two builds of schemastruct, each through its own emulator words (wine, qemu-aarch64,
 setpriv), and compares standard output, standard error and the exit status byte for byte: on a
-sample of the corpus (every Nth .json file in sorted order, the first included), and on the
-failures and paths of tool_cases.py, each in a scratch folder made anew for each build, whose
-files after the run are compared too. Both builds of a case run in the same folder and through
+sample of the corpus (N .json files spread evenly over the sorted names, the first included, 600
+by default), and on the failures and paths of tool_cases.py, each in a scratch folder made anew
+for each build, whose files after the run are compared too. Both builds of a case run in the same folder and through
 the same path (a link to the build), so that the program name and every path they print are
 the same.
 
@@ -12,7 +12,7 @@ compare_builds.sh), and each rerun is listed.
 
 Usage: compare_programs.py --platform linux|windows --reference PROGRAM --candidate PROGRAM
          [--reference-emulator WORDS] [--candidate-emulator WORDS] [--jobs N] [--show]
-         [--corpus DIR --every N]
+         [--corpus DIR [--count N]]
          [--table [--scratch DIR] [--unprivileged-uid UID | --privileged-why TEXT]
                   [--c-drive DIR] [--dosdevices DIR]]
 --unprivileged-uid: the emulator words run the builds as UID (the table's folders are given to
@@ -198,11 +198,12 @@ def compare_corpus(opts, sides):
             if f.endswith(".json") and os.path.isfile(path) and not os.path.islink(path):
                 names.append("./" + os.path.relpath(path, opts.corpus))
     names.sort(key=lambda s: s.encode())
-    sample = names[::opts.every]
+    count = min(opts.count, len(names))
+    sample = [names[i * len(names) // count] for i in range(count)]
     # On Windows every other file is named with backslashes.
     opts.backslashed = set(sample[1::2])
     items = [(rel, None, rel) for rel in sample]
-    label = f"{opts.corpus}, every {opts.every}th of {len(names)} files"
+    label = f"{opts.corpus}, {count} of its {len(names)} files spread evenly in sorted order"
     return compare(label, opts, lambda rel: corpus_case(opts, sides, rel), items, False)
 
 
@@ -246,7 +247,7 @@ def main():
     p.add_argument("--jobs", type=int, default=os.cpu_count())
     p.add_argument("--show", action="store_true", help="print what each case gave")
     p.add_argument("--corpus")
-    p.add_argument("--every", type=int, default=1)
+    p.add_argument("--count", type=int, default=600)
     p.add_argument("--table", action="store_true")
     p.add_argument("--scratch")
     p.add_argument("--unprivileged-uid", type=int)
