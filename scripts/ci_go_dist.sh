@@ -178,7 +178,9 @@ part "Windows under wine"
 #    version. Modules of others come from the machine's module cache, as a proxy, first, then
 #    from the machine's proxy; the checksum database is not asked about this module (it has never
 #    heard of this version), and answers it gave the machine before are taken from its caches.
-#    Module cache and GOPATH are scratch folders; the build cache is the machine's.
+#    Module cache, GOPATH and build cache are scratch folders: the go command takes a version in
+#    its module cache as fixed for good and keeps an index of its files in the build cache, which
+#    a version made again from a changed checkout would find out of date.
 version=v$(sed -n 's/^project(schemastruct VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 module=$(sed -n 's/^module //p' go/go.mod)
 work="$stage/module"
@@ -189,18 +191,18 @@ python3 scripts/go_proxy.py "$repo" "$version" "$work/proxy"
 machine_cache=$(go env GOMODCACHE)
 machine_gopath=$(go env GOPATH | cut -d: -f1)
 machine_proxy=$(go env GOPROXY)
-machine_build_cache=$(go env GOCACHE)
 mkdir -p "$work/modcache/cache/download" "$work/gopath/pkg"
 [ ! -d "$machine_cache/cache/download/sumdb" ] ||
   cp -R "$machine_cache/cache/download/sumdb" "$work/modcache/cache/download/"
 [ ! -d "$machine_gopath/pkg/sumdb" ] || cp -R "$machine_gopath/pkg/sumdb" "$work/gopath/pkg/"
 (
-  # GOENV=off: the machine's go env file (GOPRIVATE, GOFLAGS) has no say.
-  export GOENV=off GOMODCACHE="$work/modcache" GOPATH="$work/gopath" \
-    GOCACHE="$machine_build_cache" \
+  # GOENV=off: the machine's go env file (GOPRIVATE, GOFLAGS) has no say. The consumer modules
+  # sit inside this checkout, whose version control state is not theirs: -buildvcs=false.
+  export GOENV=off GOMODCACHE="$work/modcache" GOPATH="$work/gopath" GOCACHE="$work/gocache" \
     GOPROXY="file://$work/proxy,file://$machine_cache/cache/download,$machine_proxy" \
-    GONOSUMDB="${module%/go}" GOFLAGS=-modcacherw GOTOOLCHAIN=local GOWORK=off GO111MODULE=on \
-    CGO_ENABLED=0 GOBIN="$work/bin" XDG_CACHE_HOME="$work/cache" GOTELEMETRY=off
+    GONOSUMDB="${module%/go}" GOFLAGS="-modcacherw -buildvcs=false" GOTOOLCHAIN=local \
+    GOWORK=off GO111MODULE=on CGO_ENABLED=0 GOBIN="$work/bin" XDG_CACHE_HOME="$work/cache" \
+    GOTELEMETRY=off
   example="$repo/examples/go-generate"
   expected="$repo/tests/package/go_generate.out"
   "$native" -i "$example/schema.json" -p main >"$work/models.want"
@@ -254,7 +256,7 @@ mkdir -p "$work/modcache/cache/download" "$work/gopath/pkg"
   check "$work/example" "examples/go-generate"
 )
 chmod -R u+w "$work"
-rm -rf "$work/modcache" "$work/gopath"
+rm -rf "$work/modcache" "$work/gopath" "$work/gocache"
 part "the module from a proxy folder ($module@$version)"
 
 echo "== go dist: stage done in $(($(date +%s) - started)) s:" "$(printf '%s; ' "${times[@]}")"
