@@ -64,8 +64,10 @@ mkdir -p "$stage"
 
 # Root may open any file, so the runs that need a permission refused drop to uid 65534, as
 # scripts/wine.sh does; anyone else is refused by the mode bits alone. unprivileged PATH...
-# prints the options of compare_programs.py that say who runs the builds.
+# prints the option of compare_programs.py that says who runs the builds, which must reach the
+# paths given and the corpus.
 unprivileged() {
+  [ ${#corpus[@]} -eq 0 ] || set -- "$@" "$shared/corpus"
   if [ "$(id -u)" -ne 0 ]; then
     echo "--privileged-why="  # refused as they are
   elif setpriv --reuid=65534 --regid=65534 --clear-groups ls -d "$@" >/dev/null 2>&1; then
@@ -105,13 +107,14 @@ part "builds for 6 systems"
 # 2. arm64 under qemu-aarch64. The front end keeps the compiled module in the cache of
 #    os.UserCacheDir(), here the stage's own XDG_CACHE_HOME, made anew and warmed by one run.
 arm64="$stage/bin/linux-arm64/schemastruct"
-who=$(unprivileged "$native" "$arm64" "$shared")
+who=$(unprivileged "$native" "$arm64")
 drop=""
 [ "$who" != --unprivileged-uid=65534 ] || drop="setpriv --reuid=65534 --regid=65534 --clear-groups"
 rm -rf "$stage/cache-arm64"
 mkdir -p "$stage/cache-arm64"
 [ -z "$drop" ] || chown 65534:65534 "$stage/cache-arm64"
 export XDG_CACHE_HOME="$stage/cache-arm64"
+# shellcheck disable=SC2086 # $drop holds words, or none
 warm_up $drop qemu-aarch64 "$arm64"
 echo "== go dist: arm64 under qemu: $warmed"
 python3 scripts/compare_programs.py --platform linux --jobs "$jobs" "${corpus[@]}" --table "$who" \
@@ -139,7 +142,7 @@ else
   mkdir -p "$dir"
   owner=$(id -u)
   rm -f "$dir/wine-as-root"
-  who=$(unprivileged "$windows_native" "$windows_go" "$shared" "$dir")
+  who=$(unprivileged "$windows_native" "$windows_go" "$dir")
   if [ "$owner" -eq 0 ]; then
     if [ "$who" = --unprivileged-uid=65534 ]; then
       owner=65534

@@ -54,10 +54,11 @@ def name_error(path):
                 return f"character {c!r} not allowed in {path!r}"
             if not c.isascii() and not unicodedata.category(c).startswith("L"):
                 return f"character {c!r} not allowed in {path!r}"
-        short = elem.split(".", 1)[0].upper()
-        if short in WINDOWS_RESERVED:
+        short = elem.split(".", 1)[0]
+        if short.upper() in WINDOWS_RESERVED:
             return f"{path!r} uses the reserved Windows name {short}"
-        if "~" in elem and elem.split("~", 1)[1][:1].isdigit():
+        suffix = short.rpartition("~")[2]
+        if "~" in short and suffix and suffix.isascii() and suffix.isdigit():
             return f"{path!r} looks like a Windows short name"
     return None
 
