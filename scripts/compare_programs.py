@@ -32,7 +32,8 @@ import sys
 import tempfile
 import time
 
-from tool_cases import CASES, expand, make_fixture
+sys.dont_write_bytecode = True  # no __pycache__ in the checkout for the import below
+from tool_cases import CASES, expand, make_fixture  # noqa: E402
 
 RUN_TIMEOUT = 600
 SECONDS = []  # the wall time of every run
