@@ -60,6 +60,10 @@ bash scripts/ci_windows.sh build/schemastruct
 
 # 3c. The Go module: the WebAssembly build run by wazero, against this build and over the corpus.
 bash scripts/ci_go.sh
+# 3d. The Go module as other systems and Go teams get it: cross builds, arm64 under qemu and
+#     Windows under wine against the native builds, and go install, go run and go tool from a
+#     module proxy folder made from the checkout.
+bash scripts/ci_go_dist.sh
 
 # 4. The same tests with AddressSanitizer and UndefinedBehaviorSanitizer, leak detection on.
 echo "== sanitizer build (address, undefined)"

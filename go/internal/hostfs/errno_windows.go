@@ -2,8 +2,8 @@ package hostfs
 
 import "syscall"
 
-// wasiNumbers are the WASI numbers of the Windows errors that wazero has no number for, as the
-// native Windows build words them.
+// wasiNumbers are the WASI numbers of the Windows errors that wazero has no number for, or gives
+// as EIO, as the native Windows build words them.
 var wasiNumbers = map[syscall.Errno]uint32{
 	4:    33, // ERROR_TOO_MANY_OPEN_FILES: EMFILE
 	8:    48, // ERROR_NOT_ENOUGH_MEMORY: ENOMEM
@@ -17,8 +17,10 @@ var wasiNumbers = map[syscall.Errno]uint32{
 	206:  37, // ERROR_FILENAME_EXCED_RANGE: ENAMETOOLONG
 	232:  64, // ERROR_NO_DATA: EPIPE
 	233:  64, // ERROR_PIPE_NOT_CONNECTED: EPIPE
+	681:  32, // ERROR_STOPPED_ON_SYMLINK: ELOOP (wazero: EIO)
 	1167: 60, // ERROR_DEVICE_NOT_CONNECTED: ENXIO
 	1295: 19, // ERROR_DISK_QUOTA_EXCEEDED: EDQUOT
+	1921: 32, // ERROR_CANT_RESOLVE_FILENAME, a symbolic link loop: ELOOP (wazero: EIO)
 }
 
 func wasiNumber(number syscall.Errno) (uint32, bool) {
