@@ -63,8 +63,6 @@ Case = collections.namedtuple("Case", "name args where needs stdout known",
 # \\.\ prefix; with "unc", {DS} is the folder as \\localhost\SHARE\FOLDER, {DS1} the same with
 # one leading backslash and {DSF} with forward slashes.
 LONG_PATH = "{S}".join([LONG_ELEMENT] * LONG_DEPTH)
-FILE_WRITE_ERRORS = ("a write to a file opened through the host file system fails with wazero's "
-                     "own number (EIO, EBADF on Windows), which the module words as such")
 CASES = [
     # The failures.
     Case("no arguments", []),
@@ -93,10 +91,8 @@ CASES = [
     Case("bad flag syntax", ["---i"]),
     Case("standard output a full device", ["-i", "in.json"], stdout="full"),
     Case("standard output a pipe no longer read", ["-i", "in.json"], stdout="closed"),
-    Case("output to a full device", ["-i", "in.json", "-o", "/dev/full"], "linux",
-         known=FILE_WRITE_ERRORS),
-    Case("output to a full device", ["-i", "in.json", "-o", "Z:\\dev\\full"], "windows",
-         known=FILE_WRITE_ERRORS),
+    Case("output to a full device", ["-i", "in.json", "-o", "/dev/full"], "linux"),
+    Case("output to a full device", ["-i", "in.json", "-o", "Z:\\dev\\full"], "windows"),
     # Runs that succeed, and the paths.
     Case("standard output, a package", ["-i", "in.json", "-p", "models"]),
     Case("output file", ["-i", "in.json", "-o", "out.go"]),

@@ -1,6 +1,9 @@
 package hostfs
 
-import "syscall"
+import (
+	"errors"
+	"syscall"
+)
 
 // wasiNumbers are the WASI numbers of the Windows errors that wazero has no number for, or gives
 // as EIO, as the native Windows build words them.
@@ -23,7 +26,12 @@ var wasiNumbers = map[syscall.Errno]uint32{
 	1921: 32, // ERROR_CANT_RESOLVE_FILENAME, a symbolic link loop: ELOOP (wazero: EIO)
 }
 
-func wasiNumber(number syscall.Errno) (uint32, bool) {
+// wasiNumberOf is the WASI number of the system error behind err.
+func wasiNumberOf(err error) (uint32, bool) {
+	var number syscall.Errno
+	if !errors.As(err, &number) {
+		return 0, false
+	}
 	wasi, ok := wasiNumbers[number]
 	return wasi, ok
 }

@@ -2,10 +2,8 @@ package hostfs
 
 import (
 	"context"
-	"errors"
 	"io"
 	"os"
-	"syscall"
 )
 
 // Errors hands the module the host's own error number where wazero has none for it. wazero's
@@ -38,11 +36,7 @@ func (e *Errors) record(err error) {
 	if e == nil {
 		return
 	}
-	var number syscall.Errno
-	if !errors.As(err, &number) {
-		return
-	}
-	if wasi, ok := wasiNumber(number); ok {
+	if wasi, ok := wasiNumberOf(err); ok {
 		e.pending = wasi
 	}
 }
