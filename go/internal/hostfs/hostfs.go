@@ -42,7 +42,7 @@ func (f FS) OpenFile(element string, flag experimentalsys.Oflag, _ fs.FileMode) 
 	}
 	path := hostRules.join(dir, base)
 	if writes(flag) {
-		if file, err := os.OpenFile(path, osFlags(flag), createMode); err == nil {
+		if file, err := openOutput(path, osFlags(flag)); err == nil {
 			return &outputFile{f: file, errors: f.errors}, 0
 		}
 		// wazero's open below gives the failure its number, as for every other open.

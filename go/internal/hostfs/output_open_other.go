@@ -1,0 +1,10 @@
+//go:build !windows
+
+package hostfs
+
+import "os"
+
+// openOutput opens the file the module writes, as wazero's own open does on this system.
+func openOutput(path string, flag int) (*os.File, error) {
+	return os.OpenFile(path, flag, createMode)
+}
