@@ -45,6 +45,8 @@ func Compile(ctx context.Context, config wazero.RuntimeConfig) (wazero.Runtime, 
 // Run instantiates compiled with config, which runs the tool to its end, and returns its exit
 // status. An error means the module did not end by exiting: it trapped, or was stopped.
 func Run(ctx context.Context, r wazero.Runtime, compiled wazero.CompiledModule, config wazero.ModuleConfig) (int, error) {
+	ctx, free := withMemories(ctx)
+	defer free()
 	mod, err := r.InstantiateModule(ctx, compiled, config)
 	if mod != nil {
 		// Returning from main with status 0 leaves the instance open.
