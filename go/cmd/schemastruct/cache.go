@@ -36,11 +36,11 @@ func compile(ctx context.Context, dir string) (wazero.Runtime, wazero.CompiledMo
 // compileWith makes the runtime from config, with WASI listened to for the host's errors
 // (hostfs.Listen), and compiles the module in it.
 func compileWith(ctx context.Context, config wazero.RuntimeConfig) (wazero.Runtime, wazero.CompiledModule, error) {
-	r, err := wasm.NewRuntime(hostfs.Listen(ctx), config)
-	if err != nil {
-		return nil, nil, err
-	}
+	r, wait := wasm.NewRuntime(hostfs.Listen(ctx), config)
 	compiled, err := r.CompileModule(ctx, wasm.Module)
+	if werr := wait(); err == nil {
+		err = werr
+	}
 	if err != nil {
 		_ = r.Close(ctx)
 		return nil, nil, err
@@ -54,23 +54,22 @@ func compileCached(ctx context.Context, dir string) (wazero.Runtime, wazero.Comp
 	if err != nil {
 		return nil, nil, false
 	}
-	r, err := wasm.NewRuntime(hostfs.Listen(ctx), wazero.NewRuntimeConfig().WithCompilationCache(cache))
-	if err != nil {
-		_ = cache.Close(ctx)
-		return nil, nil, false
-	}
+	r, wait := wasm.NewRuntime(hostfs.Listen(ctx), wazero.NewRuntimeConfig().WithCompilationCache(cache))
 	compiled, err := r.CompileModule(ctx, wasm.Module)
 	if err != nil {
 		// When only storing the entry failed, the runtime holds the compiled code and the second
 		// request finds it there.
 		compiled, err = r.CompileModule(ctx, wasm.Module)
 	}
-	if err == nil {
+	werr := wait()
+	if err == nil && werr == nil {
 		return r, compiled, true
 	}
 	_ = r.Close(ctx)
 	_ = cache.Close(ctx)
-	forgetEntries(dir)
+	if err != nil {
+		forgetEntries(dir)
+	}
 	return nil, nil, false
 }
 

@@ -17,24 +17,28 @@ import (
 //go:embed schemastruct.wasm
 var Module []byte
 
-// NewRuntime makes a runtime from config with WASI preview 1 instantiated in it.
-func NewRuntime(ctx context.Context, config wazero.RuntimeConfig) (wazero.Runtime, error) {
-	r := wazero.NewRuntimeWithConfig(ctx, config)
-	if _, err := wasi_snapshot_preview1.Instantiate(ctx, r); err != nil {
-		_ = r.Close(ctx)
-		return nil, err
-	}
-	return r, nil
+// NewRuntime makes a runtime from config and instantiates WASI preview 1 in it with ctx, in the
+// background: the caller compiles the module meanwhile (most of a compile that the cache answers
+// is wazero reading and checking the module), and calls wait before instantiating it. wait
+// returns the instantiation's error; the caller closes the runtime either way.
+func NewRuntime(ctx context.Context, config wazero.RuntimeConfig) (r wazero.Runtime, wait func() error) {
+	r = wazero.NewRuntimeWithConfig(ctx, config)
+	done := make(chan error, 1)
+	go func() {
+		_, err := wasi_snapshot_preview1.Instantiate(ctx, r)
+		done <- err
+	}()
+	return r, func() error { return <-done }
 }
 
 // Compile makes a runtime from config, with WASI, and compiles Module in it. The caller closes
 // the runtime, which releases the compiled module with it.
 func Compile(ctx context.Context, config wazero.RuntimeConfig) (wazero.Runtime, wazero.CompiledModule, error) {
-	r, err := NewRuntime(ctx, config)
-	if err != nil {
-		return nil, nil, err
-	}
+	r, wait := NewRuntime(ctx, config)
 	compiled, err := r.CompileModule(ctx, Module)
+	if werr := wait(); err == nil {
+		err = werr
+	}
 	if err != nil {
 		_ = r.Close(ctx)
 		return nil, nil, err
@@ -45,6 +49,8 @@ func Compile(ctx context.Context, config wazero.RuntimeConfig) (wazero.Runtime, 
 // Run instantiates compiled with config, which runs the tool to its end, and returns its exit
 // status. An error means the module did not end by exiting: it trapped, or was stopped.
 func Run(ctx context.Context, r wazero.Runtime, compiled wazero.CompiledModule, config wazero.ModuleConfig) (int, error) {
+	ctx, free := withMemories(ctx)
+	defer free()
 	mod, err := r.InstantiateModule(ctx, compiled, config)
 	if mod != nil {
 		// Returning from main with status 0 leaves the instance open.

@@ -1,0 +1,6 @@
+//go:build unix && !linux
+
+package wasm
+
+// adviseHugePages does nothing: only Linux is advised (hugepages_linux.go).
+func adviseHugePages([]byte) {}
