@@ -151,13 +151,23 @@ else
       who="--privileged-why=wine runs as root, which reads and writes files whatever their mode"
     fi
   fi
+  # The prefix that scripts/ci_windows.sh made, when it has the same owner, is copied: a wine
+  #    prefix holds no path of its own folder, and wineboot takes two minutes on two cores.
+  windows_prefix=$repo/build-windows
   if [ ! -f "$dir/wine/system.reg" ] || [ "$(stat -c %u "$dir/wine")" != "$owner" ]; then
-    echo "== go dist: making the wine prefix"
     rm -rf "$dir/wine" "$dir/wine-home"
-    mkdir -p "$dir/wine" "$dir/wine-home"
-    [ "$(id -u)" -ne 0 ] || chown "$owner:$owner" "$dir/wine" "$dir/wine-home"
-    bash scripts/wine.sh "$dir" wineboot --init
-    bash scripts/wine.sh "$dir" "$wineserver" -w
+    if [ -f "$windows_prefix/wine/system.reg" ] && [ -d "$windows_prefix/wine-home" ] &&
+      [ "$(stat -c %u "$windows_prefix/wine")" = "$owner" ]; then
+      echo "== go dist: the wine prefix copied from $windows_prefix"
+      cp -a "$windows_prefix/wine" "$dir/wine"
+      cp -a "$windows_prefix/wine-home" "$dir/wine-home"
+    else
+      echo "== go dist: making the wine prefix"
+      mkdir -p "$dir/wine" "$dir/wine-home"
+      [ "$(id -u)" -ne 0 ] || chown "$owner:$owner" "$dir/wine" "$dir/wine-home"
+      bash scripts/wine.sh "$dir" wineboot --init
+      bash scripts/wine.sh "$dir" "$wineserver" -w
+    fi
   fi
   x86_64-w64-mingw32-gcc-posix -std=c11 -O2 -Wall -Wextra -Werror -shared -s \
     -o "$dir/bcryptprimitives.dll" scripts/wine_bcryptprimitives.c -lbcrypt
