@@ -14,7 +14,7 @@ var shared = sync.OnceValues(func() (runtimeAndModule, error) {
 	ctx := context.Background()
 	// A call whose context ends must stop the module it runs.
 	config := wazero.NewRuntimeConfig().WithCloseOnContextDone(true)
-	r, compiled, err := wasm.Compile(ctx, config)
+	r, compiled, err := wasm.Compile(ctx, ctx, config)
 	return runtimeAndModule{r, compiled}, err
 })
 

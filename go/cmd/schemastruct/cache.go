@@ -36,16 +36,7 @@ func compile(ctx context.Context, dir string) (wazero.Runtime, wazero.CompiledMo
 // compileWith makes the runtime from config, with WASI listened to for the host's errors
 // (hostfs.Listen), and compiles the module in it.
 func compileWith(ctx context.Context, config wazero.RuntimeConfig) (wazero.Runtime, wazero.CompiledModule, error) {
-	r, wait := wasm.NewRuntime(hostfs.Listen(ctx), config)
-	compiled, err := r.CompileModule(ctx, wasm.Module)
-	if werr := wait(); err == nil {
-		err = werr
-	}
-	if err != nil {
-		_ = r.Close(ctx)
-		return nil, nil, err
-	}
-	return r, compiled, nil
+	return wasm.Compile(ctx, hostfs.Listen(ctx), config)
 }
 
 // compileCached is compileWith through a cache in dir; false when that cannot be had.

@@ -31,10 +31,12 @@ func NewRuntime(ctx context.Context, config wazero.RuntimeConfig) (r wazero.Runt
 	return r, func() error { return <-done }
 }
 
-// Compile makes a runtime from config, with WASI, and compiles Module in it. The caller closes
-// the runtime, which releases the compiled module with it.
-func Compile(ctx context.Context, config wazero.RuntimeConfig) (wazero.Runtime, wazero.CompiledModule, error) {
-	r, wait := NewRuntime(ctx, config)
+// Compile makes a runtime from config, with WASI, and compiles Module in it. The runtime and
+// its WASI are made with hostCtx, which may carry what only they take (a function listener);
+// the module is compiled with ctx. The caller closes the runtime, which releases the compiled
+// module with it.
+func Compile(ctx, hostCtx context.Context, config wazero.RuntimeConfig) (wazero.Runtime, wazero.CompiledModule, error) {
+	r, wait := NewRuntime(hostCtx, config)
 	compiled, err := r.CompileModule(ctx, Module)
 	if werr := wait(); err == nil {
 		err = werr
