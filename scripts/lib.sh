@@ -131,3 +131,18 @@ ensure_go() {
   fi
   echo "== Go: $have ($dir/bin/go)"
 }
+
+# missing_wasm_toolchain: adds to the caller's array `missing` the Debian packages of the
+# wasm32-wasi toolchain (cmake/wasm32-wasi.cmake) that are not installed. GNU ar writes no wasm
+# symbol index, so llvm-ar is among them.
+missing_wasm_toolchain() {
+  command -v cmake >/dev/null 2>&1 || missing+=(cmake)
+  command -v clang++-16 >/dev/null 2>&1 || missing+=(clang-16)
+  [ -x /usr/lib/llvm-16/bin/wasm-ld ] || missing+=(lld-16)
+  [ -f /usr/lib/wasm32-wasi/libc.a ] || missing+=(wasi-libc)
+  [ -f /usr/lib/llvm-16/lib/wasm32-wasi/libc++.a ] || missing+=(libc++-16-dev-wasm32)
+  [ -f /usr/lib/llvm-16/lib/wasm32-wasi/libc++abi.a ] || missing+=(libc++abi-16-dev-wasm32)
+  [ -f /usr/lib/llvm-16/lib/clang/16/lib/wasi/libclang_rt.builtins-wasm32.a ] ||
+    missing+=(libclang-rt-16-dev-wasm32)
+  command -v llvm-ar-16 >/dev/null 2>&1 || command -v llvm-ar >/dev/null 2>&1 || missing+=(llvm-16)
+}

@@ -17,15 +17,7 @@ build=$(mkdir -p "${1:-build-wasm}" && cd "${1:-build-wasm}" && pwd)
 output=${2:-go/internal/wasm/schemastruct.wasm}
 
 missing=()
-command -v cmake >/dev/null 2>&1 || missing+=(cmake)
-command -v clang++-16 >/dev/null 2>&1 || missing+=(clang-16)
-[ -x /usr/lib/llvm-16/bin/wasm-ld ] || missing+=(lld-16)
-[ -f /usr/lib/wasm32-wasi/libc.a ] || missing+=(wasi-libc)
-[ -f /usr/lib/llvm-16/lib/wasm32-wasi/libc++.a ] || missing+=(libc++-16-dev-wasm32)
-[ -f /usr/lib/llvm-16/lib/wasm32-wasi/libc++abi.a ] || missing+=(libc++abi-16-dev-wasm32)
-[ -f /usr/lib/llvm-16/lib/clang/16/lib/wasi/libclang_rt.builtins-wasm32.a ] ||
-  missing+=(libclang-rt-16-dev-wasm32)
-command -v llvm-ar-16 >/dev/null 2>&1 || command -v llvm-ar >/dev/null 2>&1 || missing+=(llvm-16)
+missing_wasm_toolchain
 install_missing "${missing[@]}"
 
 echo "== wasm: module build in $build"
