@@ -1,0 +1,32 @@
+// Where a syntax error the tool reports lies in the text box. The tool counts lines from 1 at
+// each line feed and columns from 1 in bytes of the input; the text box holds the decoded input
+// with its line ends as line feeds, and counts in UTF-16 code units.
+
+const syntaxError = /syntax error at line (\d+), column (\d+)/;
+
+// syntaxErrorAt(message) returns { line, column } for a syntax-error line, or null.
+export function syntaxErrorAt(message) {
+  const found = syntaxError.exec(message);
+  return found ? { line: Number(found[1]), column: Number(found[2]) } : null;
+}
+
+// byteOffset(bytes, line, column) is the offset in bytes of that line and column, at most the
+// input's length.
+export function byteOffset(bytes, line, column) {
+  let at = 0;
+  for (let l = 1; l < line; l++) {
+    const feed = bytes.indexOf(0x0a, at);
+    if (feed < 0) return bytes.length;
+    at = feed + 1;
+  }
+  return Math.min(at + column - 1, bytes.length);
+}
+
+const decoder = new TextDecoder();
+
+// textIndex(bytes, offset) is the index in the text box's value of the byte at that offset.
+export function textIndex(bytes, offset) {
+  return decoder
+    .decode(bytes.subarray(0, offset))
+    .replace(/\r\n?/g, "\n").length;
+}

@@ -1,0 +1,62 @@
+// One worker that runs the tool. A run asked for while another is going on ends that one: its
+// worker is stopped and a new one takes the module, so the newest input always wins.
+
+export class ToolRunner {
+  constructor(module, workerUrl) {
+    this.module = module;
+    this.workerUrl = workerUrl;
+    this.nextId = 1;
+    this.pending = null;
+    this.start();
+  }
+
+  start() {
+    this.worker = new Worker(this.workerUrl);
+    this.worker.onmessage = (event) => this.finish(event.data);
+    this.worker.onerror = (event) => {
+      event.preventDefault();
+      this.fail(event.message || "the worker stopped");
+    };
+    this.worker.postMessage({ module: this.module });
+  }
+
+  // run(schema, packageName) resolves with { status, stdout, stderr, toolMs }, or with
+  // { superseded: true } when a later run has taken its place. The schema's buffer is moved to
+  // the worker.
+  run(schema, packageName) {
+    if (this.pending) {
+      this.worker.terminate();
+      this.pending.resolve({ superseded: true });
+      this.pending = null;
+      this.start();
+    }
+    const id = this.nextId++;
+    return new Promise((resolve) => {
+      this.pending = { id, resolve };
+      this.worker.postMessage({ id, schema: schema.buffer, packageName }, [
+        schema.buffer,
+      ]);
+    });
+  }
+
+  finish(result) {
+    if (!this.pending || result.id !== this.pending.id) return;
+    const { resolve } = this.pending;
+    this.pending = null;
+    resolve(result);
+  }
+
+  fail(message) {
+    if (!this.pending) return;
+    const { resolve } = this.pending;
+    this.pending = null;
+    this.worker.terminate();
+    this.start();
+    resolve({
+      status: -1,
+      stdout: new Uint8Array(0),
+      stderr: new TextEncoder().encode(`the tool stopped: ${message}\n`),
+      toolMs: 0,
+    });
+  }
+}

@@ -1,0 +1,321 @@
+// The built page in headless Chromium against the native tool: what it shows for pasted, opened
+// and dropped schemas, the syntax-error mark, copy and download, keyboard use, colour schemes.
+import { after, before, test } from "node:test";
+import assert from "node:assert/strict";
+import { createHash } from "node:crypto";
+import { mkdtempSync, readFileSync, writeFileSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
+import {
+  launch,
+  native,
+  pageDir,
+  pasteEvent,
+  readBytes,
+  repo,
+  runNative,
+  schemaFiles,
+  serve,
+  sharedDir,
+} from "./harness.mjs";
+
+const utf8 = new TextDecoder("utf-8", { fatal: true });
+const scratch = mkdtempSync(join(tmpdir(), "schemastruct-page-"));
+let server;
+let browser;
+let context;
+let page;
+const requests = [];
+
+before(async () => {
+  server = await serve(pageDir);
+  browser = await launch();
+  context = await browser.newContext({ acceptDownloads: true, viewport: { width: 1280, height: 720 } });
+  await context.grantPermissions(["clipboard-read", "clipboard-write"], {
+    origin: server.url.replace(/\/$/, ""),
+  });
+  context.on("request", (request) => requests.push(`${request.method()} ${request.url()}`));
+  page = await context.newPage();
+  page.on("pageerror", (err) => assert.fail(`page error: ${err}`));
+  await page.goto(server.url);
+  await page.waitForFunction(() => document.body.dataset.runs === "1");
+});
+
+after(async () => {
+  await browser?.close();
+  server?.stop();
+});
+
+// afterRun(action) does the action and waits until the page shows the run it started.
+async function afterRun(action) {
+  const runs = Number(await page.evaluate(() => document.body.dataset.runs));
+  await action();
+  await page.waitForFunction(
+    (n) => Number(document.body.dataset.runs) > n && document.body.dataset.state === "done",
+    runs,
+  );
+}
+
+async function shown() {
+  return page.evaluate(() => ({
+    output: window.schemastructPage.outputText(),
+    failure: document.getElementById("failure").hidden
+      ? ""
+      : document.getElementById("failure-line").textContent,
+    status: Number(document.body.dataset.status),
+  }));
+}
+
+function expected(result) {
+  return {
+    output: utf8.decode(result.stdout),
+    failure: result.stderr.replace(/\n$/, ""),
+    status: result.status,
+  };
+}
+
+async function paste(text) {
+  await page.evaluate((t) => navigator.clipboard.writeText(t), text);
+  await page.locator("#schema .cm-content").focus();
+  await page.keyboard.press("ControlOrMeta+A");
+  await afterRun(() => page.keyboard.press("ControlOrMeta+V"));
+}
+
+async function setPackage(name) {
+  await page.locator("#package").fill(name);
+  await afterRun(() => page.locator("#package").dispatchEvent("input"));
+}
+
+// Files an editor holds as they are: UTF-8, no CR (it turns CR LF into LF) and no NUL.
+function pastable(bytes) {
+  try {
+    const text = utf8.decode(bytes);
+    return !text.includes("\r") && !text.includes("\0");
+  } catch {
+    return false;
+  }
+}
+
+function sample(files, count) {
+  if (files.length <= count) return files;
+  const step = files.length / count;
+  return Array.from({ length: count }, (_, i) => files[Math.floor(i * step)]);
+}
+
+test("pasted schemas show what the native tool prints", async () => {
+  const own = [
+    ...schemaFiles(join(repo, "examples")),
+    ...schemaFiles(join(repo, "web", "examples")),
+  ];
+  const corpusFiles = schemaFiles(join(sharedDir, "corpus")).filter((f) => pastable(readBytes(f)));
+  if (corpusFiles.length === 0) {
+    console.log(`# no shared schemas below ${sharedDir}/corpus: only the bundled examples are pasted`);
+  }
+  const corpus = sample(corpusFiles, 120);
+  const differ = [];
+  let failures = 0;
+  for (const file of [...own, ...corpus]) {
+    const want = expected(runNative(file));
+    await paste(utf8.decode(readBytes(file)));
+    const got = await shown();
+    if (want.status !== 0) failures++;
+    if (JSON.stringify(got) !== JSON.stringify(want)) differ.push(file);
+  }
+  console.log(
+    `# ${own.length + corpus.length - differ.length} of ${own.length + corpus.length} pasted ` +
+      `schemas equal (${corpus.length} from the corpus, ${failures} refused by the tool)`,
+  );
+  assert.deepEqual(differ, []);
+  if (corpusFiles.length > 0) assert.ok(corpus.length >= 100);
+});
+
+// The mark must land on the byte the tool names, however many bytes the characters before it take.
+test("a syntax error is marked at the tool's line and column", async () => {
+  const cases = [
+    readFileSync(join(repo, "web", "examples", "syntax-error.schema.json"), "utf8"),
+    '{\n  "$schema": "ü€😀", "id": "ü€😀" x\n}',
+    '{"$schema": "s", "properties": {"a": {"type": "stri',
+    '{"$schema": "s"}\n\n  ]',
+  ];
+  for (const [i, text] of cases.entries()) {
+    const file = join(scratch, `syntax-${i}.json`);
+    writeFileSync(file, text);
+    const want = runNative(file);
+    const [, line, column] = /line (\d+), column (\d+)/.exec(want.stderr).map(Number);
+    await paste(text);
+    await page.getByRole("button", { name: "Show in the schema" }).click();
+    const mark = await page.evaluate(() => {
+      const at = window.schemastructPage.errorMark();
+      const drawn = document.getElementById("error-mark");
+      return at && drawn && {
+        line: Number(drawn.dataset.line),
+        column: Number(drawn.dataset.column),
+        before: window.schemastructPage.schemaText().slice(0, at.from),
+        text: drawn.textContent,
+        inSight: drawn.getBoundingClientRect().height > 0,
+      };
+    });
+    assert.ok(mark, `case ${i}: no mark drawn`);
+    assert.deepEqual([mark.line, mark.column], [line, column], `case ${i}`);
+    const lines = text.split("\n");
+    const offset =
+      lines.slice(0, line - 1).reduce((n, l) => n + Buffer.byteLength(l) + 1, 0) + column - 1;
+    const bytes = Buffer.from(text);
+    assert.equal(Buffer.byteLength(mark.before), Math.min(offset, bytes.length), `case ${i}`);
+    assert.ok(text.startsWith(mark.before + mark.text), `case ${i}`);
+    assert.ok(mark.inSight, `case ${i}: the mark is not in sight`);
+  }
+});
+
+// A file is run as its bytes, CR LF line ends included, so the line and column are the tool's.
+test("a file opened with the picker or dropped is run byte for byte", async () => {
+  const valid = join(scratch, "crlf.schema.json");
+  writeFileSync(valid, '{\r\n "$schema": "x",\r\n "properties": {"ä_b": {"type": "string"}}\r\n}\r\n');
+  const broken = join(scratch, "crlf-broken.json");
+  writeFileSync(broken, '{\r\n "$schema": "x",\r\n "properties": {"a": }\r\n}\r\n');
+
+  const chooser = page.waitForEvent("filechooser");
+  await page.getByRole("button", { name: "Open file…" }).click();
+  await afterRun(async () => (await chooser).setFiles(valid));
+  assert.deepEqual(await shown(), expected(runNative(valid)));
+
+  const bytes = [...readFileSync(broken)];
+  const dataTransfer = await page.evaluateHandle((b) => {
+    const transfer = new DataTransfer();
+    transfer.items.add(new File([new Uint8Array(b)], "crlf-broken.json"));
+    return transfer;
+  }, bytes);
+  await afterRun(() => page.locator("#drop-zone").dispatchEvent("drop", { dataTransfer }));
+  assert.deepEqual(await shown(), expected(runNative(broken)));
+});
+
+test("copy and download give the tool's bytes", async () => {
+  const person = join(repo, "examples", "person.schema.json");
+  await afterRun(() => page.getByRole("button", { name: "Person" }).click());
+  const want = runNative(person).stdout;
+
+  await page.getByRole("button", { name: "Copy" }).click();
+  await page.waitForFunction(() => document.getElementById("status").textContent.startsWith("Copied"));
+  const copied = await page.evaluate(() => navigator.clipboard.readText());
+  assert.equal(copied, want.toString());
+
+  const download = page.waitForEvent("download");
+  await page.getByRole("button", { name: "Download .go" }).click();
+  const file = await download;
+  assert.equal(file.suggestedFilename(), "person.go");
+  assert.deepEqual(readFileSync(await file.path()), want);
+});
+
+// An edit made while a long run is going on starts a run of its own, which wins.
+test("a new input replaces a run that is still going on", async () => {
+  const small = readFileSync(join(repo, "examples", "person.schema.json"), "utf8");
+  const runs = Number(await page.evaluate(() => document.body.dataset.runs));
+  const members = Array.from({ length: 150000 }, (_, i) => `"p${i}": {"type": "string"}`);
+  await afterRun(async () => {
+    await pasteEvent(page, `{"$schema": "s", "properties": {${members.join(", ")}}}`);
+    // The tool is busy with about 4 MB now; this edit comes before it is done.
+    await page.waitForFunction(() => document.body.dataset.state === "running");
+    await pasteEvent(page, small);
+  });
+  await page.waitForTimeout(500);
+  assert.deepEqual(await shown(), expected(runNative(join(repo, "examples", "person.schema.json"))));
+  // The long run was stopped, so only the edit's run was ever shown.
+  assert.equal(Number(await page.evaluate(() => document.body.dataset.runs)), runs + 1);
+});
+
+test("the page is usable by keyboard alone and every control is named", async () => {
+  // The name a control is announced by: its aria-label, its labels, its aria-labelledby, or for
+  // a button its text.
+  await page.evaluate(() => {
+    window.nameOf = (el) =>
+      el.getAttribute("aria-label") ||
+      [...(el.labels ?? [])].map((l) => l.textContent.trim()).join(" ") ||
+      (el.getAttribute("aria-labelledby") &&
+        document.getElementById(el.getAttribute("aria-labelledby")).textContent.trim()) ||
+      (el.tagName === "BUTTON" ? el.textContent.trim() : "");
+  });
+  const controls = await page.evaluate(() =>
+    [...document.querySelectorAll("button, input, textarea, select, [tabindex], [contenteditable]")]
+      .filter((el) => el.type !== "file" && !el.closest("[hidden]") && (el.tabIndex >= 0 || el.isContentEditable))
+      .map((el) => ({ tag: el.tagName, name: window.nameOf(el) })),
+  );
+  for (const control of controls) assert.ok(control.name, `a ${control.tag} has no name`);
+  const names = controls.map((c) => c.name);
+  for (const name of ["JSON Schema", "Go source", "Package", "Open file…", "Copy", "Download .go", "Order"]) {
+    assert.ok(names.includes(name), `no control named ${name}`);
+  }
+
+  // Tab from the top reaches every control; Enter and typing work on them.
+  await page.evaluate(() => document.activeElement?.blur());
+  const reached = new Set();
+  for (let i = 0; i < controls.length + 2; i++) {
+    await page.keyboard.press("Tab");
+    reached.add(await page.evaluate(() => window.nameOf(document.activeElement)));
+  }
+  for (const name of names) assert.ok(reached.has(name), `Tab never reaches ${name}`);
+  await page.getByRole("button", { name: "Order" }).focus();
+  await afterRun(() => page.keyboard.press("Enter"));
+  await page.locator("#package").focus();
+  await page.keyboard.press("ControlOrMeta+A");
+  await afterRun(() => page.keyboard.type("модели_заказов_и_клиентов"));
+  assert.deepEqual(
+    await shown(),
+    expected(runNative(join(repo, "web", "examples", "order.schema.json"), "модели_заказов_и_клиентов")),
+  );
+  await setPackage("main");
+});
+
+test("the colours follow the system's light or dark preference", async () => {
+  const luminance = async (scheme) => {
+    await page.emulateMedia({ colorScheme: scheme });
+    return page.evaluate(() => {
+      const [r, g, b] = getComputedStyle(document.body).backgroundColor.match(/\d+/g).map(Number);
+      return (0.2126 * r + 0.7152 * g + 0.0722 * b) / 255;
+    });
+  };
+  assert.ok((await luminance("dark")) < 0.2);
+  assert.ok((await luminance("light")) > 0.8);
+});
+
+// The README shows the example's output with -p models, and a picture of the page with it.
+test("the README's example: its output and the screenshot", async () => {
+  const readme = readFileSync(join(repo, "README.md"), "utf8");
+  const block = (lang, after) => {
+    const from = readme.indexOf(after);
+    const start = readme.indexOf("```" + lang + "\n", from) + lang.length + 4;
+    return readme.slice(start, readme.indexOf("```\n", start));
+  };
+  const schema = block("json", "This `schema.json`:");
+  assert.equal(readFileSync(join(repo, "web", "examples", "order.schema.json"), "utf8"), schema);
+  await afterRun(() => page.getByRole("button", { name: "Order" }).click());
+  await setPackage("models");
+  assert.equal((await shown()).output, block("go", "this `models.go`:"));
+  await page.emulateMedia({ colorScheme: "light" });
+  await page.setViewportSize({ width: 1100, height: 640 });
+  await page.evaluate(() => document.activeElement?.blur());
+  const shot = join(repo, "build", "page-screenshot.png");
+  await page.screenshot({ path: shot });
+  console.log(`# screenshot: ${shot}`);
+  await setPackage("main");
+});
+
+// Nothing leaves the machine: every request the page made is a GET of its own files.
+test("the page asks only its own server for its own files, and works offline", async () => {
+  await context.setOffline(true);
+  await afterRun(() => page.getByRole("button", { name: "Person" }).click());
+  assert.equal((await shown()).status, 0);
+  await context.setOffline(false);
+  const own = new Set(["", "page.js", "page.css", "worker.js", "schemastruct.wasm"]);
+  for (const request of requests) {
+    const [method, url] = request.split(" ");
+    assert.equal(method, "GET", request);
+    if (url.startsWith("blob:") || url.startsWith("data:")) continue;
+    assert.ok(url.startsWith(server.url) && own.has(url.slice(server.url.length)), request);
+  }
+  const served = await (await fetch(server.url + "schemastruct.wasm")).arrayBuffer();
+  const embedded = readFileSync(join(repo, "go", "internal", "wasm", "schemastruct.wasm"));
+  const sha = (b) => createHash("sha256").update(Buffer.from(b)).digest("hex");
+  assert.equal(sha(served), sha(embedded), "the page must run the module the Go module embeds");
+});
+
+console.log(`# page ${pageDir}, native tool ${native}`);
