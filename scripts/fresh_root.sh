@@ -2,8 +2,8 @@
 # Runs the README's commands as on a new machine: a minimal Debian 12 (bookworm) root made by
 # debootstrap from the Debian mirror this machine's apt uses, with only git installed, and a clone
 # of this checkout's committed HEAD. Runs the first command there, then the Go set-up of the second
-# (scripts/lib.sh's ensure_go, which has to fetch a newer Go than Debian's), with --full the second
-# command too, and prints how long each step took and what each one installed. Needs root.
+# (scripts/lib.sh's ensure_go, which has to fetch a newer Go than Debian's) and the page's build
+# (scripts/web.sh, with Debian's Node.js and npm), with --full the second command too, and prints how long each step took and what each one installed. Needs root.
 # Usage: scripts/fresh_root.sh [--full] [--dir DIR] [--new-root] [--keep]
 #   --full      also run the second command (the whole test suite)
 #   --dir DIR   where the roots and logs are kept (default: /tmp/schemastruct-fresh-root)
@@ -267,6 +267,18 @@ elif run_command "Go set-up" "$dir/go.log" "source scripts/lib.sh && ensure_go &
     echo "== the Go set-up left $toolchain on PATH"
   else
     echo "== FAILED: after the Go set-up, go version is not $toolchain"
+    failed=1
+  fi
+fi
+# The page's set-up: Debian 12's own Node.js and npm, the npm packages from the lockfile, and
+# the build that `bash scripts/web.sh serve` serves.
+if run_command "page build" "$dir/web.log" "bash scripts/web.sh build"; then
+  if [ -f "$run/root/schemastruct/build/web/index.html" ] &&
+    cmp -s "$run/root/schemastruct/build/web/schemastruct.wasm" \
+      "$run/root/schemastruct/go/internal/wasm/schemastruct.wasm"; then
+    echo "== the page was built with $(in_root "$run" node --version) and holds the Go module's .wasm"
+  else
+    echo "== FAILED: the page build left no build/web/index.html with the Go module's .wasm"
     failed=1
   fi
 fi

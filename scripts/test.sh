@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The test command: installs what is missing, checks formatting, builds with warnings as errors
-# and runs every ctest entry, on Linux and, under wine, for Windows. Stops at the first failure.
+# and runs every ctest entry, on Linux and, under wine, for Windows, then the Go module and the
+# page in a browser. Stops at the first failure.
 set -euo pipefail
 
 repo=$(cd "$(dirname "$0")/.." && pwd)
@@ -64,6 +65,9 @@ bash scripts/ci_go.sh
 #     Windows under wine against the native builds, and go install, go run and go tool from a
 #     module proxy folder made from the checkout.
 bash scripts/ci_go_dist.sh
+# 3e. The page that runs the same module in a browser: built twice from the lockfile (the bytes
+#     must agree), then tested from its ZIP in headless Chromium against this build.
+bash scripts/web.sh test
 
 # 4. The same tests with AddressSanitizer and UndefinedBehaviorSanitizer, leak detection on.
 echo "== sanitizer build (address, undefined)"
@@ -83,6 +87,7 @@ echo "== benchmark smoke run"
 configure build-bench -DCMAKE_BUILD_TYPE=Release -DSCHEMASTRUCT_BENCH=ON
 bash bench/run.sh --quick
 bash bench/go_front_end.sh --quick --no-build  # the Go front end beside the native tool
+bash scripts/web.sh bench --quick              # the page in headless Chromium
 
 # 6. Coverage-guided fuzzing with libFuzzer (clang), each target for a fixed time.
 fuzz_seconds=${SCHEMASTRUCT_FUZZ_SECONDS:-120}
