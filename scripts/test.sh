@@ -108,6 +108,6 @@ if [ "$fresh_root" != 1 ]; then
 elif [ "$(id -u)" -ne 0 ]; then
   echo "== fresh root check skipped: it needs root"
 else
-  echo "== fresh root check (the first command and the Go set-up)"
+  echo "== fresh root check (the first command, the Go set-up and the page build)"
   bash scripts/fresh_root.sh
 fi

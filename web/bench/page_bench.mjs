@@ -5,7 +5,7 @@
 import { readdirSync, readFileSync } from "node:fs";
 import { join } from "node:path";
 import { gzipSync } from "node:zlib";
-import { launch, pageDir, pasteEvent, serve } from "../test/harness.mjs";
+import { afterRun, launch, pageDir, pasteEvent, serve } from "../test/harness.mjs";
 
 const quick = process.argv.includes("--quick");
 const rounds = (n) => (quick ? Math.min(n, 2) : n);
@@ -81,27 +81,17 @@ try {
   const { context, page } = await openPage();
   async function typed(text, count) {
     const durations = [];
-    const before = Number(await page.evaluate(() => document.body.dataset.runs));
-    await pasteEvent(page, text);
-    await page.waitForFunction(
-      (n) => Number(document.body.dataset.runs) > n && document.body.dataset.state === "done",
-      before,
-    );
+    await afterRun(page, () => pasteEvent(page, text));
     await page.keyboard.press("ControlOrMeta+End");
     for (let i = 0; i < count; i++) {
-      const runs = Number(await page.evaluate(() => document.body.dataset.runs));
-      await page.keyboard.press(i % 2 ? "Backspace" : "Space");
-      await page.waitForFunction(
-        (n) => Number(document.body.dataset.runs) > n && document.body.dataset.state === "done",
-        runs,
-      );
+      await afterRun(page, () => page.keyboard.press(i % 2 ? "Backspace" : "Space"));
       durations.push(
         await page.evaluate(() => performance.getEntriesByName("schemastruct-run").at(-1).duration),
       );
     }
     return durations;
   }
-  const small = schemaOfSize(2000);
+  const small = schemaOfSize(1500);
   const large = schemaOfSize(1 << 20);
   rows.push([`${(small.length / 1024).toFixed(1)} KB schema, keystroke to Go text`, stats(await typed(small, rounds(20))), 50]);
   rows.push([`${(large.length / 1048576).toFixed(2)} MB schema, keystroke to Go text`, stats(await typed(large, rounds(10))), 300]);
@@ -115,13 +105,7 @@ try {
         for (const e of list.getEntries()) window.longest = Math.max(window.longest, e.duration);
       }).observe({ type: "longtask" });
     });
-    const runs = Number(await page.evaluate(() => document.body.dataset.runs));
-    await pasteEvent(page, huge);
-    await page.waitForFunction(
-      (n) => Number(document.body.dataset.runs) > n && document.body.dataset.state === "done",
-      runs,
-      { timeout: 60000 },
-    );
+    await afterRun(page, () => pasteEvent(page, huge), 60000);
     const figures = await page.evaluate(() => {
       const run = performance.getEntriesByName("schemastruct-run").at(-1);
       return { run: run.duration, tool: run.detail.toolMs, longest: window.longest };

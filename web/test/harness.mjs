@@ -111,3 +111,15 @@ export async function pasteEvent(page, text) {
     );
   }, text);
 }
+
+// afterRun(page, action, timeout) does the action and waits until the page shows the run it
+// started: one run more than before, and none going on.
+export async function afterRun(page, action, timeout = 30000) {
+  const runs = Number(await page.evaluate(() => document.body.dataset.runs));
+  await action();
+  await page.waitForFunction(
+    (n) => Number(document.body.dataset.runs) > n && document.body.dataset.state === "done",
+    runs,
+    { timeout },
+  );
+}

@@ -7,6 +7,7 @@ import { mkdtempSync, readFileSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import {
+  afterRun as afterPageRun,
   launch,
   native,
   pageDir,
@@ -46,15 +47,7 @@ after(async () => {
   server?.stop();
 });
 
-// afterRun(action) does the action and waits until the page shows the run it started.
-async function afterRun(action) {
-  const runs = Number(await page.evaluate(() => document.body.dataset.runs));
-  await action();
-  await page.waitForFunction(
-    (n) => Number(document.body.dataset.runs) > n && document.body.dataset.state === "done",
-    runs,
-  );
-}
+const afterRun = (action) => afterPageRun(page, action);
 
 async function shown() {
   return page.evaluate(() => ({
