@@ -98,17 +98,21 @@ export function readBytes(path) {
 }
 
 // pasteEvent(page, text) replaces the schema with text as a paste does, through the editor's
-// own paste handling, without the clipboard: a large text goes in at once.
+// own paste handling, without the clipboard: a large text goes in at once. The page keeps the
+// function as window.pasteText, for scripts that paste from inside it.
 export async function pasteEvent(page, text) {
   await page.evaluate((t) => {
-    const content = document.querySelector("#schema .cm-content");
-    content.focus();
-    document.execCommand("selectAll");
-    const data = new DataTransfer();
-    data.setData("text/plain", t);
-    content.dispatchEvent(
-      new ClipboardEvent("paste", { clipboardData: data, bubbles: true, cancelable: true }),
-    );
+    window.pasteText ??= (pasted) => {
+      const content = document.querySelector("#schema .cm-content");
+      content.focus();
+      document.execCommand("selectAll");
+      const data = new DataTransfer();
+      data.setData("text/plain", pasted);
+      content.dispatchEvent(
+        new ClipboardEvent("paste", { clipboardData: data, bubbles: true, cancelable: true }),
+      );
+    };
+    window.pasteText(t);
   }, text);
 }
 

@@ -95,31 +95,48 @@ function sample(files, count) {
   return Array.from({ length: count }, (_, i) => files[Math.floor(i * step)]);
 }
 
-test("pasted schemas show what the native tool prints", async () => {
+async function openWithPicker(file) {
+  const chooser = page.waitForEvent("filechooser");
+  await page.getByRole("button", { name: "Open file…" }).click();
+  await afterRun(async () => (await chooser).setFiles(file));
+}
+
+// SCHEMASTRUCT_PAGE_CORPUS sets how many shared schemas are run (a number, or all); a file the
+// editor cannot hold as it is goes through the file picker instead of a paste.
+test("schemas pasted or opened show what the native tool prints", async () => {
   const own = [
     ...schemaFiles(join(repo, "examples")),
     ...schemaFiles(join(repo, "web", "examples")),
   ];
-  const corpusFiles = schemaFiles(join(sharedDir, "corpus")).filter((f) => pastable(readBytes(f)));
+  const corpusFiles = schemaFiles(join(sharedDir, "corpus"));
   if (corpusFiles.length === 0) {
     console.log(`# no shared schemas below ${sharedDir}/corpus: only the bundled examples are pasted`);
   }
-  const corpus = sample(corpusFiles, 120);
+  const wanted = process.env.SCHEMASTRUCT_PAGE_CORPUS ?? "120";
+  const corpus = sample(corpusFiles, wanted === "all" ? corpusFiles.length : Number(wanted));
   const differ = [];
   let failures = 0;
+  let opened = 0;
   for (const file of [...own, ...corpus]) {
     const want = expected(runNative(file));
-    await paste(utf8.decode(readBytes(file)));
+    const bytes = readBytes(file);
+    if (pastable(bytes)) {
+      await paste(utf8.decode(bytes));
+    } else {
+      await openWithPicker(file);
+      opened++;
+    }
     const got = await shown();
     if (want.status !== 0) failures++;
     if (JSON.stringify(got) !== JSON.stringify(want)) differ.push(file);
   }
+  const all = own.length + corpus.length;
   console.log(
-    `# ${own.length + corpus.length - differ.length} of ${own.length + corpus.length} pasted ` +
-      `schemas equal (${corpus.length} from the corpus, ${failures} refused by the tool)`,
+    `# ${all - differ.length} of ${all} schemas equal (${corpus.length} from the corpus; ` +
+      `${all - opened} pasted, ${opened} opened; ${failures} refused by the tool)`,
   );
   assert.deepEqual(differ, []);
-  if (corpusFiles.length > 0) assert.ok(corpus.length >= 100);
+  if (corpusFiles.length > 0) assert.ok(corpus.length >= Math.min(100, corpusFiles.length));
 });
 
 // The mark must land on the byte the tool names, however many bytes the characters before it take.
@@ -167,9 +184,7 @@ test("a file opened with the picker or dropped is run byte for byte", async () =
   const broken = join(scratch, "crlf-broken.json");
   writeFileSync(broken, '{\r\n "$schema": "x",\r\n "properties": {"a": }\r\n}\r\n');
 
-  const chooser = page.waitForEvent("filechooser");
-  await page.getByRole("button", { name: "Open file…" }).click();
-  await afterRun(async () => (await chooser).setFiles(valid));
+  await openWithPicker(valid);
   assert.deepEqual(await shown(), expected(runNative(valid)));
 
   const bytes = [...readFileSync(broken)];
@@ -202,14 +217,25 @@ test("copy and download give the tool's bytes", async () => {
 // An edit made while a long run is going on starts a run of its own, which wins.
 test("a new input replaces a run that is still going on", async () => {
   const small = readFileSync(join(repo, "examples", "person.schema.json"), "utf8");
-  const runs = Number(await page.evaluate(() => document.body.dataset.runs));
   const members = Array.from({ length: 150000 }, (_, i) => `"p${i}": {"type": "string"}`);
-  await afterRun(async () => {
-    await pasteEvent(page, `{"$schema": "s", "properties": {${members.join(", ")}}}`);
-    // The tool is busy with about 4 MB now; this edit comes before it is done.
-    await page.waitForFunction(() => document.body.dataset.state === "running");
-    await pasteEvent(page, small);
-  });
+  await afterRun(() => pasteEvent(page, small)); // defines window.pasteText
+  const runs = Number(await page.evaluate(() => document.body.dataset.runs));
+  await afterRun(() =>
+    page.evaluate(
+      ([big, text]) => {
+        // The edit comes as soon as the page has sent the 4 MB to the tool: an observer's
+        // callback runs before the worker's answer can be taken.
+        const observer = new MutationObserver(() => {
+          if (document.body.dataset.state !== "running") return;
+          observer.disconnect();
+          window.pasteText(text);
+        });
+        observer.observe(document.body, { attributes: true, attributeFilter: ["data-state"] });
+        window.pasteText(big);
+      },
+      [`{"$schema": "s", "properties": {${members.join(", ")}}}`, small],
+    ),
+  );
   await page.waitForTimeout(500);
   assert.deepEqual(await shown(), expected(runNative(join(repo, "examples", "person.schema.json"))));
   // The long run was stopped, so only the edit's run was ever shown.
