@@ -101,8 +101,9 @@ async function openWithPicker(file) {
   await afterRun(async () => (await chooser).setFiles(file));
 }
 
-// SCHEMASTRUCT_PAGE_CORPUS sets how many shared schemas are run (a number, or all); a file the
-// editor cannot hold as it is goes through the file picker instead of a paste.
+// SCHEMASTRUCT_PAGE_CORPUS sets how many shared schemas are run (a number, or all, which takes
+// every conformance file too); a file the editor cannot hold as it is, such as a conformance
+// file with bytes that are not UTF-8, goes through the file picker instead of a paste.
 test("schemas pasted or opened show what the native tool prints", async () => {
   const own = [
     ...schemaFiles(join(repo, "examples")),
@@ -113,7 +114,12 @@ test("schemas pasted or opened show what the native tool prints", async () => {
     console.log(`# no shared schemas below ${sharedDir}/corpus: only the bundled examples are pasted`);
   }
   const wanted = process.env.SCHEMASTRUCT_PAGE_CORPUS ?? "120";
-  const corpus = sample(corpusFiles, wanted === "all" ? corpusFiles.length : Number(wanted));
+  const conformance = schemaFiles(join(sharedDir, "conformance"));
+  const corpusSample = sample(corpusFiles, wanted === "all" ? corpusFiles.length : Number(wanted));
+  const corpus = [
+    ...corpusSample,
+    ...sample(conformance, wanted === "all" ? conformance.length : 40),
+  ];
   const differ = [];
   let failures = 0;
   let opened = 0;
@@ -132,11 +138,11 @@ test("schemas pasted or opened show what the native tool prints", async () => {
   }
   const all = own.length + corpus.length;
   console.log(
-    `# ${all - differ.length} of ${all} schemas equal (${corpus.length} from the corpus; ` +
+    `# ${all - differ.length} of ${all} schemas equal (${corpus.length} shared ones; ` +
       `${all - opened} pasted, ${opened} opened; ${failures} refused by the tool)`,
   );
   assert.deepEqual(differ, []);
-  if (corpusFiles.length > 0) assert.ok(corpus.length >= Math.min(100, corpusFiles.length));
+  if (corpusFiles.length > 0) assert.ok(corpusSample.length >= Math.min(100, corpusFiles.length));
 });
 
 // The mark must land on the byte the tool names, however many bytes the characters before it take.
