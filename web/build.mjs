@@ -11,7 +11,7 @@ const out = resolve(process.argv[2] ?? join(repo, "build", "web"));
 
 rmSync(out, { recursive: true, force: true });
 mkdirSync(out, { recursive: true });
-await esbuild.build({
+const result = await esbuild.build({
   absWorkingDir: here,
   entryPoints: [
     { in: "src/page.js", out: "page" },
@@ -26,19 +26,24 @@ await esbuild.build({
   loader: { ".json": "text" },
   legalComments: "none",
   logLevel: "warning",
+  metafile: true,
 });
 copyFileSync(join(here, "index.html"), join(out, "index.html"));
 copyFileSync(join(repo, "go", "internal", "wasm", "schemastruct.wasm"), join(out, "schemastruct.wasm"));
 for (const name of readdirSync(out)) chmodSync(join(out, name), 0o644);
 
-// The licences of what the page carries: the tool's own and the WASI shim's.
-const shim = join(here, "node_modules", "@bjorn3", "browser_wasi_shim");
-const notices = [
-  ["schemastruct", readFileSync(join(repo, "LICENSE"), "utf8")],
-  ["@bjorn3/browser_wasi_shim (MIT)", readFileSync(join(shim, "LICENSE-MIT"), "utf8")],
-];
-writeFileSync(
-  join(out, "LICENSES.txt"),
-  notices.map(([name, text]) => `${name}\n\n${text.trim()}\n`).join("\n\n"),
-);
+// The licences of what the page carries: the tool's own and every package bundled into it.
+const packages = new Map();
+for (const input of Object.keys(result.metafile.inputs)) {
+  const found = /^(.*node_modules\/(?:@[^/]+\/)?[^/]+)\//.exec(input);
+  if (found) packages.set(found[1], join(here, found[1]));
+}
+const notices = [`schemastruct\n\n${readFileSync(join(repo, "LICENSE"), "utf8").trim()}\n`];
+for (const dir of [...packages.values()].sort()) {
+  const meta = JSON.parse(readFileSync(join(dir, "package.json"), "utf8"));
+  const licence = readdirSync(dir).filter((f) => /^LICEN[CS]E/i.test(f)).sort();
+  const texts = licence.map((f) => readFileSync(join(dir, f), "utf8").trim()).join("\n\n");
+  notices.push(`${meta.name} ${meta.version} (${meta.license})\n\n${texts}\n`);
+}
+writeFileSync(join(out, "LICENSES.txt"), notices.join("\n\n"));
 console.log(`page built in ${out}`);

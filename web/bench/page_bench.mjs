@@ -99,13 +99,16 @@ try {
   // A 10 MB schema pasted: the run, and the longest task on the page's thread meanwhile.
   if (!quick) {
     const huge = schemaOfSize(10 << 20);
+    // The text is handed to the page first, so that taking in the argument is not counted.
+    await afterRun(page, () => pasteEvent(page, "{}"));
+    await page.evaluate((t) => (window.huge = t), huge);
     await page.evaluate(() => {
       window.longest = 0;
       new PerformanceObserver((list) => {
         for (const e of list.getEntries()) window.longest = Math.max(window.longest, e.duration);
       }).observe({ type: "longtask" });
     });
-    await afterRun(page, () => pasteEvent(page, huge), 60000);
+    await afterRun(page, () => page.evaluate(() => window.pasteText(window.huge)), 60000);
     const figures = await page.evaluate(() => {
       const run = performance.getEntriesByName("schemastruct-run").at(-1);
       return { run: run.duration, tool: run.detail.toolMs, longest: window.longest };

@@ -22,7 +22,7 @@ export function byteOffset(bytes, line, column) {
   return Math.min(at + column - 1, bytes.length);
 }
 
-const decoder = new TextDecoder();
+const decoder = new TextDecoder("utf-8", { ignoreBOM: true });
 
 // textIndex(bytes, offset) is the index in the text box's value of the byte at that offset.
 export function textIndex(bytes, offset) {

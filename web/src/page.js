@@ -19,7 +19,7 @@ const fileInput = $("file");
 const copyButton = $("copy");
 const downloadButton = $("download");
 const encoder = new TextEncoder();
-const decoder = new TextDecoder();
+const decoder = new TextDecoder("utf-8", { ignoreBOM: true });
 
 let runner = null;
 let timer = 0;

@@ -20,7 +20,8 @@ import {
   sharedDir,
 } from "./harness.mjs";
 
-const utf8 = new TextDecoder("utf-8", { fatal: true });
+// A byte order mark is kept: the tool reads it as a byte of the input.
+const utf8 = new TextDecoder("utf-8", { fatal: true, ignoreBOM: true });
 const scratch = mkdtempSync(join(tmpdir(), "schemastruct-page-"));
 let server;
 let browser;
@@ -192,6 +193,17 @@ test("a file opened with the picker or dropped is run byte for byte", async () =
 
   await openWithPicker(valid);
   assert.deepEqual(await shown(), expected(runNative(valid)));
+
+  // A byte order mark stays in the editor, so an edit keeps it, as an editor of the file would.
+  const marked = join(scratch, "bom.schema.json");
+  writeFileSync(marked, '\ufeff{"$schema": "x", "properties": {"a": {"type": "string"}}}');
+  await openWithPicker(marked);
+  assert.deepEqual(await shown(), expected(runNative(marked)));
+  await page.locator("#schema .cm-content").focus();
+  await page.keyboard.press("ControlOrMeta+End");
+  await afterRun(() => page.keyboard.press("Space"));
+  writeFileSync(marked, readFileSync(marked, "utf8") + " ");
+  assert.deepEqual(await shown(), expected(runNative(marked)));
 
   const bytes = [...readFileSync(broken)];
   const dataTransfer = await page.evaluateHandle((b) => {
