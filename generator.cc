@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/byte_order.h"
+#include "base/byte_sort.h"
 #include "naming.h"
 
 namespace schemastruct {

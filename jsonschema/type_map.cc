@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "base/byte_order.h"
+#include "base/byte_sort.h"
 
 namespace jsonschema {
 namespace {

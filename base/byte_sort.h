@@ -1,0 +1,166 @@
+// The stable sort by the byte-wise order of byte_order.h, of items by a key each: the tool's
+// maps, type paths, struct names and fields are sorted by it.
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <string_view>
+#include <vector>
+
+#include "base/byte_order.h"
+
+namespace base {
+
+// The order of items by keyOf(item), stable, as the index of the item for each place. Keys are
+// compared eight bytes at a time as integers: all keys by their first eight bytes, then each run
+// of keys that agree there by their next eight, and so on, so no comparison reads a key from its
+// start again, however long the prefix the keys share (field_1, field_10, ...).
+struct SortSlot {
+  std::uint64_t Prefix;  // the key's eight bytes at the run's offset, zero-padded, as byteOrderKey
+  std::uint64_t Order;   // the key's length past the offset, at most 9, above the item's index
+
+  static constexpr int kLengthShift = 60;
+  std::size_t index() const {
+    return static_cast<std::size_t>(Order & ((std::uint64_t{1} << kLengthShift) - 1));
+  }
+  // More than eight bytes past the offset: keys equal so far are told apart further on.
+  bool continues() const { return (Order >> kLengthShift) > 8; }
+};
+
+inline SortSlot sortSlotOf(std::string_view key, std::size_t offset, std::size_t index) {
+  const std::size_t rest = key.size() - offset;
+  const std::size_t taken = std::min<std::size_t>(rest, 8);
+  unsigned char bytes[8] = {};
+  // An empty key may have no storage, which memcpy must not be given.
+  if (taken > 0) std::memcpy(bytes, key.data() + offset, taken);
+  std::uint64_t prefix;
+  std::memcpy(&prefix, bytes, 8);
+  // Where the padded bytes agree, the shorter key is a prefix of the longer and goes first; equal
+  // keys keep their places by their indices, so a sort of the slots without stability is stable.
+  const std::uint64_t length = std::min<std::size_t>(rest, 9);
+  return {byteOrderKey(prefix), length << SortSlot::kLengthShift | index};
+}
+
+template <class T, class KeyOf>
+std::vector<SortSlot> sortedSlots(const T* items, std::size_t count, KeyOf keyOf) {
+  std::vector<SortSlot> slots(count);
+  for (std::size_t i = 0; i < count; ++i) slots[i] = sortSlotOf(keyOf(items[i]), 0, i);
+  struct Run {
+    std::size_t Begin;
+    std::size_t End;
+    std::size_t Offset;
+  };
+  // Runs still to sort; kept on a stack of their own, since keys may share megabytes.
+  std::vector<Run> runs = {{0, count, 0}};
+  while (!runs.empty()) {
+    const Run run = runs.back();
+    runs.pop_back();
+    SortSlot* first = slots.data() + run.Begin;
+    SortSlot* last = slots.data() + run.End;
+    if (run.Offset > 0) {
+      for (SortSlot* slot = first; slot != last; ++slot) {
+        *slot = sortSlotOf(keyOf(items[slot->index()]), run.Offset, slot->index());
+      }
+    }
+    // The merge sort takes the runs that keys in text order often form (field_1, field_2, ...).
+    std::stable_sort(first, last, [](const SortSlot& a, const SortSlot& b) {
+      return a.Prefix != b.Prefix ? a.Prefix < b.Prefix : a.Order < b.Order;
+    });
+    for (SortSlot* at = first; at != last;) {
+      SortSlot* end = at + 1;
+      if (at->continues()) {
+        while (end != last && end->Prefix == at->Prefix && end->continues()) ++end;
+        if (end - at > 1) {
+          runs.push_back({static_cast<std::size_t>(at - slots.data()),
+                          static_cast<std::size_t>(end - slots.data()), run.Offset + 8});
+        }
+      }
+      at = end;
+    }
+  }
+  return slots;
+}
+
+constexpr std::size_t kSortOnStackUpTo = 32;
+
+// Most maps are small: their slots are sorted by insertion on the stack, mostly by comparing the
+// eight-byte prefixes as integers; only keys that agree on those are compared further. Writes
+// the items in order to `out`, which does not overlap them.
+template <class T, class KeyOf>
+void sortSmallByBytesInto(const T* items, std::size_t count, T* out, KeyOf keyOf) {
+  SortSlot slots[kSortOnStackUpTo];
+  for (std::size_t i = 0; i < count; ++i) slots[i] = sortSlotOf(keyOf(items[i]), 0, i);
+  const auto before = [&](const SortSlot& a, const SortSlot& b) {
+    if (a.Prefix != b.Prefix) return a.Prefix < b.Prefix;
+    if (a.continues() && b.continues()) {
+      const int order =
+          compareBytes(keyOf(items[a.index()]).substr(8), keyOf(items[b.index()]).substr(8));
+      if (order != 0) return order < 0;
+    }
+    return a.Order < b.Order;  // the shorter key first, then the earlier item
+  };
+  for (std::size_t i = 1; i < count; ++i) {
+    const SortSlot moving = slots[i];
+    std::size_t j = i;
+    for (; j > 0 && before(moving, slots[j - 1]); --j) slots[j] = slots[j - 1];
+    slots[j] = moving;
+  }
+  for (std::size_t i = 0; i < count; ++i) out[i] = items[slots[i].index()];
+}
+
+// Sorts items byte-wise by keyOf(item), stably. The items are moved into place along the cycles
+// of the permutation, or, for large arrays, through a copy.
+template <class T, class KeyOf>
+void sortByBytes(T* items, std::size_t count, KeyOf keyOf) {
+  constexpr std::size_t kCyclesUpTo = 4096;
+  if (count <= kSortOnStackUpTo) {
+    T unsorted[kSortOnStackUpTo];
+    std::copy(items, items + count, unsorted);
+    sortSmallByBytesInto(unsorted, count, items, keyOf);
+    return;
+  }
+  // Items that came in order, as the names of a deep chain of one name do, need no slots.
+  bool ordered = true;
+  for (std::size_t i = 1; ordered && i < count; ++i) {
+    ordered = !lessBytes(keyOf(items[i]), keyOf(items[i - 1]));
+  }
+  if (ordered) return;
+  std::vector<SortSlot> slots = sortedSlots(items, count, keyOf);
+  if (count > kCyclesUpTo) {
+    // Following cycles through a large array is a chain of dependent cache misses; copying out
+    // and back reads the same items independently of each other.
+    std::vector<T> sorted;
+    sorted.reserve(count);
+    for (const SortSlot& slot : slots) sorted.push_back(items[slot.index()]);
+    std::copy(sorted.begin(), sorted.end(), items);
+    return;
+  }
+  for (std::size_t start = 0; start < count; ++start) {
+    if (slots[start].index() == start) continue;
+    T moving = items[start];
+    std::size_t at = start;
+    for (;;) {
+      std::size_t from = slots[at].index();
+      slots[at].Order = at;
+      if (from == start) break;
+      items[at] = items[from];
+      at = from;
+    }
+    items[at] = moving;
+  }
+}
+
+// Writes the `count` items sorted byte-wise by keyOf(item), stably, to `out`, which does not
+// overlap them: where the sorted array goes elsewhere anyway, no copy is made on the way.
+template <class T, class KeyOf>
+void sortByBytesInto(const T* items, std::size_t count, T* out, KeyOf keyOf) {
+  if (count <= kSortOnStackUpTo) {
+    sortSmallByBytesInto(items, count, out, keyOf);
+    return;
+  }
+  const std::vector<SortSlot> slots = sortedSlots(items, count, keyOf);
+  for (std::size_t i = 0; i < count; ++i) out[i] = items[slots[i].index()];
+}
+
+}  // namespace base

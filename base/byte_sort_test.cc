@@ -1,0 +1,107 @@
+// The byte-wise sort against std::stable_sort: every path it takes, keys that share long
+// prefixes, and keys that came in order.
+#include "base/byte_sort.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <random>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace base {
+namespace {
+
+// Every path of the sort (on the stack, cycles, through a copy, into another array) against
+// std::stable_sort on texts that share long prefixes, with duplicates to show stability.
+TEST(ByteSortTest, MatchesStableSort) {
+  std::mt19937 random(11);
+  for (std::size_t count : {0u, 1u, 5u, 16u, 17u, 32u, 33u, 300u, 4096u, 4097u, 20000u}) {
+    std::vector<std::string> keys;
+    std::uniform_int_distribution<int> pick(0, static_cast<int>(count / 3 + 1));
+    for (std::size_t i = 0; i < count; ++i) {
+      const int n = pick(random);
+      keys.push_back(n % 2 ? "field_" + std::to_string(n)
+                           : "prefix__" + std::to_string(n) + "\xC3");
+    }
+    std::vector<std::size_t> got(count);
+    for (std::size_t i = 0; i < count; ++i) got[i] = i;
+    std::vector<std::size_t> want = got;
+    std::vector<std::size_t> into(count);
+    const auto keyOf = [&](std::size_t i) { return std::string_view(keys[i]); };
+    sortByBytesInto(got.data(), got.size(), into.data(), keyOf);
+    sortByBytes(got.data(), got.size(), keyOf);
+    std::stable_sort(want.begin(), want.end(), [&](std::size_t x, std::size_t y) {
+      return std::string_view(keys[x]) < std::string_view(keys[y]);
+    });
+    EXPECT_EQ(got, want) << count << " keys";
+    EXPECT_EQ(into, want) << count << " keys, into another array";
+  }
+}
+
+// Keys that agree over several eight-byte windows and differ past them: by a byte, by zero bytes
+// at the end (where the padded windows agree), or not at all (equal keys keep their order).
+TEST(ByteSortTest, TellsKeysApartPastTheirFirstEightBytes) {
+  const std::string shared(29, 's');
+  const std::vector<std::string> pieces = {
+      "",
+      std::string(1, '\0'),
+      std::string(2, '\0'),
+      std::string(9, '\0'),
+      "b",
+      "a",
+      "a\xFF",
+      "a",
+      std::string(8, 'z'),
+      std::string(8, 'z') + std::string(1, '\0'),
+      "\x80",
+  };
+  std::mt19937 random(5);
+  for (std::size_t count : {12u, 17u, 5000u}) {
+    std::vector<std::string> keys;
+    std::uniform_int_distribution<std::size_t> pick(0, pieces.size() - 1);
+    for (std::size_t i = 0; i < count; ++i) {
+      const std::size_t head = pick(random) % 3;  // 0, 8 or 16 more shared bytes in front
+      keys.push_back(shared.substr(0, 13 + 8 * head) + pieces[pick(random)]);
+    }
+    std::vector<std::size_t> got(count);
+    for (std::size_t i = 0; i < count; ++i) got[i] = i;
+    std::vector<std::size_t> want = got;
+    sortByBytes(got.data(), got.size(), [&](std::size_t i) { return std::string_view(keys[i]); });
+    std::stable_sort(want.begin(), want.end(), [&](std::size_t x, std::size_t y) {
+      return std::string_view(keys[x]) < std::string_view(keys[y]);
+    });
+    EXPECT_EQ(got, want) << count << " keys";
+  }
+}
+
+// Keys that come in order, equal ones among them, stay where they are; one key out of place at
+// either end is still moved.
+TEST(ByteSortTest, KeepsKeysThatCameInOrder) {
+  constexpr std::size_t kCount = 5000;
+  struct Row {
+    const char* name;
+    std::size_t rotation;  // the sorted keys, rotated left by this many places
+  };
+  const Row rows[] = {{"in order", 0}, {"smallest last", 1}, {"largest first", kCount - 1}};
+  std::vector<std::string> sorted;
+  for (std::size_t i = 0; i < kCount; ++i) sorted.push_back("field_" + std::to_string(i / 3));
+  std::sort(sorted.begin(), sorted.end());
+  for (const Row& row : rows) {
+    std::vector<std::string> keys = sorted;
+    std::rotate(keys.begin(), keys.begin() + static_cast<std::ptrdiff_t>(row.rotation), keys.end());
+    std::vector<std::size_t> got(kCount);
+    for (std::size_t i = 0; i < kCount; ++i) got[i] = i;
+    std::vector<std::size_t> want = got;
+    sortByBytes(got.data(), got.size(), [&](std::size_t i) { return std::string_view(keys[i]); });
+    std::stable_sort(want.begin(), want.end(), [&](std::size_t x, std::size_t y) {
+      return std::string_view(keys[x]) < std::string_view(keys[y]);
+    });
+    EXPECT_EQ(got, want) << row.name;
+  }
+}
+
+}  // namespace
+}  // namespace base
