@@ -1,4 +1,4 @@
-// Starting the process and creating the output file under WASI.
+// Creating the output file under WASI.
 #include <fcntl.h>
 
 #include <cerrno>
@@ -8,10 +8,6 @@
 #include "platform/wasi.h"
 
 namespace platform {
-
-std::span<const char* const> startProcess(int argc, char** argv) {
-  return {argv, static_cast<std::size_t>(argc)};
-}
 
 base::Result<FileHandle> createOutputFile(const std::string& path) {
   // Read and write, as on Linux: a FIFO then opens without waiting for a reader.

@@ -1,15 +1,12 @@
-// The process and the output side on Windows: the arguments in UTF-16, the standard handles,
-// creating the output file, the full-write loop and closing. Every byte goes out through
-// WriteFile as it is; no C runtime stream, and so no text mode, is involved.
+// The output side on Windows: the standard handles, creating the output file, the full-write
+// loop and closing. Every byte goes out through WriteFile as it is; no C runtime stream, and so
+// no text mode, is involved.
 #include <algorithm>
 #include <cerrno>
-#include <vector>
 
 #include "base/error_text.h"
-#include "platform/command_line.h"
 #include "platform/platform.h"
 #include "platform/win32.h"
-#include "platform/wtf8.h"
 
 namespace platform {
 namespace {
@@ -28,20 +25,6 @@ FileHandle standardHandle(DWORD which) {
 }
 
 }  // namespace
-
-std::span<const char* const> startProcess(int, char**) {
-  // No dialog box for a drive without a disc or a file that cannot be opened: the call fails.
-  SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
-  // The C runtime's argv is in the ANSI code page, which cannot hold every name; the command line
-  // itself is UTF-16.
-  const wchar_t* line = GetCommandLineW();
-  const std::u16string units(line, line + wcslen(line));
-  static std::vector<std::string> args;
-  static std::vector<const char*> argv;
-  for (const std::u16string& arg : splitCommandLine(units)) args.push_back(wtf8FromUtf16(arg));
-  for (const std::string& arg : args) argv.push_back(arg.c_str());
-  return {argv.data(), argv.size()};
-}
 
 FileHandle standardOutput() { return standardHandle(STD_OUTPUT_HANDLE); }
 FileHandle standardError() { return standardHandle(STD_ERROR_HANDLE); }
