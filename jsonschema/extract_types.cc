@@ -1,5 +1,6 @@
 // ExtractTypes: the walk that files every schema with properties under its type path.
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 #include "jsonschema/jsonschema.h"
@@ -15,13 +16,12 @@ struct Pending {
   const Entry* End;
 };
 
-}  // namespace
-
-// Visits in the order of a depth-first walk: a schema is filed before anything below it, its
-// definitions (each with its whole subtree) before its properties. A later filing under the same
-// path replaces an earlier one. The stack is explicit, so depth costs no call stack, and holds one
-// item per map rather than per entry, so a wide map costs no copy of its entries; a map whose last
-// entry is taken leaves the stack first, so a deep chain of one-entry maps keeps it at one item.
+// Files `s` under `container` and `name`, then everything below it, into `types`, in the order
+// of a depth-first walk: a schema is filed before anything below it, its definitions (each with
+// its whole subtree) before its properties. A later filing under the same path replaces an
+// earlier one. The stack is explicit, so depth costs no call stack, and holds one item per map
+// rather than per entry, so a wide map costs no copy of its entries; a map whose last entry is
+// taken leaves the stack first, so a deep chain of one-entry maps keeps it at one item.
 void addTypeAndChildrenToMap(std::uint32_t container, std::string_view name, const Schema* s,
                              TypeMap& types) {
   std::vector<Pending> stack;
@@ -45,6 +45,8 @@ void addTypeAndChildrenToMap(std::uint32_t container, std::string_view name, con
     visit(at, entry.Key, *entry.Value);
   }
 }
+
+}  // namespace
 
 TypeMap Root::ExtractTypes() const {
   TypeMap types;

@@ -66,11 +66,3 @@ class TypeMap {
 };
 
 }  // namespace jsonschema
-
-namespace jsonschema {
-
-// Files `s` under `container` and `name`, then everything below it, into `types`.
-void addTypeAndChildrenToMap(std::uint32_t container, std::string_view name, const Schema* s,
-                             TypeMap& types);
-
-}  // namespace jsonschema
