@@ -234,20 +234,4 @@ StructMap Generator::CreateStructs() const {
   return structs;
 }
 
-StructMap structMapOf(const std::vector<StructDraft>& drafts) {
-  StructMap structs;
-  std::size_t fieldCount = 0;
-  for (const StructDraft& draft : drafts) fieldCount += draft.Fields.size();
-  structs.AllFields.reserve(fieldCount);
-  for (const StructDraft& draft : drafts) {
-    const std::size_t begin = structs.AllFields.size();
-    structs.AllFields.insert(structs.AllFields.end(), draft.Fields.begin(), draft.Fields.end());
-    structs.Structs.push_back(
-        {jsonschema::TypePath{jsonschema::TypeMap::kRootContainer, draft.Name},
-         draft.Name,
-         {structs.AllFields.data() + begin, draft.Fields.size()}});
-  }
-  return structs;
-}
-
 }  // namespace schemastruct

@@ -36,15 +36,6 @@ struct StructMap {
   std::unique_ptr<base::Arena> Names;
 };
 
-// A struct with a list of fields of its own, as a struct map is written by hand.
-struct StructDraft {
-  std::string_view Name;
-  std::vector<Field> Fields;
-};
-
-// The struct map of the drafts, in their order; each ID is the draft's name in the root container.
-StructMap structMapOf(const std::vector<StructDraft>& drafts);
-
 // Builds the struct model of a parsed document.
 class Generator {
  public:

@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include "struct_draft.h"
+
 namespace schemastruct {
 namespace {
 

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/test_dir.h"
+#include "struct_draft.h"
 
 namespace schemastruct {
 namespace {
