@@ -31,6 +31,9 @@
 #include "base/error_text.h"
 #include "platform/platform.h"
 #include "platform/test_dir.h"
+#ifdef _WIN32
+#include "platform/read_refused-win32.h"
+#endif
 
 namespace platform {
 namespace {
@@ -246,8 +249,10 @@ TEST_F(ReadFileTest, ReadsFilesThatCannotBeMapped) {
 
 #ifdef _WIN32
 TEST_F(ReadFileTest, UnreadableFile) {
-  GTEST_SKIP() << "cannot exist on Windows: its read-only attribute can refuse writing a file, "
-                  "never reading it";
+  const std::string path = write("secret.json", "{}");
+  const ReadRefused refused(path, false);
+  if (!refused.whyNot().empty()) GTEST_SKIP() << refused.whyNot();
+  EXPECT_EQ(readFile(path).Err.Text, "open " + path + ": permission denied");
 }
 
 // A file that holds fewer bytes than its size said when reading began was cut while it was read.

@@ -11,6 +11,9 @@
 #include <string_view>
 #include <vector>
 
+#ifdef _WIN32
+#include "platform/read_refused-win32.h"
+#endif
 #include "process.h"
 #include "scratch_dir.h"
 
@@ -404,26 +407,30 @@ TEST(OutputFile, CreateFailuresCreateNothing) {
 }
 
 TEST(OutputFile, AFileTheUserMayOnlyWriteIsRefused) {
-#ifdef _WIN32
-  GTEST_SKIP() << "cannot exist on Windows: its read-only attribute can refuse writing a file, "
-                  "never reading it";
-#else
+#ifndef _WIN32
   if (const std::string why = whyNoUnprivilegedRun(kBinary); !why.empty()) GTEST_SKIP() << why;
+#endif
   ScratchDir dir;
   ASSERT_TRUE(writeFile(dir.file("in.json"), exampleSchema(), 0644));
   const std::string out = dir.file("out.go");
   ASSERT_TRUE(writeFile(out, "keep me\n", 0222));
-  // Root may open any file, so the run drops to an unprivileged user; anyone else is refused by
-  // the mode bits alone.
-  RunOptions options;
-  options.Directory = dir.path();
-  options.DropRoot = true;
-  const RunResult got =
-      runProgram(kBinary, {"schemastruct", "-i", dir.file("in.json"), "-o", out}, options);
+  RunResult got;
+  {
+#ifdef _WIN32
+    // The mode there is only the read-only attribute: the access list refuses the reading.
+    const platform::ReadRefused refused(out, true);
+    if (!refused.whyNot().empty()) GTEST_SKIP() << refused.whyNot();
+#endif
+    // Root may open any file, so the run drops to an unprivileged user; anyone else is refused
+    // by the mode bits alone.
+    RunOptions options;
+    options.Directory = dir.path();
+    options.DropRoot = true;
+    got = runProgram(kBinary, {"schemastruct", "-i", dir.file("in.json"), "-o", out}, options);
+  }
   EXPECT_EQ(
       got, (RunResult{"", "Error opening output file:  open " + out + ": permission denied\n", 1}));
   EXPECT_EQ(readFileState(out), (FileState{true, "keep me\n", 0222}));
-#endif
 }
 
 // Linux's device that is always full; wine shows it to Windows programs on drive Z:, which

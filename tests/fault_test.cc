@@ -15,6 +15,9 @@
 #include <string_view>
 #include <vector>
 
+#ifdef _WIN32
+#include "platform/read_refused-win32.h"
+#endif
 #include "process.h"
 #include "scratch_dir.h"
 
@@ -73,11 +76,9 @@ RunResult runUnprivileged(const ScratchDir& dir, const std::vector<std::string>&
 }
 
 TEST(FaultInput, AnInputTheUserMayNotReadIsAReadFailure) {
-#ifdef _WIN32
-  GTEST_SKIP() << "cannot exist on Windows: its read-only attribute can refuse writing a file, "
-                  "never reading it";
-#endif
+#ifndef _WIN32
   if (const std::string why = whyNoUnprivilegedRun(kBinary); !why.empty()) GTEST_SKIP() << why;
+#endif
   struct Row {
     std::string_view name;
     unsigned mode;
@@ -98,6 +99,11 @@ TEST(FaultInput, AnInputTheUserMayNotReadIsAReadFailure) {
     SCOPED_TRACE(row.name);
     ScratchDir dir;
     ASSERT_TRUE(writeFile(dir.file("in.json"), exampleSchema(), row.mode));
+#ifdef _WIN32
+    // The mode there is only the read-only attribute, which refuses no reader.
+    const platform::ReadRefused refused(dir.file("in.json"), (row.mode & 0200) != 0);
+    if (!refused.whyNot().empty()) GTEST_SKIP() << refused.whyNot();
+#endif
     EXPECT_EQ(runUnprivileged(dir, row.args), (RunResult{"", expandDir(row.want, dir.path()), 1}));
     EXPECT_EQ(listDir(dir.path()), std::vector<std::string>{"in.json"});
   }
