@@ -10,6 +10,7 @@
 #include <iterator>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/byte_order.h"
@@ -240,7 +241,7 @@ ReadResult Reader::read() {
     ok = mismatch(Target::Root, {}, at);
   }
   ok = ok && index_.next() == StructuralIndex::endMark() && !index_.malformed();
-  if (!ok) return {base::Error{syntaxErrorOf(text_)}, {}};
+  if (!ok) return {refusedTextError(text_), {}};
   if (!typeError_.empty()) return {base::Error{std::move(typeError_)}, {}};
   return {{}, base::Error{std::move(nullEntry_)}};
 }
@@ -635,6 +636,14 @@ std::string_view Reader::memberKey(std::string_view raw, bool plain) {
 }
 
 }  // namespace
+
+base::Error refusedTextError(std::string_view text) {
+  std::string syntaxError = syntaxErrorOf(text);
+  if (syntaxError.empty()) {
+    return {"internal error: the reader refused a text that the syntax check finds well-formed"};
+  }
+  return {std::move(syntaxError)};
+}
 
 ReadResult readDocument(std::string_view text, Root& root, base::Arena& arena) {
   Reader reader(text, root, arena);
