@@ -57,27 +57,20 @@ constexpr TokenStop literalStop(const char* p, const char* end, std::string_view
   return {p, true};
 }
 
+// The letters that make an escape of two bytes with the backslash before them.
+constexpr bool isShortEscape(char c) {
+  return std::string_view("\"\\/bfnrt").find(c) != std::string_view::npos;
+}
+
 // The escape whose backslash is just before `e`. A stop after `e` is inside a \u escape's digits.
 constexpr TokenStop escapeStop(const char* e, const char* end) {
   if (e == end) return {e, false};
-  switch (*e) {
-    case '"':
-    case '\\':
-    case '/':
-    case 'b':
-    case 'f':
-    case 'n':
-    case 'r':
-    case 't':
-      return {e + 1, true};
-    case 'u':
-      for (std::ptrdiff_t i = 1; i <= 4; ++i) {
-        if (e + i == end || !isHexDigit(e[i])) return {e + i, false};
-      }
-      return {e + 5, true};
-    default:
-      return {e, false};
+  if (isShortEscape(*e)) return {e + 1, true};
+  if (*e != 'u') return {e, false};
+  for (std::ptrdiff_t i = 1; i <= 4; ++i) {
+    if (e + i == end || !isHexDigit(e[i])) return {e + i, false};
   }
+  return {e + 5, true};
 }
 
 }  // namespace
