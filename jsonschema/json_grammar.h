@@ -5,6 +5,7 @@
 // so, as in index_block.h, everything here has internal linkage.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <string_view>
 
@@ -57,15 +58,18 @@ constexpr TokenStop literalStop(const char* p, const char* end, std::string_view
   return {p, true};
 }
 
-// The letters that make an escape of two bytes with the backslash before them.
-constexpr bool isShortEscape(char c) {
-  return std::string_view("\"\\/bfnrt").find(c) != std::string_view::npos;
-}
+// The letters that make an escape of two bytes with the backslash before them, by byte: a table,
+// as escapes can be many.
+constexpr std::array<bool, 256> kShortEscape = [] {
+  std::array<bool, 256> table{};
+  for (const char c : std::string_view("\"\\/bfnrt")) table[static_cast<unsigned char>(c)] = true;
+  return table;
+}();
 
 // The escape whose backslash is just before `e`. A stop after `e` is inside a \u escape's digits.
 constexpr TokenStop escapeStop(const char* e, const char* end) {
   if (e == end) return {e, false};
-  if (isShortEscape(*e)) return {e + 1, true};
+  if (kShortEscape[static_cast<unsigned char>(*e)]) return {e + 1, true};
   if (*e != 'u') return {e, false};
   for (std::ptrdiff_t i = 1; i <= 4; ++i) {
     if (e + i == end || !isHexDigit(e[i])) return {e + i, false};
