@@ -46,7 +46,3 @@ inline int compareBytes(std::string_view a, std::string_view b) {
 inline bool lessBytes(std::string_view a, std::string_view b) { return compareBytes(a, b) < 0; }
 
 }  // namespace base
-
-// json_reader.cc still takes the sort through this header; this line goes once it includes
-// base/byte_sort.h itself. Last, since byte_sort.h builds on what is above.
-#include "base/byte_sort.h"

@@ -51,7 +51,6 @@ constexpr std::array<std::uint8_t, 256> makeHexTable() {
 }
 inline constexpr std::array<std::uint8_t, 256> kHexValue = makeHexTable();
 
-inline bool isDigit(char c) { return c >= '0' && c <= '9'; }
 inline unsigned char byteOf(char c) { return static_cast<unsigned char>(c); }
 
 // The first byte in [p, end) that stops a plain string run, or end. `nonASCII` is set when a byte

@@ -16,8 +16,12 @@ std::string readAll(const std::string& path) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+// Whether Parse refuses the text with a syntax error. Its internal error, the reader refusing a
+// text that the syntax check accepts, fails the test whatever the file.
 bool isSyntaxError(const std::string& text) {
-  return Parse(text).Err.Text.starts_with("syntax error at line ");
+  const std::string error = Parse(text).Err.Text;
+  EXPECT_FALSE(error.starts_with("internal error")) << error;
+  return error.starts_with("syntax error at line ");
 }
 
 // The implementation-defined cases, settled by the grammar rules: numbers of any size or precision

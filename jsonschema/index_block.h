@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "jsonschema/json_grammar.h"
 #include "jsonschema/structural_index.h"
 
 namespace jsonschema {
@@ -40,34 +41,11 @@ inline unsigned lowestBit(std::uint64_t bits) {
   return static_cast<unsigned>(__builtin_ctzll(bits));
 }
 
-inline bool isHexDigit(char c) {
-  return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-}
-
 // Whether each escaped byte (bit set in `escaped`, relative to `block`) begins a valid escape.
 // Escapes are rare, so they are looked at one by one; a \u reads its four digits up to `limit`.
 inline bool escapesValid(std::uint64_t escaped, const char* block, const char* limit) {
   for (; escaped != 0; escaped &= escaped - 1) {
-    const char* e = block + lowestBit(escaped);
-    switch (*e) {
-      case '"':
-      case '\\':
-      case '/':
-      case 'b':
-      case 'f':
-      case 'n':
-      case 'r':
-      case 't':
-        break;
-      case 'u':
-        if (limit - e < 5 || !isHexDigit(e[1]) || !isHexDigit(e[2]) || !isHexDigit(e[3]) ||
-            !isHexDigit(e[4])) {
-          return false;
-        }
-        break;
-      default:
-        return false;
-    }
+    if (!escapeStop(block + lowestBit(escaped), limit).Whole) return false;
   }
   return true;
 }

@@ -10,12 +10,15 @@
 #include <iterator>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/byte_order.h"
+#include "base/byte_sort.h"
 #include "base/quote.h"
 #include "base/word_bytes.h"
 #include "jsonschema/char_class.h"
+#include "jsonschema/json_grammar.h"
 #include "jsonschema/json_scanner.h"
 #include "jsonschema/key_match.h"
 #include "jsonschema/structural_index.h"
@@ -157,38 +160,6 @@ StringTraits traitsOf(std::string_view raw, const char* textEnd) {
   return {backslash != 0, (high & kHigh) != 0};
 }
 
-// The end of the number at `p`, or null when it is not one.
-const char* numberEnd(const char* p, const char* end) {
-  if (*p == '-') ++p;
-  if (p == end) return nullptr;
-  if (*p == '0') {
-    ++p;
-  } else if (*p >= '1' && *p <= '9') {
-    while (p < end && isDigit(*p)) ++p;
-  } else {
-    return nullptr;
-  }
-  if (p < end && *p == '.') {
-    ++p;
-    if (p == end || !isDigit(*p)) return nullptr;
-    while (p < end && isDigit(*p)) ++p;
-  }
-  if (p < end && (*p == 'e' || *p == 'E')) {
-    ++p;
-    if (p < end && (*p == '+' || *p == '-')) ++p;
-    if (p == end || !isDigit(*p)) return nullptr;
-    while (p < end && isDigit(*p)) ++p;
-  }
-  return p;
-}
-
-// The end of `literal` at `p`, or null when the text does not hold it there.
-const char* literalEnd(const char* p, const char* end, std::string_view literal) {
-  if (static_cast<std::size_t>(end - p) < literal.size()) return nullptr;
-  if (std::memcmp(p, literal.data(), literal.size()) != 0) return nullptr;
-  return p + literal.size();
-}
-
 // Where the reader stands in an object that fills a record or a map.
 enum class Position : std::uint8_t {
   ObjectBegin,  // after '{': a key or '}'
@@ -271,7 +242,7 @@ ReadResult Reader::read() {
     ok = mismatch(Target::Root, {}, at);
   }
   ok = ok && index_.next() == StructuralIndex::endMark() && !index_.malformed();
-  if (!ok) return {base::Error{syntaxErrorOf(text_)}, {}};
+  if (!ok) return {refusedTextError(text_), {}};
   if (!typeError_.empty()) return {base::Error{std::move(typeError_)}, {}};
   return {{}, base::Error{std::move(nullEntry_)}};
 }
@@ -494,22 +465,22 @@ bool Reader::skipOpen(std::size_t floor, bool opened) {
 // Checks the number or literal that begins at `at`; it must take every byte up to the next blank,
 // quote or structural character.
 bool Reader::scalar(const char* at) const {
-  const char* after;
+  TokenStop stop;
   switch (*at) {
     case 't':
-      after = literalEnd(at, end_, "true");
+      stop = literalStop(at, end_, "true");
       break;
     case 'f':
-      after = literalEnd(at, end_, "false");
+      stop = literalStop(at, end_, "false");
       break;
     case 'n':
-      after = literalEnd(at, end_, "null");
+      stop = literalStop(at, end_, "null");
       break;
     default:
       if (*at != '-' && !isDigit(*at)) return false;
-      after = numberEnd(at, end_);
+      stop = numberStop(at, end_);
   }
-  return after != nullptr && (after == end_ || kScalarEnd[byteOf(*after)]);
+  return stop.Whole && (stop.At == end_ || kScalarEnd[byteOf(*stop.At)]);
 }
 
 Schema& Reader::targetOf(Frame& frame) {
@@ -666,6 +637,14 @@ std::string_view Reader::memberKey(std::string_view raw, bool plain) {
 }
 
 }  // namespace
+
+base::Error refusedTextError(std::string_view text) {
+  std::string syntaxError = syntaxErrorOf(text);
+  if (syntaxError.empty()) {
+    return {"internal error: the reader refused a text that the syntax check finds well-formed"};
+  }
+  return {std::move(syntaxError)};
+}
 
 ReadResult readDocument(std::string_view text, Root& root, base::Arena& arena) {
   Reader reader(text, root, arena);

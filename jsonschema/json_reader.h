@@ -13,6 +13,11 @@ struct ReadResult {
   base::Error NullEntry;  // the first map entry, in text order, whose value was null
 };
 
+// The error for a text that the reader refused: the syntax error that the byte-level check words.
+// A text that the check finds well-formed means the two disagree, a fault of this program, which
+// is reported as such and never as a success.
+base::Error refusedTextError(std::string_view text);
+
 // Checks the whole text and fills `root` from it; records and decoded texts go into `arena`.
 ReadResult readDocument(std::string_view text, Root& root, base::Arena& arena);
 

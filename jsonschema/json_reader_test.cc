@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "jsonschema/json_reader.h"
 #include "jsonschema/jsonschema.h"
 
 namespace jsonschema {
@@ -110,6 +111,15 @@ TEST(JsonReader, SyntaxErrorOutranksEveryOtherError) {
             "of a value");
   EXPECT_EQ(errorOf(R"({"type":["a"],"properties":{"a":null}} x)"),
             "syntax error at line 1, column 40: invalid character 'x' after the top-level value");
+}
+
+// A text that the reader refuses but the byte-level check finds well-formed means that the two
+// grammars disagree: that is reported as a fault of the program, never read as a success.
+TEST(JsonReader, ReportsAGrammarDisagreementAsAnInternalFault) {
+  EXPECT_EQ(refusedTextError(R"({"$schema":"x","enum":[true,-0,"\u00e9"]})").Text,
+            "internal error: the reader refused a text that the syntax check finds well-formed");
+  EXPECT_EQ(refusedTextError("tru").Text,
+            "syntax error at line 1, column 4: unexpected end of input in the literal true");
 }
 
 TEST(JsonReader, SurvivesDeepAndHugeInputs) {

@@ -6,6 +6,7 @@
 
 #include "base/ascii.h"
 #include "jsonschema/char_class.h"
+#include "jsonschema/json_grammar.h"
 #include "jsonschema/text_position.h"
 
 namespace jsonschema {
@@ -75,9 +76,6 @@ std::string describeByte(char c) {
   return std::string{"'\\x"} + base::kUpperHexDigits[b >> 4] + base::kUpperHexDigits[b & 0xF] + "'";
 }
 
-// Walks a JSON text with a position that only moves forward. Every check fails with the syntax
-// error that names the first offending byte (or the early end) and its place; values that are
-// read past keep their open containers on an explicit stack, so no depth costs call stack.
 // Walks a JSON text with a position that only moves forward. Every check fails with the syntax
 // error that names the first offending byte (or the early end) and its place; open containers
 // are kept on an explicit stack, so no depth costs call stack.
@@ -242,61 +240,23 @@ bool JsonScanner::skipStringRest() {
 
 bool JsonScanner::checkEscape() {
   const char* e = p_ + 1;
-  if (e == end_) return failAt(e, Place::InEscape);
-  switch (*e) {
-    case '"':
-    case '\\':
-    case '/':
-    case 'b':
-    case 'f':
-    case 'n':
-    case 'r':
-    case 't':
-      p_ = e + 1;
-      return true;
-    case 'u':
-      for (int i = 1; i <= 4; ++i) {
-        if (e + i == end_) return failAt(e + i, Place::InUnicodeEscape);
-        if (kHexValue[byteOf(e[i])] == 0xFF) return failAt(e + i, Place::InUnicodeEscape);
-      }
-      p_ = e + 5;
-      return true;
-    default:
-      return failAt(e, Place::InEscape);
-  }
+  const TokenStop stop = escapeStop(e, end_);
+  if (!stop.Whole) return failAt(stop.At, stop.At == e ? Place::InEscape : Place::InUnicodeEscape);
+  p_ = stop.At;
+  return true;
 }
 
 bool JsonScanner::skipNumber() {
-  const char* q = p_;
-  if (*q == '-') ++q;
-  if (q == end_) return failAt(q, Place::InNumber);
-  if (*q == '0') {
-    ++q;
-  } else if (*q >= '1' && *q <= '9') {
-    while (q < end_ && isDigit(*q)) ++q;
-  } else {
-    return failAt(q, Place::InNumber);
-  }
-  if (q < end_ && *q == '.') {
-    ++q;
-    if (q == end_ || !isDigit(*q)) return failAt(q, Place::InNumber);
-    while (q < end_ && isDigit(*q)) ++q;
-  }
-  if (q < end_ && (*q == 'e' || *q == 'E')) {
-    ++q;
-    if (q < end_ && (*q == '+' || *q == '-')) ++q;
-    if (q == end_ || !isDigit(*q)) return failAt(q, Place::InNumber);
-    while (q < end_ && isDigit(*q)) ++q;
-  }
-  p_ = q;
+  const TokenStop stop = numberStop(p_, end_);
+  if (!stop.Whole) return failAt(stop.At, Place::InNumber);
+  p_ = stop.At;
   return true;
 }
 
 bool JsonScanner::readLiteral(std::string_view literal) {
-  for (std::size_t i = 0; i < literal.size(); ++i) {
-    if (p_ + i == end_ || p_[i] != literal[i]) return failAt(p_ + i, Place::InLiteral, literal);
-  }
-  p_ += literal.size();
+  const TokenStop stop = literalStop(p_, end_, literal);
+  if (!stop.Whole) return failAt(stop.At, Place::InLiteral, literal);
+  p_ = stop.At;
   return true;
 }
 

@@ -108,6 +108,214 @@ std::vector<std::string> prefixTexts() {
   return texts;
 }
 
+// A value, or what stands in its place, and whether it is well-formed JSON.
+struct Token {
+  std::string Text;
+  bool Valid;
+};
+
+// Numbers, literals and their prefixes, escapes and the bytes around the hex digits' ranges,
+// strings with control bytes, nesting, and the edge cases of the JSON conformance suites.
+std::vector<Token> tokens() {
+  using namespace std::string_literals;
+  return {
+      // Numbers.
+      {"0", true},
+      {"-0", true},
+      {"7", true},
+      {"-12", true},
+      {"1.5", true},
+      {"-0.0", true},
+      {"1e5", true},
+      {"1E+5", true},
+      {"1e-05", true},
+      {"-0.25E-2", true},
+      {"2e308", true},
+      {"123456789012345678901234567890", true},
+      {"-", false},
+      {"--1", false},
+      {"+1", false},
+      {"01", false},
+      {"-01", false},
+      {"00", false},
+      {"1.", false},
+      {"-1.", false},
+      {".5", false},
+      {"1.e5", false},
+      {"1e", false},
+      {"1e+", false},
+      {"1E-", false},
+      {"1ee5", false},
+      {"1e5.5", false},
+      {"1.5.5", false},
+      {"0x1", false},
+      {"1_000", false},
+      {"-a", false},
+      {"- 1", false},
+      {"Infinity", false},
+      {"-Infinity", false},
+      {"NaN", false},
+      {"1 2", false},
+      // Literals and their prefixes.
+      {"true", true},
+      {"false", true},
+      {"null", true},
+      {"t", false},
+      {"tr", false},
+      {"tru", false},
+      {"f", false},
+      {"fa", false},
+      {"fal", false},
+      {"fals", false},
+      {"n", false},
+      {"nu", false},
+      {"nul", false},
+      {"truee", false},
+      {"true1", false},
+      {"nulll", false},
+      {"falsey", false},
+      {"trux", false},
+      {"nil", false},
+      {"True", false},
+      {"NULL", false},
+      {"tRUE", false},
+      {"undefined", false},
+      // Strings and escapes.
+      {R"("")", true},
+      {R"("a")", true},
+      {R"("\"")", true},
+      {R"("\\")", true},
+      {R"("\/")", true},
+      {R"("\b\f\n\r\t")", true},
+      {R"("\u0041")", true},
+      {R"("\uD83D\uDE00")", true},
+      {R"("\uDEAD")", true},
+      {R"("\\\"")", true},
+      {R"("\u0000")", true},
+      {R"("\x")", false},
+      {R"("\a")", false},
+      {R"("\0")", false},
+      {R"("\'")", false},
+      {R"("\ ")", false},
+      {R"("\U0041")", false},
+      {R"("\u{41}")", false},
+      {R"("\u")", false},
+      {R"("\u1")", false},
+      {R"("\u12")", false},
+      {R"("\u123")", false},
+      {R"("\\\")", false},
+      {R"("\)", false},
+      {R"("\u00)", false},
+      {R"("abc)", false},
+      {"\"", false},
+      {"'a'", false},
+      // Hex digits, and the bytes just outside their ranges.
+      {R"("\u0123")", true},
+      {R"("\u4567")", true},
+      {R"("\u89aB")", true},
+      {R"("\ucDeF")", true},
+      {R"("\uFFFF")", true},
+      {R"("\u/000")", false},
+      {R"("\u:000")", false},
+      {R"("\u0@00")", false},
+      {R"("\u00G0")", false},
+      {R"("\u000`")", false},
+      {R"("\u000g")", false},
+      {R"("\u 000")", false},
+      // Control bytes in strings; DEL and bytes of 0x80 and more are no control bytes.
+      {"\"\x01\"", false},
+      {"\"a\x1f\"", false},
+      {"\"\t\"", false},
+      {"\"\n\"", false},
+      {"\"\r\"", false},
+      {"\"\0\""s, false},
+      {"\"\x7f\"", true},
+      {"\"\xc3\xa9\"", true},
+      {"\"\xff\"", true},
+      {"\" \"", true},
+      // Nesting.
+      {"[]", true},
+      {"{}", true},
+      {"[[]]", true},
+      {"[{}]", true},
+      {R"({"a":[1,{"b":null}]})", true},
+      {R"([ 1 , "a" , [ ] ])", true},
+      {std::string(200, '[') + std::string(200, ']'), true},
+      {"[1,]", false},
+      {"[,1]", false},
+      {"[1 2]", false},
+      {"[1:2]", false},
+      {R"({"a"})", false},
+      {R"({"a":})", false},
+      {R"({"a":1,})", false},
+      {R"({"a" 1})", false},
+      {R"({"a",1})", false},
+      {"{,}", false},
+      {"{1:2}", false},
+      {"{a:1}", false},
+      {"[", false},
+      {"]", false},
+      {"{", false},
+      {"}", false},
+      {"[[]", false},
+      {"[]]", false},
+      {R"({"a":{})", false},
+      {std::string(200, '[') + std::string(199, ']'), false},
+      // Edge cases of the conformance suites: blanks, a byte-order mark, a form feed, a
+      // no-break space, a NUL after the value, comments, strings side by side.
+      {" 1 ", true},
+      {"\t\n\r 1", true},
+      {"\xef\xbb\xbf{}", false},
+      {"\x0c"
+       "1",
+       false},
+      {"\xc2\xa0"
+       "1",
+       false},
+      {"1\0"s, false},
+      {"/**/1", false},
+      {"1//", false},
+      {R"(["a""b"])", false},
+      {R"(["a",,1])", false},
+  };
+}
+
+// Each token where the reader meets values: at the top, in a value that is read past (also
+// after a number ends the filling), as a kept text, a map and a map's entry, as a key, and at the
+// end of a text cut short. The text is well-formed when the token is, but for keys and cut texts.
+std::vector<Token> tokenTexts() {
+  struct Place {
+    std::string_view Before, After;
+    bool Key, Cut;
+  };
+  static constexpr Place kPlaces[] = {
+      {"", "", false, false},
+      {R"({"$schema":"x","enum":[)", "]}", false, false},
+      {R"({"$schema":"x","items":{"x":[{"y":)", "}]}}", false, false},
+      {R"({"$schema":"x","type":1,"enum":[)", "]}", false, false},
+      {R"({"$schema":"x","type":)", "}", false, false},
+      {R"({"$schema":"x","definitions":)", "}", false, false},
+      {R"({"$schema":"x","properties":{"a":)", "}}", false, false},
+      {R"({"$schema":"x",)", ":1}", true, false},
+      {R"({"$schema":"x","properties":{)", ":{}}}", true, false},
+      {R"({"$schema":"x","enum":[)", "", false, true},
+  };
+  std::vector<Token> texts;
+  for (const Token& token : tokens()) {
+    for (const Place& place : kPlaces) {
+      const bool valid = token.Valid && !place.Cut && (!place.Key || token.Text[0] == '"');
+      texts.push_back({std::string(place.Before) + token.Text + std::string(place.After), valid});
+    }
+  }
+  return texts;
+}
+
+std::vector<std::string> textsOf(const std::vector<Token>& tokens) {
+  std::vector<std::string> texts;
+  for (const Token& token : tokens) texts.push_back(token.Text);
+  return texts;
+}
+
 class IndexPathTest : public testing::TestWithParam<IndexPath> {
  protected:
   void SetUp() override {
@@ -119,7 +327,8 @@ class IndexPathTest : public testing::TestWithParam<IndexPath> {
 };
 
 TEST_P(IndexPathTest, FindsTheEntriesOfThePortablePath) {
-  for (const std::vector<std::string>& texts : {edgeTexts(), prefixTexts()}) {
+  for (const std::vector<std::string>& texts :
+       {edgeTexts(), prefixTexts(), textsOf(tokenTexts())}) {
     for (const std::string& text : texts) {
       std::string want;
       std::string got;
@@ -131,7 +340,8 @@ TEST_P(IndexPathTest, FindsTheEntriesOfThePortablePath) {
 }
 
 TEST_P(IndexPathTest, ReadsLikeThePortablePath) {
-  for (const std::vector<std::string>& texts : {edgeTexts(), prefixTexts()}) {
+  for (const std::vector<std::string>& texts :
+       {edgeTexts(), prefixTexts(), textsOf(tokenTexts())}) {
     for (const std::string& text : texts) {
       std::string want;
       std::string got;
@@ -149,18 +359,26 @@ INSTANTIATE_TEST_SUITE_P(Paths, IndexPathTest,
                            return std::string(indexPathName(param.param));
                          });
 
-// The reader refuses exactly the texts that the byte-level check finds malformed.
+// The reader refuses exactly the texts that the byte-level check finds malformed, both ways: a
+// text the check accepts gets no syntax error (nor the internal error of a disagreement), and one
+// it refuses gets the check's error, which names the same place. The tokens also say which texts
+// are well-formed, so that a rule both share cannot go wrong unseen.
 TEST(StructuralIndex, RefusesExactlyTheMalformedTexts) {
-  for (const std::vector<std::string>& texts : {edgeTexts(), prefixTexts()}) {
-    for (const std::string& text : texts) {
-      const std::string syntaxError = syntaxErrorOf(text);
-      const base::Result<Root> parsed = Parse(text);
-      if (syntaxError.empty()) {
-        EXPECT_FALSE(parsed.Err.Text.starts_with("syntax error")) << text;
-      } else {
-        EXPECT_EQ(parsed.Err.Text, syntaxError) << text;
-      }
+  const auto refusedAlike = [](const std::string& text) {
+    const std::string syntaxError = syntaxErrorOf(text);
+    const std::string error = Parse(text).Err.Text;
+    const bool refused = error.starts_with("syntax error") || error.starts_with("internal error");
+    EXPECT_EQ(refused, !syntaxError.empty()) << text << "\nreader: " << error;
+    if (!syntaxError.empty()) {
+      EXPECT_EQ(error, syntaxError) << text;
     }
+    return syntaxError.empty();
+  };
+  for (const std::vector<std::string>& texts : {edgeTexts(), prefixTexts()}) {
+    for (const std::string& text : texts) refusedAlike(text);
+  }
+  for (const Token& text : tokenTexts()) {
+    EXPECT_EQ(refusedAlike(text.Text), text.Valid) << text.Text;
   }
 }
 

@@ -94,19 +94,25 @@ TEST(TextGuard, RefusesTextsThatLeaveTheirPlace) {
 // Long texts are looked at several bytes a step: an offending byte is found at every place, and
 // a type text that repeats is looked at again once it differs.
 TEST(TextGuard, FindsTheOffenceAtEveryPlaceOfALongText) {
+  constexpr std::string_view kConsequence = ", which could change the meaning of the Go source";
   for (std::size_t at = 0; at < 21; ++at) {
     std::string json(21, 'a');
     json[at] = '`';
     SCOPED_TRACE(json);
-    EXPECT_NE(checkGoSource(oneField("S", "Name", "string", json)).Text, "");
+    EXPECT_EQ(checkGoSource(oneField("S", "Name", "string", json)).Text,
+              "JSON name \"" + json + "\" of field \"Name\" in struct \"S\" contains \"`\"" +
+                  std::string(kConsequence));
     std::string type(21, 'T');
     type[at] = '\'';
-    EXPECT_NE(checkGoSource(oneField("S", "Name", type, "name")).Text, "");
+    EXPECT_EQ(checkGoSource(oneField("S", "Name", type, "name")).Text,
+              "type \"" + type + "\" of field \"Name\" in struct \"S\" contains \"'\"" +
+                  std::string(kConsequence));
   }
   // Two type texts at one place, the second one byte longer.
   constexpr std::string_view kTypes = "Same;";
   StructMap map = makeMap({{"A", {{"One", "one", kTypes.substr(0, 4)}, {"Two", "two", kTypes}}}});
-  EXPECT_NE(checkGoSource(map).Text, "");
+  EXPECT_EQ(checkGoSource(map).Text, R"(type "Same;" of field "Two" in struct "A" contains ";")" +
+                                         std::string(kConsequence));
 }
 
 // Of several offending texts, the one written first is named: struct by struct, and within a
