@@ -29,11 +29,12 @@ void addTypeAndChildrenToMap(std::uint32_t container, std::string_view name, con
     // The stack is last in, first out: the definitions, pushed last, are visited first.
     if (!schema.Properties.empty()) {
       types.add(at, key, &schema);
-      stack.push_back({types.child(at, false), schema.Properties.begin(), schema.Properties.end()});
+      stack.push_back({types.child(at, MapKind::Properties), schema.Properties.begin(),
+                       schema.Properties.end()});
     }
     if (!schema.Definitions.empty()) {
-      stack.push_back(
-          {types.child(at, true), schema.Definitions.begin(), schema.Definitions.end()});
+      stack.push_back({types.child(at, MapKind::Definitions), schema.Definitions.begin(),
+                       schema.Definitions.end()});
     }
   };
   visit(container, name, *s);

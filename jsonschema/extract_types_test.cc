@@ -176,7 +176,7 @@ TEST(TypeMap, KeepsEveryNameOfAWideContainer) {
   std::vector<std::string> names;
   for (std::size_t i = 0; i < kNames; ++i) names.push_back("t" + std::to_string(i));
   TypeMap types;
-  const std::uint32_t container = types.child(TypeMap::kRootContainer, true);
+  const std::uint32_t container = types.child(TypeMap::kRootContainer, MapKind::Definitions);
   for (std::size_t i = 0; i < kNames; ++i) types.add(container, names[i], &first[i]);
   for (std::size_t i = 0; i < kNames; i += 3) types.add(container, names[i], &second[i]);
   types.finish();

@@ -68,7 +68,7 @@ const char* targetName(Target target) {
 struct EntryRun {
   std::uint32_t Begin;
   std::uint32_t End;
-  bool Properties;
+  MapKind Map;
 };
 
 // One open record, and the map object of it that is open above it, if any: a map's members are
@@ -77,11 +77,11 @@ struct Frame {
   Schema* Filled = nullptr;              // made when the first field is written
   std::uint32_t ScratchBegin = 0;        // first scratch entry above it; its own entry is below
   std::uint32_t RunBegin = 0;            // first run of its maps
-  std::uint32_t DropBefore[2] = {0, 0};  // a null for the map dropped its earlier runs
+  std::uint32_t DropBefore[2] = {0, 0};  // by MapKind: a null for the map dropped its earlier runs
   std::uint32_t MapBegin = 0;            // the open map's first scratch entry
   bool IsRoot = false;                   // the Root itself
   bool InMap = false;                    // a map object of it is open
-  bool MapProperties = false;            // the open map is "properties", not "definitions"
+  MapKind Map = MapKind::Definitions;    // which map is open, when one is
   std::uint8_t Shared = 0;               // the shared record in kShared that holds all it has
 };
 
@@ -186,13 +186,13 @@ class Reader {
 
   // The record half: frames, texts and maps.
   void openRecord(std::string_view key);
-  void openMap(bool properties);
+  void openMap(MapKind map);
   bool closeFrame();
   void finishRecord(Frame record);
   Schema& targetOf(Frame& frame);
   void storeText(Frame& frame, Field field, std::string_view value);
   bool mismatch(Target target, std::string_view key, const char* at);
-  void noteNullEntry(std::string_view key, bool properties);
+  void noteNullEntry(std::string_view key, MapKind map);
   std::string_view storedString(std::string_view raw, bool plain);
   std::string_view memberKey(std::string_view raw, bool plain);
 
@@ -331,7 +331,7 @@ bool Reader::mapValue(std::string_view key, const char* at, Position& next) {
   }
   if (*at == 'n') {
     if (!scalar(at)) return false;
-    noteNullEntry(key, frames_.back().MapProperties);
+    noteNullEntry(key, frames_.back().Map);
     return true;
   }
   return mismatch(Target::Schema, key, at);
@@ -346,15 +346,15 @@ bool Reader::recordValue(Field field, std::string_view key, const char* at, Posi
       return skipValue(at);
     case Field::Definitions:
     case Field::Properties: {
-      const bool properties = field == Field::Properties;
+      const MapKind map = field == Field::Properties ? MapKind::Properties : MapKind::Definitions;
       if (*at == '{') {
-        openMap(properties);
+        openMap(map);
         next = Position::ObjectBegin;
         return true;
       }
       if (*at == 'n') {
         if (!scalar(at)) return false;
-        frame.DropBefore[properties] = count32(runs_.size());
+        frame.DropBefore[static_cast<std::size_t>(map)] = count32(runs_.size());
         return true;
       }
       return mismatch(Target::Map, key, at);
@@ -384,10 +384,10 @@ void Reader::openRecord(std::string_view key) {
   frames_.push_back(record);
 }
 
-void Reader::openMap(bool properties) {
+void Reader::openMap(MapKind map) {
   Frame& record = frames_.back();
   record.InMap = true;
-  record.MapProperties = properties;
+  record.Map = map;
   record.MapBegin = count32(scratch_.size());
 }
 
@@ -497,7 +497,7 @@ bool Reader::closeFrame() {
   Frame& top = frames_.back();
   if (top.InMap) {
     top.InMap = false;
-    runs_.push_back({top.MapBegin, count32(scratch_.size()), top.MapProperties});
+    runs_.push_back({top.MapBegin, count32(scratch_.size()), top.Map});
     return false;
   }
   const Frame record = top;
@@ -528,13 +528,13 @@ constexpr auto keyOfEntry = [](const Entry& entry) { return entry.Key; };
 // sorted byte-wise by key, keeping the last of equal keys in text order.
 void Reader::finishRecord(Frame record) {
   for (int map = 0; map < 2; ++map) {
-    bool properties = map == 1;
+    const auto kind = static_cast<MapKind>(map);
     std::size_t first = std::max(record.RunBegin, record.DropBefore[map]);
     std::size_t count = 0;
     std::size_t runs = 0;
     const EntryRun* only = nullptr;
     for (std::size_t s = first; s < runs_.size(); ++s) {
-      if (runs_[s].Properties != properties) continue;
+      if (runs_[s].Map != kind) continue;
       count += runs_[s].End - runs_[s].Begin;
       only = &runs_[s];
       ++runs;
@@ -556,7 +556,7 @@ void Reader::finishRecord(Frame record) {
       Entry* at = entries;
       for (std::size_t s = first; s < runs_.size(); ++s) {
         const EntryRun& run = runs_[s];
-        if (run.Properties != properties) continue;
+        if (run.Map != kind) continue;
         at = std::copy(scratch_.begin() + static_cast<std::ptrdiff_t>(run.Begin),
                        scratch_.begin() + static_cast<std::ptrdiff_t>(run.End), at);
       }
@@ -566,7 +566,8 @@ void Reader::finishRecord(Frame record) {
       }
     }
     Schema& target = targetOf(record);
-    (properties ? target.Properties : target.Definitions) = SchemaMap{entries, kept};
+    (kind == MapKind::Properties ? target.Properties : target.Definitions) =
+        SchemaMap{entries, kept};
   }
   scratch_.resize(record.ScratchBegin);
   runs_.resize(record.RunBegin);
@@ -606,10 +607,11 @@ bool Reader::mismatch(Target target, std::string_view key, const char* at) {
   return true;
 }
 
-void Reader::noteNullEntry(std::string_view key, bool properties) {
+void Reader::noteNullEntry(std::string_view key, MapKind map) {
   if (!nullEntry_.empty()) return;
-  nullEntry_ = std::string("the ") + (properties ? "\"properties\"" : "\"definitions\"") +
-               " entry " + base::quoteText(key) + " is null, not a schema";
+  nullEntry_ = std::string("the ") +
+               (map == MapKind::Properties ? "\"properties\"" : "\"definitions\"") + " entry " +
+               base::quoteText(key) + " is null, not a schema";
 }
 
 // A string that is kept: a view into the text when it needs no decoding, else a decoded copy.

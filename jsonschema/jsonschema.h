@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string_view>
 
@@ -12,6 +13,10 @@ namespace jsonschema {
 
 struct Schema;
 class TypeMap;
+
+// Which of a schema's two maps: "definitions" or "properties". The values index the arrays that
+// hold something per map.
+enum class MapKind : std::uint8_t { Definitions = 0, Properties = 1 };
 
 // One entry of a "definitions" or "properties" object: its decoded key and its schema.
 struct Entry {

@@ -88,8 +88,8 @@ std::uint32_t hashOf(std::uint32_t container, std::string_view name) {
 
 TypeMap::TypeMap() { nodes_.push_back({0, {kNoNode, kNoNode}}); }
 
-std::uint32_t TypeMap::child(std::uint32_t container, bool definitions) {
-  const int level = definitions ? 0 : 1;
+std::uint32_t TypeMap::child(std::uint32_t container, MapKind map) {
+  const auto level = static_cast<std::size_t>(map);
   if (nodes_[container].Children[level] == kNoNode) {
     const auto created = static_cast<std::uint32_t>(nodes_.size());
     nodes_.push_back({container, {kNoNode, kNoNode}});
@@ -101,7 +101,7 @@ std::uint32_t TypeMap::child(std::uint32_t container, bool definitions) {
 void TypeMap::add(std::uint32_t container, std::string_view name, const Schema* schema) {
   // A name that begins with a level of its own ("properties/x") belongs one level down.
   for (int level; (level = leadingLevel(name)) >= 0;) {
-    container = child(container, level == 0);
+    container = child(container, static_cast<MapKind>(level));
     name.remove_prefix(kSegmentPrefixes[level].size());
   }
   const TypePath path{container, name};

@@ -39,7 +39,7 @@ class TypeMap {
   std::string text(const TypePath& path) const;
 
   // Building, used by ExtractTypes: the container path one level below `container`.
-  std::uint32_t child(std::uint32_t container, bool definitions);
+  std::uint32_t child(std::uint32_t container, MapKind map);
   // Files `schema` under the path; a later add under an equal path replaces the schema.
   void add(std::uint32_t container, std::string_view name, const Schema* schema);
   // Sorts the entries; called once when every path has been added.
@@ -50,7 +50,7 @@ class TypeMap {
  private:
   struct Node {
     std::uint32_t Parent;
-    std::uint32_t Children[2];  // [0] "/definitions", [1] "/properties"; 0 when absent
+    std::uint32_t Children[2];  // by MapKind: "/definitions", "/properties"; 0 when absent
   };
 
   std::size_t slotOf(std::uint32_t hash, const TypePath& path) const;
