@@ -15,51 +15,17 @@
 
 #include "base/byte_order.h"
 #include "base/byte_sort.h"
-#include "base/quote.h"
 #include "base/word_bytes.h"
 #include "jsonschema/char_class.h"
 #include "jsonschema/json_grammar.h"
 #include "jsonschema/json_scanner.h"
 #include "jsonschema/key_match.h"
+#include "jsonschema/messages.h"
 #include "jsonschema/structural_index.h"
 #include "jsonschema/utf8.h"
 
 namespace jsonschema {
 namespace {
-
-enum class Kind : std::uint8_t { String, Number, Boolean, Array, Object };
-
-const char* kindName(Kind kind) {
-  switch (kind) {
-    case Kind::String:
-      return "string";
-    case Kind::Number:
-      return "number";
-    case Kind::Boolean:
-      return "boolean";
-    case Kind::Array:
-      return "array";
-    case Kind::Object:
-      return "object";
-  }
-  return "";
-}
-
-enum class Target : std::uint8_t { Text, Map, Schema, Root };
-
-const char* targetName(Target target) {
-  switch (target) {
-    case Target::Text:
-      return "a text";
-    case Target::Map:
-      return "a map";
-    case Target::Schema:
-      return "a schema";
-    case Target::Root:
-      return "the root";
-  }
-  return "";
-}
 
 // Counts of entries and runs are 32 bits, as in the type map: every entry takes at least six
 // bytes of text and is filed there too.
@@ -191,7 +157,7 @@ class Reader {
   void finishRecord(Frame record);
   Schema& targetOf(Frame& frame);
   void storeText(Frame& frame, Field field, std::string_view value);
-  bool mismatch(Target target, std::string_view key, const char* at);
+  bool mismatch(ReadTarget target, std::string_view key, const char* at);
   void noteNullEntry(std::string_view key, MapKind map);
   std::string_view storedString(std::string_view raw, bool plain);
   std::string_view memberKey(std::string_view raw, bool plain);
@@ -239,7 +205,7 @@ ReadResult Reader::read() {
   } else if (*at == 'n') {
     ok = scalar(at);  // a null leaves the Root empty
   } else {
-    ok = mismatch(Target::Root, {}, at);
+    ok = mismatch(ReadTarget::Root, {}, at);
   }
   ok = ok && index_.next() == StructuralIndex::endMark() && !index_.malformed();
   if (!ok) return {refusedTextError(text_), {}};
@@ -334,7 +300,7 @@ bool Reader::mapValue(std::string_view key, const char* at, Position& next) {
     noteNullEntry(key, frames_.back().Map);
     return true;
   }
-  return mismatch(Target::Schema, key, at);
+  return mismatch(ReadTarget::Schema, key, at);
 }
 
 // A member of a record, which selects `field`: a kept text, a map, or a value that is read past.
@@ -357,7 +323,7 @@ bool Reader::recordValue(Field field, std::string_view key, const char* at, Posi
         frame.DropBefore[static_cast<std::size_t>(map)] = count32(runs_.size());
         return true;
       }
-      return mismatch(Target::Map, key, at);
+      return mismatch(ReadTarget::Map, key, at);
     }
     default:
       break;
@@ -373,7 +339,7 @@ bool Reader::recordValue(Field field, std::string_view key, const char* at, Posi
     return true;
   }
   if (*at == 'n') return scalar(at);  // a null leaves the text as it was
-  return mismatch(Target::Text, key, at);
+  return mismatch(ReadTarget::Text, key, at);
 }
 
 void Reader::openRecord(std::string_view key) {
@@ -578,40 +544,36 @@ void Reader::finishRecord(Frame record) {
 }
 
 // Notes a value of the wrong kind at `at` and reads past it. A number ends the filling.
-bool Reader::mismatch(Target target, std::string_view key, const char* at) {
-  Kind kind;
+bool Reader::mismatch(ReadTarget target, std::string_view key, const char* at) {
+  ValueKind kind;
   switch (*at) {
     case '"':
-      kind = Kind::String;
+      kind = ValueKind::String;
       break;
     case '{':
-      kind = Kind::Object;
+      kind = ValueKind::Object;
       break;
     case '[':
-      kind = Kind::Array;
+      kind = ValueKind::Array;
       break;
     case 't':
     case 'f':
-      kind = Kind::Boolean;
+      kind = ValueKind::Boolean;
       break;
     default:
       if (*at != '-' && !isDigit(*at)) return false;
-      kind = Kind::Number;
+      kind = ValueKind::Number;
   }
   if (!skipValue(at)) return false;
-  if (kind != Kind::Number && !typeError_.empty()) return true;
-  typeError_ = std::string("type error: cannot read a JSON ") + kindName(kind) + " into " +
-               targetName(target);
-  if (target != Target::Root) typeError_ += " (key " + base::quoteText(key) + ")";
-  if (kind == Kind::Number) numberMismatch_ = true;
+  if (kind != ValueKind::Number && !typeError_.empty()) return true;
+  typeError_ = typeErrorText(kind, target, key);
+  if (kind == ValueKind::Number) numberMismatch_ = true;
   return true;
 }
 
 void Reader::noteNullEntry(std::string_view key, MapKind map) {
   if (!nullEntry_.empty()) return;
-  nullEntry_ = std::string("the ") +
-               (map == MapKind::Properties ? "\"properties\"" : "\"definitions\"") + " entry " +
-               base::quoteText(key) + " is null, not a schema";
+  nullEntry_ = nullEntryText(map, key);
 }
 
 // A string that is kept: a view into the text when it needs no decoding, else a decoded copy.
@@ -642,9 +604,7 @@ std::string_view Reader::memberKey(std::string_view raw, bool plain) {
 
 base::Error refusedTextError(std::string_view text) {
   std::string syntaxError = syntaxErrorOf(text);
-  if (syntaxError.empty()) {
-    return {"internal error: the reader refused a text that the syntax check finds well-formed"};
-  }
+  if (syntaxError.empty()) return {checksDisagreeText()};
   return {std::move(syntaxError)};
 }
 

@@ -1,80 +1,17 @@
-// The byte-level check of JSON text and the wording of syntax errors.
+// The byte-level check of JSON text, which finds where a syntax error is.
 #include "jsonschema/json_scanner.h"
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
-#include "base/ascii.h"
 #include "jsonschema/char_class.h"
 #include "jsonschema/json_grammar.h"
+#include "jsonschema/messages.h"
 #include "jsonschema/text_position.h"
 
 namespace jsonschema {
 namespace {
-
-// Where in the grammar the check stood when the text went wrong.
-enum class Place : std::uint8_t {
-  ValueStart,
-  ObjectKey,
-  AfterKey,
-  AfterMember,
-  AfterElement,
-  InString,
-  InEscape,
-  InUnicodeEscape,
-  InNumber,
-  InLiteral,
-  AfterTopLevel,
-};
-
-std::string placeText(Place place, std::string_view literal) {
-  switch (place) {
-    case Place::ValueStart:
-      return "looking for the beginning of a value";
-    case Place::ObjectKey:
-      return "looking for the beginning of an object key string";
-    case Place::AfterKey:
-      return "after an object key (expecting ':')";
-    case Place::AfterMember:
-      return "after an object member (expecting ',' or '}')";
-    case Place::AfterElement:
-      return "after an array element (expecting ',' or ']')";
-    case Place::InString:
-      return "in a string literal";
-    case Place::InEscape:
-      return "in a string escape code";
-    case Place::InUnicodeEscape:
-      return "in a \\u hexadecimal character escape";
-    case Place::InNumber:
-      return "in a numeric literal";
-    case Place::InLiteral:
-      return "in the literal " + std::string(literal);
-    case Place::AfterTopLevel:
-      return "after the top-level value";
-  }
-  return {};
-}
-
-// A byte as a message shows it: 'x', or an escape for anything that is not printable ASCII.
-std::string describeByte(char c) {
-  unsigned char b = byteOf(c);
-  switch (c) {
-    case '\'':
-      return "'\\''";
-    case '\\':
-      return "'\\\\'";
-    case '\n':
-      return "'\\n'";
-    case '\r':
-      return "'\\r'";
-    case '\t':
-      return "'\\t'";
-    default:
-      break;
-  }
-  if (b >= 0x20 && b < 0x7F) return std::string{'\'', c, '\''};
-  return std::string{"'\\x"} + base::kUpperHexDigits[b >> 4] + base::kUpperHexDigits[b & 0xF] + "'";
-}
 
 // Walks a JSON text with a position that only moves forward. Every check fails with the syntax
 // error that names the first offending byte (or the early end) and its place; open containers
@@ -89,7 +26,7 @@ class JsonScanner {
     skipWhitespace();
     if (!skipOpen()) return false;
     skipWhitespace();
-    return p_ == end_ || failAt(p_, Place::AfterTopLevel);
+    return p_ == end_ || failAt(p_, SyntaxPlace::AfterTopLevel);
   }
 
   std::string syntaxError_;
@@ -121,7 +58,7 @@ class JsonScanner {
   bool checkEscape();
   bool readLiteral(std::string_view literal);
   bool skipNumber();
-  [[gnu::cold]] bool failAt(const char* at, Place place, std::string_view literal = {});
+  [[gnu::cold]] bool failAt(const char* at, SyntaxPlace place, std::string_view literal = {});
 
   std::string_view text_;
   const char* p_;
@@ -137,13 +74,10 @@ std::string syntaxErrorOf(std::string_view text) {
   return std::move(scanner.syntaxError_);
 }
 
-bool JsonScanner::failAt(const char* at, Place place, std::string_view literal) {
+bool JsonScanner::failAt(const char* at, SyntaxPlace place, std::string_view literal) {
   TextPosition position = positionOf(text_, static_cast<std::size_t>(at - text_.data()));
-  syntaxError_ = "syntax error at line " + std::to_string(position.Line) + ", column " +
-                 std::to_string(position.Column) + ": " +
-                 (at == end_ ? std::string("unexpected end of input")
-                             : "invalid character " + describeByte(*at)) +
-                 " " + placeText(place, literal);
+  syntaxError_ = syntaxErrorText(position, at == end_ ? std::nullopt : std::optional<char>(*at),
+                                 place, literal);
   return false;
 }
 
@@ -152,7 +86,7 @@ bool JsonScanner::skipOpen() {
   bool needValue = true;
   for (;;) {
     if (needValue) {
-      if (p_ == end_) return failAt(p_, Place::ValueStart);
+      if (p_ == end_) return failAt(p_, SyntaxPlace::ValueStart);
       switch (*p_) {
         case '"': {
           if (!skipString()) return false;
@@ -187,7 +121,7 @@ bool JsonScanner::skipOpen() {
           if (!readLiteral("null")) return false;
           break;
         default:
-          if (*p_ != '-' && !isDigit(*p_)) return failAt(p_, Place::ValueStart);
+          if (*p_ != '-' && !isDigit(*p_)) return failAt(p_, SyntaxPlace::ValueStart);
           if (!skipNumber()) return false;
       }
     }
@@ -196,7 +130,7 @@ bool JsonScanner::skipOpen() {
     for (;;) {
       if (containers_.empty()) return true;
       bool inObject = containers_.back() == '{';
-      Place place = inObject ? Place::AfterMember : Place::AfterElement;
+      SyntaxPlace place = inObject ? SyntaxPlace::AfterMember : SyntaxPlace::AfterElement;
       skipWhitespace();
       if (p_ == end_) return failAt(p_, place);
       if (*p_ == (inObject ? '}' : ']')) {
@@ -214,10 +148,10 @@ bool JsonScanner::skipOpen() {
 }
 
 bool JsonScanner::skipKeyAndColon() {
-  if (p_ == end_ || *p_ != '"') return failAt(p_, Place::ObjectKey);
+  if (p_ == end_ || *p_ != '"') return failAt(p_, SyntaxPlace::ObjectKey);
   if (!skipString()) return false;
   skipWhitespace();
-  if (p_ == end_ || *p_ != ':') return failAt(p_, Place::AfterKey);
+  if (p_ == end_ || *p_ != ':') return failAt(p_, SyntaxPlace::AfterKey);
   ++p_;
   skipWhitespace();
   return true;
@@ -227,12 +161,12 @@ bool JsonScanner::skipKeyAndColon() {
 bool JsonScanner::skipStringRest() {
   bool nonASCII = false;
   for (;;) {
-    if (p_ == end_) return failAt(p_, Place::InString);
+    if (p_ == end_) return failAt(p_, SyntaxPlace::InString);
     if (*p_ == '"') {
       ++p_;
       return true;
     }
-    if (*p_ != '\\') return failAt(p_, Place::InString);  // a control byte
+    if (*p_ != '\\') return failAt(p_, SyntaxPlace::InString);  // a control byte
     if (!checkEscape()) return false;
     p_ = findStringStop(p_, end_, nonASCII);
   }
@@ -241,21 +175,23 @@ bool JsonScanner::skipStringRest() {
 bool JsonScanner::checkEscape() {
   const char* e = p_ + 1;
   const TokenStop stop = escapeStop(e, end_);
-  if (!stop.Whole) return failAt(stop.At, stop.At == e ? Place::InEscape : Place::InUnicodeEscape);
+  if (!stop.Whole) {
+    return failAt(stop.At, stop.At == e ? SyntaxPlace::InEscape : SyntaxPlace::InUnicodeEscape);
+  }
   p_ = stop.At;
   return true;
 }
 
 bool JsonScanner::skipNumber() {
   const TokenStop stop = numberStop(p_, end_);
-  if (!stop.Whole) return failAt(stop.At, Place::InNumber);
+  if (!stop.Whole) return failAt(stop.At, SyntaxPlace::InNumber);
   p_ = stop.At;
   return true;
 }
 
 bool JsonScanner::readLiteral(std::string_view literal) {
   const TokenStop stop = literalStop(p_, end_, literal);
-  if (!stop.Whole) return failAt(stop.At, Place::InLiteral, literal);
+  if (!stop.Whole) return failAt(stop.At, SyntaxPlace::InLiteral, literal);
   p_ = stop.At;
   return true;
 }

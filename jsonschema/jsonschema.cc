@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "jsonschema/json_reader.h"
+#include "jsonschema/messages.h"
 
 namespace jsonschema {
 
@@ -17,7 +18,7 @@ base::Result<Root> Parse(std::string_view text) {
   if (read.Err) {
     result.Err = std::move(read.Err);
   } else if (root.SchemaType.empty()) {
-    result.Err.Text = "JSON schema must have a $schema key";
+    result.Err.Text = missingSchemaText();
   } else if (read.NullEntry) {
     result.Err = std::move(read.NullEntry);
   }
