@@ -142,8 +142,9 @@ class Reader {
   ReadResult read();
 
  private:
-  // The grammar of the objects that fill records and maps.
-  bool fillObjects();
+  // The grammar of the objects that fill records and maps. The loop is kept out of read(): inlined
+  // there, it compiles to more instructions per member.
+  [[gnu::noinline]] bool fillObjects();
   bool member(const char* at, Position& next);
   bool recordValue(Field field, std::string_view key, const char* at, Position& next);
   bool mapValue(std::string_view key, const char* at, Position& next);
