@@ -9,11 +9,15 @@
 
 #include "base/byte_order.h"
 #include "base/byte_sort.h"
+#include "base/fetch_ahead.h"
 #include "naming.h"
 
 namespace schemastruct {
 namespace {
 
+using base::fetch;
+using base::fetchBytes;
+using base::kFetchAhead;
 using jsonschema::Schema;
 using jsonschema::SchemaMap;
 using jsonschema::TypeEntry;
@@ -50,10 +54,6 @@ struct Context {
   base::Arena& Names;
 };
 
-// How many entries or properties ahead their records and texts are fetched: on large documents
-// the texts and records are views into memory that has long left the cache.
-constexpr std::size_t kFetchAhead = 8;
-
 // The struct names of the entries, written one after another straight into `names`. A name is
 // never longer than its path's name, unless it is kRootName, so room for the longer of the two
 // per entry is enough; what is left over is given back.
@@ -66,7 +66,7 @@ EntryNames writeEntryNames(const std::vector<TypeEntry>& entries, base::Arena& n
   std::size_t end = 0;
   for (std::size_t i = 0; i < entries.size(); ++i) {
     if (i + kFetchAhead < entries.size()) {
-      __builtin_prefetch(entries[i + kFetchAhead].Path.Name.data());
+      fetch(entries[i + kFetchAhead].Path.Name.data());
     }
     const std::string_view name = writeStructName(entries[i].Path.Name, text + end);
     if (name.data() != text + end) std::copy(name.begin(), name.end(), text + end);
@@ -103,22 +103,12 @@ std::string_view getType(std::string_view fieldName, const Schema& fieldSchema,
   return goTypeOf(fieldSchema.Type);
 }
 
-// The fetch helpers have no effect that the compiler can see, so a call to one that is not
-// inlined is dropped whole; hence they are always inlined.
-
-// Fetches the cache lines of `size` bytes at `at`.
-[[gnu::always_inline]] inline void fetchBytes(const void* at, std::size_t size) {
-  const char* const bytes = static_cast<const char*>(at);
-  for (std::size_t offset = 0; offset < size; offset += 64) __builtin_prefetch(bytes + offset);
-  if (size > 0) __builtin_prefetch(bytes + size - 1);
-}
-
 // Fetches the first and the last cache line of `text`: most texts are short, and one in several
 // crosses a line.
 [[gnu::always_inline]] inline void fetchEnds(std::string_view text) {
   if (text.empty()) return;
-  __builtin_prefetch(text.data());
-  __builtin_prefetch(text.data() + text.size() - 1);
+  fetch(text.data());
+  fetch(text.data() + text.size() - 1);
 }
 
 // What building a property reads first: its key and its schema.
@@ -129,15 +119,19 @@ std::string_view getType(std::string_view fieldName, const Schema& fieldSchema,
 
 // Fetches the records of the structs to be built next, each a step further down the chain for a
 // nearer struct: the type entry, its schema's properties, their entries, and the first
-// properties' keys and schemas.
+// properties' keys and schemas. Each stage reads what the one before fetched, so the stages are
+// spread over the distance.
 [[gnu::always_inline]] inline void fetchAhead(const std::vector<TypeEntry>& entries,
                                               const std::vector<std::uint32_t>& order,
                                               std::size_t at) {
+  constexpr std::size_t kEntry = kFetchAhead + kFetchAhead / 2;
+  constexpr std::size_t kMap = kFetchAhead;
+  constexpr std::size_t kEntries = kFetchAhead / 2;
   const std::size_t size = order.size();
-  if (at + 12 < size) __builtin_prefetch(&entries[order[at + 12]]);
-  if (at + 8 < size) fetchBytes(&entries[order[at + 8]].Value->Properties, sizeof(SchemaMap));
-  if (at + 4 < size) {
-    const SchemaMap& later = entries[order[at + 4]].Value->Properties;
+  if (at + kEntry < size) fetch(&entries[order[at + kEntry]]);
+  if (at + kMap < size) fetchBytes(&entries[order[at + kMap]].Value->Properties, sizeof(SchemaMap));
+  if (at + kEntries < size) {
+    const SchemaMap& later = entries[order[at + kEntries]].Value->Properties;
     fetchBytes(later.Data, std::min(later.Size, 2 * kFetchAhead) * sizeof(jsonschema::Entry));
   }
   if (at + 1 < size) {
@@ -154,7 +148,7 @@ std::span<Field> getFields(const SchemaMap& properties, const Context& context,
   // Properties come sorted by key, one per key.
   for (const jsonschema::Entry& property : properties) {
     const auto left = static_cast<std::size_t>(properties.end() - &property);
-    if (left > 2 * kFetchAhead) __builtin_prefetch(&property + 2 * kFetchAhead);
+    if (left > 2 * kFetchAhead) fetch(&property + 2 * kFetchAhead);
     if (left > kFetchAhead) fetchProperty(*(&property + kFetchAhead));
     const std::string_view name = golangNameIn(property.Key, context.Names);
     all.push_back({name, property.Key, getType(name, *property.Value, context)});
@@ -215,7 +209,7 @@ StructMap Generator::CreateStructs() const {
 
   std::size_t fieldCount = 0;
   for (std::size_t at = 0; at < winners; ++at) {
-    if (at + 2 * kFetchAhead < winners) __builtin_prefetch(&entries[order[at + 2 * kFetchAhead]]);
+    if (at + 2 * kFetchAhead < winners) fetch(&entries[order[at + 2 * kFetchAhead]]);
     if (at + kFetchAhead < winners) {
       fetchBytes(&entries[order[at + kFetchAhead]].Value->Properties, sizeof(SchemaMap));
     }

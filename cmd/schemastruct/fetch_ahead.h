@@ -3,24 +3,22 @@
 
 #include <cstddef>
 
+#include "base/fetch_ahead.h"
 #include "generator.h"
 
 namespace schemastruct {
 
-// How many fields ahead of a walk their texts are fetched.
-inline constexpr std::size_t kFieldFetchAhead = 16;
-
-// Fetches the texts of the field kFieldFetchAhead places after `field`, one of the AllFields of
-// `structs`, where fields lie in output order: on large documents the texts, views into the
-// input, have long left the cache by the time they are read. Always inlined, since a call that
-// only fetches has no effect the compiler can see, and it would drop it.
+// Fetches the texts of the field twice the fetch distance after `field`, one of the AllFields of
+// `structs`, where fields lie in output order: the texts are views into the input, and a step of
+// the name check or the writer costs less than one of struct building, so the fetch goes further.
 [[gnu::always_inline]] inline void fetchFieldsAhead(const StructMap& structs, const Field& field) {
-  const auto ahead = static_cast<std::size_t>(&field - structs.AllFields.data()) + kFieldFetchAhead;
+  const auto ahead =
+      static_cast<std::size_t>(&field - structs.AllFields.data()) + 2 * base::kFetchAhead;
   if (ahead >= structs.AllFields.size()) return;
   const Field& later = structs.AllFields[ahead];
-  __builtin_prefetch(later.Name.data());
-  __builtin_prefetch(later.Type.data());
-  __builtin_prefetch(later.JSONName.data());
+  base::fetch(later.Name.data());
+  base::fetch(later.Type.data());
+  base::fetch(later.JSONName.data());
 }
 
 }  // namespace schemastruct
