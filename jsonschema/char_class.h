@@ -56,12 +56,9 @@ inline unsigned char byteOf(char c) { return static_cast<unsigned char>(c); }
 // The byte-at-a-time forms of findStringStop and findNonWhitespace: the whole scan where there is
 // no SSE2, and the tail of the vector scan where there is. A test holds both forms to the same
 // answers.
-inline const char* findStringStopScalar(const char* p, const char* end, bool& nonASCII) {
-  for (; p < end; ++p) {
-    if (kStringStop[byteOf(*p)]) return p;
-    if (byteOf(*p) >= 0x80) nonASCII = true;
-  }
-  return end;
+inline const char* findStringStopScalar(const char* p, const char* end) {
+  while (p < end && !kStringStop[byteOf(*p)]) ++p;
+  return p;
 }
 
 inline const char* findNonWhitespaceScalar(const char* p, const char* end) {
@@ -69,11 +66,10 @@ inline const char* findNonWhitespaceScalar(const char* p, const char* end) {
   return p;
 }
 
-// The first byte in [p, end) that stops a plain string run, or end. `nonASCII` is set when a byte
-// of 0x80 or more was passed over, so the caller knows whether the run needs a UTF-8 check. After
-// a failed read the syntax check scans the text with this and findNonWhitespace up to the fault:
-// 16 bytes a step bring a failed read of 100 MB from 326 to 245 ms.
-inline const char* findStringStop(const char* p, const char* end, bool& nonASCII) {
+// The first byte in [p, end) that stops a plain string run, or end. After a failed read the syntax
+// check scans the text with this and findNonWhitespace up to the fault: 16 bytes a step bring a
+// failed read of 100 MB from 326 to 245 ms.
+inline const char* findStringStop(const char* p, const char* end) {
 #if defined(__SSE2__)
   const __m128i quote = _mm_set1_epi8('"');
   const __m128i backslash = _mm_set1_epi8('\\');
@@ -85,17 +81,11 @@ inline const char* findStringStop(const char* p, const char* end, bool& nonASCII
         _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(chunk, quote), _mm_cmpeq_epi8(chunk, backslash)),
                      _mm_cmpeq_epi8(_mm_max_epu8(chunk, controlMax), controlMax));
     unsigned stopMask = static_cast<unsigned>(_mm_movemask_epi8(stops));
-    unsigned highMask = static_cast<unsigned>(_mm_movemask_epi8(chunk));
-    if (stopMask != 0) {
-      unsigned before = (stopMask & (0u - stopMask)) - 1;  // bits below the first stop
-      if (highMask & before) nonASCII = true;
-      return p + __builtin_ctz(stopMask);
-    }
-    if (highMask != 0) nonASCII = true;
+    if (stopMask != 0) return p + __builtin_ctz(stopMask);
     p += 16;
   }
 #endif
-  return findStringStopScalar(p, end, nonASCII);
+  return findStringStopScalar(p, end);
 }
 
 // The first byte in [p, end) that is not JSON whitespace, or end.

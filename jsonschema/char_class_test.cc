@@ -1,6 +1,5 @@
 // The string and whitespace scans of the syntax check: the 16-byte form must stop where the
-// byte-at-a-time form stops, and report bytes of 0x80 or more alike, wherever in a block or in
-// the tail the byte that matters lies.
+// byte-at-a-time form stops, wherever in a block or in the tail the byte that matters lies.
 #include "jsonschema/char_class.h"
 
 #include <gtest/gtest.h>
@@ -18,13 +17,10 @@ void expectStringStopsAgree(const std::string& text, std::string_view what) {
   for (std::size_t from = 0; from <= text.size(); ++from) {
     const char* begin = text.data() + from;
     const char* end = text.data() + text.size();
-    bool vectorHigh = false;
-    bool scalarHigh = false;
-    const char* vectorStop = findStringStop(begin, end, vectorHigh);
-    const char* scalarStop = findStringStopScalar(begin, end, scalarHigh);
+    const char* vectorStop = findStringStop(begin, end);
+    const char* scalarStop = findStringStopScalar(begin, end);
     ASSERT_EQ(vectorStop - text.data(), scalarStop - text.data())
         << what << ", length " << text.size() << ", from " << from;
-    ASSERT_EQ(vectorHigh, scalarHigh) << what << ", length " << text.size() << ", from " << from;
   }
 }
 
@@ -44,7 +40,7 @@ TEST(CharClass, StringStopAgreesWithTheScalarScan) {
         std::string text(size, 'a');
         text[at] = row.stop;
         expectStringStopsAgree(text, row.name);
-        // A high byte before or after the stop: only one passed over counts.
+        // A high byte before or after the stop, which the vector compare must not take for one.
         for (std::size_t high : {std::size_t{0}, at / 2, size - 1}) {
           if (high == at) continue;
           std::string withHigh = text;

@@ -43,8 +43,7 @@ class JsonScanner {
   // Reads past the string literal at p_, checking it.
   bool skipString() {
     ++p_;
-    bool nonASCII = false;
-    p_ = findStringStop(p_, end_, nonASCII);
+    p_ = findStringStop(p_, end_);
     if (p_ < end_ && *p_ == '"') [[likely]] {
       ++p_;
       return true;
@@ -159,7 +158,6 @@ bool JsonScanner::skipKeyAndColon() {
 
 // The rest of a string literal after its first plain run stopped at something else than a quote.
 bool JsonScanner::skipStringRest() {
-  bool nonASCII = false;
   for (;;) {
     if (p_ == end_) return failAt(p_, SyntaxPlace::InString);
     if (*p_ == '"') {
@@ -168,7 +166,7 @@ bool JsonScanner::skipStringRest() {
     }
     if (*p_ != '\\') return failAt(p_, SyntaxPlace::InString);  // a control byte
     if (!checkEscape()) return false;
-    p_ = findStringStop(p_, end_, nonASCII);
+    p_ = findStringStop(p_, end_);
   }
 }
 
