@@ -36,8 +36,9 @@ const schema = schemaView($("schema"), (isPaste) => {
 });
 const output = outputView($("output"));
 
+// The bytes a run is given; the page keeps them, and the worker gets a copy.
 function schemaBytes() {
-  return fileBytes ? fileBytes.slice() : encoder.encode(schema.state.doc.toString());
+  return fileBytes ?? encoder.encode(schema.state.doc.toString());
 }
 
 function schedule(delayMs) {

@@ -9,13 +9,15 @@ import {
   ConsoleStdout,
 } from "@bjorn3/browser_wasi_shim";
 
-export const schemaPath = "/schema.json";
+import { stoppedResult } from "./stopped_result.js";
+
+const schemaPath = "/schema.json";
 
 const encoder = new TextEncoder();
 
 // The arguments the page passes: "-p=" takes the rest of the argument as it is, whatever it
 // begins with, and an empty package field leaves the tool's own default.
-export function toolArguments(packageName) {
+function toolArguments(packageName) {
   const args = ["schemastruct", "-i", schemaPath];
   if (packageName !== "") args.push("-p=" + packageName);
   return args;
@@ -58,8 +60,7 @@ function argumentSizesInBytes(wasi) {
 }
 
 // run(module, schemaBytes, packageName) returns { status, stdout, stderr }: the exit status and
-// the two streams' bytes. A trap in the module (it never traps on any input we know of) is
-// returned as status -1 with its message on stderr, so the page shows it instead of hanging.
+// the two streams' bytes, or stoppedResult for a trap.
 export async function run(module, schema, packageName) {
   const stdout = collector();
   const stderr = collector();
@@ -81,11 +82,7 @@ export async function run(module, schema, packageName) {
     });
     status = wasi.start(instance);
   } catch (err) {
-    return {
-      status: -1,
-      stdout: new Uint8Array(0),
-      stderr: encoder.encode(`the tool stopped: ${err}\n`),
-    };
+    return stoppedResult(err);
   }
   return { status, stdout: stdout.bytes(), stderr: stderr.bytes() };
 }

@@ -1,5 +1,6 @@
 // One worker that runs the tool. A run asked for while another is going on ends that one: its
 // worker is stopped and a new one takes the module, so the newest input always wins.
+import { stoppedResult } from "./stopped_result.js";
 
 export class ToolRunner {
   constructor(module, workerUrl) {
@@ -52,11 +53,6 @@ export class ToolRunner {
     this.pending = null;
     this.worker.terminate();
     this.start();
-    resolve({
-      status: -1,
-      stdout: new Uint8Array(0),
-      stderr: new TextEncoder().encode(`the tool stopped: ${message}\n`),
-      toolMs: 0,
-    });
+    resolve({ ...stoppedResult(message), toolMs: 0 });
   }
 }
