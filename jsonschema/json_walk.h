@@ -1,0 +1,184 @@
+// The walk: one pass over the structural index that checks the JSON grammar and tells a handler
+// each token it meets, kept records and values that are read past alike. Open containers are kept
+// one bit each on a stack of its own, so no nesting depth can exhaust the call stack.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "jsonschema/char_class.h"
+#include "jsonschema/json_grammar.h"
+#include "jsonschema/structural_index.h"
+
+namespace jsonschema {
+
+// A number or one of the three literals, checked whole.
+enum class ScalarKind : std::uint8_t { Null, True, False, Number };
+
+// The containers open around the walk, one bit each: set for an object. The top one's bit is
+// kept apart, since the walk asks for it after every value.
+class OpenContainers {
+ public:
+  bool empty() const { return depth_ == 0; }
+  bool topIsObject() const { return topIsObject_; }
+  void push(bool object) {
+    if (depth_ / 64 == words_.size()) [[unlikely]]
+      words_.push_back(0);
+    std::uint64_t& word = words_[depth_ / 64];
+    const std::uint64_t bit = std::uint64_t{1} << (depth_ % 64);
+    word = object ? word | bit : word & ~bit;
+    ++depth_;
+    topIsObject_ = object;
+  }
+  void pop() {
+    --depth_;
+    if (depth_ != 0) topIsObject_ = (words_[(depth_ - 1) / 64] >> ((depth_ - 1) % 64)) & 1;
+  }
+
+ private:
+  std::vector<std::uint64_t> words_;
+  std::size_t depth_ = 0;
+  bool topIsObject_ = false;
+};
+
+// The kind of the number or literal that begins at `at`, when it takes every byte up to the next
+// blank, quote or structural character; false when it is malformed.
+inline bool scalarAt(const char* at, const char* end, ScalarKind& kind) {
+  TokenStop stop;
+  switch (*at) {
+    case 't':
+      kind = ScalarKind::True;
+      stop = literalStop(at, end, "true");
+      break;
+    case 'f':
+      kind = ScalarKind::False;
+      stop = literalStop(at, end, "false");
+      break;
+    case 'n':
+      kind = ScalarKind::Null;
+      stop = literalStop(at, end, "null");
+      break;
+    default:
+      if (*at != '-' && !isDigit(*at)) return false;
+      kind = ScalarKind::Number;
+      stop = numberStop(at, end);
+  }
+  return stop.Whole && (stop.At == end || kScalarEnd[byteOf(*stop.At)]);
+}
+
+// Walks the one top-level value of the indexed text, calling on `handler`:
+//   objectBegin(), key(open, close), objectEnd(), arrayBegin(), arrayEnd(),
+//   string(open, close) with the pointers to the two quotes, and scalar(at, kind).
+// A key or string call comes right after its closing quote was handed out, so the handler may ask
+// the index about its contents. Returns false at the first token the grammar does not allow there;
+// what follows the value (the end of the text) is for the caller to check.
+//
+// The positions are labels, one for each place in the grammar, as in simdjson's walk: each place
+// tells the next token's kind at a branch of its own, whose history the processor learns apart
+// from the others.
+template <class Handler>
+bool walkValue(StructuralIndex& index, const char* end, Handler& handler) {
+  OpenContainers open;
+  const char* close;
+  ScalarKind kind;
+  const char* at = index.next();
+  switch (*at) {
+    case '{':
+      goto object_begin;
+    case '[':
+      goto array_begin;
+    case '"':
+      close = index.next();
+      if (*close != '"') return false;
+      handler.string(at, close);
+      return true;
+    default:
+      if (!scalarAt(at, end, kind)) return false;
+      handler.scalar(at, kind);
+      return true;
+  }
+
+object_begin:  // at '{': a key or '}' follows
+  open.push(true);
+  handler.objectBegin();
+  at = index.next();
+  if (*at == '}') {
+    handler.objectEnd();
+    goto scope_end;
+  }
+
+object_key:  // at a member's key: its ':' and value follow
+  if (*at != '"') return false;
+  close = index.next();
+  if (*close != '"') return false;
+  handler.key(at, close);
+  if (*index.next() != ':') return false;
+  at = index.next();
+  switch (*at) {
+    case '{':
+      goto object_begin;
+    case '[':
+      goto array_begin;
+    case '"':
+      close = index.next();
+      if (*close != '"') return false;
+      handler.string(at, close);
+      break;
+    default:
+      if (!scalarAt(at, end, kind)) return false;
+      handler.scalar(at, kind);
+  }
+
+object_next:  // after a member's value: ',' or '}'
+  at = index.next();
+  if (*at == ',') {
+    at = index.next();
+    goto object_key;
+  }
+  if (*at != '}') return false;
+  handler.objectEnd();
+
+scope_end:  // a container has closed: the one around it goes on, or the value is whole
+  open.pop();
+  if (open.empty()) return true;
+  if (open.topIsObject()) goto object_next;
+  goto array_next;
+
+array_begin:  // at '[': a value or ']' follows
+  open.push(false);
+  handler.arrayBegin();
+  at = index.next();
+  if (*at == ']') {
+    handler.arrayEnd();
+    goto scope_end;
+  }
+
+array_value:  // at an element
+  switch (*at) {
+    case '{':
+      goto object_begin;
+    case '[':
+      goto array_begin;
+    case '"':
+      close = index.next();
+      if (*close != '"') return false;
+      handler.string(at, close);
+      break;
+    default:
+      if (!scalarAt(at, end, kind)) return false;
+      handler.scalar(at, kind);
+  }
+
+array_next:  // after an element: ',' or ']'
+  at = index.next();
+  if (*at == ',') {
+    at = index.next();
+    goto array_value;
+  }
+  if (*at != ']') return false;
+  handler.arrayEnd();
+  goto scope_end;
+}
+
+}  // namespace jsonschema

@@ -1,0 +1,353 @@
+// The builder: records made as their first field is written, map entries gathered on a scratch
+// stack while their record is open, and the record's maps sorted into it when it closes.
+#include "jsonschema/schema_builder.h"
+
+#include <bit>
+#include <cstring>
+#include <iterator>
+#include <utility>
+
+#include "base/word_bytes.h"
+#include "jsonschema/map_sort.h"
+#include "jsonschema/utf8.h"
+
+namespace jsonschema {
+namespace {
+
+// Counts of entries and runs are 32 bits, as in the type map: every entry takes at least six
+// bytes of text and is filed there too.
+std::uint32_t count32(std::size_t count) { return static_cast<std::uint32_t>(count); }
+
+// After a number of the wrong kind nothing more is filled: the count of ignored containers starts
+// so high that no closing brings it back to zero.
+constexpr std::size_t kIgnoreTheRest = std::size_t{1} << (sizeof(std::size_t) * 8 - 2);
+
+// Most schemas below the root hold nothing that is kept, or nothing but one of the usual "type"
+// names. They share one record: the empty one first, then one per name, and get a record of
+// their own only when more is written to them.
+const Schema kShared[] = {
+    {},
+    {"array", {}, {}, {}},
+    {"boolean", {}, {}, {}},
+    {"integer", {}, {}, {}},
+    {"null", {}, {}, {}},
+    {"number", {}, {}, {}},
+    {"object", {}, {}, {}},
+    {"string", {}, {}, {}},
+};
+
+// The shared record that holds just `type`, or 0, the empty one, when there is none.
+std::uint8_t sharedTypeOnly(std::string_view type) {
+  if (type.size() < 4 || type.size() > 7) return 0;
+  for (std::uint8_t i = 1; i < std::size(kShared); ++i) {
+    if (kShared[i].Type[0] == type[0] && kShared[i].Type == type) return i;
+  }
+  return 0;
+}
+
+bool isMap(Field field) { return field == Field::Definitions || field == Field::Properties; }
+
+MapKind mapOf(Field field) {
+  return field == Field::Properties ? MapKind::Properties : MapKind::Definitions;
+}
+
+ValueKind kindOf(ScalarKind kind) {
+  return kind == ScalarKind::Number ? ValueKind::Number : ValueKind::Boolean;
+}
+
+// Whether a string's contents need more than a view: an escape, or a byte of 0x80 or more.
+struct StringTraits {
+  bool Escaped = false;
+  bool NonASCII = false;
+};
+
+// Looks at eight bytes at a time; a last word that would reach past the text is read byte by
+// byte, and bytes past the string are cleared, so they count as neither.
+StringTraits traitsOf(std::string_view raw, const char* textEnd) {
+  constexpr std::uint64_t kHigh = 0x8080808080808080ull;
+  std::uint64_t high = 0;
+  std::uint64_t backslash = 0;
+  const char* p = raw.data();
+  for (std::size_t left = raw.size(); left > 0;) {
+    std::uint64_t word = 0;
+    const std::size_t take = left < 8 ? left : 8;
+    if (textEnd - p >= 8 && std::endian::native == std::endian::little) {
+      std::memcpy(&word, p, 8);
+      if (take < 8) word &= (std::uint64_t{1} << (8 * take)) - 1;
+    } else {
+      std::memcpy(&word, p, take);
+    }
+    high |= word;
+    // Cleared bytes are zero, which is no backslash.
+    backslash |= base::bytesEqualTo(word, '\\');
+    p += take;
+    left -= take;
+  }
+  return {backslash != 0, (high & kHigh) != 0};
+}
+
+std::string_view contentsOf(const char* open, const char* close) {
+  return {open + 1, static_cast<std::size_t>(close - open - 1)};
+}
+
+}  // namespace
+
+[[gnu::always_inline]] inline void SchemaBuilder::objectBegin() {
+  if (ignoring()) {
+    ++ignored_;
+    return;
+  }
+  switch (slot_) {
+    case Slot::Root: {
+      Frame root;
+      root.IsRoot = true;
+      root.Filled = &root_;
+      frames_.push_back(root);
+      return;
+    }
+    case Slot::Entry:
+      openRecord();
+      return;
+    case Slot::Member:
+      break;
+  }
+  if (isMap(field_)) {
+    Frame& record = frames_.back();
+    record.InMap = true;
+    record.Map = mapOf(field_);
+    record.MapBegin = count32(scratch_.size());
+    return;
+  }
+  if (field_ != Field::None) refuse(ValueKind::Object);
+  ignored_ = 1;
+}
+
+[[gnu::always_inline]] inline void SchemaBuilder::objectEnd() {
+  if (ignoring()) {
+    --ignored_;
+    return;
+  }
+  closeFrame();
+}
+
+// No array is kept: one is counted past, and noted where a value of another kind belongs.
+[[gnu::always_inline]] inline void SchemaBuilder::arrayBegin() {
+  if (ignoring()) {
+    ++ignored_;
+    return;
+  }
+  if (slot_ != Slot::Member || field_ != Field::None) refuse(ValueKind::Array);
+  ignored_ = 1;
+}
+
+// One member's key. A record's key is decoded only when its field cannot be told from the key as
+// written.
+[[gnu::always_inline]] inline void SchemaBuilder::key(const char* open, const char* close) {
+  if (ignoring()) return;
+  const std::string_view raw = contentsOf(open, close);
+  const Frame& frame = frames_.back();
+  if (frame.InMap) {
+    slot_ = Slot::Entry;
+    key_ = storedString(raw, plain(open, close));
+    return;
+  }
+  slot_ = Slot::Member;
+  key_ = raw;
+  if (const std::optional<Field> field = selectFieldAsWritten(raw, frame.IsRoot)) {
+    field_ = *field;
+    return;
+  }
+  key_ = memberKey(raw, plain(open, close));
+  field_ = selectField(key_, frame.IsRoot);
+}
+
+[[gnu::always_inline]] inline void SchemaBuilder::string(const char* open, const char* close) {
+  if (ignoring()) return;
+  if (slot_ != Slot::Member || isMap(field_)) {
+    refuse(ValueKind::String);
+    return;
+  }
+  Frame& frame = frames_.back();
+  const bool stored = field_ == Field::Type || field_ == Field::Reference ||
+                      (frame.IsRoot && (field_ == Field::ID || field_ == Field::SchemaType));
+  if (stored) storeText(frame, storedString(contentsOf(open, close), plain(open, close)));
+}
+
+[[gnu::always_inline]] inline void SchemaBuilder::scalar(const char*, ScalarKind kind) {
+  if (ignoring()) return;
+  if (kind != ScalarKind::Null) {
+    if (slot_ != Slot::Member || field_ != Field::None) refuse(kindOf(kind));
+    return;
+  }
+  // A null leaves the Root empty, a text as it was, and drops what a map's earlier objects held;
+  // a map entry's null is noted.
+  if (slot_ == Slot::Entry) {
+    if (nullEntry_.empty()) nullEntry_ = nullEntryText(frames_.back().Map, key_);
+  } else if (slot_ == Slot::Member && isMap(field_)) {
+    frames_.back().DropBefore[static_cast<std::size_t>(mapOf(field_))] = count32(runs_.size());
+  }
+}
+
+ReadTarget SchemaBuilder::target() const {
+  switch (slot_) {
+    case Slot::Root:
+      return ReadTarget::Root;
+    case Slot::Entry:
+      return ReadTarget::Schema;
+    case Slot::Member:
+      break;
+  }
+  return isMap(field_) ? ReadTarget::Map : ReadTarget::Text;
+}
+
+// Notes a value of the wrong kind. The first such value in text order counts, unless a number
+// comes later: a number ends the filling, and its error counts.
+void SchemaBuilder::refuse(ValueKind kind) {
+  if (kind != ValueKind::Number && !typeError_.empty()) return;
+  typeError_ = typeErrorText(kind, target(), slot_ == Slot::Root ? std::string_view{} : key_);
+  if (kind == ValueKind::Number) ignored_ = kIgnoreTheRest;
+}
+
+[[gnu::always_inline]] inline void SchemaBuilder::openRecord() {
+  scratch_.push_back({key_, nullptr});
+  Frame record;
+  record.ScratchBegin = count32(scratch_.size());
+  record.RunBegin = count32(runs_.size());
+  frames_.push_back(record);
+}
+
+// Closes the object on top: the open map of the top frame, else its record.
+[[gnu::always_inline]] inline void SchemaBuilder::closeFrame() {
+  Frame& top = frames_.back();
+  if (top.InMap) {
+    top.InMap = false;
+    runs_.push_back({top.MapBegin, count32(scratch_.size()), top.Map});
+    return;
+  }
+  const Frame record = top;
+  frames_.pop_back();
+  finishRecord(record);
+}
+
+// Gives the record to its entry, its maps sorted into it first; most records have none.
+[[gnu::always_inline]] inline void SchemaBuilder::finishRecord(const Frame& record) {
+  Frame filled = record;
+  if (runs_.size() > record.RunBegin) sortMaps(filled);
+  runs_.resize(record.RunBegin);
+  scratch_.resize(record.ScratchBegin);
+  if (!record.IsRoot) {
+    scratch_[record.ScratchBegin - 1].Value =
+        filled.Filled != nullptr ? filled.Filled : &kShared[filled.Shared];
+  }
+}
+
+// Sorts the entries of the maps of `record` into it, each map's objects taken together.
+void SchemaBuilder::sortMaps(Frame& record) {
+  // The usual case: one object for one map, whose entries lie together on the scratch stack.
+  if (runs_.size() == record.RunBegin + 1) {
+    const EntryRun& run = runs_[record.RunBegin];
+    if (record.DropBefore[static_cast<int>(run.Map)] <= record.RunBegin) {
+      fillMap(record, run.Map, scratch_.data() + run.Begin, run.End - run.Begin);
+    }
+    return;
+  }
+  for (const MapKind kind : {MapKind::Definitions, MapKind::Properties}) {
+    const std::size_t first = std::max(record.RunBegin, record.DropBefore[static_cast<int>(kind)]);
+    // Copies of the entries of the map's objects, put above the stack's top for the sort.
+    const std::size_t top = scratch_.size();
+    for (std::size_t s = first; s < runs_.size(); ++s) {
+      if (runs_[s].Map != kind) continue;
+      scratch_.reserve(scratch_.size() + (runs_[s].End - runs_[s].Begin));
+      for (std::size_t e = runs_[s].Begin; e < runs_[s].End; ++e) scratch_.push_back(scratch_[e]);
+    }
+    if (scratch_.size() > top) fillMap(record, kind, scratch_.data() + top, scratch_.size() - top);
+    scratch_.resize(top);
+  }
+}
+
+// Gives `record` the map of the `count` entries, in text order, sorted by key, one per key.
+void SchemaBuilder::fillMap(Frame& record, MapKind kind, const Entry* entries, std::size_t count) {
+  Entry* sorted = arena_.allocateArray<Entry>(count);
+  std::size_t kept = 1;
+  if (count == 1) {
+    sorted[0] = entries[0];
+  } else {
+    kept = sortMapInto(entries, count, sorted);
+    arena_.shrinkLast(sorted, count * sizeof(Entry), kept * sizeof(Entry));
+  }
+  Schema& target = filledOf(record);
+  (kind == MapKind::Properties ? target.Properties : target.Definitions) = SchemaMap{sorted, kept};
+}
+
+Schema& SchemaBuilder::filledOf(Frame& frame) {
+  if (frame.Filled == nullptr) {
+    frame.Filled =
+        new (arena_.allocate(sizeof(Schema), alignof(Schema))) Schema{kShared[frame.Shared]};
+  }
+  return *frame.Filled;
+}
+
+void SchemaBuilder::storeText(Frame& frame, std::string_view value) {
+  if (field_ == Field::Type && frame.Filled == nullptr) {
+    if (const std::uint8_t shared = sharedTypeOnly(value); shared != 0) {
+      frame.Shared = shared;
+      return;
+    }
+  }
+  Schema& target = filledOf(frame);
+  switch (field_) {
+    case Field::Type:
+      target.Type = value;
+      break;
+    case Field::Reference:
+      target.Reference = value;
+      break;
+    case Field::ID:
+      root_.ID = value;
+      break;
+    case Field::SchemaType:
+      root_.SchemaType = value;
+      break;
+    default:
+      break;
+  }
+}
+
+// Whether the string between the quotes `open` and `close`, the entry just handed out, holds
+// neither an escape nor a byte of 0x80 or more.
+[[gnu::always_inline]] inline bool SchemaBuilder::plain(const char* open, const char* close) const {
+  return index_.contentsOf(open, close) == StructuralIndex::Contents::Plain;
+}
+
+// A string that is kept: a view into the text when it needs no decoding, else a decoded copy.
+std::string_view SchemaBuilder::storedString(std::string_view raw, bool plain) {
+  if (plain) return raw;
+  const StringTraits traits = traitsOf(raw, textEnd_);
+  if (!traits.Escaped && (!traits.NonASCII || isWellFormedUTF8(raw))) return raw;
+  // Decoded in place in the arena; the room it did not need is given back.
+  std::size_t room = kMaxDecodedGrowth * raw.size();
+  char* decoded = arena_.allocateArray<char>(room);
+  std::size_t size = decodeString(raw, decoded);
+  arena_.shrinkLast(decoded, room, size);
+  return {decoded, size};
+}
+
+// A member key of a record: only matched against the keywords (and quoted in messages), so a
+// decoded form, when needed, lives in the reused buffer.
+std::string_view SchemaBuilder::memberKey(std::string_view raw, bool plain) {
+  if (plain) return raw;
+  const StringTraits traits = traitsOf(raw, textEnd_);
+  if (!traits.Escaped && !traits.NonASCII) return raw;
+  decoded_.resize(kMaxDecodedGrowth * raw.size());
+  decoded_.resize(decodeString(raw, decoded_.data()));
+  return decoded_;
+}
+
+}  // namespace jsonschema
+
+namespace jsonschema {
+
+// The walk is made here, where it can take the builder's steps inline.
+template bool walkValue<SchemaBuilder>(StructuralIndex&, const char*, SchemaBuilder&);
+
+}  // namespace jsonschema

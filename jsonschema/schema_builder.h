@@ -1,0 +1,105 @@
+// The builder: takes the tokens of the walk and fills the schema records by key.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/arena.h"
+#include "base/error.h"
+#include "jsonschema/json_walk.h"
+#include "jsonschema/jsonschema.h"
+#include "jsonschema/key_match.h"
+#include "jsonschema/messages.h"
+#include "jsonschema/structural_index.h"
+
+namespace jsonschema {
+
+// Owns the records while they are built: the open ones, the entries of their maps and the order
+// of those. Values that fill nothing (and everything after a number of the wrong kind, which ends
+// the filling) are counted past, so the walk checks them and the builder keeps nothing of them.
+class SchemaBuilder {
+ public:
+  SchemaBuilder(const StructuralIndex& index, const char* textEnd, Root& root, base::Arena& arena)
+      : index_(index), textEnd_(textEnd), root_(root), arena_(arena) {}
+
+  // The walk's tokens; a key or string comes with its two quotes.
+  void objectBegin();
+  void objectEnd();
+  void arrayBegin();
+  void arrayEnd() { --ignored_; }
+  void key(const char* open, const char* close);
+  void string(const char* open, const char* close);
+  void scalar(const char* at, ScalarKind kind);
+
+  // The type error that counts, if any: the first one in text order, or a number's.
+  base::Error takeTypeError() { return {std::move(typeError_)}; }
+  // The first map entry, in text order, whose value was null.
+  base::Error takeNullEntry() { return {std::move(nullEntry_)}; }
+
+ private:
+  // What the next value fills: the root, a member of a record (by its key's field), or an entry of
+  // the open map.
+  enum class Slot : std::uint8_t { Root, Member, Entry };
+
+  // The entries that one "definitions" or "properties" object put on the scratch stack.
+  struct EntryRun {
+    std::uint32_t Begin;
+    std::uint32_t End;
+    MapKind Map;
+  };
+
+  // One open record, and the map object of it that is open above it, if any: a map's members are
+  // records of their own, so at most one map of a record is open at a time.
+  struct Frame {
+    Schema* Filled = nullptr;              // made when the first field is written
+    std::uint32_t ScratchBegin = 0;        // first scratch entry above it; its own entry is below
+    std::uint32_t RunBegin = 0;            // first run of its maps
+    std::uint32_t DropBefore[2] = {0, 0};  // by MapKind: a null for the map dropped earlier runs
+    std::uint32_t MapBegin = 0;            // the open map's first scratch entry
+    bool IsRoot = false;                   // the Root itself
+    bool InMap = false;                    // a map object of it is open
+    MapKind Map = MapKind::Definitions;    // which map is open, when one is
+    std::uint8_t Shared = 0;               // the shared record in kShared that holds all it has
+  };
+
+  bool ignoring() const { return ignored_ != 0; }
+  void refuse(ValueKind kind);
+  ReadTarget target() const;
+
+  void openRecord();
+  void closeFrame();
+  void finishRecord(const Frame& record);
+  void sortMaps(Frame& record);
+  void fillMap(Frame& record, MapKind kind, const Entry* entries, std::size_t count);
+  Schema& filledOf(Frame& frame);
+  void storeText(Frame& frame, std::string_view value);
+  bool plain(const char* open, const char* close) const;
+  std::string_view storedString(std::string_view raw, bool plain);
+  std::string_view memberKey(std::string_view raw, bool plain);
+
+  const StructuralIndex& index_;
+  const char* textEnd_;
+  Root& root_;
+  base::Arena& arena_;
+
+  Slot slot_ = Slot::Root;
+  Field field_ = Field::None;  // the field the last key of a record selected
+  std::string_view key_;       // the last key, decoded: the entry's key, or quoted in messages
+  std::size_t ignored_ = 0;    // containers open in a value that fills nothing
+
+  std::vector<Frame> frames_;
+  std::vector<Entry> scratch_;  // entries of the maps of every open record
+  std::vector<EntryRun> runs_;  // which map object put which scratch entries there
+  std::string decoded_;         // reused buffer for decoding a record's keys
+
+  std::string typeError_;
+  bool numberMismatch_ = false;
+  std::string nullEntry_;
+};
+
+// Made with the builder's own code, so that its steps are taken inline.
+extern template bool walkValue<SchemaBuilder>(StructuralIndex&, const char*, SchemaBuilder&);
+
+}  // namespace jsonschema
