@@ -49,6 +49,7 @@ struct EntryNames {
 
 // What the field building reads besides the property itself.
 struct Context {
+  const jsonschema::Root& Document;
   const TypeMap& Types;
   const EntryNames& StructNames;  // the struct name of each type-map entry
   base::Arena& Names;
@@ -112,8 +113,9 @@ std::string_view getType(std::string_view fieldName, const Schema& fieldSchema,
 }
 
 // What building a property reads first: its key and its schema.
-[[gnu::always_inline]] inline void fetchProperty(const jsonschema::Entry& property) {
-  fetchEnds(property.Key);
+[[gnu::always_inline]] inline void fetchProperty(const jsonschema::Root& document,
+                                                 const jsonschema::Entry& property) {
+  fetchEnds(document.keyOf(property));
   fetchBytes(property.Value, sizeof(Schema));
 }
 
@@ -121,7 +123,8 @@ std::string_view getType(std::string_view fieldName, const Schema& fieldSchema,
 // nearer struct: the type entry, its schema's properties, their entries, and the first
 // properties' keys and schemas. Each stage reads what the one before fetched, so the stages are
 // spread over the distance.
-[[gnu::always_inline]] inline void fetchAhead(const std::vector<TypeEntry>& entries,
+[[gnu::always_inline]] inline void fetchAhead(const jsonschema::Root& document,
+                                              const std::vector<TypeEntry>& entries,
                                               const std::vector<std::uint32_t>& order,
                                               std::size_t at) {
   constexpr std::size_t kEntry = kFetchAhead + kFetchAhead / 2;
@@ -136,7 +139,8 @@ std::string_view getType(std::string_view fieldName, const Schema& fieldSchema,
   }
   if (at + 1 < size) {
     const SchemaMap& next = entries[order[at + 1]].Value->Properties;
-    for (std::size_t i = 0; i < std::min(next.Size, kFetchAhead); ++i) fetchProperty(next.Data[i]);
+    for (std::size_t i = 0; i < std::min(next.Size, kFetchAhead); ++i)
+      fetchProperty(document, next.Data[i]);
   }
 }
 
@@ -149,9 +153,10 @@ std::span<Field> getFields(const SchemaMap& properties, const Context& context,
   for (const jsonschema::Entry& property : properties) {
     const auto left = static_cast<std::size_t>(properties.end() - &property);
     if (left > 2 * kFetchAhead) fetch(&property + 2 * kFetchAhead);
-    if (left > kFetchAhead) fetchProperty(*(&property + kFetchAhead));
-    const std::string_view name = golangNameIn(property.Key, context.Names);
-    all.push_back({name, property.Key, getType(name, *property.Value, context)});
+    if (left > kFetchAhead) fetchProperty(context.Document, *(&property + kFetchAhead));
+    const std::string_view key = context.Document.keyOf(property);
+    const std::string_view name = golangNameIn(key, context.Names);
+    all.push_back({name, key, getType(name, *property.Value, context)});
   }
   Field* fields = all.data() + begin;
   const std::size_t count = all.size() - begin;
@@ -217,10 +222,10 @@ StructMap Generator::CreateStructs() const {
   }
   // Reserved whole, so no run moves while later ones are added.
   structs.AllFields.reserve(fieldCount);
-  const Context context{structs.Types, entryNames, *structs.Names};
+  const Context context{schema_, structs.Types, entryNames, *structs.Names};
   structs.Structs.reserve(winners);
   for (std::size_t at = 0; at < winners; ++at) {
-    fetchAhead(entries, order, at);
+    fetchAhead(schema_, entries, order, at);
     const TypeEntry& entry = entries[order[at]];
     structs.Structs.push_back({entry.Path, entryNames[order[at]],
                                getFields(entry.Value->Properties, context, structs.AllFields)});

@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <new>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "base/byte_order.h"
@@ -42,10 +44,11 @@ inline SortSlot sortSlotOf(std::string_view key, std::size_t offset, std::size_t
   return {byteOrderKey(prefix), length << SortSlot::kLengthShift | index};
 }
 
+// Fills `slots` with the order of the `count` items by key, as sortedSlots does.
 template <class T, class KeyOf>
-std::vector<SortSlot> sortedSlots(const T* items, std::size_t count, KeyOf keyOf) {
-  std::vector<SortSlot> slots(count);
-  for (std::size_t i = 0; i < count; ++i) slots[i] = sortSlotOf(keyOf(items[i]), 0, i);
+void sortSlots(const T* items, std::size_t count, KeyOf keyOf, SortSlot* slots) {
+  for (std::size_t i = 0; i < count; ++i)
+    new (slots + i) SortSlot(sortSlotOf(keyOf(items[i]), 0, i));
   struct Run {
     std::size_t Begin;
     std::size_t End;
@@ -56,14 +59,15 @@ std::vector<SortSlot> sortedSlots(const T* items, std::size_t count, KeyOf keyOf
   while (!runs.empty()) {
     const Run run = runs.back();
     runs.pop_back();
-    SortSlot* first = slots.data() + run.Begin;
-    SortSlot* last = slots.data() + run.End;
+    SortSlot* first = slots + run.Begin;
+    SortSlot* last = slots + run.End;
     if (run.Offset > 0) {
       for (SortSlot* slot = first; slot != last; ++slot) {
         *slot = sortSlotOf(keyOf(items[slot->index()]), run.Offset, slot->index());
       }
     }
-    // The merge sort takes the runs that keys in text order often form (field_1, field_2, ...).
+    // The merge sort takes the runs that keys in text order often form (field_1, field_2, ...);
+    // its buffer is half the run's slots.
     std::stable_sort(first, last, [](const SortSlot& a, const SortSlot& b) {
       return a.Prefix != b.Prefix ? a.Prefix < b.Prefix : a.Order < b.Order;
     });
@@ -72,13 +76,19 @@ std::vector<SortSlot> sortedSlots(const T* items, std::size_t count, KeyOf keyOf
       if (at->continues()) {
         while (end != last && end->Prefix == at->Prefix && end->continues()) ++end;
         if (end - at > 1) {
-          runs.push_back({static_cast<std::size_t>(at - slots.data()),
-                          static_cast<std::size_t>(end - slots.data()), run.Offset + 8});
+          runs.push_back({static_cast<std::size_t>(at - slots),
+                          static_cast<std::size_t>(end - slots), run.Offset + 8});
         }
       }
       at = end;
     }
   }
+}
+
+template <class T, class KeyOf>
+std::vector<SortSlot> sortedSlots(const T* items, std::size_t count, KeyOf keyOf) {
+  std::vector<SortSlot> slots(count);
+  sortSlots(items, count, keyOf, slots.data());
   return slots;
 }
 
@@ -152,15 +162,28 @@ void sortByBytes(T* items, std::size_t count, KeyOf keyOf) {
 }
 
 // Writes the `count` items sorted byte-wise by keyOf(item), stably, to `out`, which does not
-// overlap them: where the sorted array goes elsewhere anyway, no copy is made on the way.
+// overlap them: where the sorted array goes elsewhere anyway, no copy is made on the way. Items of
+// a slot's size or more hold the slots in `out` itself while they are sorted, so the sort takes no
+// array beyond the two.
 template <class T, class KeyOf>
 void sortByBytesInto(const T* items, std::size_t count, T* out, KeyOf keyOf) {
   if (count <= kSortOnStackUpTo) {
     sortSmallByBytesInto(items, count, out, keyOf);
     return;
   }
-  const std::vector<SortSlot> slots = sortedSlots(items, count, keyOf);
-  for (std::size_t i = 0; i < count; ++i) out[i] = items[slots[i].index()];
+  if constexpr (sizeof(T) >= sizeof(SortSlot) && alignof(T) >= alignof(SortSlot) &&
+                std::is_trivially_copyable_v<T>) {
+    auto* slots = static_cast<SortSlot*>(static_cast<void*>(out));
+    sortSlots(items, count, keyOf, slots);
+    // Backwards: item i covers slot i and some after it, which are then used up.
+    for (std::size_t i = count; i-- > 0;) {
+      const std::size_t from = slots[i].index();
+      new (out + i) T(items[from]);
+    }
+  } else {
+    const std::vector<SortSlot> slots = sortedSlots(items, count, keyOf);
+    for (std::size_t i = 0; i < count; ++i) out[i] = items[slots[i].index()];
+  }
 }
 
 }  // namespace base

@@ -32,12 +32,26 @@ TEST(ByteSortTest, MatchesStableSort) {
     std::vector<std::size_t> into(count);
     const auto keyOf = [&](std::size_t i) { return std::string_view(keys[i]); };
     sortByBytesInto(got.data(), got.size(), into.data(), keyOf);
+    // Items larger than a slot keep the slots in the array they are sorted into.
+    struct Wide {
+      std::size_t Index, Mark, Pad;
+    };
+    std::vector<Wide> wide(count), wideInto(count);
+    for (std::size_t i = 0; i < count; ++i) wide[i] = {i, ~i, 0};
+    sortByBytesInto(wide.data(), count, wideInto.data(),
+                    [&](const Wide& item) { return std::string_view(keys[item.Index]); });
+    std::vector<std::size_t> wideOrder;
+    for (const Wide& item : wideInto) {
+      EXPECT_EQ(item.Mark, ~item.Index);
+      wideOrder.push_back(item.Index);
+    }
     sortByBytes(got.data(), got.size(), keyOf);
     std::stable_sort(want.begin(), want.end(), [&](std::size_t x, std::size_t y) {
       return std::string_view(keys[x]) < std::string_view(keys[y]);
     });
     EXPECT_EQ(got, want) << count << " keys";
     EXPECT_EQ(into, want) << count << " keys, into another array";
+    EXPECT_EQ(wideOrder, want) << count << " keys, slots kept in the other array";
   }
 }
 

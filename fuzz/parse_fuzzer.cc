@@ -48,16 +48,17 @@ void checkText(std::string_view text) {
 }
 
 // Keys well-formed and strictly ascending, every entry with a schema, each schema queued.
-void checkMap(const SchemaMap& map, std::vector<const Schema*>& pending) {
+void checkMap(const Root& root, const SchemaMap& map, std::vector<const Schema*>& pending) {
   for (std::size_t i = 0; i < map.Size; ++i) {
     const jsonschema::Entry& entry = map.Data[i];
-    checkText(entry.Key);
+    const std::string_view key = root.keyOf(entry);
+    checkText(key);
     if (i > 0) {
-      fuzz::require(map.Data[i - 1].Key < entry.Key, "map keys are not strictly ascending",
-                    map.Data[i - 1].Key, entry.Key);
+      fuzz::require(root.keyOf(map.Data[i - 1]) < key, "map keys are not strictly ascending",
+                    root.keyOf(map.Data[i - 1]), key);
     }
     fuzz::require(entry.Value != nullptr, "an accepted document holds an entry without schema",
-                  entry.Key);
+                  key);
     pending.push_back(entry.Value);
   }
 }
@@ -72,8 +73,8 @@ void checkRecords(const Root& root) {
     pending.pop_back();
     checkText(s->Type);
     checkText(s->Reference);
-    checkMap(s->Definitions, pending);
-    checkMap(s->Properties, pending);
+    checkMap(root, s->Definitions, pending);
+    checkMap(root, s->Properties, pending);
   }
 }
 
@@ -98,11 +99,11 @@ bool expectTypes(const Root& root, std::map<std::string, const Schema*>& types) 
     // Pushed in reverse, so they come off the stack in walking order.
     for (std::size_t i = s->Properties.Size; i-- > 0;) {
       const jsonschema::Entry& e = s->Properties.Data[i];
-      pending.push_back({visit.Container + "/properties", e.Key, e.Value});
+      pending.push_back({visit.Container + "/properties", root.keyOf(e), e.Value});
     }
     for (std::size_t i = s->Definitions.Size; i-- > 0;) {
       const jsonschema::Entry& e = s->Definitions.Data[i];
-      pending.push_back({visit.Container + "/definitions", e.Key, e.Value});
+      pending.push_back({visit.Container + "/definitions", root.keyOf(e), e.Value});
     }
   }
   return true;
@@ -140,10 +141,11 @@ void requireSameRecords(const Root& a, const Root& b) {
       const SchemaMap& n = which == 0 ? y->Definitions : y->Properties;
       fuzz::require(m.Size == n.Size, "map sizes differ after re-spacing");
       for (std::size_t i = 0; i < m.Size; ++i) {
-        fuzz::require(m.Data[i].Key == n.Data[i].Key, "map keys differ after re-spacing",
-                      m.Data[i].Key, n.Data[i].Key);
+        const std::string_view key = a.keyOf(m.Data[i]);
+        fuzz::require(key == b.keyOf(n.Data[i]), "map keys differ after re-spacing", key,
+                      b.keyOf(n.Data[i]));
         fuzz::require((m.Data[i].Value == nullptr) == (n.Data[i].Value == nullptr),
-                      "null entries differ after re-spacing", m.Data[i].Key);
+                      "null entries differ after re-spacing", key);
         if (m.Data[i].Value != nullptr) pending.emplace_back(m.Data[i].Value, n.Data[i].Value);
       }
     }

@@ -22,8 +22,8 @@ struct Pending {
 // earlier one. The stack is explicit, so depth costs no call stack, and holds one item per map
 // rather than per entry, so a wide map costs no copy of its entries; a map whose last entry is
 // taken leaves the stack first, so a deep chain of one-entry maps keeps it at one item.
-void addTypeAndChildrenToMap(std::uint32_t container, std::string_view name, const Schema* s,
-                             TypeMap& types) {
+void addTypeAndChildrenToMap(const Root& root, std::uint32_t container, std::string_view name,
+                             const Schema* s, TypeMap& types) {
   std::vector<Pending> stack;
   const auto visit = [&](std::uint32_t at, std::string_view key, const Schema& schema) {
     // The stack is last in, first out: the definitions, pushed last, are visited first.
@@ -43,7 +43,7 @@ void addTypeAndChildrenToMap(std::uint32_t container, std::string_view name, con
     const std::uint32_t at = top.Container;
     const Entry& entry = *top.Next++;
     if (top.Next == top.End) stack.pop_back();
-    visit(at, entry.Key, *entry.Value);
+    visit(at, root.keyOf(entry), *entry.Value);
   }
 }
 
@@ -51,7 +51,7 @@ void addTypeAndChildrenToMap(std::uint32_t container, std::string_view name, con
 
 TypeMap Root::ExtractTypes() const {
   TypeMap types;
-  addTypeAndChildrenToMap(TypeMap::kRootContainer, ID, this, types);
+  addTypeAndChildrenToMap(*this, TypeMap::kRootContainer, ID, this, types);
   types.finish();
   return types;
 }

@@ -102,14 +102,14 @@ TEST(ExtractTypes, FindsExactPathTexts) {
 }
 
 // The plain definition of the walk, with whole path texts, to check the compact one against.
-void walkWithTexts(const std::string& path, std::string_view name, const Schema& s,
-                   std::map<std::string, const Schema*>& types) {
+void walkWithTexts(const Root& root, const std::string& path, std::string_view name,
+                   const Schema& s, std::map<std::string, const Schema*>& types) {
   if (!s.Properties.empty()) types[path + "/" + std::string(name)] = &s;
   for (const Entry& entry : s.Definitions) {
-    walkWithTexts(path + "/definitions", entry.Key, *entry.Value, types);
+    walkWithTexts(root, path + "/definitions", root.keyOf(entry), *entry.Value, types);
   }
   for (const Entry& entry : s.Properties) {
-    walkWithTexts(path + "/properties", entry.Key, *entry.Value, types);
+    walkWithTexts(root, path + "/properties", root.keyOf(entry), *entry.Value, types);
   }
 }
 
@@ -153,7 +153,7 @@ TEST(ExtractTypes, AgreesWithWholePathTexts) {
     base::Result<Root> result = Parse(text);
     ASSERT_EQ(result.Err.Text, "");
     std::map<std::string, const Schema*> want;
-    walkWithTexts("#", result.Value.ID, result.Value, want);
+    walkWithTexts(result.Value, "#", result.Value.ID, result.Value, want);
     TypeMap types = result.Value.ExtractTypes();
     std::string got;
     for (const TypeEntry& entry : types.entries()) {

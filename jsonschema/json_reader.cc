@@ -19,10 +19,13 @@ base::Error refusedTextError(std::string_view text) {
   return {std::move(syntaxError)};
 }
 
-ReadResult readDocument(std::string_view text, Root& root, base::Arena& arena) {
+ReadResult readDocument(std::string_view text, Root& root, base::Arena& arena,
+                        std::uint64_t textLimit) {
+  if (text.size() > textLimit) return {{textsTooLargeText()}, {}};
+  root.Texts.Input = text;
   const char* end = text.data() + text.size();
   StructuralIndex index(text);
-  SchemaBuilder builder(index, end, root, arena);
+  SchemaBuilder builder(index, text, root, arena, textLimit);
   const bool ok = walkValue(index, end, builder) && index.next() == StructuralIndex::endMark() &&
                   !index.malformed();
   if (!ok) return {refusedTextError(text), {}};

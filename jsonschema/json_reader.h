@@ -1,6 +1,7 @@
 // The JSON reader that fills the schema records of a document by key.
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 
 #include "base/error.h"
@@ -18,7 +19,10 @@ struct ReadResult {
 // is reported as such and never as a success.
 base::Error refusedTextError(std::string_view text);
 
-// Checks the whole text and fills `root` from it; records and decoded texts go into `arena`.
-ReadResult readDocument(std::string_view text, Root& root, base::Arena& arena);
+// Checks the whole text and fills `root` from it; records and decoded texts go into `arena`,
+// decoded keys into the root's store. The text and the decoded keys may take `textLimit` bytes
+// together.
+ReadResult readDocument(std::string_view text, Root& root, base::Arena& arena,
+                        std::uint64_t textLimit = kMaxTextBytes);
 
 }  // namespace jsonschema

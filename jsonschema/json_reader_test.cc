@@ -138,5 +138,31 @@ TEST(JsonReader, SurvivesDeepAndHugeInputs) {
   EXPECT_EQ(errorOf(nested), "");
 }
 
+// Map keys are kept as 32-bit offsets into the text and, after it, the decoded keys: a document
+// whose texts would pass that is refused, not misread. A small limit stands in for 4 GiB here.
+TEST(JsonReader, RefusesTextsPastTheReachOfTheOffsets) {
+  const std::string text = R"({"$schema":"x","properties":{"\u00e9":{},"x\u0041":{}}})";
+  const std::string tooLarge = "document too large: its text and decoded names pass 4 GiB";
+  const auto read = [&](std::uint64_t limit) {
+    Root root;
+    base::Arena arena;
+    ReadResult result = readDocument(text, root, arena, limit);
+    if (result.Err) return result.Err.Text;
+    std::string keys;
+    for (const Entry& entry : root.Properties) keys.append(root.keyOf(entry)).append(";");
+    return keys;
+  };
+  EXPECT_EQ(read(kMaxTextBytes), "xA;\xC3\xA9;");
+  // The decoded keys take 2 and 2 bytes after the text.
+  EXPECT_EQ(read(text.size() + 4), "xA;\xC3\xA9;");
+  EXPECT_EQ(read(text.size() + 3), tooLarge);
+  EXPECT_EQ(read(text.size() - 1), tooLarge);
+  // A syntax error further on still comes first.
+  Root root;
+  base::Arena arena;
+  EXPECT_EQ(readDocument(text + "x", root, arena, text.size() + 3).Err.Text,
+            "syntax error at line 1, column 56: invalid character 'x' after the top-level value");
+}
+
 }  // namespace
 }  // namespace jsonschema

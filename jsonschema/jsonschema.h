@@ -8,6 +8,7 @@
 
 #include "base/arena.h"
 #include "base/error.h"
+#include "jsonschema/text_store.h"
 
 namespace jsonschema {
 
@@ -18,11 +19,34 @@ class TypeMap;
 // hold something per map.
 enum class MapKind : std::uint8_t { Definitions = 0, Properties = 1 };
 
+// A kept text of the document: `Size` bytes at `Offset` of the document's texts, which are the
+// input and, after it, the store of decoded texts. Offsets of 32 bits keep an entry at 16 bytes;
+// a document whose texts would pass 4 GiB is refused.
+struct TextRef {
+  std::uint32_t Offset = 0;
+  std::uint32_t Size = 0;
+};
+
+// The largest count of bytes that the input and the store of decoded texts may take together.
+inline constexpr std::uint64_t kMaxTextBytes = 0xFFFFFFFF;
+
+// The texts that TextRefs point into: the input, then the decoded texts, one after another.
+struct DocumentTexts {
+  std::string_view Input;
+  TextStore Decoded;
+
+  std::string_view operator[](TextRef text) const {
+    if (text.Offset < Input.size()) return {Input.data() + text.Offset, text.Size};
+    return {Decoded.data() + (text.Offset - Input.size()), text.Size};
+  }
+};
+
 // One entry of a "definitions" or "properties" object: its decoded key and its schema.
 struct Entry {
-  std::string_view Key;
+  TextRef Key;
   const Schema* Value;
 };
+static_assert(sizeof(Entry) <= 16, "a map entry takes 16 bytes at most");
 
 // The entries of one "definitions" or "properties" map, held sorted byte-wise by key with one
 // entry per key (a later member under the same key replaced an earlier one). An absent map and
@@ -51,6 +75,9 @@ struct Schema {
 struct Root : Schema {
   std::string_view ID;
   std::string_view SchemaType;
+
+  DocumentTexts Texts;
+  std::string_view keyOf(const Entry& entry) const { return Texts[entry.Key]; }
 
   std::unique_ptr<base::Arena> Storage;
 

@@ -12,7 +12,7 @@ namespace {
 std::string errorOf(std::string_view text) { return Parse(text).Err.Text; }
 
 // A compact picture of a record: its texts and, recursively, its maps.
-std::string describe(const Schema& s) {
+std::string describe(const Root& root, const Schema& s) {
   std::string out;
   if (!s.Type.empty()) out += "type=" + std::string(s.Type) + " ";
   if (!s.Reference.empty()) out += "ref=" + std::string(s.Reference) + " ";
@@ -20,7 +20,7 @@ std::string describe(const Schema& s) {
     if (map->empty()) continue;
     out += std::string(name) + "{";
     for (const Entry& entry : *map) {
-      out += std::string(entry.Key) + ":" + describe(*entry.Value) + ";";
+      out += std::string(root.keyOf(entry)) + ":" + describe(root, *entry.Value) + ";";
     }
     out += "} ";
   }
@@ -170,7 +170,7 @@ TEST(Parse, FillsTheRecordsByKey) {
     SCOPED_TRACE(row.name);
     base::Result<Root> result = Parse(row.input);
     ASSERT_EQ(result.Err.Text, "");
-    EXPECT_EQ(describe(result.Value), row.want);
+    EXPECT_EQ(describe(result.Value, result.Value), row.want);
   }
 }
 
@@ -217,7 +217,7 @@ TEST(Parse, DecodesMapKeys) {
   base::Result<Root> result =
       Parse("{\"$schema\":\"x\",\"properties\":{\"a\\u005fb\":{},\"\xFF\":{}}}");
   ASSERT_EQ(result.Err.Text, "");
-  EXPECT_EQ(describe(result.Value), "props{a_b:;\xEF\xBF\xBD:;} ");
+  EXPECT_EQ(describe(result.Value, result.Value), "props{a_b:;\xEF\xBF\xBD:;} ");
 }
 
 }  // namespace

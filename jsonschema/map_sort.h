@@ -9,7 +9,8 @@ namespace jsonschema {
 
 // Writes the `count` entries, in text order, to `out` sorted byte-wise by key, keeping the last of
 // entries with equal keys, and returns how many it kept. `out` has room for all and does not
-// overlap them.
-std::size_t sortMapInto(const Entry* entries, std::size_t count, Entry* out);
+// overlap them. The keys are in `texts`.
+std::size_t sortMapInto(const Entry* entries, std::size_t count, Entry* out,
+                        const DocumentTexts& texts);
 
 }  // namespace jsonschema

@@ -112,6 +112,10 @@ std::string nullEntryText(MapKind map, std::string_view key) {
 
 std::string missingSchemaText() { return "JSON schema must have a $schema key"; }
 
+std::string textsTooLargeText() {
+  return "document too large: its text and decoded names pass 4 GiB";
+}
+
 std::string checksDisagreeText() {
   return "internal error: the reader refused a text that the syntax check finds well-formed";
 }

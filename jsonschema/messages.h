@@ -46,6 +46,9 @@ std::string nullEntryText(MapKind map, std::string_view key);
 // A document whose root has no "$schema" text.
 std::string missingSchemaText();
 
+// A document whose text and decoded texts together pass the offsets of the records.
+std::string textsTooLargeText();
+
 // The reader refused a text that the byte-level check finds well-formed: a fault of this program.
 std::string checksDisagreeText();
 

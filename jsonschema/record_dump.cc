@@ -43,7 +43,7 @@ std::string dumpRecords(const Root& root) {
                                     std::pair{"definitions", &at.Record->Definitions}}) {
       for (const Entry* entry = map->end(); entry != map->begin();) {
         --entry;
-        pending.push_back({entry->Value, name, entry->Key, at.Depth + 1});
+        pending.push_back({entry->Value, name, root.keyOf(*entry), at.Depth + 1});
       }
     }
   }

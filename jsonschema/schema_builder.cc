@@ -148,7 +148,8 @@ std::string_view contentsOf(const char* open, const char* close) {
   const Frame& frame = frames_.back();
   if (frame.InMap) {
     slot_ = Slot::Entry;
-    key_ = storedString(raw, plain(open, close));
+    entryKey_ = storedKey(raw, plain(open, close));
+    key_ = root_.Texts[entryKey_];
     return;
   }
   slot_ = Slot::Member;
@@ -209,7 +210,7 @@ void SchemaBuilder::refuse(ValueKind kind) {
 }
 
 [[gnu::always_inline]] inline void SchemaBuilder::openRecord() {
-  scratch_.push_back({key_, nullptr});
+  scratch_.push_back({entryKey_, nullptr});
   Frame record;
   record.ScratchBegin = count32(scratch_.size());
   record.RunBegin = count32(runs_.size());
@@ -272,7 +273,7 @@ void SchemaBuilder::fillMap(Frame& record, MapKind kind, const Entry* entries, s
   if (count == 1) {
     sorted[0] = entries[0];
   } else {
-    kept = sortMapInto(entries, count, sorted);
+    kept = sortMapInto(entries, count, sorted, root_.Texts);
     arena_.shrinkLast(sorted, count * sizeof(Entry), kept * sizeof(Entry));
   }
   Schema& target = filledOf(record);
@@ -330,6 +331,26 @@ std::string_view SchemaBuilder::storedString(std::string_view raw, bool plain) {
   std::size_t size = decodeString(raw, decoded);
   arena_.shrinkLast(decoded, room, size);
   return {decoded, size};
+}
+
+// A map's key: a reference to the input when it needs no decoding, else to its decoded copy in
+// the store. Where the texts would pass their limit, the rest of the document fills nothing.
+TextRef SchemaBuilder::storedKey(std::string_view raw, bool plain) {
+  const auto offset = static_cast<std::uint32_t>(raw.data() - text_.data());
+  const auto size = static_cast<std::uint32_t>(raw.size());
+  if (plain) return {offset, size};
+  const StringTraits traits = traitsOf(raw, textEnd_);
+  if (!traits.Escaped && (!traits.NonASCII || isWellFormedUTF8(raw))) return {offset, size};
+  TextStore& store = root_.Texts.Decoded;
+  const std::size_t decoded = decodeString(raw, store.room(kMaxDecodedGrowth * raw.size()));
+  const std::uint64_t at = text_.size() + store.size();
+  if (at + decoded > textLimit_) {
+    typeError_ = textsTooLargeText();
+    ignored_ = kIgnoreTheRest;
+    return {};
+  }
+  store.keep(decoded);
+  return {static_cast<std::uint32_t>(at), static_cast<std::uint32_t>(decoded)};
 }
 
 // A member key of a record: only matched against the keywords (and quoted in messages), so a

@@ -21,8 +21,15 @@ namespace jsonschema {
 // the filling) are counted past, so the walk checks them and the builder keeps nothing of them.
 class SchemaBuilder {
  public:
-  SchemaBuilder(const StructuralIndex& index, const char* textEnd, Root& root, base::Arena& arena)
-      : index_(index), textEnd_(textEnd), root_(root), arena_(arena) {}
+  // The texts may take up to `textLimit` bytes, input and decoded texts together.
+  SchemaBuilder(const StructuralIndex& index, std::string_view text, Root& root, base::Arena& arena,
+                std::uint64_t textLimit)
+      : index_(index),
+        text_(text),
+        textEnd_(text.data() + text.size()),
+        root_(root),
+        arena_(arena),
+        textLimit_(textLimit) {}
 
   // The walk's tokens; a key or string comes with its two quotes.
   void objectBegin();
@@ -77,16 +84,20 @@ class SchemaBuilder {
   void storeText(Frame& frame, std::string_view value);
   bool plain(const char* open, const char* close) const;
   std::string_view storedString(std::string_view raw, bool plain);
+  TextRef storedKey(std::string_view raw, bool plain);
   std::string_view memberKey(std::string_view raw, bool plain);
 
   const StructuralIndex& index_;
+  std::string_view text_;
   const char* textEnd_;
   Root& root_;
   base::Arena& arena_;
+  std::uint64_t textLimit_;
 
   Slot slot_ = Slot::Root;
   Field field_ = Field::None;  // the field the last key of a record selected
   std::string_view key_;       // the last key, decoded: the entry's key, or quoted in messages
+  TextRef entryKey_;           // the last key of a map, kept
   std::size_t ignored_ = 0;    // containers open in a value that fills nothing
 
   std::vector<Frame> frames_;
