@@ -191,6 +191,23 @@ TEST_F(ReadFileTest, AnInputOf4GiBIsRefusedBeforeItIsRead) {
   EXPECT_EQ(result.Value.Bytes.size(), 0u);
 }
 
+#ifdef __wasi__
+// The size passes, but wasm32 has no room for a text of 4 GiB less one byte: the read fails at
+// once for want of memory (it once wrapped the buffer's size round to 0 and read nothing).
+TEST_F(ReadFileTest, AnInputOf4GiBLessOneByteIsNotRefusedForItsSize) {
+  const std::string path = dir_ + "/huge.json";
+  if (const std::string why = makeSparseFile(path, (std::uint64_t{1} << 32) - 1); !why.empty()) {
+    GTEST_SKIP() << why;
+  }
+  EXPECT_EQ(readFile(path).Err.Text, "read " + path + ": cannot allocate memory");
+}
+#else
+TEST_F(ReadFileTest, AnInputOf4GiBLessOneByteIsNotRefusedForItsSize) {
+  GTEST_SKIP() << "here the file would be mapped or read whole, which takes seconds and 4 GiB; "
+                  "InputSizeTest checks the size decision";
+}
+#endif
+
 // A file one byte shorter would be mapped or read whole, which takes seconds and 4 GiB, so the
 // boundary is checked on the size decision that every platform's readFile makes.
 TEST(InputSizeTest, TheLongestInputIs4GiBLessOneByte) {
