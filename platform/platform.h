@@ -39,9 +39,14 @@ struct InputFile {
   FileIdentity Identity;
 };
 
+// The longest input taken, in bytes: the schema records hold offsets of 32 bits into the text.
+inline constexpr std::uint64_t kMaxInputBytes = (std::uint64_t{1} << 32) - 1;
+
 // Reads the file at `path` whole. The error text is "open PATH: reason" or "read PATH: reason";
-// on Windows, a file on disk that ends short of the size it had when reading began gives
-// "read PATH: " and base::kShrankDescription.
+// an input longer than kMaxInputBytes is "read PATH: file too large" (EFBIG), found before its
+// bytes are mapped or read, or as soon as a pipe has given more; on Windows, a file on disk that
+// ends short of the size it had when reading began gives "read PATH: " and
+// base::kShrankDescription.
 base::Result<InputFile> readFile(const std::string& path);
 
 // From now on, a fault on the most recent input mapping (the file shrank under us) writes `line`

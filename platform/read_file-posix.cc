@@ -13,6 +13,7 @@
 #include "base/error_text.h"
 #include "platform/descriptor-posix.h"
 #include "platform/platform.h"
+#include "platform/read_to_end.h"
 
 namespace platform {
 namespace {
@@ -79,6 +80,13 @@ base::Result<InputFile> readFile(const std::string& path) {
   }
   file.Identity = {static_cast<std::uint64_t>(status.st_dev),
                    static_cast<std::uint64_t>(status.st_ino)};
+  // Refused before it is mapped; what is read to its end is held to the same limit as it comes.
+  if (S_ISREG(status.st_mode)) {
+    if (const int err = checkInputSize(static_cast<std::uint64_t>(status.st_size)); err != 0) {
+      ::close(fd);
+      return failWith("read", path, err);
+    }
+  }
   // A regular file that reports size 0 may still have content (/proc), so it is read instead.
   if (S_ISREG(status.st_mode) && status.st_size > 0) {
     file.Mapped = mapWhole(fd, static_cast<std::size_t>(status.st_size), file.Bytes);

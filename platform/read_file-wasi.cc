@@ -10,6 +10,7 @@
 #include "base/error_text.h"
 #include "platform/descriptor-posix.h"
 #include "platform/platform.h"
+#include "platform/read_to_end.h"
 #include "platform/wasi.h"
 
 namespace platform {
@@ -37,6 +38,13 @@ base::Result<InputFile> readFile(const std::string& path) {
     return failWith("read", path, err);
   }
   file.Identity = identityOf(status);
+  // Checked before the size is narrowed to the 32 bits of size_t.
+  if (S_ISREG(status.st_mode)) {
+    if (const int err = checkInputSize(static_cast<std::uint64_t>(status.st_size)); err != 0) {
+      ::close(fd);
+      return failWith("read", path, err);
+    }
+  }
   const std::size_t sizeHint =
       S_ISREG(status.st_mode) ? static_cast<std::size_t>(status.st_size) : 0;
   const int err = posix::readDescriptorToEnd(fd, sizeHint, file.Bytes);

@@ -69,9 +69,9 @@ base::Result<InputFile> readFile(const std::string& path) {
     }
     input.Identity = identityOf(info);
     const std::uint64_t size = (std::uint64_t{info.nFileSizeHigh} << 32) | info.nFileSizeLow;
-    if (size > SIZE_MAX / 2) {
+    if (const int err = checkInputSize(size); err != 0) {
       CloseHandle(file);
-      return failWith("read", path, ENOMEM);
+      return failWith("read", path, err);
     }
     sizeHint = static_cast<std::size_t>(size);
   }

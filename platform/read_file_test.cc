@@ -1,5 +1,5 @@
-// Tests of reading the input file (regular files, special files, failures, a shrinking file) and
-// of telling whether a path names it.
+// Tests of reading the input file (regular files, special files, failures, a shrinking file, the
+// size limit) and of telling whether a path names it.
 
 #ifdef _WIN32
 #include <windows.h>
@@ -17,7 +17,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <fstream>
 #include <functional>
@@ -30,6 +32,8 @@
 
 #include "base/error_text.h"
 #include "platform/platform.h"
+#include "platform/read_to_end.h"
+#include "platform/sparse_file.h"
 #include "platform/test_dir.h"
 #ifdef _WIN32
 #include "platform/read_refused-win32.h"
@@ -173,6 +177,88 @@ TEST_F(ReadFileTest, Failures) {
     SCOPED_TRACE(row.Name);
     const base::Result<InputFile> result = readFile(row.Path);
     EXPECT_EQ(result.Err.Text, row.Want);
+  }
+}
+
+// The file is refused from its size alone: neither mapped nor read, so the test takes no time.
+TEST_F(ReadFileTest, AnInputOf4GiBIsRefusedBeforeItIsRead) {
+  const std::string path = dir_ + "/huge.json";
+  if (const std::string why = makeSparseFile(path, std::uint64_t{1} << 32); !why.empty()) {
+    GTEST_SKIP() << why;
+  }
+  const base::Result<InputFile> result = readFile(path);
+  EXPECT_EQ(result.Err.Text, "read " + path + ": file too large");
+  EXPECT_EQ(result.Value.Bytes.size(), 0u);
+}
+
+#ifdef __wasi__
+// The size passes, but wasm32 has no room for a text of 4 GiB less one byte: the read fails at
+// once for want of memory (it once wrapped the buffer's size round to 0 and read nothing).
+TEST_F(ReadFileTest, AnInputOf4GiBLessOneByteIsNotRefusedForItsSize) {
+  const std::string path = dir_ + "/huge.json";
+  if (const std::string why = makeSparseFile(path, (std::uint64_t{1} << 32) - 1); !why.empty()) {
+    GTEST_SKIP() << why;
+  }
+  EXPECT_EQ(readFile(path).Err.Text, "read " + path + ": cannot allocate memory");
+}
+#else
+TEST_F(ReadFileTest, AnInputOf4GiBLessOneByteIsNotRefusedForItsSize) {
+  GTEST_SKIP() << "here the file would be mapped or read whole, which takes seconds and 4 GiB; "
+                  "InputSizeTest checks the size decision";
+}
+#endif
+
+// A file one byte shorter would be mapped or read whole, which takes seconds and 4 GiB, so the
+// boundary is checked on the size decision that every platform's readFile makes.
+TEST(InputSizeTest, TheLongestInputIs4GiBLessOneByte) {
+  struct Row {
+    std::uint64_t Size;
+    int Want;
+  };
+  const Row rows[] = {
+      {0, 0},
+      {(std::uint64_t{1} << 32) - 1, 0},
+      {std::uint64_t{1} << 32, EFBIG},
+      {UINT64_MAX, EFBIG},
+  };
+  for (const Row& row : rows) {
+    EXPECT_EQ(checkInputSize(row.Size), row.Want) << row.Size << " bytes";
+  }
+}
+
+// A pipe of more than 4 GiB would take minutes, so the limit of reading to the end is made small.
+TEST(ReadToEndTest, StopsAsSoonAsMoreThanTheLimitHasCome) {
+  constexpr std::uint64_t kLimit = 100000;
+  struct Row {
+    const char* Name;
+    std::uint64_t Length;  // of the input
+    std::size_t SizeHint;
+    int Want;
+  };
+  const Row rows[] = {
+      {"exactly the limit", kLimit, 0, 0},
+      {"exactly the limit, as its size said", kLimit, kLimit, 0},
+      {"one byte more", kLimit + 1, 0, EFBIG},
+      {"longer than its size said", kLimit * 3, kLimit, EFBIG},
+      {"without end", UINT64_MAX, 0, EFBIG},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.Name);
+    std::uint64_t given = 0;
+    const ReadSome readSome = [&](char* into, std::size_t room) -> long {
+      const std::size_t count =
+          static_cast<std::size_t>(std::min<std::uint64_t>({room, row.Length - given, 4096}));
+      std::fill_n(into, count, 'x');
+      given += count;
+      return static_cast<long>(count);
+    };
+    std::string_view bytes;
+    EXPECT_EQ(readToEnd(row.SizeHint, bytes, readSome, kLimit), row.Want);
+    if (row.Want == 0) {
+      EXPECT_EQ(bytes, std::string(kLimit, 'x'));
+    } else {
+      EXPECT_EQ(given, kLimit + 1) << "read on past the first byte over the limit";
+    }
   }
 }
 

@@ -1,6 +1,7 @@
 // The growing read buffer behind inputs that are not mapped.
 #include "platform/read_to_end.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 
@@ -14,33 +15,52 @@ struct KeptBuffer {
 };
 KeptBuffer* gKeptBuffers = nullptr;
 
-constexpr std::size_t kFirstReadSize = std::size_t{1} << 16;
+constexpr std::uint64_t kFirstReadSize = std::uint64_t{1} << 16;
+
+// Where size_t is 32 bits wide, a buffer of the longest input and the link does not fit.
+constexpr std::uint64_t kMaxCapacity = SIZE_MAX - sizeof(KeptBuffer);
 
 }  // namespace
 
-int readToEnd(std::size_t sizeHint, std::string_view& bytes, const ReadSome& readSome) {
+int checkInputSize(std::uint64_t size, std::uint64_t limit) { return size > limit ? EFBIG : 0; }
+
+int readToEnd(std::size_t sizeHint, std::string_view& bytes, const ReadSome& readSome,
+              std::uint64_t limit) {
+  // Room for one byte past the limit is enough to tell that the input is too long.
+  const std::uint64_t most = limit + 1;
   // One byte beyond the hint lets the read that sees the end fit without growing.
-  std::size_t capacity = sizeHint > 0 ? sizeHint + 1 : kFirstReadSize;
-  char* block = static_cast<char*>(std::malloc(sizeof(KeptBuffer) + capacity));
+  std::uint64_t capacity =
+      std::min(sizeHint > 0 ? sizeHint + std::uint64_t{1} : kFirstReadSize, most);
+  if (capacity > kMaxCapacity) return ENOMEM;
+  char* block =
+      static_cast<char*>(std::malloc(sizeof(KeptBuffer) + static_cast<std::size_t>(capacity)));
   if (block == nullptr) return ENOMEM;
   std::size_t length = 0;
   for (;;) {
     if (length == capacity) {
-      capacity *= 2;
-      char* grown = static_cast<char*>(std::realloc(block, sizeof(KeptBuffer) + capacity));
+      capacity = std::min(capacity * 2, most);
+      char* grown = capacity > kMaxCapacity
+                        ? nullptr
+                        : static_cast<char*>(std::realloc(
+                              block, sizeof(KeptBuffer) + static_cast<std::size_t>(capacity)));
       if (grown == nullptr) {
         std::free(block);
         return ENOMEM;
       }
       block = grown;
     }
-    const long got = readSome(block + sizeof(KeptBuffer) + length, capacity - length);
+    const long got =
+        readSome(block + sizeof(KeptBuffer) + length, static_cast<std::size_t>(capacity) - length);
     if (got == 0) break;
     if (got < 0) {
       std::free(block);
       return static_cast<int>(-got);
     }
     length += static_cast<std::size_t>(got);
+    if (const int err = checkInputSize(length, limit); err != 0) {
+      std::free(block);
+      return err;
+    }
   }
   if (length == 0) {
     std::free(block);

@@ -1,6 +1,6 @@
-// Runs the built schemastruct binary against refused permissions, piped input and standard output
-// that is closed or stops being read, and checks what it prints, how it ends and the files it
-// leaves.
+// Runs the built schemastruct binary against refused permissions, an input too long, piped input
+// and standard output that is closed or stops being read, and checks what it prints, how it ends
+// and the files it leaves.
 #include <gtest/gtest.h>
 #ifndef _WIN32
 #include <unistd.h>
@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <cstdint>
 #include <fstream>
 #include <iostream>
 #include <optional>
@@ -18,6 +19,7 @@
 #ifdef _WIN32
 #include "platform/read_refused-win32.h"
 #endif
+#include "platform/sparse_file.h"
 #include "process.h"
 #include "scratch_dir.h"
 
@@ -107,6 +109,22 @@ TEST(FaultInput, AnInputTheUserMayNotReadIsAReadFailure) {
     EXPECT_EQ(runUnprivileged(dir, row.args), (RunResult{"", expandDir(row.want, dir.path()), 1}));
     EXPECT_EQ(listDir(dir.path()), std::vector<std::string>{"in.json"});
   }
+}
+
+// Found from the size alone, before the file is mapped or read: the run takes no time.
+TEST(FaultInput, AnInputOf4GiBIsAReadFailure) {
+  ScratchDir dir;
+  if (const std::string why = platform::makeSparseFile(dir.file("in.json"), std::uint64_t{1} << 32);
+      !why.empty()) {
+    GTEST_SKIP() << why;
+  }
+  RunOptions options;
+  options.Directory = dir.path();
+  EXPECT_EQ(
+      runProgram(kBinary, {"schemastruct", "-i", "in.json", "-o", "out.go"}, options),
+      (RunResult{"", "Failed to read the input file with error  read in.json: file too large\n",
+                 1}));
+  EXPECT_EQ(listDir(dir.path()), std::vector<std::string>{"in.json"});
 }
 
 TEST(FaultInput, APipeIsReadToItsEnd) {
