@@ -26,8 +26,8 @@ ReadResult readDocument(std::string_view text, Root& root, base::Arena& arena,
   const char* end = text.data() + text.size();
   StructuralIndex index(text);
   SchemaBuilder builder(index, text, root, arena, textLimit);
-  const bool ok = walkValue(index, end, builder) && index.next() == StructuralIndex::endMark() &&
-                  !index.malformed();
+  const bool ok = walkValue(index, end, index.next(), builder) &&
+                  index.next() == StructuralIndex::endMark() && !index.malformed();
   if (!ok) return {refusedTextError(text), {}};
   if (base::Error typeError = builder.takeTypeError()) return {std::move(typeError), {}};
   return {{}, builder.takeNullEntry()};

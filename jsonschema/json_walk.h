@@ -16,28 +16,40 @@ namespace jsonschema {
 // A number or one of the three literals, checked whole.
 enum class ScalarKind : std::uint8_t { Null, True, False, Number };
 
-// The containers open around the walk, one bit each: set for an object. The top one's bit is
-// kept apart, since the walk asks for it after every value.
+// The containers open around the walk, one bit each: set for an object. The first 64 levels
+// take no allocation, so a value read past costs none; the top one's bit is kept apart, since the
+// walk asks for it after every value.
 class OpenContainers {
  public:
   bool empty() const { return depth_ == 0; }
   bool topIsObject() const { return topIsObject_; }
   void push(bool object) {
-    if (depth_ / 64 == words_.size()) [[unlikely]]
-      words_.push_back(0);
-    std::uint64_t& word = words_[depth_ / 64];
-    const std::uint64_t bit = std::uint64_t{1} << (depth_ % 64);
-    word = object ? word | bit : word & ~bit;
+    if (depth_ >= 64) [[unlikely]] {
+      pushDeep(object);
+    } else {
+      const std::uint64_t bit = std::uint64_t{1} << depth_;
+      low_ = object ? low_ | bit : low_ & ~bit;
+    }
     ++depth_;
     topIsObject_ = object;
   }
   void pop() {
     --depth_;
-    if (depth_ != 0) topIsObject_ = (words_[(depth_ - 1) / 64] >> ((depth_ - 1) % 64)) & 1;
+    if (depth_ == 0) return;
+    const std::size_t top = depth_ - 1;
+    topIsObject_ = ((top < 64 ? low_ : deep_[top / 64 - 1]) >> (top % 64)) & 1;
   }
 
  private:
-  std::vector<std::uint64_t> words_;
+  void pushDeep(bool object) {
+    if (depth_ / 64 > deep_.size()) deep_.push_back(0);
+    std::uint64_t& word = deep_[depth_ / 64 - 1];
+    const std::uint64_t bit = std::uint64_t{1} << (depth_ % 64);
+    word = object ? word | bit : word & ~bit;
+  }
+
+  std::uint64_t low_ = 0;
+  std::vector<std::uint64_t> deep_;  // levels from 64 on
   std::size_t depth_ = 0;
   bool topIsObject_ = false;
 };
@@ -67,22 +79,37 @@ inline bool scalarAt(const char* at, const char* end, ScalarKind& kind) {
   return stop.Whole && (stop.At == end || kScalarEnd[byteOf(*stop.At)]);
 }
 
-// Walks the one top-level value of the indexed text, calling on `handler`:
-//   objectBegin(), key(open, close), objectEnd(), arrayBegin(), arrayEnd(),
-//   string(open, close) with the pointers to the two quotes, and scalar(at, kind).
+// Walks the value whose first token is `at`, calling on `handler`:
+//   objectBegin() and arrayBegin(), which return whether the handler takes the container's
+//   tokens (a container it does not take is read past, checked all the same, and its end is not
+//   told); key(open, close); objectEnd(); arrayEnd(); string(open, close) with the pointers to the
+//   two quotes; and scalar(at, kind).
 // A key or string call comes right after its closing quote was handed out, so the handler may ask
 // the index about its contents. Returns false at the first token the grammar does not allow there;
-// what follows the value (the end of the text) is for the caller to check.
+// what follows the value is for the caller to check.
 //
 // The positions are labels, one for each place in the grammar, as in simdjson's walk: each place
 // tells the next token's kind at a branch of its own, whose history the processor learns apart
 // from the others.
 template <class Handler>
-bool walkValue(StructuralIndex& index, const char* end, Handler& handler) {
+bool walkValue(StructuralIndex& index, const char* end, const char* at, Handler& handler);
+
+// Takes every container and keeps nothing: the walk of a value read past.
+struct ReadPast {
+  bool objectBegin() { return true; }
+  bool arrayBegin() { return true; }
+  void objectEnd() {}
+  void arrayEnd() {}
+  void key(const char*, const char*) {}
+  void string(const char*, const char*) {}
+  void scalar(const char*, ScalarKind) {}
+};
+
+template <class Handler>
+bool walkValue(StructuralIndex& index, const char* end, const char* at, Handler& handler) {
   OpenContainers open;
   const char* close;
   ScalarKind kind;
-  const char* at = index.next();
   switch (*at) {
     case '{':
       goto object_begin;
@@ -100,8 +127,12 @@ bool walkValue(StructuralIndex& index, const char* end, Handler& handler) {
   }
 
 object_begin:  // at '{': a key or '}' follows
+  if (!handler.objectBegin()) {
+    ReadPast past;
+    if (!walkValue(index, end, at, past)) return false;
+    goto value_end;
+  }
   open.push(true);
-  handler.objectBegin();
   at = index.next();
   if (*at == '}') {
     handler.objectEnd();
@@ -139,15 +170,21 @@ object_next:  // after a member's value: ',' or '}'
   if (*at != '}') return false;
   handler.objectEnd();
 
-scope_end:  // a container has closed: the one around it goes on, or the value is whole
+scope_end:  // a container has closed
   open.pop();
+
+value_end:  // a value is whole: the container around it goes on, or the walk is done
   if (open.empty()) return true;
   if (open.topIsObject()) goto object_next;
   goto array_next;
 
 array_begin:  // at '[': a value or ']' follows
+  if (!handler.arrayBegin()) {
+    ReadPast past;
+    if (!walkValue(index, end, at, past)) return false;
+    goto value_end;
+  }
   open.push(false);
-  handler.arrayBegin();
   at = index.next();
   if (*at == ']') {
     handler.arrayEnd();

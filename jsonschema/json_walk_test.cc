@@ -19,9 +19,15 @@ struct Recorder {
     if (!Out.empty()) Out += ' ';
     Out += word;
   }
-  void objectBegin() { add("{"); }
+  bool objectBegin() {
+    add("{");
+    return true;
+  }
   void objectEnd() { add("}"); }
-  void arrayBegin() { add("["); }
+  bool arrayBegin() {
+    add("[");
+    return true;
+  }
   void arrayEnd() { add("]"); }
   void key(const char* open, const char* close) { add("k:" + std::string(open + 1, close)); }
   void string(const char* open, const char* close) { add("s:" + std::string(open + 1, close)); }
@@ -35,7 +41,7 @@ struct Recorder {
 std::string walk(std::string_view text) {
   StructuralIndex index(text);
   Recorder recorder;
-  const bool ok = walkValue(index, text.data() + text.size(), recorder);
+  const bool ok = walkValue(index, text.data() + text.size(), index.next(), recorder);
   return ok ? recorder.Out : "refused after: " + recorder.Out;
 }
 
@@ -85,15 +91,18 @@ TEST(JsonWalk, TakesNestingOfAnyDepth) {
   StructuralIndex index(text);
   struct Counter {
     std::size_t Open = 0, Closed = 0;
-    void objectBegin() {}
+    bool objectBegin() { return true; }
     void objectEnd() {}
-    void arrayBegin() { ++Open; }
+    bool arrayBegin() {
+      ++Open;
+      return true;
+    }
     void arrayEnd() { ++Closed; }
     void key(const char*, const char*) {}
     void string(const char*, const char*) {}
     void scalar(const char*, ScalarKind) {}
   } counter;
-  EXPECT_TRUE(walkValue(index, text.data() + text.size(), counter));
+  EXPECT_TRUE(walkValue(index, text.data() + text.size(), index.next(), counter));
   EXPECT_EQ(counter.Open, depth);
   EXPECT_EQ(counter.Closed, depth);
 }

@@ -18,14 +18,10 @@ namespace {
 // bytes of text and is filed there too.
 std::uint32_t count32(std::size_t count) { return static_cast<std::uint32_t>(count); }
 
-// After a number of the wrong kind nothing more is filled: the count of ignored containers starts
-// so high that no closing brings it back to zero.
-constexpr std::size_t kIgnoreTheRest = std::size_t{1} << (sizeof(std::size_t) * 8 - 2);
-
 // Most schemas below the root hold nothing that is kept, or nothing but one of the usual "type"
 // names. They share one record: the empty one first, then one per name, and get a record of
 // their own only when more is written to them.
-const Schema kShared[] = {
+constexpr Schema kShared[] = {
     {},
     {"array", {}, {}, {}},
     {"boolean", {}, {}, {}},
@@ -36,14 +32,32 @@ const Schema kShared[] = {
     {"string", {}, {}, {}},
 };
 
-// The shared record that holds just `type`, or 0, the empty one, when there is none.
+// The shared record that holds just `type`, or 0, the empty one, when there is none. The names
+// are told apart by their length and first byte, so one comparison checks the only candidate.
 std::uint8_t sharedTypeOnly(std::string_view type) {
-  if (type.size() < 4 || type.size() > 7) return 0;
-  for (std::uint8_t i = 1; i < std::size(kShared); ++i) {
-    if (kShared[i].Type[0] == type[0] && kShared[i].Type == type) return i;
+  std::uint8_t candidate;
+  switch (type.size()) {
+    case 4:
+      candidate = 4;
+      break;
+    case 5:
+      candidate = 1;
+      break;
+    case 6:
+      candidate = type[0] == 'n' ? 5 : type[0] == 'o' ? 6 : 7;
+      break;
+    case 7:
+      candidate = type[0] == 'b' ? 2 : 3;
+      break;
+    default:
+      return 0;
   }
-  return 0;
+  return kShared[candidate].Type == type ? candidate : 0;
 }
+static_assert(kShared[1].Type == "array" && kShared[2].Type == "boolean" &&
+              kShared[3].Type == "integer" && kShared[4].Type == "null" &&
+              kShared[5].Type == "number" && kShared[6].Type == "object" &&
+              kShared[7].Type == "string");
 
 bool isMap(Field field) { return field == Field::Definitions || field == Field::Properties; }
 
@@ -92,22 +106,19 @@ std::string_view contentsOf(const char* open, const char* close) {
 
 }  // namespace
 
-[[gnu::always_inline]] inline void SchemaBuilder::objectBegin() {
-  if (ignoring()) {
-    ++ignored_;
-    return;
-  }
+[[gnu::always_inline]] inline bool SchemaBuilder::objectBegin() {
+  if (stopped_) return false;
   switch (slot_) {
     case Slot::Root: {
       Frame root;
       root.IsRoot = true;
       root.Filled = &root_;
       frames_.push_back(root);
-      return;
+      return true;
     }
     case Slot::Entry:
       openRecord();
-      return;
+      return true;
     case Slot::Member:
       break;
   }
@@ -116,34 +127,26 @@ std::string_view contentsOf(const char* open, const char* close) {
     record.InMap = true;
     record.Map = mapOf(field_);
     record.MapBegin = count32(scratch_.size());
-    return;
+    return true;
   }
   if (field_ != Field::None) refuse(ValueKind::Object);
-  ignored_ = 1;
+  return false;
 }
 
 [[gnu::always_inline]] inline void SchemaBuilder::objectEnd() {
-  if (ignoring()) {
-    --ignored_;
-    return;
-  }
-  closeFrame();
+  if (!stopped_) closeFrame();
 }
 
-// No array is kept: one is counted past, and noted where a value of another kind belongs.
-[[gnu::always_inline]] inline void SchemaBuilder::arrayBegin() {
-  if (ignoring()) {
-    ++ignored_;
-    return;
-  }
-  if (slot_ != Slot::Member || field_ != Field::None) refuse(ValueKind::Array);
-  ignored_ = 1;
+// No array is kept: one is read past, and noted where a value of another kind belongs.
+[[gnu::always_inline]] inline bool SchemaBuilder::arrayBegin() {
+  if (!stopped_ && (slot_ != Slot::Member || field_ != Field::None)) refuse(ValueKind::Array);
+  return false;
 }
 
 // One member's key. A record's key is decoded only when its field cannot be told from the key as
 // written.
 [[gnu::always_inline]] inline void SchemaBuilder::key(const char* open, const char* close) {
-  if (ignoring()) return;
+  if (stopped_) return;
   const std::string_view raw = contentsOf(open, close);
   const Frame& frame = frames_.back();
   if (frame.InMap) {
@@ -163,7 +166,7 @@ std::string_view contentsOf(const char* open, const char* close) {
 }
 
 [[gnu::always_inline]] inline void SchemaBuilder::string(const char* open, const char* close) {
-  if (ignoring()) return;
+  if (stopped_) return;
   if (slot_ != Slot::Member || isMap(field_)) {
     refuse(ValueKind::String);
     return;
@@ -175,7 +178,7 @@ std::string_view contentsOf(const char* open, const char* close) {
 }
 
 [[gnu::always_inline]] inline void SchemaBuilder::scalar(const char*, ScalarKind kind) {
-  if (ignoring()) return;
+  if (stopped_) return;
   if (kind != ScalarKind::Null) {
     if (slot_ != Slot::Member || field_ != Field::None) refuse(kindOf(kind));
     return;
@@ -206,7 +209,7 @@ ReadTarget SchemaBuilder::target() const {
 void SchemaBuilder::refuse(ValueKind kind) {
   if (kind != ValueKind::Number && !typeError_.empty()) return;
   typeError_ = typeErrorText(kind, target(), slot_ == Slot::Root ? std::string_view{} : key_);
-  if (kind == ValueKind::Number) ignored_ = kIgnoreTheRest;
+  if (kind == ValueKind::Number) stopped_ = true;
 }
 
 [[gnu::always_inline]] inline void SchemaBuilder::openRecord() {
@@ -217,7 +220,8 @@ void SchemaBuilder::refuse(ValueKind kind) {
   frames_.push_back(record);
 }
 
-// Closes the object on top: the open map of the top frame, else its record.
+// Closes the object on top: the open map of the top frame, else its record, which goes to its
+// entry with its maps sorted into it; most records have none.
 [[gnu::always_inline]] inline void SchemaBuilder::closeFrame() {
   Frame& top = frames_.back();
   if (top.InMap) {
@@ -225,21 +229,14 @@ void SchemaBuilder::refuse(ValueKind kind) {
     runs_.push_back({top.MapBegin, count32(scratch_.size()), top.Map});
     return;
   }
-  const Frame record = top;
-  frames_.pop_back();
-  finishRecord(record);
-}
-
-// Gives the record to its entry, its maps sorted into it first; most records have none.
-[[gnu::always_inline]] inline void SchemaBuilder::finishRecord(const Frame& record) {
-  Frame filled = record;
-  if (runs_.size() > record.RunBegin) sortMaps(filled);
-  runs_.resize(record.RunBegin);
-  scratch_.resize(record.ScratchBegin);
-  if (!record.IsRoot) {
-    scratch_[record.ScratchBegin - 1].Value =
-        filled.Filled != nullptr ? filled.Filled : &kShared[filled.Shared];
+  if (runs_.size() > top.RunBegin) sortMaps(top);
+  runs_.resize(top.RunBegin);
+  scratch_.resize(top.ScratchBegin);
+  if (!top.IsRoot) {
+    scratch_[top.ScratchBegin - 1].Value =
+        top.Filled != nullptr ? top.Filled : &kShared[top.Shared];
   }
+  frames_.pop_back();
 }
 
 // Sorts the entries of the maps of `record` into it, each map's objects taken together.
@@ -346,7 +343,7 @@ TextRef SchemaBuilder::storedKey(std::string_view raw, bool plain) {
   const std::uint64_t at = text_.size() + store.size();
   if (at + decoded > textLimit_) {
     typeError_ = textsTooLargeText();
-    ignored_ = kIgnoreTheRest;
+    stopped_ = true;
     return {};
   }
   store.keep(decoded);
@@ -369,6 +366,6 @@ std::string_view SchemaBuilder::memberKey(std::string_view raw, bool plain) {
 namespace jsonschema {
 
 // The walk is made here, where it can take the builder's steps inline.
-template bool walkValue<SchemaBuilder>(StructuralIndex&, const char*, SchemaBuilder&);
+template bool walkValue<SchemaBuilder>(StructuralIndex&, const char*, const char*, SchemaBuilder&);
 
 }  // namespace jsonschema

@@ -17,8 +17,8 @@
 namespace jsonschema {
 
 // Owns the records while they are built: the open ones, the entries of their maps and the order
-// of those. Values that fill nothing (and everything after a number of the wrong kind, which ends
-// the filling) are counted past, so the walk checks them and the builder keeps nothing of them.
+// of those. Containers that fill nothing are not taken, so the walk reads them past; after a number
+// of the wrong kind, which ends the filling, nothing more is taken or kept.
 class SchemaBuilder {
  public:
   // The texts may take up to `textLimit` bytes, input and decoded texts together.
@@ -32,10 +32,10 @@ class SchemaBuilder {
         textLimit_(textLimit) {}
 
   // The walk's tokens; a key or string comes with its two quotes.
-  void objectBegin();
+  bool objectBegin();
   void objectEnd();
-  void arrayBegin();
-  void arrayEnd() { --ignored_; }
+  bool arrayBegin();
+  void arrayEnd() {}
   void key(const char* open, const char* close);
   void string(const char* open, const char* close);
   void scalar(const char* at, ScalarKind kind);
@@ -71,13 +71,11 @@ class SchemaBuilder {
     std::uint8_t Shared = 0;               // the shared record in kShared that holds all it has
   };
 
-  bool ignoring() const { return ignored_ != 0; }
   void refuse(ValueKind kind);
   ReadTarget target() const;
 
   void openRecord();
   void closeFrame();
-  void finishRecord(const Frame& record);
   void sortMaps(Frame& record);
   void fillMap(Frame& record, MapKind kind, const Entry* entries, std::size_t count);
   Schema& filledOf(Frame& frame);
@@ -98,7 +96,7 @@ class SchemaBuilder {
   Field field_ = Field::None;  // the field the last key of a record selected
   std::string_view key_;       // the last key, decoded: the entry's key, or quoted in messages
   TextRef entryKey_;           // the last key of a map, kept
-  std::size_t ignored_ = 0;    // containers open in a value that fills nothing
+  bool stopped_ = false;       // a number of the wrong kind ended the filling
 
   std::vector<Frame> frames_;
   std::vector<Entry> scratch_;  // entries of the maps of every open record
@@ -111,6 +109,7 @@ class SchemaBuilder {
 };
 
 // Made with the builder's own code, so that its steps are taken inline.
-extern template bool walkValue<SchemaBuilder>(StructuralIndex&, const char*, SchemaBuilder&);
+extern template bool walkValue<SchemaBuilder>(StructuralIndex&, const char*, const char*,
+                                              SchemaBuilder&);
 
 }  // namespace jsonschema
