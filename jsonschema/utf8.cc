@@ -113,7 +113,7 @@ std::ptrdiff_t wellFormedWindowEnd(const char* p, const ByteMasks& m) {
     const unsigned n = sequenceLengthAt(p + at);
     if (n == 0) return 0;
     asked |= (((std::uint64_t{1} << (n - 1)) - 1) << at) << 1;  // bits past the window fall off
-    end = std::max<std::ptrdiff_t>(end, at + n);
+    end = std::max(end, static_cast<std::ptrdiff_t>(at + n));
   }
   return asked == m.Continuation ? end : 0;
 }
@@ -189,7 +189,7 @@ const char* decodeWindow(const char* p, std::uint64_t backslash, std::ptrdiff_t 
     const Piece piece = escapePiece(p + stop);
     putWord(piece.Bytes, to);
     to += piece.Length;
-    at = stop + piece.Consumed;
+    at = stop + static_cast<std::ptrdiff_t>(piece.Consumed);
     if (at >= kWindow) return p + at;
     backslash &= ~std::uint64_t{0} << at;  // a backslash an escape took is no escape
   }
