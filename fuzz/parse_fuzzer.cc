@@ -1,6 +1,7 @@
 // Fuzz target for Parse: agreement with a plain grammar check, well-formed records, the type map
 // against a walk of its own, the same outcome whatever the whitespace between tokens, and the
-// same outcome on every path of the structural index.
+// same outcome on every path of the structural index; and the string decoder and UTF-8 check
+// against their character-at-a-time forms, on the input taken as a literal's contents.
 #include <cstddef>
 #include <cstdint>
 #include <map>
@@ -12,10 +13,12 @@
 #include "fuzz/fuzz_support.h"
 #include "fuzz/respace.h"
 #include "fuzz/simple_json_check.h"
+#include "jsonschema/json_grammar.h"
 #include "jsonschema/jsonschema.h"
 #include "jsonschema/record_dump.h"
 #include "jsonschema/structural_index.h"
 #include "jsonschema/type_map.h"
+#include "jsonschema/utf8.h"
 
 namespace {
 
@@ -180,6 +183,34 @@ void checkIndexPaths(std::string_view text) {
   jsonschema::selectIndexPath(before);
 }
 
+std::string decodedBy(std::size_t (*decode)(std::string_view, char*), std::string_view raw) {
+  std::vector<char> out(jsonschema::kMaxDecodedGrowth * raw.size());
+  return {out.data(), decode(raw, out.data())};
+}
+
+// The input as the contents of a string literal, a backslash that begins no escape dropped.
+void checkStringDecoders(std::string_view text) {
+  std::string raw;
+  for (const char* p = text.data(); p < text.data() + text.size(); ++p) {
+    if (*p != '\\') {
+      raw += *p;
+      continue;
+    }
+    const jsonschema::TokenStop escape = jsonschema::escapeStop(p + 1, text.data() + text.size());
+    if (escape.Whole) {
+      raw.append(p, escape.At);
+      p = escape.At - 1;
+    }
+  }
+  const fuzz::ExactCopy copy(raw);
+  fuzz::require(decodedBy(jsonschema::decodeString, copy.text()) ==
+                    decodedBy(jsonschema::decodeStringScalar, copy.text()),
+                "the window-wise decoder decodes otherwise than the scalar one");
+  fuzz::require(
+      jsonschema::isWellFormedUTF8(copy.text()) == jsonschema::isWellFormedUTF8Scalar(copy.text()),
+      "the window-wise UTF-8 check answers otherwise than the scalar one");
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -202,6 +233,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     checkTypeMap(parsed.Value);
   }
   checkIndexPaths(text);
+  checkStringDecoders(text);
   if (grammar == fuzz::JSONCheck::WellFormed) {
     checkRespaced(text, parsed, 0);
     checkRespaced(text, parsed, 1 + size % 7);
