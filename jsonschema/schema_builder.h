@@ -104,7 +104,6 @@ class SchemaBuilder {
   std::string decoded_;         // reused buffer for decoding a record's keys
 
   std::string typeError_;
-  bool numberMismatch_ = false;
   std::string nullEntry_;
 };
 
