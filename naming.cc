@@ -67,9 +67,17 @@ std::string capitaliseFirstLetter(std::string_view s) {
 }
 
 std::size_t writeGolangName(std::string_view s, char* out) {
-  const std::size_t length = copyWithoutUnderscores(s, out) ? s.size() : dropUnderscores(s, out);
+  const std::size_t length = writeWithoutUnderscores(s, out);
   if (length > 0) out[0] = upperASCII(out[0]);
   return length;
+}
+
+std::size_t writeWithoutUnderscores(std::string_view s, char* out) {
+  return copyWithoutUnderscores(s, out) ? s.size() : dropUnderscores(s, out);
+}
+
+std::size_t golangNameSize(std::string_view s) {
+  return s.size() - static_cast<std::size_t>(std::count(s.begin(), s.end(), '_'));
 }
 
 std::string_view golangNameIn(std::string_view key, base::Arena& names) {

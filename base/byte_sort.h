@@ -42,10 +42,13 @@ inline SortSlot sortSlotOf(std::string_view key, std::size_t offset, std::size_t
   return {byteOrderKey(prefix), length << SortSlot::kLengthShift | index};
 }
 
-template <class T, class KeyOf>
-std::vector<SortSlot> sortedSlots(const T* items, std::size_t count, KeyOf keyOf) {
+// The same order of `count` items whose keys are not at hand as texts: slotOf(index, offset) makes
+// the slot of item `index` at `offset` as sortSlotOf would. It is asked once per item and offset,
+// each item's offsets in increasing order.
+template <class SlotOf>
+std::vector<SortSlot> sortedSlotsBy(std::size_t count, SlotOf slotOf) {
   std::vector<SortSlot> slots(count);
-  for (std::size_t i = 0; i < count; ++i) slots[i] = sortSlotOf(keyOf(items[i]), 0, i);
+  for (std::size_t i = 0; i < count; ++i) slots[i] = slotOf(i, 0);
   struct Run {
     std::size_t Begin;
     std::size_t End;
@@ -59,9 +62,7 @@ std::vector<SortSlot> sortedSlots(const T* items, std::size_t count, KeyOf keyOf
     SortSlot* first = slots.data() + run.Begin;
     SortSlot* last = slots.data() + run.End;
     if (run.Offset > 0) {
-      for (SortSlot* slot = first; slot != last; ++slot) {
-        *slot = sortSlotOf(keyOf(items[slot->index()]), run.Offset, slot->index());
-      }
+      for (SortSlot* slot = first; slot != last; ++slot) *slot = slotOf(slot->index(), run.Offset);
     }
     // The merge sort takes the runs that keys in text order often form (field_1, field_2, ...).
     std::stable_sort(first, last, [](const SortSlot& a, const SortSlot& b) {
@@ -80,6 +81,13 @@ std::vector<SortSlot> sortedSlots(const T* items, std::size_t count, KeyOf keyOf
     }
   }
   return slots;
+}
+
+template <class T, class KeyOf>
+std::vector<SortSlot> sortedSlots(const T* items, std::size_t count, KeyOf keyOf) {
+  return sortedSlotsBy(count, [&](std::size_t index, std::size_t offset) {
+    return sortSlotOf(keyOf(items[index]), offset, index);
+  });
 }
 
 constexpr std::size_t kSortOnStackUpTo = 32;
