@@ -76,10 +76,12 @@ SortSlot slotOf(const NamePiece& piece, std::size_t index) {
 }
 
 // While the large sort runs, a field's Type and Spare hold the key offset it has reached.
-std::uint64_t placeOf(const Field& field) { return field.Type | std::uint64_t{field.Spare} << 32; }
-void setPlace(Field& field, std::uint64_t at) {
+std::size_t placeOf(const Field& field) {
+  return static_cast<std::size_t>(field.Type | std::uint64_t{field.Spare} << 32);
+}
+void setPlace(Field& field, std::size_t at) {
   field.Type = static_cast<std::uint32_t>(at);
-  field.Spare = static_cast<std::uint32_t>(at >> 32);
+  field.Spare = static_cast<std::uint32_t>(std::uint64_t{at} >> 32);
 }
 
 // Most structs are small: their slots are sorted by insertion on the stack, by the first pieces

@@ -30,11 +30,12 @@ std::size_t measure(const StructMap& structs, std::string_view package, std::siz
     total += kTypeHead.size() + s.Name.size() + kStructOpen.size() + kStructClose.size();
     total += s.Fields.size() * kFieldFrame;
     for (const Field& f : s.Fields) {
-      if (total >= limit) return total;
       const std::string_view key = fieldJSONName(structs, f);
+      total += key.size() + fieldTypeHead(structs, f).size();
+      // The Go name is counted from the key's bytes, which a key of megabytes spares.
+      if (total >= limit) return total;
       const std::size_t nameSize = golangNameSize(key);
-      total += nameSize + fieldTypeHead(structs, f).size() + key.size();
-      if (typeEndsInName(f)) total += nameSize;
+      total += typeEndsInName(f) ? 2 * nameSize : nameSize;
     }
   }
   return total;
