@@ -84,24 +84,47 @@ void setPlace(Field& field, std::size_t at) {
   field.Spare = static_cast<std::uint32_t>(std::uint64_t{at} >> 32);
 }
 
+// Fields came in key order and the sorts are stable, so the later key ends each run of equal
+// names: a sorted field whose name same(last, lastAt, at) finds equal to that of the field kept
+// last, which stood at lastAt, replaces it. Returns how many are kept.
+template <class Same>
+std::size_t keepLastOfEach(Field* fields, std::size_t count, Same same) {
+  std::size_t kept = 0;
+  std::size_t lastAt = 0;
+  for (std::size_t at = 0; at < count; ++at) {
+    if (kept > 0 && same(fields[kept - 1], lastAt, at)) {
+      fields[kept - 1] = fields[at];
+    } else {
+      fields[kept++] = fields[at];
+    }
+    lastAt = at;
+  }
+  return kept;
+}
+
 // Most structs are small: their slots are sorted by insertion on the stack, by the first pieces
 // as integers; only names that agree on those are compared further.
 template <class KeyOf>
-void sortSmall(Field* fields, std::size_t count, KeyOf keyOf) {
+std::size_t sortSmall(Field* fields, std::size_t count, KeyOf keyOf) {
+  // The slots' indices are places in this copy, from which the sorted fields are written back.
+  Field unsorted[base::kSortOnStackUpTo];
+  std::copy(fields, fields + count, unsorted);
   SortSlot slots[base::kSortOnStackUpTo];
   std::size_t rests[base::kSortOnStackUpTo];  // the key offset of each name's second piece
   for (std::size_t i = 0; i < count; ++i) {
-    const NamePiece piece = pieceOf(keyOf(fields[i]), 0, true);
+    const NamePiece piece = pieceOf(keyOf(unsorted[i]), 0, true);
     slots[i] = slotOf(piece, i);
     rests[i] = piece.Next;
   }
+  // The order of the names of two slots whose first pieces agree.
+  const auto compareRest = [&](const SortSlot& a, const SortSlot& b) {
+    if (!a.continues() || !b.continues()) return 0;
+    return compareFrom(keyOf(unsorted[a.index()]), rests[a.index()], keyOf(unsorted[b.index()]),
+                       rests[b.index()], false);
+  };
   const auto before = [&](const SortSlot& a, const SortSlot& b) {
     if (a.Prefix != b.Prefix) return a.Prefix < b.Prefix;
-    if (a.continues() && b.continues()) {
-      const int order = compareFrom(keyOf(fields[a.index()]), rests[a.index()],
-                                    keyOf(fields[b.index()]), rests[b.index()], false);
-      if (order != 0) return order < 0;
-    }
+    if (const int order = compareRest(a, b); order != 0) return order < 0;
     return a.Order < b.Order;  // the shorter name first, then the earlier field
   };
   for (std::size_t i = 1; i < count; ++i) {
@@ -110,15 +133,23 @@ void sortSmall(Field* fields, std::size_t count, KeyOf keyOf) {
     for (; j > 0 && before(moving, slots[j - 1]); --j) slots[j] = slots[j - 1];
     slots[j] = moving;
   }
-  Field unsorted[base::kSortOnStackUpTo];
-  std::copy(fields, fields + count, unsorted);
   for (std::size_t i = 0; i < count; ++i) fields[i] = unsorted[slots[i].index()];
+  return keepLastOfEach(fields, count, [&](const Field&, std::size_t lastAt, std::size_t at) {
+    const SortSlot& a = slots[lastAt];
+    const SortSlot& b = slots[at];
+    return a.Prefix == b.Prefix &&
+           a.Order >> SortSlot::kLengthShift == b.Order >> SortSlot::kLengthShift &&
+           compareRest(a, b) == 0;
+  });
 }
 
-// Larger ones by the slot sort, each field's next piece derived where the last one ended: 16
-// bytes a field for the slots, and their order as 32-bit numbers for the copy into place.
+// Larger ones by the slot sort, each field's next piece derived where the last one ended, which
+// the field keeps in its Type and Spare meanwhile: 16 bytes a field for the slots, and 4 for the
+// types put aside.
 template <class KeyOf>
-void sortLarge(Field* fields, std::size_t count, KeyOf keyOf) {
+std::size_t sortLarge(Field* fields, std::size_t count, KeyOf keyOf) {
+  std::vector<std::uint32_t> types(count);
+  for (std::size_t i = 0; i < count; ++i) types[i] = fields[i].Type;
   std::vector<std::uint32_t> order(count);
   {
     const std::vector<SortSlot> slots =
@@ -133,8 +164,12 @@ void sortLarge(Field* fields, std::size_t count, KeyOf keyOf) {
   }
   std::vector<Field> sorted;
   sorted.reserve(count);
-  for (const std::uint32_t index : order) sorted.push_back(fields[index]);
+  for (const std::uint32_t index : order)
+    sorted.push_back({fields[index].Property, types[index], 0});
   std::copy(sorted.begin(), sorted.end(), fields);
+  return keepLastOfEach(fields, count, [&](const Field& last, std::size_t, std::size_t at) {
+    return compareGoNames(keyOf(last), keyOf(fields[at])) == 0;
+  });
 }
 
 }  // namespace
@@ -162,22 +197,8 @@ bool AscendingGoNames::follows(std::string_view key) {
 
 std::size_t sortFieldsByGoName(Field* fields, std::size_t count, const jsonschema::Root& root) {
   const auto keyOf = [&](const Field& field) { return propertyKey(root, *field.Property); };
-  if (count <= base::kSortOnStackUpTo) {
-    sortSmall(fields, count, keyOf);
-  } else {
-    sortLarge(fields, count, keyOf);
-  }
-  // Fields came in key order and the sort is stable, so the later key ends each run of equal
-  // names.
-  std::size_t kept = 0;
-  for (std::size_t i = 0; i < count; ++i) {
-    if (kept > 0 && compareGoNames(keyOf(fields[kept - 1]), keyOf(fields[i])) == 0) {
-      fields[kept - 1] = fields[i];
-    } else {
-      fields[kept++] = fields[i];
-    }
-  }
-  return kept;
+  if (count <= base::kSortOnStackUpTo) return sortSmall(fields, count, keyOf);
+  return sortLarge(fields, count, keyOf);
 }
 
 }  // namespace schemastruct

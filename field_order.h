@@ -31,8 +31,7 @@ class AscendingGoNames {
 };
 
 // Sorts the `count` fields byte-wise by Go name, stably, keeps the last of each run of equal Go
-// names and returns how many are kept, at the front. The kept fields' Type and Spare are left for
-// the caller to set: the sort keeps its place in each key there.
+// names and returns how many are kept, at the front.
 std::size_t sortFieldsByGoName(Field* fields, std::size_t count, const jsonschema::Root& root);
 
 }  // namespace schemastruct

@@ -142,10 +142,6 @@ std::span<Field> getFields(const SchemaMap& properties, const Context& context,
   if (ascending) return {fields, count};
 
   const std::size_t kept = sortFieldsByGoName(fields, count, context.Document);
-  for (std::size_t i = 0; i < kept; ++i) {
-    fields[i].Type = getType(*fields[i].Property->Value, context);
-    fields[i].Spare = 0;
-  }
   all.resize(begin + kept);
   return {fields, kept};
 }

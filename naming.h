@@ -30,9 +30,6 @@ std::size_t writeGolangName(std::string_view s, char* out);
 // a part of a Go name after its first byte.
 std::size_t writeWithoutUnderscores(std::string_view s, char* out);
 
-// The length of getGolangName(s).
-std::size_t golangNameSize(std::string_view s);
-
 // getGolangName(key), kept in `names`; a key that the rule leaves as it is keeps its own bytes.
 std::string_view golangNameIn(std::string_view key, base::Arena& names);
 

@@ -21,21 +21,19 @@ constexpr std::string_view kLineFeed = "\n";
 constexpr std::size_t kFieldFrame =
     kFieldIndent.size() + kSpace.size() + kTagOpen.size() + kTagClose.size();
 
-// The exact length of the text, so the buffer is sized once. Past `limit`, the most the stream
-// reserves, any figure does as well, so the count stops there: a file's buffer is flushed at 1 MiB,
-// and most of a large model is then never walked twice.
+// The length of the text, so the buffer is sized once: exact but for the "_" of the keys, which
+// the Go names drop and which are counted all the same, so no key's bytes are read. Past `limit`,
+// the most the stream reserves, any figure does as well, so the count stops there: a file's
+// buffer is flushed at 1 MiB, and most of a large model is then never walked twice.
 std::size_t measure(const StructMap& structs, std::string_view package, std::size_t limit) {
   std::size_t total = kPackage.size() + package.size() + kLineFeed.size();
   for (const Struct& s : structs.Structs) {
     total += kTypeHead.size() + s.Name.size() + kStructOpen.size() + kStructClose.size();
     total += s.Fields.size() * kFieldFrame;
     for (const Field& f : s.Fields) {
-      const std::string_view key = fieldJSONName(structs, f);
-      total += key.size() + fieldTypeHead(structs, f).size();
-      // The Go name is counted from the key's bytes, which a key of megabytes spares.
       if (total >= limit) return total;
-      const std::size_t nameSize = golangNameSize(key);
-      total += typeEndsInName(f) ? 2 * nameSize : nameSize;
+      const std::size_t keySize = fieldJSONName(structs, f).size();
+      total += (typeEndsInName(f) ? 3 : 2) * keySize + fieldTypeHead(structs, f).size();
     }
   }
   return total;
