@@ -4,12 +4,13 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <utility>
 #include <vector>
 
-#include "base/byte_order.h"
 #include "base/byte_sort.h"
 #include "base/fetch_ahead.h"
+#include "field_order.h"
 #include "naming.h"
 
 namespace schemastruct {
@@ -23,36 +24,16 @@ using jsonschema::SchemaMap;
 using jsonschema::TypeEntry;
 using jsonschema::TypeMap;
 
-struct GoType {
-  std::string_view SchemaType;
-  std::string_view Text;
-};
-
-// Compared byte for byte: "Object" or "int" are no Go type.
-constexpr GoType kGoTypes[] = {
-    {"array", "[]interface{}"}, {"boolean", "bool"},       {"integer", "int"},   {"null", "nil"},
-    {"number", "float64"},      {"object", "interface{}"}, {"string", "string"},
-};
-constexpr std::string_view kUndefined = "undefined";
-
-// The struct names of the type-map entries, one after another in one text: the name of entry i
-// ends where Ends[i] says and begins where the one before it ends.
-struct EntryNames {
-  const char* Text;
-  std::vector<std::size_t> Ends;
-
-  std::string_view operator[](std::size_t i) const {
-    const std::size_t begin = i == 0 ? 0 : Ends[i - 1];
-    return {Text + begin, Ends[i] - begin};
-  }
+// The schema type names in the order of their Go types in kGoTypeTexts; compared byte for byte:
+// "Object" or "int" are no Go type.
+constexpr std::string_view kSchemaTypes[] = {
+    "array", "boolean", "integer", "null", "number", "object", "string",
 };
 
 // What the field building reads besides the property itself.
 struct Context {
   const jsonschema::Root& Document;
   const TypeMap& Types;
-  const EntryNames& StructNames;  // the struct name of each type-map entry
-  base::Arena& Names;
 };
 
 // The struct names of the entries, written one after another straight into `names`. A name is
@@ -78,29 +59,23 @@ EntryNames writeEntryNames(const std::vector<TypeEntry>& entries, base::Arena& n
   return result;
 }
 
-std::string_view goTypeOf(std::string_view schemaType) {
-  for (const GoType& type : kGoTypes) {
-    if (type.SchemaType == schemaType) return type.Text;
+std::uint32_t goTypeOf(std::string_view schemaType) {
+  for (std::uint32_t type = 0; type < std::size(kSchemaTypes); ++type) {
+    if (kSchemaTypes[type] == schemaType) return type;
   }
-  return kUndefined;
+  return kUndefinedType;
 }
 
-std::string_view getType(std::string_view fieldName, const Schema& fieldSchema,
-                         const Context& context) {
+std::uint32_t getType(const Schema& fieldSchema, const Context& context) {
   // An empty reference never matches, since no type path is empty.
   if (!fieldSchema.Reference.empty()) {
     if (const TypeEntry* entry = context.Types.find(fieldSchema.Reference)) {
       // The reference is that entry's path text, so the entry's struct name is its name.
-      return context.StructNames[static_cast<std::size_t>(entry - context.Types.entries().data())];
+      return kStructNameType + static_cast<std::uint32_t>(entry - context.Types.entries().data());
     }
   }
-  if (!fieldSchema.Properties.empty()) {
-    // fieldName is already a Go name, which the rule maps to itself.
-    char* out = context.Names.allocateArray<char>(fieldName.size() + 1);
-    out[0] = '*';
-    std::copy(fieldName.begin(), fieldName.end(), out + 1);
-    return {out, fieldName.size() + 1};
-  }
+  // A Go name is mapped to itself by the rule, so the struct's name is the field's Go name.
+  if (!fieldSchema.Properties.empty()) return kOwnPointerType;
   return goTypeOf(fieldSchema.Type);
 }
 
@@ -115,7 +90,7 @@ std::string_view getType(std::string_view fieldName, const Schema& fieldSchema,
 // What building a property reads first: its key and its schema.
 [[gnu::always_inline]] inline void fetchProperty(const jsonschema::Root& document,
                                                  const jsonschema::Entry& property) {
-  fetchEnds(document.keyOf(property));
+  fetchEnds(propertyKey(document, property));
   fetchBytes(property.Value, sizeof(Schema));
 }
 
@@ -139,52 +114,55 @@ std::string_view getType(std::string_view fieldName, const Schema& fieldSchema,
   }
   if (at + 1 < size) {
     const SchemaMap& next = entries[order[at + 1]].Value->Properties;
-    for (std::size_t i = 0; i < std::min(next.Size, kFetchAhead); ++i)
+    for (std::size_t i = 0; i < std::min(next.Size, kFetchAhead); ++i) {
       fetchProperty(document, next.Data[i]);
+    }
   }
 }
 
 // One field per Go name, sorted by it, appended to `all`, whose room is reserved; where keys
 // share a Go name the later key wins.
+// One field per Go name, sorted by it, appended to `all`, whose room is reserved; where keys
+// share a Go name the later key wins.
 std::span<Field> getFields(const SchemaMap& properties, const Context& context,
                            std::vector<Field>& all) {
   const std::size_t begin = all.size();
-  // Properties come sorted by key, one per key.
+  // Properties come sorted by key, one per key; their Go names mostly come sorted too.
+  AscendingGoNames names;
+  bool ascending = true;
   for (const jsonschema::Entry& property : properties) {
     const auto left = static_cast<std::size_t>(properties.end() - &property);
     if (left > 2 * kFetchAhead) fetch(&property + 2 * kFetchAhead);
     if (left > kFetchAhead) fetchProperty(context.Document, *(&property + kFetchAhead));
-    const std::string_view key = context.Document.keyOf(property);
-    const std::string_view name = golangNameIn(key, context.Names);
-    all.push_back({name, key, getType(name, *property.Value, context)});
+    if (ascending) ascending = names.follows(propertyKey(context.Document, property));
+    all.push_back({&property, getType(*property.Value, context), 0});
   }
   Field* fields = all.data() + begin;
   const std::size_t count = all.size() - begin;
-  const bool sortedAndDistinct =
-      std::adjacent_find(fields, fields + count, [](const Field& a, const Field& b) {
-        return !base::lessBytes(a.Name, b.Name);
-      }) == fields + count;
-  if (sortedAndDistinct) return {fields, count};
+  if (ascending) return {fields, count};
 
-  // Fields were made in key order and the sort is stable, so the later key ends each run of
-  // equal names.
-  base::sortByBytes(fields, count, [](const Field& field) { return field.Name; });
-  std::size_t kept = 0;
-  for (std::size_t i = 0; i < count; ++i) {
-    if (kept > 0 && fields[kept - 1].Name == fields[i].Name) {
-      fields[kept - 1] = fields[i];
-    } else {
-      fields[kept++] = fields[i];
-    }
-  }
+  const std::size_t kept = sortFieldsByGoName(fields, count, context.Document);
   all.resize(begin + kept);
   return {fields, kept};
 }
 
 }  // namespace
 
+std::string fieldName(const StructMap& structs, const Field& field) {
+  std::string name(fieldJSONName(structs, field).size(), '\0');
+  name.resize(writeFieldName(structs, field, name.data()));
+  return name;
+}
+
+std::string fieldType(const StructMap& structs, const Field& field) {
+  std::string type(fieldTypeHead(structs, field));
+  if (typeEndsInName(field)) type += fieldName(structs, field);
+  return type;
+}
+
 StructMap Generator::CreateStructs() const {
   StructMap structs;
+  structs.Document = &schema_;
   structs.Types = schema_.ExtractTypes();
   structs.Names = std::make_unique<base::Arena>();
   const std::vector<TypeEntry>& entries = structs.Types.entries();
@@ -193,7 +171,8 @@ StructMap Generator::CreateStructs() const {
   // its start, so the container never adds to or joins the last segment. The names are put one
   // after another and kept in one piece, with 8 bytes per entry to find each, where a view of
   // each would take 16.
-  const EntryNames entryNames = writeEntryNames(entries, *structs.Names);
+  structs.StructNames = writeEntryNames(entries, *structs.Names);
+  const EntryNames& entryNames = structs.StructNames;
 
   // Entries are in byte order of their paths, so among entries of one struct name the one with
   // the highest index wins; only the winners get their fields built. The order is kept as entry
@@ -222,7 +201,7 @@ StructMap Generator::CreateStructs() const {
   }
   // Reserved whole, so no run moves while later ones are added.
   structs.AllFields.reserve(fieldCount);
-  const Context context{schema_, structs.Types, entryNames, *structs.Names};
+  const Context context{schema_, structs.Types};
   structs.Structs.reserve(winners);
   for (std::size_t at = 0; at < winners; ++at) {
     fetchAhead(schema_, entries, order, at);

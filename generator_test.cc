@@ -3,11 +3,18 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
+#include "base/ascii.h"
 #include "jsonschema/jsonschema.h"
 #include "jsonschema/type_map.h"
+#include "naming.h"
 
 namespace schemastruct {
 namespace {
@@ -23,7 +30,8 @@ std::string modelOf(std::string_view text) {
     out.append(s.Name).append("(").append(structs.Types.text(s.ID)).append("){");
     for (const Field& f : s.Fields) {
       if (&f != s.Fields.data()) out += "; ";
-      out.append(f.Name).append(" ").append(f.Type).append(" ").append(f.JSONName);
+      out.append(fieldName(structs, f)).append(" ").append(fieldType(structs, f)).append(" ");
+      out.append(fieldJSONName(structs, f));
     }
     out += '}';
   }
@@ -172,6 +180,99 @@ TEST(Generator, SettlesNameCollisionsByByteOrder) {
        "Mydocxy(#/schemas/my_doc#/x_y){N undefined n}"},
   };
   expectModels(std::begin(kRows), std::end(kRows));
+}
+
+// The model of one struct "t" with the keys, each of an empty schema, as the rules make it: one
+// field per Go name, sorted by it, from the later key.
+struct KeySet {
+  std::string Document;
+  std::string Want;
+};
+
+KeySet keySet(std::vector<std::string> keys) {
+  std::sort(keys.begin(), keys.end());
+  keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
+  KeySet set{R"({"$schema":"x","id":"t","properties":{)", "T(#/t){"};
+  std::vector<std::pair<std::string, std::string>> fields;  // Go name and key
+  for (const std::string& key : keys) {
+    if (!fields.empty()) set.Document += ',';
+    set.Document += '"';
+    for (const char c : key) {
+      if (static_cast<unsigned char>(c) < 0x20) {
+        set.Document += "\\u00";
+        set.Document += base::kHexDigits[c >> 4];
+        set.Document += base::kHexDigits[c & 0xF];
+      } else {
+        set.Document += c;
+      }
+    }
+    set.Document += R"(":{})";
+    fields.emplace_back(getGolangName(key), key);
+  }
+  set.Document += "}}";
+  std::stable_sort(fields.begin(), fields.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  bool first = true;
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    if (i + 1 < fields.size() && fields[i + 1].first == fields[i].first) continue;
+    if (!first) set.Want += "; ";
+    first = false;
+    set.Want.append(fields[i].first).append(" undefined ").append(fields[i].second);
+  }
+  set.Want += '}';
+  return set;
+}
+
+// Keys of a few letters, "_" and a zero byte, from a fixed sequence: Go names that share long
+// prefixes, collide and meet "_" at every place of their 8-byte pieces.
+std::vector<std::string> madeKeys(std::size_t count, std::size_t longest, std::uint32_t seed) {
+  constexpr std::string_view kBytes{"aAb_\0", 5};
+  std::vector<std::string> keys;
+  for (std::size_t i = 0; i < count; ++i) {
+    seed = seed * 1664525 + 1013904223;
+    std::string key(seed >> 8 & 7, 'a');  // a shared run of "a"
+    const std::size_t length = (seed >> 12) % longest;
+    for (std::size_t j = 0; j < length; ++j) {
+      seed = seed * 1664525 + 1013904223;
+      key += kBytes[(seed >> 16) % (j < 12 ? 5 : 3)];
+    }
+    keys.push_back(key);
+  }
+  return keys;
+}
+
+TEST(Generator, SortsFieldsByGoNamesHoweverTheKeysRun) {
+  std::vector<std::string> ordered;
+  for (int i = 0; i < 300; ++i) ordered.push_back("field_" + std::to_string(i));
+  std::vector<std::string> oneOutOfOrder = ordered;
+  oneOutOfOrder.push_back("Field_17");
+  std::vector<std::string> longOrdered;
+  for (int i = 0; i < 50; ++i) longOrdered.push_back(std::string(90, 'k') + std::to_string(i));
+  std::vector<std::string> longTwins = longOrdered;
+  longTwins.push_back(std::string(90, 'k') + "_1_7");
+  longTwins.push_back("K" + std::string(89, 'k') + "3");
+
+  const struct {
+    std::string_view name;
+    std::vector<std::string> keys;
+  } rows[] = {
+      {"case twins and underscores", {"ab", "Ab", "a_b", "_ab", "b", "B_", "a", "A", "_", ""}},
+      {"underscores at the ends of 8-byte pieces",
+       {"abcdefg_h", "abcdefgh_", "Abcdefgh", "abcdefgh", "abcdefghi", "abcdefg_hi", "abcdefghh",
+        "a_bcdefghi", std::string("abcdefgh\0", 9)}},
+      {"a few made keys", madeKeys(20, 24, 1)},
+      {"many made keys", madeKeys(400, 24, 2)},
+      {"many long made keys", madeKeys(200, 160, 3)},
+      {"keys in Go-name order", ordered},
+      {"one key out of Go-name order", oneOutOfOrder},
+      {"long keys in Go-name order", longOrdered},
+      {"long keys with twins", longTwins},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    const KeySet set = keySet(row.keys);
+    EXPECT_EQ(modelOf(set.Document), set.Want);
+  }
 }
 
 }  // namespace

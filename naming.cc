@@ -2,11 +2,11 @@
 #include "naming.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
 #include "base/ascii.h"
-#include "base/word_bytes.h"
 
 namespace schemastruct {
 namespace {
@@ -32,33 +32,61 @@ std::string removeHashSlashes(std::string_view reference) {
   return rest;
 }
 
-// Copies `s`, eight bytes or more without "_", to `out` eight bytes at a time, the last eight
-// overlapping those before; false, with `out` partly written, for any other text. Most keys are
-// such words: this beats a byte loop, and unlike a library search and copy it reads nothing past
-// the key, where the next cache line, not fetched yet, may begin.
-bool copyWithoutUnderscores(std::string_view s, char* out) {
-  const std::size_t n = s.size();
-  if (n < 8) return false;
-  for (std::size_t at = 0;; at += 8) {
-    const std::size_t from = std::min(at, n - 8);
-    std::uint64_t word;
-    std::memcpy(&word, s.data() + from, 8);
-    if (base::bytesEqualTo(word, '_') != 0) return false;
-    std::memcpy(out + from, &word, 8);
-    if (from == n - 8) return true;
-  }
+// The offsets of the "_" bytes of `word` as the top bit of each such byte, exactly: no carry
+// crosses a byte, so the lowest address marked is the first "_".
+constexpr std::uint64_t underscoresOf(std::uint64_t word) {
+  constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Full;
+  const std::uint64_t x = word ^ 0x5F5F5F5F5F5F5F5Full;  // zero where the byte is "_"
+  return ~(((x & kLow7) + kLow7) | x | kLow7);
 }
 
-// Copies `s` to `out` without its "_" and returns the length.
-std::size_t dropUnderscores(std::string_view s, char* out) {
-  std::size_t length = 0;
-  for (const char c : s) {
-    if (c != '_') out[length++] = c;
+// The number of bytes before the first marked one, at the lowest address.
+std::size_t bytesBeforeMark(std::uint64_t marks) {
+  if constexpr (std::endian::native == std::endian::little) {
+    return static_cast<std::size_t>(std::countr_zero(marks)) / 8;
+  } else {
+    return static_cast<std::size_t>(std::countl_zero(marks)) / 8;
   }
-  return length;
 }
 
 }  // namespace
+
+// Eight bytes a step: each step stores the whole word and keeps the bytes before its first "_",
+// so keys with a "_" or two (field_1) cost about what keys without one do. A key without any
+// ends in one word that overlaps those before. Nothing past the key is read, where the next cache
+// line, not fetched yet, may begin; the stores stay within the s.size() bytes of room.
+std::size_t writeWithoutUnderscores(std::string_view s, char* out) {
+  const char* const in = s.data();
+  const std::size_t n = s.size();
+  std::size_t from = 0;
+  std::size_t length = 0;
+  while (from + 8 <= n) {
+    std::uint64_t word;
+    std::memcpy(&word, in + from, 8);
+    std::memcpy(out + length, &word, 8);
+    const std::uint64_t marks = underscoresOf(word);
+    if (marks == 0) {
+      length += 8;
+      from += 8;
+    } else {
+      const std::size_t kept = bytesBeforeMark(marks);
+      length += kept;
+      from += kept + 1;
+    }
+  }
+  if (from < n && length == from && n >= 8) {
+    std::uint64_t word;
+    std::memcpy(&word, in + n - 8, 8);
+    if (underscoresOf(word) == 0) {
+      std::memcpy(out + n - 8, &word, 8);
+      return n;
+    }
+  }
+  for (; from < n; ++from) {
+    if (in[from] != '_') out[length++] = in[from];
+  }
+  return length;
+}
 
 std::string capitaliseFirstLetter(std::string_view s) {
   std::string out(s);
@@ -67,7 +95,7 @@ std::string capitaliseFirstLetter(std::string_view s) {
 }
 
 std::size_t writeGolangName(std::string_view s, char* out) {
-  const std::size_t length = copyWithoutUnderscores(s, out) ? s.size() : dropUnderscores(s, out);
+  const std::size_t length = writeWithoutUnderscores(s, out);
   if (length > 0) out[0] = upperASCII(out[0]);
   return length;
 }

@@ -26,6 +26,10 @@ std::string getStructName(std::string_view reference, int n);
 // Writes getGolangName(s) to `out`, which has room for s.size() bytes, and returns its length.
 std::size_t writeGolangName(std::string_view s, char* out);
 
+// Writes `s` without any "_" to `out`, which has room for s.size() bytes, and returns its length:
+// a part of a Go name after its first byte.
+std::size_t writeWithoutUnderscores(std::string_view s, char* out);
+
 // getGolangName(key), kept in `names`; a key that the rule leaves as it is keeps its own bytes.
 std::string_view golangNameIn(std::string_view key, base::Arena& names);
 

@@ -57,6 +57,12 @@ constexpr Row kGolangNames[] = {
     {"long, one underscore inside", "aPropertyNameWell_PastThirtyTwoBytes",
      "APropertyNameWellPastThirtyTwoBytes"},
     {"eight bytes", "postcode", "Postcode"},
+    {"underscores at the ends of 8-byte words", "abcdefg_hijklmn_opqrstu_",
+     "Abcdefghijklmnopqrstu"},
+    {"an underscore in every word", "a_b_c_d_e_f_g_h_i_j", "Abcdefghij"},
+    {"a word of underscores before the first letter", "________xy_z", "Xyz"},
+    {"nine bytes, the underscore last", "postcode_", "Postcode"},
+    {"a tail with an underscore after whole words", "abcdefghij_k", "Abcdefghijk"},
 };
 
 TEST(Naming, GolangNameDropsUnderscoresAndCapitalises) {
@@ -65,6 +71,9 @@ TEST(Naming, GolangNameDropsUnderscoresAndCapitalises) {
     const std::string got = getGolangName(row.input);
     EXPECT_EQ(got, row.want);
     EXPECT_EQ(getGolangName(got), got) << "a Go name maps to itself";
+    std::string room(row.input.size() + 8, '#');
+    EXPECT_EQ(room.substr(0, writeGolangName(row.input, room.data())), row.want);
+    EXPECT_EQ(room.substr(row.input.size()), "########") << "written past the room";
   }
 }
 

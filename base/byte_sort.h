@@ -44,11 +44,12 @@ inline SortSlot sortSlotOf(std::string_view key, std::size_t offset, std::size_t
   return {byteOrderKey(prefix), length << SortSlot::kLengthShift | index};
 }
 
-// Fills `slots` with the order of the `count` items by key, as sortedSlots does.
-template <class T, class KeyOf>
-void sortSlots(const T* items, std::size_t count, KeyOf keyOf, SortSlot* slots) {
-  for (std::size_t i = 0; i < count; ++i)
-    new (slots + i) SortSlot(sortSlotOf(keyOf(items[i]), 0, i));
+// The order of `count` items whose keys need not be at hand as texts, written to `slots`, an
+// array of `count`: slotOf(index, offset) makes the slot of item `index` at `offset` as sortSlotOf
+// would. It is asked once per item and offset, each item's offsets in increasing order.
+template <class SlotOf>
+void sortSlotsBy(std::size_t count, SlotOf slotOf, SortSlot* slots) {
+  for (std::size_t i = 0; i < count; ++i) new (slots + i) SortSlot(slotOf(i, 0));
   struct Run {
     std::size_t Begin;
     std::size_t End;
@@ -62,9 +63,7 @@ void sortSlots(const T* items, std::size_t count, KeyOf keyOf, SortSlot* slots) 
     SortSlot* first = slots + run.Begin;
     SortSlot* last = slots + run.End;
     if (run.Offset > 0) {
-      for (SortSlot* slot = first; slot != last; ++slot) {
-        *slot = sortSlotOf(keyOf(items[slot->index()]), run.Offset, slot->index());
-      }
+      for (SortSlot* slot = first; slot != last; ++slot) *slot = slotOf(slot->index(), run.Offset);
     }
     // The merge sort takes the runs that keys in text order often form (field_1, field_2, ...);
     // its buffer is half the run's slots.
@@ -83,6 +82,24 @@ void sortSlots(const T* items, std::size_t count, KeyOf keyOf, SortSlot* slots) 
       at = end;
     }
   }
+}
+
+template <class SlotOf>
+std::vector<SortSlot> sortedSlotsBy(std::size_t count, SlotOf slotOf) {
+  std::vector<SortSlot> slots(count);
+  sortSlotsBy(count, slotOf, slots.data());
+  return slots;
+}
+
+// The order of items by keyOf(item), in `slots`, an array of `count`.
+template <class T, class KeyOf>
+void sortSlots(const T* items, std::size_t count, KeyOf keyOf, SortSlot* slots) {
+  sortSlotsBy(
+      count,
+      [&](std::size_t index, std::size_t offset) {
+        return sortSlotOf(keyOf(items[index]), offset, index);
+      },
+      slots);
 }
 
 template <class T, class KeyOf>

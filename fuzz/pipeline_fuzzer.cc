@@ -116,9 +116,9 @@ void checkModel(const StructMap& structs) {
   for (const schemastruct::Struct& s : structs.Structs) {
     fuzz::require(!s.Name.empty(), "a struct has an empty name");
     for (std::size_t i = 1; i < s.Fields.size(); ++i) {
-      fuzz::require(s.Fields[i - 1].Name < s.Fields[i].Name,
-                    "field names are not strictly ascending", s.Fields[i - 1].Name,
-                    s.Fields[i].Name);
+      const std::string before = schemastruct::fieldName(structs, s.Fields[i - 1]);
+      const std::string after = schemastruct::fieldName(structs, s.Fields[i]);
+      fuzz::require(before < after, "field names are not strictly ascending", before, after);
     }
   }
 }

@@ -1,4 +1,4 @@
-// Fetching the texts of the fields ahead of a walk over them in output order.
+// Fetching the keys of the fields ahead of a walk over them in output order.
 #pragma once
 
 #include <cstddef>
@@ -8,17 +8,14 @@
 
 namespace schemastruct {
 
-// Fetches the texts of the field twice the fetch distance after `field`, one of the AllFields of
-// `structs`, where fields lie in output order: the texts are views into the input, and a step of
-// the name check or the writer costs less than one of struct building, so the fetch goes further.
+// Fetches the key of the field twice the fetch distance after `field`, one of the AllFields of
+// `structs`, where fields lie in output order: keys are views into the input, and a step of the
+// name check or the writer costs less than one of struct building, so the fetch goes further.
 [[gnu::always_inline]] inline void fetchFieldsAhead(const StructMap& structs, const Field& field) {
   const auto ahead =
       static_cast<std::size_t>(&field - structs.AllFields.data()) + 2 * base::kFetchAhead;
   if (ahead >= structs.AllFields.size()) return;
-  const Field& later = structs.AllFields[ahead];
-  base::fetch(later.Name.data());
-  base::fetch(later.Type.data());
-  base::fetch(later.JSONName.data());
+  base::fetch(fieldJSONName(structs, structs.AllFields[ahead]).data());
 }
 
 }  // namespace schemastruct

@@ -38,31 +38,22 @@ class OutputStream {
     if (file_ != platform::kNoFile && size_ >= kFlushSize) flush();
   }
 
-  // Makes room for `total` bytes in all, as far as they are held at once.
-  void reserve(std::size_t total);
+  // Room for `size` more bytes at the end of the text, for the caller to write and keep with
+  // commit(); texts derived on the way out are written there, with no copy of their own.
+  char* room(std::size_t size) {
+    if (capacity_ - size_ < size) grow(size);
+    return data_.get() + size_;
+  }
 
-  // The most that reserve() makes room for: with a file, a flush and a little more; in memory, all.
-  std::size_t reserveLimit() const;
+  // Keeps the bytes written to the room up to `end`; then writes out as append() does.
+  void commit(const char* end) {
+    size_ = static_cast<std::size_t>(end - data_.get());
+    if (file_ != platform::kNoFile && size_ >= kFlushSize) flush();
+  }
 
-  // Names the file that the collected text goes to; nothing is written before finish().
-  void setTarget(platform::FileHandle file, std::string name);
-
-  // Writes what is left, closes the file when `closeFile`, and returns the first failure.
-  base::Error finish(bool closeFile);
-
-  std::string_view buffered() const { return {data_.get(), size_}; }
-
-  static constexpr std::size_t kFlushSize = std::size_t{1} << 20;
-
- private:
-  void flush();
-  // A piece too large to buffer goes out directly, after what the buffer holds.
-  void appendOne(std::string_view text);
-  // Makes room for `more` bytes beyond those held, at least doubling the room.
-  void grow(std::size_t more);
   // Most pieces are short names, for which a library call costs more than the copy: those go
   // as two overlapping fixed-size moves. Empty texts may have no storage, which memcpy must not
-  // be given.
+  // be given. Returns the end of the copy.
   static char* copy(char* at, std::string_view text) {
     const char* from = text.data();
     const std::size_t n = text.size();
@@ -87,6 +78,29 @@ class OutputStream {
     }
     return at + n;
   }
+
+  // Makes room for `total` bytes in all, as far as they are held at once.
+  void reserve(std::size_t total);
+
+  // The most that reserve() makes room for: with a file, a flush and a little more; in memory, all.
+  std::size_t reserveLimit() const;
+
+  // Names the file that the collected text goes to; nothing is written before finish().
+  void setTarget(platform::FileHandle file, std::string name);
+
+  // Writes what is left, closes the file when `closeFile`, and returns the first failure.
+  base::Error finish(bool closeFile);
+
+  std::string_view buffered() const { return {data_.get(), size_}; }
+
+  static constexpr std::size_t kFlushSize = std::size_t{1} << 20;
+
+ private:
+  void flush();
+  // A piece too large to buffer goes out directly, after what the buffer holds.
+  void appendOne(std::string_view text);
+  // Makes room for `more` bytes beyond those held, at least doubling the room.
+  void grow(std::size_t more);
 
   platform::FileHandle file_;
   std::string name_;

@@ -86,13 +86,14 @@ std::string_view findOffence(std::string_view text, const std::array<std::uint8_
   return {};
 }
 
+// `field` and `owner` are null where the message names no field or struct.
 [[gnu::cold]] base::Error refuse(std::string_view position, std::string_view text,
-                                 std::string_view offence, const Struct* owner,
-                                 const Field* field) {
+                                 std::string_view offence, const std::string_view* owner,
+                                 const std::string_view* field) {
   std::string message(position);
   message += base::quoteText(text);
-  if (field != nullptr) message.append(kOfField).append(base::quoteText(field->Name));
-  if (owner != nullptr) message.append(kInStruct).append(base::quoteText(owner->Name));
+  if (field != nullptr) message.append(kOfField).append(base::quoteText(*field));
+  if (owner != nullptr) message.append(kInStruct).append(base::quoteText(*owner));
   message += kContains;
   const unsigned char first = static_cast<unsigned char>(offence[0]);
   if (offence.size() == 1 && (first < 0x20 || first == 0x7F)) {
@@ -107,32 +108,45 @@ std::string_view findOffence(std::string_view text, const std::array<std::uint8_
 
 }  // namespace
 
+base::Error checkFieldTexts(std::string_view structName, std::string_view name,
+                            std::string_view type, std::string_view jsonName) {
+  if (std::string_view bad = findOffence(name, kNameBytes); !bad.empty()) {
+    return refuse(kFieldName, name, bad, &structName, nullptr);
+  }
+  if (std::string_view bad = findOffence(type, kNameBytes); !bad.empty()) {
+    return refuse(kFieldType, type, bad, &structName, &name);
+  }
+  if (std::string_view bad = findOffence(jsonName, kTagBytes); !bad.empty()) {
+    return refuse(kJSONName, jsonName, bad, &structName, &name);
+  }
+  return {};
+}
+
 base::Error checkGoSource(const StructMap& structs) {
-  // Most type texts are one of a few Go types or struct names, held once each.
-  std::string_view cleanType;
+  // Field types are mostly fixed Go types, clean by themselves, or pointers, clean where the Go
+  // name is; the struct names they refer to repeat, and the last clean one is not looked at again.
+  std::uint32_t cleanType = 0;
   for (const Struct& s : structs.Structs) {
     if (std::string_view bad = findOffence(s.Name, kNameBytes); !bad.empty()) {
       return refuse(kStructName, s.Name, bad, nullptr, nullptr);
     }
     for (const Field& f : s.Fields) {
       fetchFieldsAhead(structs, f);
-      // Nearly every field is clean, and one pass over its texts without a branch per byte
-      // tells so.
-      std::uint8_t classes = classesOf(f.Name, kNameBytes) | classesOf(f.JSONName, kTagBytes);
-      if (f.Type.data() != cleanType.data() || f.Type.size() != cleanType.size()) {
-        const std::uint8_t typeClasses = classesOf(f.Type, kNameBytes);
+      // The Go name is the key without "_", which either table allows, and perhaps a letter
+      // upper-cased, so the key's bytes tell for both; the name table refuses every byte that
+      // the tag table does, so one pass over the key without a branch per byte tells that
+      // nearly every field is clean. Only where it is not is the Go name derived.
+      const std::string_view key = fieldJSONName(structs, f);
+      std::uint8_t classes = classesOf(key, kNameBytes);
+      if (f.Type >= kStructNameType && f.Type != cleanType) {
+        const std::uint8_t typeClasses = classesOf(fieldTypeHead(structs, f), kNameBytes);
         if (typeClasses == kAllowed) cleanType = f.Type;
         classes |= typeClasses;
       }
       if (classes == kAllowed) continue;
-      if (std::string_view bad = findOffence(f.Name, kNameBytes); !bad.empty()) {
-        return refuse(kFieldName, f.Name, bad, &s, nullptr);
-      }
-      if (std::string_view bad = findOffence(f.Type, kNameBytes); !bad.empty()) {
-        return refuse(kFieldType, f.Type, bad, &s, &f);
-      }
-      if (std::string_view bad = findOffence(f.JSONName, kTagBytes); !bad.empty()) {
-        return refuse(kJSONName, f.JSONName, bad, &s, &f);
+      if (base::Error refused =
+              checkFieldTexts(s.Name, fieldName(structs, f), fieldType(structs, f), key)) {
+        return refused;
       }
     }
   }

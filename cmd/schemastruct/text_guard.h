@@ -1,6 +1,8 @@
 // The check that no text from the document can change the meaning of the Go source.
 #pragma once
 
+#include <string_view>
+
 #include "base/error.h"
 #include "generator.h"
 
@@ -11,5 +13,10 @@ namespace schemastruct {
 // "/*") or a JSON name in a tag (no control byte, '`', '"' or '\'). The error quotes the text
 // and names the offending bytes. The package name is the user's own and not checked.
 base::Error checkGoSource(const StructMap& structs);
+
+// The same check of one field's texts as written in struct `structName`: its Go name, then its
+// type text, then its JSON name.
+base::Error checkFieldTexts(std::string_view structName, std::string_view name,
+                            std::string_view type, std::string_view jsonName);
 
 }  // namespace schemastruct

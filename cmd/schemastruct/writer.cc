@@ -4,6 +4,7 @@
 #include <cstddef>
 
 #include "cmd/schemastruct/fetch_ahead.h"
+#include "naming.h"
 
 namespace schemastruct {
 namespace {
@@ -17,22 +18,67 @@ constexpr std::string_view kTagOpen = " `json:\"";
 constexpr std::string_view kTagClose = ",omitempty\"`\n";
 constexpr std::string_view kStructClose = "}\n";
 constexpr std::string_view kLineFeed = "\n";
+constexpr std::size_t kFieldFrame =
+    kFieldIndent.size() + kSpace.size() + kTagOpen.size() + kTagClose.size();
 
-// The exact length of the text, so the buffer is sized once. Past `limit`, the most the stream
-// reserves, any figure does as well, so the count stops there: a file's buffer is flushed at 1 MiB,
-// and most of a large model is then never walked twice.
+// The length of the text, so the buffer is sized once: exact but for the "_" of the keys, which
+// the Go names drop and which are counted all the same, so no key's bytes are read. Past `limit`,
+// the most the stream reserves, any figure does as well, so the count stops there: a file's
+// buffer is flushed at 1 MiB, and most of a large model is then never walked twice.
 std::size_t measure(const StructMap& structs, std::string_view package, std::size_t limit) {
   std::size_t total = kPackage.size() + package.size() + kLineFeed.size();
   for (const Struct& s : structs.Structs) {
     total += kTypeHead.size() + s.Name.size() + kStructOpen.size() + kStructClose.size();
-    total += s.Fields.size() *
-             (kFieldIndent.size() + kSpace.size() + kTagOpen.size() + kTagClose.size());
+    total += s.Fields.size() * kFieldFrame;
     for (const Field& f : s.Fields) {
       if (total >= limit) return total;
-      total += f.Name.size() + f.Type.size() + f.JSONName.size();
+      const std::size_t keySize = fieldJSONName(structs, f).size();
+      total += (typeEndsInName(f) ? 3 : 2) * keySize + fieldTypeHead(structs, f).size();
     }
   }
   return total;
+}
+
+// The Go name of `key` in pieces of at most a quarter of a flush, so that a name of megabytes
+// goes out without a buffer of its size.
+void writeNameInPieces(OutputStream& w, std::string_view key) {
+  constexpr std::size_t kPiece = OutputStream::kFlushSize / 4;
+  std::size_t written = 0;
+  for (std::size_t at = 0; at < key.size(); at += kPiece) {
+    const std::string_view piece = key.substr(at, kPiece);
+    char* const out = w.room(piece.size());
+    // The first byte of the name may lie past pieces of nothing but "_".
+    const std::size_t length =
+        written == 0 ? writeGolangName(piece, out) : writeWithoutUnderscores(piece, out);
+    written += length;
+    w.commit(out + length);
+  }
+}
+
+// One field line. The Go name is derived straight into the buffer, and copied from there when
+// the type names it again.
+void writeField(OutputStream& w, const StructMap& structs, const Field& f) {
+  const std::string_view key = fieldJSONName(structs, f);
+  const std::string_view type = fieldTypeHead(structs, f);
+  const bool pointer = typeEndsInName(f);
+  const std::size_t room = kFieldFrame + type.size() + (pointer ? 3 : 2) * key.size();
+  if (room >= OutputStream::kFlushSize) [[unlikely]] {
+    w.append(kFieldIndent);
+    writeNameInPieces(w, key);
+    w.append(kSpace, type);
+    if (pointer) writeNameInPieces(w, key);
+    w.append(kTagOpen, key, kTagClose);
+    return;
+  }
+  char* at = w.room(room);
+  at = OutputStream::copy(at, kFieldIndent);
+  const std::string_view name(at, writeGolangName(key, at));
+  at = OutputStream::copy(at + name.size(), kSpace);
+  at = OutputStream::copy(at, type);
+  if (pointer) at = OutputStream::copy(at, name);
+  at = OutputStream::copy(at, kTagOpen);
+  at = OutputStream::copy(at, key);
+  w.commit(OutputStream::copy(at, kTagClose));
 }
 
 }  // namespace
@@ -44,7 +90,7 @@ void writeGoSource(OutputStream& w, const StructMap& structs, std::string_view p
     w.append(kTypeHead, s.Name, kStructOpen);
     for (const Field& f : s.Fields) {
       fetchFieldsAhead(structs, f);
-      w.append(kFieldIndent, f.Name, kSpace, f.Type, kTagOpen, f.JSONName, kTagClose);
+      writeField(w, structs, f);
     }
     w.append(kStructClose);
   }

@@ -8,22 +8,26 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+#include "naming.h"
 #include "platform/test_dir.h"
 #include "struct_draft.h"
 
 namespace schemastruct {
 namespace {
 
-StructDraft makeStruct(std::string_view name, std::vector<Field> fields) {
+StructDraft makeStruct(std::string_view name, std::vector<FieldDraft> fields) {
   return StructDraft{name, std::move(fields)};
 }
 
-StructMap makeMap(const std::vector<StructDraft>& structs) { return structMapOf(structs); }
+std::unique_ptr<DraftMap> makeMap(const std::vector<StructDraft>& structs) {
+  return std::make_unique<DraftMap>(structs);
+}
 
 std::string render(const StructMap& structs, std::string_view package) {
   OutputStream w(platform::kNoFile, "memory");
@@ -32,24 +36,22 @@ std::string render(const StructMap& structs, std::string_view package) {
 }
 
 // The struct model of the person example: three structs, fields sorted by Go name.
-StructMap personModel() {
+std::unique_ptr<DraftMap> personModel() {
   return makeMap({
-      makeStruct("Address", {{"Number", "number", "int"},
-                             {"Streetname", "street_name", "string"},
-                             {"ZIP", "ZIP", "string"}}),
-      makeStruct("Employer", {{"Remote", "remote", "bool"}, {"Title", "title", "string"}}),
-      makeStruct("Person", {{"Birthdate", "birth_date", "string"},
-                            {"Employer", "employer", "*Employer"},
-                            {"Extra", "extra", "undefined"},
-                            {"Home", "home", "Address"},
-                            {"Name", "name", "string"},
-                            {"Score", "score", "float64"},
-                            {"Tags", "tags", "[]interface{}"}}),
+      makeStruct("Address", {{"number", "int"}, {"street_name", "string"}, {"ZIP", "string"}}),
+      makeStruct("Employer", {{"remote", "bool"}, {"title", "string"}}),
+      makeStruct("Person", {{"birth_date", "string"},
+                            {"employer", "*Employer"},
+                            {"extra", "undefined"},
+                            {"home", "Address"},
+                            {"name", "string"},
+                            {"score", "float64"},
+                            {"tags", "[]interface{}"}}),
   });
 }
 
 TEST(Writer, WritesThePersonExample) {
-  EXPECT_EQ(render(personModel(), "main"),
+  EXPECT_EQ(render(personModel()->map(), "main"),
             "package main\n"
             "\n"
             "type Address struct {\n"
@@ -77,7 +79,7 @@ TEST(Writer, WritesThePersonExample) {
 TEST(Writer, LaysOutEdgeCasesByteForByte) {
   struct Row {
     std::string_view name;
-    StructMap structs;
+    std::unique_ptr<DraftMap> structs;
     std::string_view package;
     std::string_view want;
   };
@@ -88,8 +90,8 @@ TEST(Writer, LaysOutEdgeCasesByteForByte) {
       {"struct without fields", makeMap({makeStruct("Empty", {})}), "p",
        "package p\n\ntype Empty struct {\n}\n"},
       {"texts that are not valid Go are kept",
-       makeMap({makeStruct("A.b", {{"2nd", "2nd", "nil"}, {"First-name", "first-name", "%v"}}),
-                makeStruct("Ü", {{"Ä", "ä é", "A/b"}})}),
+       makeMap({makeStruct("A.b", {{"2nd", "nil"}, {"first-name", "%v"}}),
+                makeStruct("Ü", {{"ä é", "A/b"}})}),
        "main",
        "package main\n"
        "\ntype A.b struct {\n"
@@ -97,12 +99,23 @@ TEST(Writer, LaysOutEdgeCasesByteForByte) {
        "  First-name %v `json:\"first-name,omitempty\"`\n"
        "}\n"
        "\ntype Ü struct {\n"
-       "  Ä A/b `json:\"ä é,omitempty\"`\n"
+       "  ä é A/b `json:\"ä é,omitempty\"`\n"
+       "}\n"},
+      {"a pointer to the field's own struct, its Go name written twice",
+       makeMap(
+           {makeStruct("T", {{"an_inline_object_with_a_long_key", "*Aninlineobjectwithalongkey"},
+                             {"_", "*"}})}),
+       "p",
+       "package p\n"
+       "\ntype T struct {\n"
+       "  Aninlineobjectwithalongkey *Aninlineobjectwithalongkey "
+       "`json:\"an_inline_object_with_a_long_key,omitempty\"`\n"
+       "   * `json:\"_,omitempty\"`\n"
        "}\n"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
-    EXPECT_EQ(render(row.structs, row.package), row.want);
+    EXPECT_EQ(render(row.structs->map(), row.package), row.want);
   }
 }
 
@@ -112,15 +125,24 @@ TEST(Writer, StreamedTextEqualsTheTextRenderedInMemory) {
   std::vector<std::string> names;
   names.reserve(3000);
   for (int i = 0; i < 3000; ++i) names.push_back("Struct" + std::to_string(100000 + i));
-  std::vector<Field> fields;
-  for (int j = 0; j < 20; ++j) fields.push_back({"FieldNameOfSomeLength", "field_json", "string"});
+  std::vector<FieldDraft> fields;
+  for (int j = 0; j < 20; ++j) fields.push_back({"field_name_of_some_length", "string"});
   for (const std::string& name : names) structs.push_back(makeStruct(name, fields));
-  // Names longer than the buffer go out directly, in their place.
-  const std::string huge(3 * OutputStream::kFlushSize, 'h');
-  structs.push_back(makeStruct("Struct200000", {{huge, huge, "string"}}));
-  const StructMap map = makeMap(structs);
+  // Names longer than the buffer go out directly, in their place, derived a piece at a time; this
+  // one's first letter lies past a quarter of a flush of nothing but "_", and its type names it
+  // again.
+  std::string huge(OutputStream::kFlushSize / 4, '_');
+  huge += 'x';
+  for (std::size_t i = 0; i < 3 * OutputStream::kFlushSize / 2; ++i) huge += "h_";
+  const std::string hugeName = getGolangName(huge);
+  const std::string hugeType = "*" + hugeName;
+  structs.push_back(makeStruct("Struct200000", {{huge, hugeType}}));
+  const std::unique_ptr<DraftMap> drafted = makeMap(structs);
+  const StructMap& map = drafted->map();
   const std::string whole = render(map, "big");
   ASSERT_GT(whole.size(), 2 * OutputStream::kFlushSize);
+  EXPECT_TRUE(whole.ends_with("  " + hugeName + " " + hugeType + " `json:\"" + huge +
+                              ",omitempty\"`\n}\n"));
 
 #ifdef __wasi__
   // WASI has no tmpfile(): a file in a scratch folder instead.
