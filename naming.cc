@@ -100,18 +100,6 @@ std::size_t writeGolangName(std::string_view s, char* out) {
   return length;
 }
 
-std::string_view golangNameIn(std::string_view key, base::Arena& names) {
-  // A key that the rule leaves as it is takes no room; most keys begin with a lower-case letter
-  // and so need no search.
-  if (key.empty() || (!base::isLowerASCII(key[0]) && key.find('_') == std::string_view::npos)) {
-    return key;
-  }
-  char* const out = names.allocateArray<char>(key.size());
-  const std::size_t length = writeGolangName(key, out);
-  names.shrinkLast(out, key.size(), length);  // the room of the dropped "_"
-  return {out, length};
-}
-
 std::string getGolangName(std::string_view s) {
   std::string out(s.size(), '\0');
   out.resize(writeGolangName(s, out.data()));

@@ -5,7 +5,6 @@
 #include <string>
 #include <string_view>
 
-#include "base/arena.h"
 
 namespace schemastruct {
 
@@ -30,8 +29,6 @@ std::size_t writeGolangName(std::string_view s, char* out);
 // a part of a Go name after its first byte.
 std::size_t writeWithoutUnderscores(std::string_view s, char* out);
 
-// getGolangName(key), kept in `names`; a key that the rule leaves as it is keeps its own bytes.
-std::string_view golangNameIn(std::string_view key, base::Arena& names);
 
 // getStructName(reference, 1) without an allocation: writes it to `out`, which has room for
 // reference.size() bytes, and returns a view of it there, or kRootName.

@@ -77,20 +77,6 @@ TEST(Naming, GolangNameDropsUnderscoresAndCapitalises) {
   }
 }
 
-// Names made one after another in one arena each stay whole, and a key that the rule leaves as
-// it is keeps its own bytes.
-TEST(Naming, GolangNameInKeepsEveryNameAndUnchangedKeys) {
-  base::Arena names(256);
-  std::vector<std::string_view> made;
-  for (const Row& row : kGolangNames) made.push_back(golangNameIn(row.input, names));
-  for (std::size_t i = 0; i < made.size(); ++i) {
-    const Row& row = kGolangNames[i];
-    SCOPED_TRACE(row.name);
-    EXPECT_EQ(made[i], row.want);
-    EXPECT_EQ(made[i].data() == row.input.data(), row.want == row.input);
-  }
-}
-
 TEST(Naming, StructNameFromTheLastSegments) {
   struct CountRow {
     std::string_view name, reference;
