@@ -10,6 +10,7 @@
 #include "base/ascii.h"
 #include "base/quote.h"
 #include "cmd/schemastruct/fetch_ahead.h"
+#include "cmd/schemastruct/name_bytes.h"
 
 namespace schemastruct {
 namespace {
@@ -58,9 +59,21 @@ constexpr std::array<std::uint8_t, 256> makeTagTable() {
 }
 inline constexpr std::array<std::uint8_t, 256> kTagBytes = makeTagTable();
 
+constexpr bool tablesMarkOnlyNameBytesToCheck() {
+  for (std::size_t b = 0; b < 256; ++b) {
+    const bool marked = kNameBytes[b] != kAllowed || kTagBytes[b] != kAllowed;
+    if (marked != isNameByteToCheck(static_cast<unsigned char>(b))) return false;
+  }
+  return true;
+}
+static_assert(tablesMarkOnlyNameBytesToCheck());
+
 // The classes of all bytes of `text`, or-ed: kAllowed when every byte is. Eight lookups a step,
 // or-ed among themselves before the running value, so they wait neither on it nor on the loop.
 inline std::uint8_t classesOf(std::string_view text, const std::array<std::uint8_t, 256>& table) {
+  // Both tables mark only bytes that the name check looks for, so a long text that holds none of
+  // those is allowed without a lookup.
+  if (text.size() >= 64 && clearOfNameBytes(text)) return kAllowed;
   const auto* p = reinterpret_cast<const unsigned char*>(text.data());
   const std::size_t size = text.size();
   int seen = 0;

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "cmd/schemastruct/name_bytes.h"
 #include "struct_draft.h"
 
 namespace schemastruct {
@@ -22,6 +23,24 @@ std::string checkOneField(std::string_view structName, std::string_view key,
                           std::string_view type) {
   const DraftMap drafted({{structName, {{key, type}}}});
   return checkGoSource(drafted.map()).Text;
+}
+
+// The sixteen-byte scan and its byte-at-a-time twin agree on every byte value at every place of
+// texts of every length up to a few vectors, and on clean ones.
+TEST(TextGuard, FindsTheBytesToCheckLikeItsTwin) {
+  for (std::size_t size = 0; size <= 50; ++size) {
+    std::string text(size, 'a');
+    EXPECT_TRUE(clearOfNameBytes(text));
+    for (std::size_t at = 0; at < size; ++at) {
+      for (int byte = 0; byte < 256; ++byte) {
+        text[at] = static_cast<char>(byte);
+        ASSERT_EQ(clearOfNameBytes(text), clearOfNameBytesScalar(text))
+            << size << " bytes, byte " << byte << " at " << at;
+      }
+      text[at] = static_cast<char>(0xC3);  // bytes of 0x80 and more are no bytes to check
+    }
+    EXPECT_TRUE(clearOfNameBytes(text));
+  }
 }
 
 TEST(TextGuard, RefusesTextsThatLeaveTheirPlace) {
