@@ -5,7 +5,6 @@
 #include <string>
 #include <string_view>
 
-
 namespace schemastruct {
 
 // The struct name of a type path whose name leaves nothing.
@@ -28,7 +27,6 @@ std::size_t writeGolangName(std::string_view s, char* out);
 // Writes `s` without any "_" to `out`, which has room for s.size() bytes, and returns its length:
 // a part of a Go name after its first byte.
 std::size_t writeWithoutUnderscores(std::string_view s, char* out);
-
 
 // getStructName(reference, 1) without an allocation: writes it to `out`, which has room for
 // reference.size() bytes, and returns a view of it there, or kRootName.
