@@ -5,11 +5,11 @@
 #include <string>
 #include <utility>
 
-#include "jsonschema/json_scanner.h"
 #include "jsonschema/json_walk.h"
 #include "jsonschema/messages.h"
 #include "jsonschema/schema_builder.h"
 #include "jsonschema/structural_index.h"
+#include "jsonschema/syntax_error.h"
 
 namespace jsonschema {
 

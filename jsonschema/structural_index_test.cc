@@ -10,9 +10,9 @@
 #include <string_view>
 #include <vector>
 
-#include "jsonschema/json_scanner.h"
 #include "jsonschema/jsonschema.h"
 #include "jsonschema/record_dump.h"
+#include "jsonschema/syntax_error.h"
 
 namespace jsonschema {
 

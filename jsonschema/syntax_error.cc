@@ -1,5 +1,5 @@
 // The byte-level check of JSON text, which finds where a syntax error is.
-#include "jsonschema/json_scanner.h"
+#include "jsonschema/syntax_error.h"
 
 #include <cstdint>
 #include <optional>
