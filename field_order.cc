@@ -127,12 +127,7 @@ std::size_t sortSmall(Field* fields, std::size_t count, KeyOf keyOf) {
     if (const int order = compareRest(a, b); order != 0) return order < 0;
     return a.Order < b.Order;  // the shorter name first, then the earlier field
   };
-  for (std::size_t i = 1; i < count; ++i) {
-    const SortSlot moving = slots[i];
-    std::size_t j = i;
-    for (; j > 0 && before(moving, slots[j - 1]); --j) slots[j] = slots[j - 1];
-    slots[j] = moving;
-  }
+  base::insertionSort(slots, count, before);
   for (std::size_t i = 0; i < count; ++i) fields[i] = unsorted[slots[i].index()];
   return keepLastOfEach(fields, count, [&](const Field&, std::size_t lastAt, std::size_t at) {
     const SortSlot& a = slots[lastAt];

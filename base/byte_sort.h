@@ -111,6 +111,17 @@ std::vector<SortSlot> sortedSlots(const T* items, std::size_t count, KeyOf keyOf
 
 constexpr std::size_t kSortOnStackUpTo = 32;
 
+// Sorts the `count` slots by insertion, `before` telling their order: the sort of a few slots.
+template <class Before>
+void insertionSort(SortSlot* slots, std::size_t count, Before before) {
+  for (std::size_t i = 1; i < count; ++i) {
+    const SortSlot moving = slots[i];
+    std::size_t j = i;
+    for (; j > 0 && before(moving, slots[j - 1]); --j) slots[j] = slots[j - 1];
+    slots[j] = moving;
+  }
+}
+
 // Most maps are small: their slots are sorted by insertion on the stack, mostly by comparing the
 // eight-byte prefixes as integers; only keys that agree on those are compared further. Writes
 // the items in order to `out`, which does not overlap them.
@@ -127,12 +138,7 @@ void sortSmallByBytesInto(const T* items, std::size_t count, T* out, KeyOf keyOf
     }
     return a.Order < b.Order;  // the shorter key first, then the earlier item
   };
-  for (std::size_t i = 1; i < count; ++i) {
-    const SortSlot moving = slots[i];
-    std::size_t j = i;
-    for (; j > 0 && before(moving, slots[j - 1]); --j) slots[j] = slots[j - 1];
-    slots[j] = moving;
-  }
+  insertionSort(slots, count, before);
   for (std::size_t i = 0; i < count; ++i) out[i] = items[slots[i].index()];
 }
 
