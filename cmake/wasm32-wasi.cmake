@@ -26,7 +26,10 @@ find_program(CMAKE_RANLIB NAMES llvm-ranlib-16 llvm-ranlib REQUIRED)
 # WASI preview 1 has no exceptions and no threads; SIMD128 is there in every runtime the module
 # is meant for (wazero, the browsers), so the whole module may use it.
 set(CMAKE_C_FLAGS_INIT "-msimd128")
-set(CMAKE_CXX_FLAGS_INIT "-msimd128 -fno-exceptions")
+# clang 16 looks for the wasm32 C++ headers only once it has found the native libc++'s beside them
+# (/usr/include/c++/v1, from libc++-16-dev), so without that package <cstddef> is not found: name
+# them here. Given ahead of clang's own headers, as the C++ library's must be.
+set(CMAKE_CXX_FLAGS_INIT "-msimd128 -fno-exceptions -isystem /usr/include/wasm32-wasi/c++/v1")
 # The stack below the data, so that running past its end traps instead of overwriting data; 1 MiB,
 # as the 64 KiB the linker gives by default is tight for the tests. -O0 last: clang runs binaryen's
 # wasm-opt on the linked module whenever one is on PATH and the link is given an optimisation
