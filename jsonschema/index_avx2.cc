@@ -59,6 +59,37 @@ struct AVX2Isa {
     c.High = maskOf(low.Bytes, high.Bytes);
   }
 
+  struct EscapePart {
+    __m256i Short, U, Hex;
+  };
+
+  static EscapePart escapes32(const char* p) {
+    const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+    const auto is = [&x](char c) { return _mm256_cmpeq_epi8(x, _mm256_set1_epi8(c)); };
+    // A hex digit is 0 to 9 above '0', or, with bit 5 set, 0 to 5 above 'a', compared unsigned:
+    // min(d, 9) == d.
+    const __m256i digit = _mm256_sub_epi8(x, _mm256_set1_epi8('0'));
+    const __m256i letter =
+        _mm256_sub_epi8(_mm256_or_si256(x, _mm256_set1_epi8(0x20)), _mm256_set1_epi8('a'));
+    EscapePart part;
+    part.Short = _mm256_or_si256(
+        _mm256_or_si256(_mm256_or_si256(is('"'), is('\\')), _mm256_or_si256(is('/'), is('b'))),
+        _mm256_or_si256(_mm256_or_si256(is('f'), is('n')), _mm256_or_si256(is('r'), is('t'))));
+    part.U = is('u');
+    part.Hex =
+        _mm256_or_si256(_mm256_cmpeq_epi8(_mm256_min_epu8(digit, _mm256_set1_epi8(9)), digit),
+                        _mm256_cmpeq_epi8(_mm256_min_epu8(letter, _mm256_set1_epi8(5)), letter));
+    return part;
+  }
+
+  static void classifyEscapes(const char* p, EscapeClasses& e) {
+    const EscapePart low = escapes32(p);
+    const EscapePart high = escapes32(p + 32);
+    e.Short = maskOf(low.Short, high.Short);
+    e.U = maskOf(low.U, high.U);
+    e.Hex = maskOf(low.Hex, high.Hex);
+  }
+
   // Multiplying by all ones without carries xors every bit into all the bits above it.
   static std::uint64_t prefixXor(std::uint64_t bits) {
     const __m128i product =
@@ -67,9 +98,8 @@ struct AVX2Isa {
   }
 };
 
-void indexBlocksAVX2(const char* p, std::size_t blocks, const char* limit, IndexCarry& carry,
-                     std::uint64_t* masks) {
-  indexBlocks<AVX2Isa>(p, blocks, limit, carry, masks);
+void indexBlocksAVX2(const char* p, std::size_t blocks, IndexCarry& carry, std::uint64_t* masks) {
+  indexBlocks<AVX2Isa>(p, blocks, carry, masks);
 }
 
 }  // namespace

@@ -37,17 +37,24 @@ inline std::uint64_t prefixXorShifts(std::uint64_t bits) {
   return bits;
 }
 
-inline unsigned lowestBit(std::uint64_t bits) {
-  return static_cast<unsigned>(__builtin_ctzll(bits));
-}
+// One bit per byte of a 64-byte block for what may follow a backslash, classified only in
+// blocks that hold an escape.
+struct EscapeClasses {
+  std::uint64_t Short;  // the letter of a two-byte escape: " \ / b f n r t
+  std::uint64_t U;      // 'u'
+  std::uint64_t Hex;    // a hex digit
+};
 
-// Whether each escaped byte (bit set in `escaped`, relative to `block`) begins a valid escape.
-// Escapes are rare, so they are looked at one by one; a \u reads its four digits up to `limit`.
-inline bool escapesValid(std::uint64_t escaped, const char* block, const char* limit) {
-  for (; escaped != 0; escaped &= escaped - 1) {
-    if (!escapeStop(block + lowestBit(escaped), limit).Whole) return false;
-  }
-  return true;
+// The escaped bytes (`escaped`) that begin no escape, and the four bytes after each \u that are
+// no hex digits: all escapes of a block at once, without a branch per escape, which escaped
+// texts would mispredict. `hexCarry` brings the digits that the previous block's last \u escapes
+// left to this block, and takes this block's on to the next.
+inline std::uint64_t invalidEscapes(std::uint64_t escaped, const EscapeClasses& e,
+                                    std::uint64_t& hexCarry) {
+  const std::uint64_t u = escaped & e.U;
+  const std::uint64_t digits = (u << 1) | (u << 2) | (u << 3) | (u << 4) | hexCarry;
+  hexCarry = (u >> 63) | (u >> 62) | (u >> 61) | (u >> 60);
+  return (escaped & ~(e.Short | e.U)) | (digits & ~e.Hex);
 }
 
 // Bytes escaped by the last backslash of a run of odd length; the escaped backslashes inside a
@@ -83,11 +90,58 @@ void classifyBy16(const char* p, BlockClasses& c) {
   c.High = Isa::maskOf(a.High, b.High, d.High, e.High);
 }
 
-// Indexes `blocks` whole 64-byte blocks at `p` into two masks each. Isa provides
-// classify(const char*, BlockClasses&) and prefixXor.
+// The escape classes of a block as four 16-byte parts, as classifyBy16 does. Isa provides
+// escapes16(const char*), whose EscapePart holds a byte mask per class.
 template <class Isa>
-void indexBlocks(const char* p, std::size_t blocks, const char* limit, IndexCarry& carry,
-                 std::uint64_t* masks) {
+void classifyEscapesBy16(const char* p, EscapeClasses& e) {
+  const auto a = Isa::escapes16(p);
+  const auto b = Isa::escapes16(p + 16);
+  const auto d = Isa::escapes16(p + 32);
+  const auto f = Isa::escapes16(p + 48);
+  e.Short = Isa::maskOf(a.Short, b.Short, d.Short, f.Short);
+  e.U = Isa::maskOf(a.U, b.U, d.U, f.U);
+  e.Hex = Isa::maskOf(a.Hex, b.Hex, d.Hex, f.Hex);
+}
+
+// Blocks with a backslash, kept by the main loop for the escape check after it.
+struct EscapeBlock {
+  std::uint64_t Escaped;  // the escaped bytes
+  std::uint32_t Block;    // the block's number in its batch
+};
+
+// The escapes of `count` blocks at `p`, `kept` those with escaped bytes, that are invalid; a
+// block left out after a \u near the end of its predecessor is checked for the digits alone.
+template <class Isa>
+std::uint64_t invalidEscapesOf(const char* p, std::size_t count, const EscapeBlock* kept,
+                               std::size_t keptCount, std::uint64_t& hexCarry) {
+  std::uint64_t invalid = 0;
+  std::size_t next = 0;  // the block after the last one checked
+  const auto check = [&](std::size_t block, std::uint64_t escaped) {
+    EscapeClasses e;
+    Isa::classifyEscapes(p + 64 * block, e);
+    invalid |= invalidEscapes(escaped, e, hexCarry);
+    next = block + 1;
+  };
+  for (std::size_t i = 0; i < keptCount; ++i) {
+    if (hexCarry != 0 && kept[i].Block != next) check(next, 0);
+    check(kept[i].Block, kept[i].Escaped);
+  }
+  if (hexCarry != 0 && next < count) check(next, 0);
+  return invalid;
+}
+
+// Blocks per batch, so that the list of those with escapes stays small on the stack (4 KiB).
+constexpr std::size_t kBatchBlocks = 256;
+
+// Indexes up to kBatchBlocks whole 64-byte blocks at `p` into two masks each. The escapes are
+// checked after the main loop, from a list of the blocks that have them: inside it, their vectors
+// would take the registers that the loop keeps its constants in, and every block would reload
+// those from the stack.
+template <class Isa>
+void indexBatch(const char* p, std::size_t blocks, IndexCarry& carry, std::uint64_t* masks) {
+  EscapeBlock kept[kBatchBlocks];
+  std::size_t keptCount = 0;
+  const char* const start = p;
   // The carries live in registers across the loop.
   std::uint64_t inStringCarry = carry.InString;
   std::uint64_t escapedCarry = carry.Escaped;
@@ -99,7 +153,7 @@ void indexBlocks(const char* p, std::size_t blocks, const char* limit, IndexCarr
     std::uint64_t escaped = 0;
     if ((c.Backslash | escapedCarry) != 0) [[unlikely]] {
       escaped = escapedBytes(c.Backslash, escapedCarry);
-      if (!escapesValid(escaped, p, limit)) invalid = 1;
+      kept[keptCount++] = {escaped, static_cast<std::uint32_t>(b)};
     }
     // Quotes that open or close a string.
     const std::uint64_t quote = c.Quote & ~escaped;
@@ -114,10 +168,25 @@ void indexBlocks(const char* p, std::size_t blocks, const char* limit, IndexCarr
     masks[2 * b] = (c.Operator & ~inString) | quote | scalarStart;
     masks[2 * b + 1] = (c.Backslash | c.High) & inString;
   }
+  if (keptCount != 0 || carry.HexDigits != 0) {
+    invalid |= invalidEscapesOf<Isa>(start, blocks, kept, keptCount, carry.HexDigits);
+  }
   carry.InString = inStringCarry;
   carry.Escaped = escapedCarry;
   carry.Scalar = scalarCarry;
   if (invalid != 0) carry.Malformed = true;
+}
+
+// Indexes `blocks` whole 64-byte blocks at `p` into two masks each. Isa provides
+// classify(const char*, BlockClasses&), classifyEscapes(const char*, EscapeClasses&) and
+// prefixXor.
+template <class Isa>
+void indexBlocks(const char* p, std::size_t blocks, IndexCarry& carry, std::uint64_t* masks) {
+  for (std::size_t done = 0; done < blocks; done += kBatchBlocks) {
+    const std::size_t left = blocks - done;
+    indexBatch<Isa>(p + 64 * done, left < kBatchBlocks ? left : kBatchBlocks, carry,
+                    masks + 2 * done);
+  }
 }
 
 // The classifier of the portable path: one table lookup per byte.
@@ -155,6 +224,16 @@ struct ScalarIsa {
           if (byte < 0x20) c.Control |= bit;
           if (byte >= 0x80) c.High |= bit;
       }
+    }
+  }
+  // With the token rules' own tables, so that the other paths are held to them.
+  static void classifyEscapes(const char* p, EscapeClasses& e) {
+    e = {};
+    for (int i = 0; i < 64; ++i) {
+      const std::uint64_t bit = std::uint64_t{1} << i;
+      if (kShortEscape[static_cast<unsigned char>(p[i])]) e.Short |= bit;
+      if (p[i] == 'u') e.U |= bit;
+      if (isHexDigit(p[i])) e.Hex |= bit;
     }
   }
   static std::uint64_t prefixXor(std::uint64_t bits) { return prefixXorShifts(bits); }

@@ -44,13 +44,33 @@ struct NEONIsa {
     return part;
   }
 
+  struct EscapePart {
+    uint8x16_t Short, U, Hex;
+  };
+
+  static EscapePart escapes16(const char* p) {
+    const uint8x16_t x = vld1q_u8(reinterpret_cast<const std::uint8_t*>(p));
+    const auto is = [&x](std::uint8_t c) { return vceqq_u8(x, vdupq_n_u8(c)); };
+    // A hex digit is 0 to 9 above '0', or, with bit 5 set, 0 to 5 above 'a', compared unsigned.
+    const uint8x16_t digit = vsubq_u8(x, vdupq_n_u8('0'));
+    const uint8x16_t letter = vsubq_u8(vorrq_u8(x, vdupq_n_u8(0x20)), vdupq_n_u8('a'));
+    EscapePart part;
+    part.Short = vorrq_u8(vorrq_u8(vorrq_u8(is('"'), is('\\')), vorrq_u8(is('/'), is('b'))),
+                          vorrq_u8(vorrq_u8(is('f'), is('n')), vorrq_u8(is('r'), is('t'))));
+    part.U = is('u');
+    part.Hex = vorrq_u8(vcleq_u8(digit, vdupq_n_u8(9)), vcleq_u8(letter, vdupq_n_u8(5)));
+    return part;
+  }
+
   static void classify(const char* p, BlockClasses& c) { classifyBy16<NEONIsa>(p, c); }
+  static void classifyEscapes(const char* p, EscapeClasses& e) {
+    classifyEscapesBy16<NEONIsa>(p, e);
+  }
   static std::uint64_t prefixXor(std::uint64_t bits) { return prefixXorShifts(bits); }
 };
 
-void indexBlocksNEON(const char* p, std::size_t blocks, const char* limit, IndexCarry& carry,
-                     std::uint64_t* masks) {
-  indexBlocks<NEONIsa>(p, blocks, limit, carry, masks);
+void indexBlocksNEON(const char* p, std::size_t blocks, IndexCarry& carry, std::uint64_t* masks) {
+  indexBlocks<NEONIsa>(p, blocks, carry, masks);
 }
 
 }  // namespace

@@ -44,13 +44,37 @@ struct SIMD128Isa {
     return part;
   }
 
+  struct EscapePart {
+    v128_t Short, U, Hex;
+  };
+
+  static EscapePart escapes16(const char* p) {
+    const v128_t x = wasm_v128_load(p);
+    const auto is = [&x](std::uint8_t c) { return wasm_i8x16_eq(x, wasm_u8x16_splat(c)); };
+    // A hex digit is 0 to 9 above '0', or, with bit 5 set, 0 to 5 above 'a', compared unsigned.
+    const v128_t digit = wasm_i8x16_sub(x, wasm_u8x16_splat('0'));
+    const v128_t letter =
+        wasm_i8x16_sub(wasm_v128_or(x, wasm_u8x16_splat(0x20)), wasm_u8x16_splat('a'));
+    EscapePart part;
+    part.Short =
+        wasm_v128_or(wasm_v128_or(wasm_v128_or(is('"'), is('\\')), wasm_v128_or(is('/'), is('b'))),
+                     wasm_v128_or(wasm_v128_or(is('f'), is('n')), wasm_v128_or(is('r'), is('t'))));
+    part.U = is('u');
+    part.Hex = wasm_v128_or(wasm_u8x16_le(digit, wasm_u8x16_splat(9)),
+                            wasm_u8x16_le(letter, wasm_u8x16_splat(5)));
+    return part;
+  }
+
   static void classify(const char* p, BlockClasses& c) { classifyBy16<SIMD128Isa>(p, c); }
+  static void classifyEscapes(const char* p, EscapeClasses& e) {
+    classifyEscapesBy16<SIMD128Isa>(p, e);
+  }
   static std::uint64_t prefixXor(std::uint64_t bits) { return prefixXorShifts(bits); }
 };
 
-void indexBlocksSIMD128(const char* p, std::size_t blocks, const char* limit, IndexCarry& carry,
+void indexBlocksSIMD128(const char* p, std::size_t blocks, IndexCarry& carry,
                         std::uint64_t* masks) {
-  indexBlocks<SIMD128Isa>(p, blocks, limit, carry, masks);
+  indexBlocks<SIMD128Isa>(p, blocks, carry, masks);
 }
 
 }  // namespace

@@ -44,13 +44,36 @@ struct SSE2Isa {
     return part;
   }
 
+  struct EscapePart {
+    __m128i Short, U, Hex;
+  };
+
+  static EscapePart escapes16(const char* p) {
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const auto is = [&x](char c) { return _mm_cmpeq_epi8(x, _mm_set1_epi8(c)); };
+    // A hex digit is 0 to 9 above '0', or, with bit 5 set, 0 to 5 above 'a', compared unsigned:
+    // min(d, 9) == d.
+    const __m128i digit = _mm_sub_epi8(x, _mm_set1_epi8('0'));
+    const __m128i letter = _mm_sub_epi8(_mm_or_si128(x, _mm_set1_epi8(0x20)), _mm_set1_epi8('a'));
+    EscapePart part;
+    part.Short =
+        _mm_or_si128(_mm_or_si128(_mm_or_si128(is('"'), is('\\')), _mm_or_si128(is('/'), is('b'))),
+                     _mm_or_si128(_mm_or_si128(is('f'), is('n')), _mm_or_si128(is('r'), is('t'))));
+    part.U = is('u');
+    part.Hex = _mm_or_si128(_mm_cmpeq_epi8(_mm_min_epu8(digit, _mm_set1_epi8(9)), digit),
+                            _mm_cmpeq_epi8(_mm_min_epu8(letter, _mm_set1_epi8(5)), letter));
+    return part;
+  }
+
   static void classify(const char* p, BlockClasses& c) { classifyBy16<SSE2Isa>(p, c); }
+  static void classifyEscapes(const char* p, EscapeClasses& e) {
+    classifyEscapesBy16<SSE2Isa>(p, e);
+  }
   static std::uint64_t prefixXor(std::uint64_t bits) { return prefixXorShifts(bits); }
 };
 
-void indexBlocksSSE2(const char* p, std::size_t blocks, const char* limit, IndexCarry& carry,
-                     std::uint64_t* masks) {
-  indexBlocks<SSE2Isa>(p, blocks, limit, carry, masks);
+void indexBlocksSSE2(const char* p, std::size_t blocks, IndexCarry& carry, std::uint64_t* masks) {
+  indexBlocks<SSE2Isa>(p, blocks, carry, masks);
 }
 
 }  // namespace

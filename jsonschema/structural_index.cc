@@ -11,9 +11,8 @@ namespace {
 
 constexpr char kEndMark[1] = {'\0'};
 
-void indexBlocksScalar(const char* p, std::size_t blocks, const char* limit, IndexCarry& carry,
-                       std::uint64_t* masks) {
-  indexBlocks<ScalarIsa>(p, blocks, limit, carry, masks);
+void indexBlocksScalar(const char* p, std::size_t blocks, IndexCarry& carry, std::uint64_t* masks) {
+  indexBlocks<ScalarIsa>(p, blocks, carry, masks);
 }
 
 IndexBlocksFunction functionOf(IndexPath path) {
@@ -108,15 +107,15 @@ void StructuralIndex::refill() {
     const std::size_t left = static_cast<std::size_t>(end_ - chunk_);
     const std::size_t bytes = left < kChunkBytes ? left : kChunkBytes;
     const std::size_t whole = bytes / 64;
-    indexBlocks_(chunk_, whole, end_, carry_, masks_.get());
+    indexBlocks_(chunk_, whole, carry_, masks_.get());
     blocks_ = whole;
     if (const std::size_t tail = bytes % 64; tail != 0) {
-      // The last bytes of the text, padded with blanks, which add no entry; a \u escape's digits
-      // past the block read more blanks, which are no digits.
-      char padded[128];
+      // The last bytes of the text, padded with blanks, which add no entry and are no escape
+      // or hex digit.
+      char padded[64];
       std::memset(padded, ' ', sizeof padded);
       std::memcpy(padded, chunk_ + whole * 64, tail);
-      indexBlocks_(padded, 1, padded + sizeof padded, carry_, masks_.get() + 2 * whole);
+      indexBlocks_(padded, 1, carry_, masks_.get() + 2 * whole);
       blocks_ = whole + 1;
     }
     chunk_ += bytes;

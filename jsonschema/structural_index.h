@@ -14,17 +14,17 @@ namespace jsonschema {
 
 // The state carried from one 64-byte block to the next.
 struct IndexCarry {
-  std::uint64_t InString = 0;  // all ones while a string is open across the boundary
-  std::uint64_t Escaped = 0;   // bit 0: the first byte of the next block is escaped
-  std::uint64_t Scalar = 0;    // bit 0: the last byte was part of a number or literal
-  bool Malformed = false;      // a control byte inside a string, or an invalid escape
+  std::uint64_t InString = 0;   // all ones while a string is open across the boundary
+  std::uint64_t Escaped = 0;    // bit 0: the first byte of the next block is escaped
+  std::uint64_t Scalar = 0;     // bit 0: the last byte was part of a number or literal
+  std::uint64_t HexDigits = 0;  // the bytes of the next block that end a \u escape's digits
+  bool Malformed = false;       // a control byte inside a string, or an invalid escape
 };
 
 // Indexes `blocks` whole 64-byte blocks at `p` into two masks each, bit i for byte i of the
-// block: the entries, then the backslashes and bytes of 0x80 and more inside strings; reads a \u
-// escape's digits up to `limit`.
-using IndexBlocksFunction = void (*)(const char* p, std::size_t blocks, const char* limit,
-                                     IndexCarry& carry, std::uint64_t* masks);
+// block: the entries, then the backslashes and bytes of 0x80 and more inside strings.
+using IndexBlocksFunction = void (*)(const char* p, std::size_t blocks, IndexCarry& carry,
+                                     std::uint64_t* masks);
 
 enum class IndexPath : std::uint8_t { Scalar, SSE2, AVX2, NEON, SIMD128 };
 

@@ -47,8 +47,13 @@ std::string outcomeOf(std::string_view text) {
   return parsed.Err ? "error: " + parsed.Err.Text : dumpRecords(parsed.Value);
 }
 
+// A \u escape whose last digit is wrong in a block without a backslash, and the next escape a
+// block on, after hex digits, with a block after it.
+const std::string kShortEscapeThenFar =
+    "\\u123x" + std::string(70, 'a') + "\\n" + std::string(70, 'a');
+
 // Pieces that straddle a block edge when the filler before them has the right length.
-constexpr std::string_view kPieces[] = {
+const std::string_view kPieces[] = {
     "\\\"",        // an escaped quote
     "\\\\",        // an escaped backslash, then the closing quote
     "\\\\\\\"",    // a backslash and an escaped quote
@@ -61,8 +66,10 @@ constexpr std::string_view kPieces[] = {
     "\xff",              // a byte that is not UTF-8
     "\\",                // a backslash that escapes the closing quote: the string goes on
     "\\x",               // an invalid escape
-    "\\u12",             // a short \u escape
-    "\x01",              // control bytes, lowest and highest
+    "\\u12",             // \u escapes short of digits, by two and by one
+    "\\u123",
+    kShortEscapeThenFar,
+    "\x01",  // control bytes, lowest and highest
     "\x1f",
     "\t\r\n",    // blanks, which are control bytes inside a string
     "\x7f\x80",  // the bytes on either side of ASCII's end
