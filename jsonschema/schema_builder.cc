@@ -69,18 +69,19 @@ ValueKind kindOf(ScalarKind kind) {
   return kind == ScalarKind::Number ? ValueKind::Number : ValueKind::Boolean;
 }
 
-// Whether a string's contents need more than a view: an escape, or a byte of 0x80 or more.
+// Whether a string's contents need more than a view: an escape, or a byte of 0x80 or more. An
+// escaped string is decoded whatever else it holds, so NonASCII is left false once an escape is
+// found.
 struct StringTraits {
   bool Escaped = false;
   bool NonASCII = false;
 };
 
-// Looks at eight bytes at a time; a last word that would reach past the text is read byte by
-// byte, and bytes past the string are cleared, so they count as neither.
+// Looks at eight bytes at a time, up to the first backslash; a last word that would reach past
+// the text is read byte by byte, and bytes past the string are cleared, so they count as neither.
 StringTraits traitsOf(std::string_view raw, const char* textEnd) {
   constexpr std::uint64_t kHigh = 0x8080808080808080ull;
   std::uint64_t high = 0;
-  std::uint64_t backslash = 0;
   const char* p = raw.data();
   for (std::size_t left = raw.size(); left > 0;) {
     std::uint64_t word = 0;
@@ -93,11 +94,11 @@ StringTraits traitsOf(std::string_view raw, const char* textEnd) {
     }
     high |= word;
     // Cleared bytes are zero, which is no backslash.
-    backslash |= base::bytesEqualTo(word, '\\');
+    if (base::bytesEqualTo(word, '\\') != 0) return {true, false};
     p += take;
     left -= take;
   }
-  return {backslash != 0, (high & kHigh) != 0};
+  return {false, (high & kHigh) != 0};
 }
 
 std::string_view contentsOf(const char* open, const char* close) {
