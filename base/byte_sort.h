@@ -44,6 +44,32 @@ inline SortSlot sortSlotOf(std::string_view key, std::size_t offset, std::size_t
   return {byteOrderKey(prefix), length << SortSlot::kLengthShift | index};
 }
 
+// Sorts the slots from `first` to `last` by prefix, then length and index. Slots that fall into a
+// few ascending runs, as keys in text order do (field_0 to field_9, field_10 to field_99, ...), or
+// struct names in the order of their paths, are merged run by run, each merge linear; any others
+// go to the merge sort. Either takes a buffer of at most half the slots.
+inline void sortSlotRange(SortSlot* first, SortSlot* last) {
+  const auto before = [](const SortSlot& a, const SortSlot& b) {
+    return a.Prefix != b.Prefix ? a.Prefix < b.Prefix : a.Order < b.Order;
+  };
+  constexpr std::size_t kFewRuns = 16;
+  std::size_t runStarts[kFewRuns];
+  std::size_t runs = 0;
+  const auto count = static_cast<std::size_t>(last - first);
+  for (std::size_t i = 1; i < count; ++i) {
+    if (!before(first[i], first[i - 1])) continue;
+    if (runs == kFewRuns) {
+      std::stable_sort(first, last, before);
+      return;
+    }
+    runStarts[runs++] = i;
+  }
+  for (std::size_t r = 0; r < runs; ++r) {
+    const std::size_t end = r + 1 < runs ? runStarts[r + 1] : count;
+    std::inplace_merge(first, first + runStarts[r], first + end, before);
+  }
+}
+
 // The order of `count` items whose keys need not be at hand as texts, written to `slots`, an
 // array of `count`: slotOf(index, offset) makes the slot of item `index` at `offset` as sortSlotOf
 // would. It is asked once per item and offset, each item's offsets in increasing order.
@@ -65,11 +91,7 @@ void sortSlotsBy(std::size_t count, SlotOf slotOf, SortSlot* slots) {
     if (run.Offset > 0) {
       for (SortSlot* slot = first; slot != last; ++slot) *slot = slotOf(slot->index(), run.Offset);
     }
-    // The merge sort takes the runs that keys in text order often form (field_1, field_2, ...);
-    // its buffer is half the run's slots.
-    std::stable_sort(first, last, [](const SortSlot& a, const SortSlot& b) {
-      return a.Prefix != b.Prefix ? a.Prefix < b.Prefix : a.Order < b.Order;
-    });
+    sortSlotRange(first, last);
     for (SortSlot* at = first; at != last;) {
       SortSlot* end = at + 1;
       if (at->continues()) {

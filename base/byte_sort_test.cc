@@ -91,29 +91,55 @@ TEST(ByteSortTest, TellsKeysApartPastTheirFirstEightBytes) {
   }
 }
 
-// Keys that come in order, equal ones among them, stay where they are; one key out of place at
-// either end is still moved.
-TEST(ByteSortTest, KeepsKeysThatCameInOrder) {
+// Keys that come in order, equal ones among them, stay where they are; keys in a few ascending
+// runs, as keys in text order come (field_0 to field_9, field_10 to field_99, ...) or with one key
+// out of place at either end, are merged run by run, and past seventeen runs the merge sort takes
+// them. Equal keys keep their order on every path.
+TEST(ByteSortTest, SortsKeysThatComeInOrderOrInRuns) {
   constexpr std::size_t kCount = 5000;
-  struct Row {
-    const char* name;
-    std::size_t rotation;  // the sorted keys, rotated left by this many places
-  };
-  const Row rows[] = {{"in order", 0}, {"smallest last", 1}, {"largest first", kCount - 1}};
-  std::vector<std::string> sorted;
-  for (std::size_t i = 0; i < kCount; ++i) sorted.push_back("field_" + std::to_string(i / 3));
+  std::vector<std::string> textOrder;
+  for (std::size_t i = 0; i < kCount; ++i) textOrder.push_back("field_" + std::to_string(i / 3));
+  std::vector<std::string> sorted = textOrder;
   std::sort(sorted.begin(), sorted.end());
-  for (const Row& row : rows) {
+  const auto rotated = [&](std::size_t places) {
     std::vector<std::string> keys = sorted;
-    std::rotate(keys.begin(), keys.begin() + static_cast<std::ptrdiff_t>(row.rotation), keys.end());
+    std::rotate(keys.begin(), keys.begin() + static_cast<std::ptrdiff_t>(places), keys.end());
+    return keys;
+  };
+  // The sorted keys cut into `runs` pieces, the last piece first.
+  const auto runsOf = [&](std::size_t runs) {
+    std::vector<std::string> keys;
+    for (std::size_t r = runs; r-- > 0;) {
+      keys.insert(keys.end(), sorted.begin() + static_cast<std::ptrdiff_t>(r * kCount / runs),
+                  sorted.begin() + static_cast<std::ptrdiff_t>((r + 1) * kCount / runs));
+    }
+    return keys;
+  };
+  const struct {
+    const char* Name;
+    std::vector<std::string> Keys;
+  } rows[] = {
+      {"in order", sorted},
+      {"smallest last", rotated(1)},
+      {"largest first", rotated(kCount - 1)},
+      {"in text order", textOrder},
+      {"17 runs", runsOf(17)},
+      {"18 runs", runsOf(18)},
+  };
+  for (const auto& row : rows) {
+    const std::vector<std::string>& keys = row.Keys;
     std::vector<std::size_t> got(kCount);
     for (std::size_t i = 0; i < kCount; ++i) got[i] = i;
     std::vector<std::size_t> want = got;
-    sortByBytes(got.data(), got.size(), [&](std::size_t i) { return std::string_view(keys[i]); });
+    std::vector<std::size_t> into(kCount);
+    const auto keyOf = [&](std::size_t i) { return std::string_view(keys[i]); };
+    sortByBytesInto(got.data(), got.size(), into.data(), keyOf);
+    sortByBytes(got.data(), got.size(), keyOf);
     std::stable_sort(want.begin(), want.end(), [&](std::size_t x, std::size_t y) {
       return std::string_view(keys[x]) < std::string_view(keys[y]);
     });
-    EXPECT_EQ(got, want) << row.name;
+    EXPECT_EQ(got, want) << row.Name;
+    EXPECT_EQ(into, want) << row.Name << ", into another array";
   }
 }
 
