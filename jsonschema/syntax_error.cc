@@ -16,9 +16,9 @@ namespace {
 // Walks a JSON text with a position that only moves forward. Every check fails with the syntax
 // error that names the first offending byte (or the early end) and its place; open containers
 // are kept on an explicit stack, so no depth costs call stack.
-class JsonScanner {
+class SyntaxCheck {
  public:
-  explicit JsonScanner(std::string_view text)
+  explicit SyntaxCheck(std::string_view text)
       : text_(text), p_(text.data()), end_(text.data() + text.size()) {}
 
   // The whole text as one value with whitespace around it.
@@ -68,12 +68,12 @@ class JsonScanner {
 }  // namespace
 
 std::string syntaxErrorOf(std::string_view text) {
-  JsonScanner scanner(text);
-  if (scanner.check()) return {};
-  return std::move(scanner.syntaxError_);
+  SyntaxCheck syntax(text);
+  if (syntax.check()) return {};
+  return std::move(syntax.syntaxError_);
 }
 
-bool JsonScanner::failAt(const char* at, SyntaxPlace place, std::string_view literal) {
+bool SyntaxCheck::failAt(const char* at, SyntaxPlace place, std::string_view literal) {
   TextPosition position = positionOf(text_, static_cast<std::size_t>(at - text_.data()));
   syntaxError_ = syntaxErrorText(position, at == end_ ? std::nullopt : std::optional<char>(*at),
                                  place, literal);
@@ -81,7 +81,7 @@ bool JsonScanner::failAt(const char* at, SyntaxPlace place, std::string_view lit
 }
 
 // Reads past one value at p_, checking it. Whitespace before the value is already skipped.
-bool JsonScanner::skipOpen() {
+bool SyntaxCheck::skipOpen() {
   bool needValue = true;
   for (;;) {
     if (needValue) {
@@ -146,7 +146,7 @@ bool JsonScanner::skipOpen() {
   }
 }
 
-bool JsonScanner::skipKeyAndColon() {
+bool SyntaxCheck::skipKeyAndColon() {
   if (p_ == end_ || *p_ != '"') return failAt(p_, SyntaxPlace::ObjectKey);
   if (!skipString()) return false;
   skipWhitespace();
@@ -157,7 +157,7 @@ bool JsonScanner::skipKeyAndColon() {
 }
 
 // The rest of a string literal after its first plain run stopped at something else than a quote.
-bool JsonScanner::skipStringRest() {
+bool SyntaxCheck::skipStringRest() {
   for (;;) {
     if (p_ == end_) return failAt(p_, SyntaxPlace::InString);
     if (*p_ == '"') {
@@ -170,7 +170,7 @@ bool JsonScanner::skipStringRest() {
   }
 }
 
-bool JsonScanner::checkEscape() {
+bool SyntaxCheck::checkEscape() {
   const char* e = p_ + 1;
   const TokenStop stop = escapeStop(e, end_);
   if (!stop.Whole) {
@@ -180,14 +180,14 @@ bool JsonScanner::checkEscape() {
   return true;
 }
 
-bool JsonScanner::skipNumber() {
+bool SyntaxCheck::skipNumber() {
   const TokenStop stop = numberStop(p_, end_);
   if (!stop.Whole) return failAt(stop.At, SyntaxPlace::InNumber);
   p_ = stop.At;
   return true;
 }
 
-bool JsonScanner::readLiteral(std::string_view literal) {
+bool SyntaxCheck::readLiteral(std::string_view literal) {
   const TokenStop stop = literalStop(p_, end_, literal);
   if (!stop.Whole) return failAt(stop.At, SyntaxPlace::InLiteral, literal);
   p_ = stop.At;
