@@ -105,25 +105,33 @@ struct ReadPast {
   void scalar(const char*, ScalarKind) {}
 };
 
+// A string or a number or literal at `at`, told to the handler; false when it is malformed.
+// Inlined at each place of the walk, so that each keeps its own branches.
+template <class Handler>
+[[gnu::always_inline]] inline bool leafValue(StructuralIndex& index, const char* end,
+                                             const char* at, Handler& handler) {
+  if (*at == '"') {
+    const char* close = index.next();
+    if (*close != '"') return false;
+    handler.string(at, close);
+    return true;
+  }
+  ScalarKind kind;
+  if (!scalarAt(at, end, kind)) return false;
+  handler.scalar(at, kind);
+  return true;
+}
+
 template <class Handler>
 bool walkValue(StructuralIndex& index, const char* end, const char* at, Handler& handler) {
   OpenContainers open;
-  const char* close;
-  ScalarKind kind;
   switch (*at) {
     case '{':
       goto object_begin;
     case '[':
       goto array_begin;
-    case '"':
-      close = index.next();
-      if (*close != '"') return false;
-      handler.string(at, close);
-      return true;
     default:
-      if (!scalarAt(at, end, kind)) return false;
-      handler.scalar(at, kind);
-      return true;
+      return leafValue(index, end, at, handler);
   }
 
 object_begin:  // at '{': a key or '}' follows
@@ -141,9 +149,11 @@ object_begin:  // at '{': a key or '}' follows
 
 object_key:  // at a member's key: its ':' and value follow
   if (*at != '"') return false;
-  close = index.next();
-  if (*close != '"') return false;
-  handler.key(at, close);
+  {
+    const char* close = index.next();  // scoped: the labels below are reached past it
+    if (*close != '"') return false;
+    handler.key(at, close);
+  }
   if (*index.next() != ':') return false;
   at = index.next();
   switch (*at) {
@@ -151,14 +161,8 @@ object_key:  // at a member's key: its ':' and value follow
       goto object_begin;
     case '[':
       goto array_begin;
-    case '"':
-      close = index.next();
-      if (*close != '"') return false;
-      handler.string(at, close);
-      break;
     default:
-      if (!scalarAt(at, end, kind)) return false;
-      handler.scalar(at, kind);
+      if (!leafValue(index, end, at, handler)) return false;
   }
 
 object_next:  // after a member's value: ',' or '}'
@@ -197,14 +201,8 @@ array_value:  // at an element
       goto object_begin;
     case '[':
       goto array_begin;
-    case '"':
-      close = index.next();
-      if (*close != '"') return false;
-      handler.string(at, close);
-      break;
     default:
-      if (!scalarAt(at, end, kind)) return false;
-      handler.scalar(at, kind);
+      if (!leafValue(index, end, at, handler)) return false;
   }
 
 array_next:  // after an element: ',' or ']'
