@@ -318,11 +318,18 @@ void SchemaBuilder::storeText(Frame& frame, std::string_view value) {
   return index_.contentsOf(open, close) == StructuralIndex::Contents::Plain;
 }
 
+// Whether a string's contents differ from their decoded form: an escape, or bytes that are not
+// well-formed UTF-8. `plain` is the index's word that there is neither.
+[[gnu::always_inline]] inline bool SchemaBuilder::needsDecoding(std::string_view raw,
+                                                                bool plain) const {
+  if (plain) return false;
+  const StringTraits traits = traitsOf(raw, textEnd_);
+  return traits.Escaped || (traits.NonASCII && !isWellFormedUTF8(raw));
+}
+
 // A string that is kept: a view into the text when it needs no decoding, else a decoded copy.
 std::string_view SchemaBuilder::storedString(std::string_view raw, bool plain) {
-  if (plain) return raw;
-  const StringTraits traits = traitsOf(raw, textEnd_);
-  if (!traits.Escaped && (!traits.NonASCII || isWellFormedUTF8(raw))) return raw;
+  if (!needsDecoding(raw, plain)) return raw;
   // Decoded in place in the arena; the room it did not need is given back.
   std::size_t room = kMaxDecodedGrowth * raw.size();
   char* decoded = arena_.allocateArray<char>(room);
@@ -336,9 +343,7 @@ std::string_view SchemaBuilder::storedString(std::string_view raw, bool plain) {
 TextRef SchemaBuilder::storedKey(std::string_view raw, bool plain) {
   const auto offset = static_cast<std::uint32_t>(raw.data() - text_.data());
   const auto size = static_cast<std::uint32_t>(raw.size());
-  if (plain) return {offset, size};
-  const StringTraits traits = traitsOf(raw, textEnd_);
-  if (!traits.Escaped && (!traits.NonASCII || isWellFormedUTF8(raw))) return {offset, size};
+  if (!needsDecoding(raw, plain)) return {offset, size};
   TextStore& store = root_.Texts.Decoded;
   const std::size_t decoded = decodeString(raw, store.room(kMaxDecodedGrowth * raw.size()));
   const std::uint64_t at = text_.size() + store.size();
@@ -354,9 +359,7 @@ TextRef SchemaBuilder::storedKey(std::string_view raw, bool plain) {
 // A member key of a record: only matched against the keywords (and quoted in messages), so a
 // decoded form, when needed, lives in the reused buffer.
 std::string_view SchemaBuilder::memberKey(std::string_view raw, bool plain) {
-  if (plain) return raw;
-  const StringTraits traits = traitsOf(raw, textEnd_);
-  if (!traits.Escaped && !traits.NonASCII) return raw;
+  if (!needsDecoding(raw, plain)) return raw;
   decoded_.resize(kMaxDecodedGrowth * raw.size());
   decoded_.resize(decodeString(raw, decoded_.data()));
   return decoded_;

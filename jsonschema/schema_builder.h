@@ -81,6 +81,7 @@ class SchemaBuilder {
   Schema& filledOf(Frame& frame);
   void storeText(Frame& frame, std::string_view value);
   bool plain(const char* open, const char* close) const;
+  bool needsDecoding(std::string_view raw, bool plain) const;
   std::string_view storedString(std::string_view raw, bool plain);
   TextRef storedKey(std::string_view raw, bool plain);
   std::string_view memberKey(std::string_view raw, bool plain);
