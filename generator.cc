@@ -122,8 +122,6 @@ std::uint32_t getType(const Schema& fieldSchema, const Context& context) {
 
 // One field per Go name, sorted by it, appended to `all`, whose room is reserved; where keys
 // share a Go name the later key wins.
-// One field per Go name, sorted by it, appended to `all`, whose room is reserved; where keys
-// share a Go name the later key wins.
 std::span<Field> getFields(const SchemaMap& properties, const Context& context,
                            std::vector<Field>& all) {
   const std::size_t begin = all.size();

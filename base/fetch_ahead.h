@@ -8,7 +8,7 @@ namespace base {
 // How many steps ahead of a walk the records and texts it reads later are fetched. On documents
 // of 100 MB the records, and the input bytes their texts view, are out of the cache by the time
 // struct building and the name check reach them; a fetch this far ahead lands about when it is
-// read. Without any fetch the bench's realistic and minified 100 MB inputs take 32 % and 27 %
+// read. Without any fetch the bench's realistic and minified 100 MB inputs take 27 % and 26 %
 // longer. Walks whose steps are cheaper, or that chase a pointer per stage, fetch a multiple or a
 // part of it.
 inline constexpr std::size_t kFetchAhead = 8;
