@@ -14,7 +14,7 @@
 
 #include "bench/inputs.h"
 #include "cmd/schemastruct/text_guard.h"
-#include "generator.h"
+#include "gostruct/generator.h"
 #include "jsonschema/jsonschema.h"
 
 namespace schemastruct::bench {
@@ -65,7 +65,7 @@ bool fitsTheTool(std::string_view schema) {
   document.append(schema).append("}}");
   const base::Result<jsonschema::Root> parsed = jsonschema::Parse(document);
   if (parsed.Err) return false;
-  const StructMap structs = Generator(parsed.Value).CreateStructs();
+  const gostruct::StructMap structs = gostruct::Generator(parsed.Value).CreateStructs();
   return !checkGoSource(structs);
 }
 

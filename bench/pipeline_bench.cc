@@ -7,9 +7,9 @@
 #include "bench/inputs.h"
 #include "cmd/schemastruct/output_stream.h"
 #include "cmd/schemastruct/writer.h"
-#include "generator.h"
+#include "gostruct/generator.h"
+#include "json/structural_index.h"
 #include "jsonschema/jsonschema.h"
-#include "jsonschema/structural_index.h"
 
 namespace schemastruct::bench {
 namespace {
@@ -35,28 +35,28 @@ void setBytes(benchmark::State& state, std::size_t bytes) {
 }
 
 // The structural index alone, walked to its end, on each path the processor has.
-void BM_Index(benchmark::State& state, jsonschema::IndexPath path) {
-  if (!jsonschema::indexPathAvailable(path)) {
+void BM_Index(benchmark::State& state, json::IndexPath path) {
+  if (!json::indexPathAvailable(path)) {
     state.SkipWithError("not available on this processor");
     return;
   }
-  const jsonschema::IndexPath before = jsonschema::selectedIndexPath();
-  jsonschema::selectIndexPath(path);
+  const json::IndexPath before = json::selectedIndexPath();
+  json::selectIndexPath(path);
   const std::string& text = document();
   for (auto _ : state) {
-    jsonschema::StructuralIndex index(text);
+    json::StructuralIndex index(text);
     std::size_t entries = 0;
-    while (index.next() != jsonschema::StructuralIndex::endMark()) ++entries;
+    while (index.next() != json::StructuralIndex::endMark()) ++entries;
     benchmark::DoNotOptimize(entries);
   }
-  jsonschema::selectIndexPath(before);
+  json::selectIndexPath(before);
   setBytes(state, text.size());
 }
-BENCHMARK_CAPTURE(BM_Index, scalar, jsonschema::IndexPath::Scalar)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Index, sse2, jsonschema::IndexPath::SSE2)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Index, avx2, jsonschema::IndexPath::AVX2)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Index, neon, jsonschema::IndexPath::NEON)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Index, simd128, jsonschema::IndexPath::SIMD128)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Index, scalar, json::IndexPath::Scalar)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Index, sse2, json::IndexPath::SSE2)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Index, avx2, json::IndexPath::AVX2)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Index, neon, json::IndexPath::NEON)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Index, simd128, json::IndexPath::SIMD128)->Unit(benchmark::kMillisecond);
 
 // The reader: syntax check and filling of the records.
 void BM_Parse(benchmark::State& state) {
@@ -73,7 +73,7 @@ BENCHMARK(BM_Parse)->Unit(benchmark::kMillisecond);
 void BM_CreateStructs(benchmark::State& state) {
   const jsonschema::Root& root = parsedDocument();
   for (auto _ : state) {
-    StructMap structs = Generator(root).CreateStructs();
+    gostruct::StructMap structs = gostruct::Generator(root).CreateStructs();
     benchmark::DoNotOptimize(structs);
   }
   setBytes(state, document().size());
@@ -82,7 +82,7 @@ BENCHMARK(BM_CreateStructs)->Unit(benchmark::kMillisecond);
 
 // The writer into memory; bytes are those of the Go text.
 void BM_Output(benchmark::State& state) {
-  const StructMap structs = Generator(parsedDocument()).CreateStructs();
+  const gostruct::StructMap structs = gostruct::Generator(parsedDocument()).CreateStructs();
   std::size_t written = 0;
   for (auto _ : state) {
     OutputStream w(platform::kNoFile, "memory");

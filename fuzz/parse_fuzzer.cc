@@ -13,12 +13,12 @@
 #include "fuzz/fuzz_support.h"
 #include "fuzz/respace.h"
 #include "fuzz/simple_json_check.h"
-#include "jsonschema/json_grammar.h"
+#include "json/grammar.h"
+#include "json/structural_index.h"
+#include "json/utf8.h"
 #include "jsonschema/jsonschema.h"
-#include "jsonschema/record_dump.h"
-#include "jsonschema/structural_index.h"
 #include "jsonschema/type_map.h"
-#include "jsonschema/utf8.h"
+#include "tests/support/record_dump.h"
 
 namespace {
 
@@ -170,21 +170,21 @@ std::string outcomeOf(const base::Result<Root>& parsed) {
 
 // Every other path of the structural index reads the text as the portable one does.
 void checkIndexPaths(std::string_view text) {
-  using jsonschema::IndexPath;
-  const IndexPath before = jsonschema::selectedIndexPath();
-  jsonschema::selectIndexPath(IndexPath::Scalar);
+  using json::IndexPath;
+  const IndexPath before = json::selectedIndexPath();
+  json::selectIndexPath(IndexPath::Scalar);
   const std::string want = outcomeOf(jsonschema::Parse(text));
-  for (IndexPath path : jsonschema::kIndexPaths) {
-    if (path == IndexPath::Scalar || !jsonschema::selectIndexPath(path)) continue;
+  for (IndexPath path : json::kIndexPaths) {
+    if (path == IndexPath::Scalar || !json::selectIndexPath(path)) continue;
     const std::string got = outcomeOf(jsonschema::Parse(text));
     fuzz::require(got == want, "an index path reads otherwise than the portable one",
-                  jsonschema::indexPathName(path), got);
+                  json::indexPathName(path), got);
   }
-  jsonschema::selectIndexPath(before);
+  json::selectIndexPath(before);
 }
 
 std::string decodedBy(std::size_t (*decode)(std::string_view, char*), std::string_view raw) {
-  std::vector<char> out(jsonschema::kMaxDecodedGrowth * raw.size());
+  std::vector<char> out(json::kMaxDecodedGrowth * raw.size());
   return {out.data(), decode(raw, out.data())};
 }
 
@@ -196,19 +196,18 @@ void checkStringDecoders(std::string_view text) {
       raw += *p;
       continue;
     }
-    const jsonschema::TokenStop escape = jsonschema::escapeStop(p + 1, text.data() + text.size());
+    const json::TokenStop escape = json::escapeStop(p + 1, text.data() + text.size());
     if (escape.Whole) {
       raw.append(p, escape.At);
       p = escape.At - 1;
     }
   }
   const fuzz::ExactCopy copy(raw);
-  fuzz::require(decodedBy(jsonschema::decodeString, copy.text()) ==
-                    decodedBy(jsonschema::decodeStringScalar, copy.text()),
+  fuzz::require(decodedBy(json::decodeString, copy.text()) ==
+                    decodedBy(json::decodeStringScalar, copy.text()),
                 "the window-wise decoder decodes otherwise than the scalar one");
-  fuzz::require(
-      jsonschema::isWellFormedUTF8(copy.text()) == jsonschema::isWellFormedUTF8Scalar(copy.text()),
-      "the window-wise UTF-8 check answers otherwise than the scalar one");
+  fuzz::require(json::isWellFormedUTF8(copy.text()) == json::isWellFormedUTF8Scalar(copy.text()),
+                "the window-wise UTF-8 check answers otherwise than the scalar one");
 }
 
 }  // namespace

@@ -12,12 +12,12 @@
 #include "fuzz/fuzz_support.h"
 #include "fuzz/respace.h"
 #include "fuzz/simple_json_check.h"
-#include "generator.h"
+#include "gostruct/generator.h"
 #include "jsonschema/jsonschema.h"
 
 namespace {
 
-using schemastruct::StructMap;
+using gostruct::StructMap;
 
 constexpr std::string_view kPackageLine = "package main";
 constexpr std::string_view kTypePrefix = "type ";
@@ -72,7 +72,7 @@ bool isFieldLine(std::string_view line) {
 
 // Reads the Go text back line by line: the package clause, then per struct an empty line, the
 // head, one field line per field of the model and the closing brace; nothing else.
-bool isSafeGoText(std::string_view text, const StructMap& structs) {
+bool isSafeGoText(std::string_view text, const gostruct::StructMap& structs) {
   for (char c : text) {
     unsigned char b = static_cast<unsigned char>(c);
     if ((b < 0x20 && c != '\n') || b == 0x7F) return false;
@@ -88,7 +88,7 @@ bool isSafeGoText(std::string_view text, const StructMap& structs) {
   };
   std::string_view line;
   if (!nextLine(line) || line != kPackageLine) return false;
-  for (const schemastruct::Struct& s : structs.Structs) {
+  for (const gostruct::Struct& s : structs.Structs) {
     if (!nextLine(line) || !line.empty()) return false;
     if (!nextLine(line) || !startsWith(line, kTypePrefix) || !endsWith(line, kTypeSuffix)) {
       return false;
@@ -107,17 +107,17 @@ bool isSafeGoText(std::string_view text, const StructMap& structs) {
 }
 
 // The model's promises: structs sorted by name, one per name; fields likewise within a struct.
-void checkModel(const StructMap& structs) {
+void checkModel(const gostruct::StructMap& structs) {
   for (std::size_t i = 1; i < structs.Structs.size(); ++i) {
     fuzz::require(structs.Structs[i - 1].Name < structs.Structs[i].Name,
                   "struct names are not strictly ascending", structs.Structs[i - 1].Name,
                   structs.Structs[i].Name);
   }
-  for (const schemastruct::Struct& s : structs.Structs) {
+  for (const gostruct::Struct& s : structs.Structs) {
     fuzz::require(!s.Name.empty(), "a struct has an empty name");
     for (std::size_t i = 1; i < s.Fields.size(); ++i) {
-      const std::string before = schemastruct::fieldName(structs, s.Fields[i - 1]);
-      const std::string after = schemastruct::fieldName(structs, s.Fields[i]);
+      const std::string before = gostruct::fieldName(structs, s.Fields[i - 1]);
+      const std::string after = gostruct::fieldName(structs, s.Fields[i]);
       fuzz::require(before < after, "field names are not strictly ascending", before, after);
     }
   }
@@ -133,7 +133,7 @@ Outcome runPipeline(std::string_view bytes) {
   const fuzz::ExactCopy input(bytes);
   const base::Result<jsonschema::Root> parsed = jsonschema::Parse(input.text());
   if (parsed.Err) return {"parse: " + parsed.Err.Text, {}};
-  const StructMap structs = schemastruct::Generator(parsed.Value).CreateStructs();
+  const gostruct::StructMap structs = gostruct::Generator(parsed.Value).CreateStructs();
   checkModel(structs);
 
   // Rendered even when refused, so the reading of its own can be held against the guard's.

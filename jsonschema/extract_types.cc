@@ -3,7 +3,7 @@
 #include <string_view>
 #include <vector>
 
-#include "jsonschema/jsonschema.h"
+#include "jsonschema/records.h"
 #include "jsonschema/type_map.h"
 
 namespace jsonschema {

@@ -5,16 +5,16 @@
 #include <string>
 #include <utility>
 
-#include "jsonschema/json_walk.h"
+#include "json/structural_index.h"
+#include "json/syntax_error.h"
+#include "json/walk.h"
 #include "jsonschema/messages.h"
 #include "jsonschema/schema_builder.h"
-#include "jsonschema/structural_index.h"
-#include "jsonschema/syntax_error.h"
 
 namespace jsonschema {
 
 base::Error refusedTextError(std::string_view text) {
-  std::string syntaxError = syntaxErrorOf(text);
+  std::string syntaxError = json::syntaxErrorOf(text);
   if (syntaxError.empty()) return {checksDisagreeText()};
   return {std::move(syntaxError)};
 }
@@ -24,10 +24,10 @@ ReadResult readDocument(std::string_view text, Root& root, base::Arena& arena,
   if (text.size() > textLimit) return {{textsTooLargeText()}, {}};
   root.Texts.Input = text;
   const char* end = text.data() + text.size();
-  StructuralIndex index(text);
+  json::StructuralIndex index(text);
   SchemaBuilder builder(index, text, root, arena, textLimit);
-  const bool ok = walkValue(index, end, index.next(), builder) &&
-                  index.next() == StructuralIndex::endMark() && !index.malformed();
+  const bool ok = json::walkValue(index, end, index.next(), builder) &&
+                  index.next() == json::StructuralIndex::endMark() && !index.malformed();
   if (!ok) return {refusedTextError(text), {}};
   if (base::Error typeError = builder.takeTypeError()) return {std::move(typeError), {}};
   return {{}, builder.takeNullEntry()};

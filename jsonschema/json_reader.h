@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "base/error.h"
-#include "jsonschema/jsonschema.h"
+#include "jsonschema/records.h"
 
 namespace jsonschema {
 

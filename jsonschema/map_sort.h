@@ -3,7 +3,7 @@
 
 #include <cstddef>
 
-#include "jsonschema/jsonschema.h"
+#include "jsonschema/records.h"
 
 namespace jsonschema {
 

@@ -1,5 +1,5 @@
-// The wording of the reader's failure texts: syntax errors, type errors and the checks made once
-// a document has been read.
+// The wording of the reader's failure texts: type errors and the checks made once a document has
+// been read.
 #include "jsonschema/messages.h"
 
 #include "base/ascii.h"
@@ -7,55 +7,6 @@
 
 namespace jsonschema {
 namespace {
-
-std::string placeText(SyntaxPlace place, std::string_view literal) {
-  switch (place) {
-    case SyntaxPlace::ValueStart:
-      return "looking for the beginning of a value";
-    case SyntaxPlace::ObjectKey:
-      return "looking for the beginning of an object key string";
-    case SyntaxPlace::AfterKey:
-      return "after an object key (expecting ':')";
-    case SyntaxPlace::AfterMember:
-      return "after an object member (expecting ',' or '}')";
-    case SyntaxPlace::AfterElement:
-      return "after an array element (expecting ',' or ']')";
-    case SyntaxPlace::InString:
-      return "in a string literal";
-    case SyntaxPlace::InEscape:
-      return "in a string escape code";
-    case SyntaxPlace::InUnicodeEscape:
-      return "in a \\u hexadecimal character escape";
-    case SyntaxPlace::InNumber:
-      return "in a numeric literal";
-    case SyntaxPlace::InLiteral:
-      return "in the literal " + std::string(literal);
-    case SyntaxPlace::AfterTopLevel:
-      return "after the top-level value";
-  }
-  return {};
-}
-
-// A byte as a message shows it: 'x', or an escape for anything that is not printable ASCII.
-std::string describeByte(char c) {
-  unsigned char b = static_cast<unsigned char>(c);
-  switch (c) {
-    case '\'':
-      return "'\\''";
-    case '\\':
-      return "'\\\\'";
-    case '\n':
-      return "'\\n'";
-    case '\r':
-      return "'\\r'";
-    case '\t':
-      return "'\\t'";
-    default:
-      break;
-  }
-  if (b >= 0x20 && b < 0x7F) return std::string{'\'', c, '\''};
-  return std::string{"'\\x"} + base::kUpperHexDigits[b >> 4] + base::kUpperHexDigits[b & 0xF] + "'";
-}
 
 const char* kindName(ValueKind kind) {
   switch (kind) {
@@ -88,15 +39,6 @@ const char* targetName(ReadTarget target) {
 }
 
 }  // namespace
-
-std::string syntaxErrorText(TextPosition position, std::optional<char> offending, SyntaxPlace place,
-                            std::string_view literal) {
-  return "syntax error at line " + std::to_string(position.Line) + ", column " +
-         std::to_string(position.Column) + ": " +
-         (offending ? "invalid character " + describeByte(*offending)
-                    : std::string("unexpected end of input")) +
-         " " + placeText(place, literal);
-}
 
 std::string typeErrorText(ValueKind kind, ReadTarget target, std::string_view key) {
   std::string text = std::string("type error: cannot read a JSON ") + kindName(kind) + " into " +

@@ -8,8 +8,8 @@
 #include <utility>
 
 #include "base/word_bytes.h"
+#include "json/utf8.h"
 #include "jsonschema/map_sort.h"
-#include "jsonschema/utf8.h"
 
 namespace jsonschema {
 namespace {
@@ -65,8 +65,8 @@ MapKind mapOf(Field field) {
   return field == Field::Properties ? MapKind::Properties : MapKind::Definitions;
 }
 
-ValueKind kindOf(ScalarKind kind) {
-  return kind == ScalarKind::Number ? ValueKind::Number : ValueKind::Boolean;
+ValueKind kindOf(json::ScalarKind kind) {
+  return kind == json::ScalarKind::Number ? ValueKind::Number : ValueKind::Boolean;
 }
 
 // Whether a string's contents need more than a view: an escape, or a byte of 0x80 or more. An
@@ -178,9 +178,9 @@ std::string_view contentsOf(const char* open, const char* close) {
   if (stored) storeText(frame, storedString(contentsOf(open, close), plain(open, close)));
 }
 
-[[gnu::always_inline]] inline void SchemaBuilder::scalar(const char*, ScalarKind kind) {
+[[gnu::always_inline]] inline void SchemaBuilder::scalar(const char*, json::ScalarKind kind) {
   if (stopped_) return;
-  if (kind != ScalarKind::Null) {
+  if (kind != json::ScalarKind::Null) {
     if (slot_ != Slot::Member || field_ != Field::None) refuse(kindOf(kind));
     return;
   }
@@ -315,7 +315,7 @@ void SchemaBuilder::storeText(Frame& frame, std::string_view value) {
 // Whether the string between the quotes `open` and `close`, the entry just handed out, holds
 // neither an escape nor a byte of 0x80 or more.
 [[gnu::always_inline]] inline bool SchemaBuilder::plain(const char* open, const char* close) const {
-  return index_.contentsOf(open, close) == StructuralIndex::Contents::Plain;
+  return index_.contentsOf(open, close) == json::StructuralIndex::Contents::Plain;
 }
 
 // Whether a string's contents differ from their decoded form: an escape, or bytes that are not
@@ -324,16 +324,16 @@ void SchemaBuilder::storeText(Frame& frame, std::string_view value) {
                                                                 bool plain) const {
   if (plain) return false;
   const StringTraits traits = traitsOf(raw, textEnd_);
-  return traits.Escaped || (traits.NonASCII && !isWellFormedUTF8(raw));
+  return traits.Escaped || (traits.NonASCII && !json::isWellFormedUTF8(raw));
 }
 
 // A string that is kept: a view into the text when it needs no decoding, else a decoded copy.
 std::string_view SchemaBuilder::storedString(std::string_view raw, bool plain) {
   if (!needsDecoding(raw, plain)) return raw;
   // Decoded in place in the arena; the room it did not need is given back.
-  std::size_t room = kMaxDecodedGrowth * raw.size();
+  std::size_t room = json::kMaxDecodedGrowth * raw.size();
   char* decoded = arena_.allocateArray<char>(room);
-  std::size_t size = decodeString(raw, decoded);
+  std::size_t size = json::decodeString(raw, decoded);
   arena_.shrinkLast(decoded, room, size);
   return {decoded, size};
 }
@@ -345,7 +345,8 @@ TextRef SchemaBuilder::storedKey(std::string_view raw, bool plain) {
   const auto size = static_cast<std::uint32_t>(raw.size());
   if (!needsDecoding(raw, plain)) return {offset, size};
   TextStore& store = root_.Texts.Decoded;
-  const std::size_t decoded = decodeString(raw, store.room(kMaxDecodedGrowth * raw.size()));
+  const std::size_t decoded =
+      json::decodeString(raw, store.room(json::kMaxDecodedGrowth * raw.size()));
   const std::uint64_t at = text_.size() + store.size();
   if (at + decoded > textLimit_) {
     typeError_ = textsTooLargeText();
@@ -360,16 +361,17 @@ TextRef SchemaBuilder::storedKey(std::string_view raw, bool plain) {
 // decoded form, when needed, lives in the reused buffer.
 std::string_view SchemaBuilder::memberKey(std::string_view raw, bool plain) {
   if (!needsDecoding(raw, plain)) return raw;
-  decoded_.resize(kMaxDecodedGrowth * raw.size());
-  decoded_.resize(decodeString(raw, decoded_.data()));
+  decoded_.resize(json::kMaxDecodedGrowth * raw.size());
+  decoded_.resize(json::decodeString(raw, decoded_.data()));
   return decoded_;
 }
 
 }  // namespace jsonschema
 
-namespace jsonschema {
+namespace json {
 
 // The walk is made here, where it can take the builder's steps inline.
-template bool walkValue<SchemaBuilder>(StructuralIndex&, const char*, const char*, SchemaBuilder&);
+template bool walkValue<jsonschema::SchemaBuilder>(StructuralIndex&, const char*, const char*,
+                                                   jsonschema::SchemaBuilder&);
 
-}  // namespace jsonschema
+}  // namespace json

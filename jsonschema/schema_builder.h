@@ -8,11 +8,11 @@
 
 #include "base/arena.h"
 #include "base/error.h"
-#include "jsonschema/json_walk.h"
-#include "jsonschema/jsonschema.h"
+#include "json/structural_index.h"
+#include "json/walk.h"
 #include "jsonschema/key_match.h"
 #include "jsonschema/messages.h"
-#include "jsonschema/structural_index.h"
+#include "jsonschema/records.h"
 
 namespace jsonschema {
 
@@ -22,8 +22,8 @@ namespace jsonschema {
 class SchemaBuilder {
  public:
   // The texts may take up to `textLimit` bytes, input and decoded texts together.
-  SchemaBuilder(const StructuralIndex& index, std::string_view text, Root& root, base::Arena& arena,
-                std::uint64_t textLimit)
+  SchemaBuilder(const json::StructuralIndex& index, std::string_view text, Root& root,
+                base::Arena& arena, std::uint64_t textLimit)
       : index_(index),
         text_(text),
         textEnd_(text.data() + text.size()),
@@ -38,7 +38,7 @@ class SchemaBuilder {
   void arrayEnd() {}
   void key(const char* open, const char* close);
   void string(const char* open, const char* close);
-  void scalar(const char* at, ScalarKind kind);
+  void scalar(const char* at, json::ScalarKind kind);
 
   // The type error that counts, if any: the first one in text order, or a number's.
   base::Error takeTypeError() { return {std::move(typeError_)}; }
@@ -86,7 +86,7 @@ class SchemaBuilder {
   TextRef storedKey(std::string_view raw, bool plain);
   std::string_view memberKey(std::string_view raw, bool plain);
 
-  const StructuralIndex& index_;
+  const json::StructuralIndex& index_;
   std::string_view text_;
   const char* textEnd_;
   Root& root_;
@@ -108,8 +108,12 @@ class SchemaBuilder {
   std::string nullEntry_;
 };
 
-// Made with the builder's own code, so that its steps are taken inline.
-extern template bool walkValue<SchemaBuilder>(StructuralIndex&, const char*, const char*,
-                                              SchemaBuilder&);
-
 }  // namespace jsonschema
+
+namespace json {
+
+// Made with the builder's own code, so that its steps are taken inline.
+extern template bool walkValue<jsonschema::SchemaBuilder>(StructuralIndex&, const char*,
+                                                          const char*, jsonschema::SchemaBuilder&);
+
+}  // namespace json

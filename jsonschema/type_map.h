@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "jsonschema/jsonschema.h"
+#include "jsonschema/records.h"
 
 namespace jsonschema {
 

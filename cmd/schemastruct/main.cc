@@ -10,7 +10,7 @@
 #include "cmd/schemastruct/output_stream.h"
 #include "cmd/schemastruct/text_guard.h"
 #include "cmd/schemastruct/writer.h"
-#include "generator.h"
+#include "gostruct/generator.h"
 #include "jsonschema/jsonschema.h"
 #include "platform/platform.h"
 
@@ -31,7 +31,7 @@ constexpr int kBadOptions = 2;
 // they stay reachable, so leak checkers do not count them.
 struct Model {
   jsonschema::Root Root;
-  StructMap Structs;
+  gostruct::StructMap Structs;
 };
 Model* gModel = nullptr;
 
@@ -68,8 +68,8 @@ int run(std::span<const char* const> argv) {
   base::Result<jsonschema::Root> parsed = jsonschema::Parse(input.Value.Bytes);
   if (parsed.Err) return fail(kParseFailure, parsed.Err);
   gModel = new Model{std::move(parsed.Value), {}};
-  gModel->Structs = Generator(gModel->Root).CreateStructs();
-  const StructMap& structs = gModel->Structs;
+  gModel->Structs = gostruct::Generator(gModel->Root).CreateStructs();
+  const gostruct::StructMap& structs = gModel->Structs;
 
   if (const base::Error refused = checkGoSource(structs)) {
     return fail(kGenerateFailure, refused);

@@ -135,30 +135,30 @@ base::Error checkFieldTexts(std::string_view structName, std::string_view name,
   return {};
 }
 
-base::Error checkGoSource(const StructMap& structs) {
+base::Error checkGoSource(const gostruct::StructMap& structs) {
   // Field types are mostly fixed Go types, clean by themselves, or pointers, clean where the Go
   // name is; the struct names they refer to repeat, and the last clean one is not looked at again.
   std::uint32_t cleanType = 0;
-  for (const Struct& s : structs.Structs) {
+  for (const gostruct::Struct& s : structs.Structs) {
     if (std::string_view bad = findOffence(s.Name, kNameBytes); !bad.empty()) {
       return refuse(kStructName, s.Name, bad, nullptr, nullptr);
     }
-    for (const Field& f : s.Fields) {
+    for (const gostruct::Field& f : s.Fields) {
       fetchFieldsAhead(structs, f);
       // The Go name is the key without "_", which either table allows, and perhaps a letter
       // upper-cased, so the key's bytes tell for both; the name table refuses every byte that
       // the tag table does, so one pass over the key without a branch per byte tells that
       // nearly every field is clean. Only where it is not is the Go name derived.
-      const std::string_view key = fieldJSONName(structs, f);
+      const std::string_view key = gostruct::fieldJSONName(structs, f);
       std::uint8_t classes = classesOf(key, kNameBytes);
-      if (f.Type >= kStructNameType && f.Type != cleanType) {
-        const std::uint8_t typeClasses = classesOf(fieldTypeHead(structs, f), kNameBytes);
+      if (f.Type >= gostruct::kStructNameType && f.Type != cleanType) {
+        const std::uint8_t typeClasses = classesOf(gostruct::fieldTypeHead(structs, f), kNameBytes);
         if (typeClasses == kAllowed) cleanType = f.Type;
         classes |= typeClasses;
       }
       if (classes == kAllowed) continue;
-      if (base::Error refused =
-              checkFieldTexts(s.Name, fieldName(structs, f), fieldType(structs, f), key)) {
+      if (base::Error refused = checkFieldTexts(s.Name, gostruct::fieldName(structs, f),
+                                                gostruct::fieldType(structs, f), key)) {
         return refused;
       }
     }

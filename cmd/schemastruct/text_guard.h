@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "base/error.h"
-#include "generator.h"
+#include "gostruct/struct_map.h"
 
 namespace schemastruct {
 
@@ -12,7 +12,7 @@ namespace schemastruct {
 // struct name, a field's Go name or type text (no control byte, quote, backslash, ';', "//" or
 // "/*") or a JSON name in a tag (no control byte, '`', '"' or '\'). The error quotes the text
 // and names the offending bytes. The package name is the user's own and not checked.
-base::Error checkGoSource(const StructMap& structs);
+base::Error checkGoSource(const gostruct::StructMap& structs);
 
 // The same check of one field's texts as written in struct `structName`: its Go name, then its
 // type text, then its JSON name.

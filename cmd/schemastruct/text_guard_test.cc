@@ -9,10 +9,13 @@
 #include <vector>
 
 #include "cmd/schemastruct/name_bytes.h"
-#include "struct_draft.h"
+#include "tests/support/struct_draft.h"
 
 namespace schemastruct {
 namespace {
+
+using schemastruct_test::DraftMap;
+using schemastruct_test::StructDraft;
 
 using namespace std::string_view_literals;
 

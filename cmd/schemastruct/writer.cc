@@ -4,7 +4,7 @@
 #include <cstddef>
 
 #include "cmd/schemastruct/fetch_ahead.h"
-#include "naming.h"
+#include "gostruct/naming.h"
 
 namespace schemastruct {
 namespace {
@@ -25,15 +25,17 @@ constexpr std::size_t kFieldFrame =
 // the Go names drop and which are counted all the same, so no key's bytes are read. Past `limit`,
 // the most the stream reserves, any figure does as well, so the count stops there: a file's
 // buffer is flushed at 1 MiB, and most of a large model is then never walked twice.
-std::size_t measure(const StructMap& structs, std::string_view package, std::size_t limit) {
+std::size_t measure(const gostruct::StructMap& structs, std::string_view package,
+                    std::size_t limit) {
   std::size_t total = kPackage.size() + package.size() + kLineFeed.size();
-  for (const Struct& s : structs.Structs) {
+  for (const gostruct::Struct& s : structs.Structs) {
     total += kTypeHead.size() + s.Name.size() + kStructOpen.size() + kStructClose.size();
     total += s.Fields.size() * kFieldFrame;
-    for (const Field& f : s.Fields) {
+    for (const gostruct::Field& f : s.Fields) {
       if (total >= limit) return total;
-      const std::size_t keySize = fieldJSONName(structs, f).size();
-      total += (typeEndsInName(f) ? 3 : 2) * keySize + fieldTypeHead(structs, f).size();
+      const std::size_t keySize = gostruct::fieldJSONName(structs, f).size();
+      total += (gostruct::typeEndsInName(f) ? 3 : 2) * keySize +
+               gostruct::fieldTypeHead(structs, f).size();
     }
   }
   return total;
@@ -48,8 +50,8 @@ void writeNameInPieces(OutputStream& w, std::string_view key) {
     const std::string_view piece = key.substr(at, kPiece);
     char* const out = w.room(piece.size());
     // The first byte of the name may lie past pieces of nothing but "_".
-    const std::size_t length =
-        written == 0 ? writeGolangName(piece, out) : writeWithoutUnderscores(piece, out);
+    const std::size_t length = written == 0 ? gostruct::writeGolangName(piece, out)
+                                            : gostruct::writeWithoutUnderscores(piece, out);
     written += length;
     w.commit(out + length);
   }
@@ -57,10 +59,10 @@ void writeNameInPieces(OutputStream& w, std::string_view key) {
 
 // One field line. The Go name is derived straight into the buffer, and copied from there when
 // the type names it again.
-void writeField(OutputStream& w, const StructMap& structs, const Field& f) {
-  const std::string_view key = fieldJSONName(structs, f);
-  const std::string_view type = fieldTypeHead(structs, f);
-  const bool pointer = typeEndsInName(f);
+void writeField(OutputStream& w, const gostruct::StructMap& structs, const gostruct::Field& f) {
+  const std::string_view key = gostruct::fieldJSONName(structs, f);
+  const std::string_view type = gostruct::fieldTypeHead(structs, f);
+  const bool pointer = gostruct::typeEndsInName(f);
   const std::size_t room = kFieldFrame + type.size() + (pointer ? 3 : 2) * key.size();
   if (room >= OutputStream::kFlushSize) [[unlikely]] {
     w.append(kFieldIndent);
@@ -72,7 +74,7 @@ void writeField(OutputStream& w, const StructMap& structs, const Field& f) {
   }
   char* at = w.room(room);
   at = OutputStream::copy(at, kFieldIndent);
-  const std::string_view name(at, writeGolangName(key, at));
+  const std::string_view name(at, gostruct::writeGolangName(key, at));
   at = OutputStream::copy(at + name.size(), kSpace);
   at = OutputStream::copy(at, type);
   if (pointer) at = OutputStream::copy(at, name);
@@ -83,12 +85,12 @@ void writeField(OutputStream& w, const StructMap& structs, const Field& f) {
 
 }  // namespace
 
-void writeGoSource(OutputStream& w, const StructMap& structs, std::string_view package) {
+void writeGoSource(OutputStream& w, const gostruct::StructMap& structs, std::string_view package) {
   w.reserve(measure(structs, package, w.reserveLimit()));
   w.append(kPackage, package, kLineFeed);
-  for (const Struct& s : structs.Structs) {
+  for (const gostruct::Struct& s : structs.Structs) {
     w.append(kTypeHead, s.Name, kStructOpen);
-    for (const Field& f : s.Fields) {
+    for (const gostruct::Field& f : s.Fields) {
       fetchFieldsAhead(structs, f);
       writeField(w, structs, f);
     }

@@ -14,12 +14,16 @@
 #include <utility>
 #include <vector>
 
-#include "naming.h"
+#include "gostruct/naming.h"
 #include "platform/test_dir.h"
-#include "struct_draft.h"
+#include "tests/support/struct_draft.h"
 
 namespace schemastruct {
 namespace {
+
+using schemastruct_test::DraftMap;
+using schemastruct_test::FieldDraft;
+using schemastruct_test::StructDraft;
 
 StructDraft makeStruct(std::string_view name, std::vector<FieldDraft> fields) {
   return StructDraft{name, std::move(fields)};
@@ -29,7 +33,7 @@ std::unique_ptr<DraftMap> makeMap(const std::vector<StructDraft>& structs) {
   return std::make_unique<DraftMap>(structs);
 }
 
-std::string render(const StructMap& structs, std::string_view package) {
+std::string render(const gostruct::StructMap& structs, std::string_view package) {
   OutputStream w(platform::kNoFile, "memory");
   writeGoSource(w, structs, package);
   return std::string(w.buffered());
@@ -134,11 +138,11 @@ TEST(Writer, StreamedTextEqualsTheTextRenderedInMemory) {
   std::string huge(OutputStream::kFlushSize / 4, '_');
   huge += 'x';
   for (std::size_t i = 0; i < 3 * OutputStream::kFlushSize / 2; ++i) huge += "h_";
-  const std::string hugeName = getGolangName(huge);
+  const std::string hugeName = gostruct::getGolangName(huge);
   const std::string hugeType = "*" + hugeName;
   structs.push_back(makeStruct("Struct200000", {{huge, hugeType}}));
   const std::unique_ptr<DraftMap> drafted = makeMap(structs);
-  const StructMap& map = drafted->map();
+  const gostruct::StructMap& map = drafted->map();
   const std::string whole = render(map, "big");
   ASSERT_GT(whole.size(), 2 * OutputStream::kFlushSize);
   EXPECT_TRUE(whole.ends_with("  " + hugeName + " " + hugeType + " `json:\"" + huge +

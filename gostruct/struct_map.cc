@@ -1,0 +1,20 @@
+// The whole Go name and type text of a field, where a caller needs them as texts of their own.
+#include "gostruct/struct_map.h"
+
+#include <string>
+
+namespace gostruct {
+
+std::string fieldName(const StructMap& structs, const Field& field) {
+  std::string name(fieldJSONName(structs, field).size(), '\0');
+  name.resize(writeFieldName(structs, field, name.data()));
+  return name;
+}
+
+std::string fieldType(const StructMap& structs, const Field& field) {
+  std::string type(fieldTypeHead(structs, field));
+  if (typeEndsInName(field)) type += fieldName(structs, field);
+  return type;
+}
+
+}  // namespace gostruct

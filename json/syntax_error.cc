@@ -1,0 +1,197 @@
+// The byte-level check of JSON text, which finds where a syntax error is.
+#include "json/syntax_error.h"
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "json/char_class.h"
+#include "json/grammar.h"
+#include "json/syntax_message.h"
+#include "json/text_position.h"
+
+namespace json {
+namespace {
+
+// Walks a JSON text with a position that only moves forward. Every check fails with the syntax
+// error that names the first offending byte (or the early end) and its place; open containers
+// are kept on an explicit stack, so no depth costs call stack.
+class SyntaxCheck {
+ public:
+  explicit SyntaxCheck(std::string_view text)
+      : text_(text), p_(text.data()), end_(text.data() + text.size()) {}
+
+  // The whole text as one value with whitespace around it.
+  bool check() {
+    skipWhitespace();
+    if (!skipOpen()) return false;
+    skipWhitespace();
+    return p_ == end_ || failAt(p_, SyntaxPlace::AfterTopLevel);
+  }
+
+  std::string syntaxError_;
+
+ private:
+  void skipWhitespace() {
+    // Most tokens follow each other directly or after a single space; longer runs are indentation.
+    if (p_ < end_ && kWhitespace[byteOf(*p_)]) {
+      ++p_;
+      if (p_ < end_ && kWhitespace[byteOf(*p_)]) p_ = findNonWhitespace(p_, end_);
+    }
+  }
+
+  // Reads past the string literal at p_, checking it.
+  bool skipString() {
+    ++p_;
+    p_ = findStringStop(p_, end_);
+    if (p_ < end_ && *p_ == '"') [[likely]] {
+      ++p_;
+      return true;
+    }
+    return skipStringRest();
+  }
+
+  bool skipOpen();
+  bool skipKeyAndColon();
+  bool skipStringRest();
+  bool checkEscape();
+  bool readLiteral(std::string_view literal);
+  bool skipNumber();
+  [[gnu::cold]] bool failAt(const char* at, SyntaxPlace place, std::string_view literal = {});
+
+  std::string_view text_;
+  const char* p_;
+  const char* end_;
+  std::vector<char> containers_;  // open containers
+};
+
+}  // namespace
+
+std::string syntaxErrorOf(std::string_view text) {
+  SyntaxCheck syntax(text);
+  if (syntax.check()) return {};
+  return std::move(syntax.syntaxError_);
+}
+
+bool SyntaxCheck::failAt(const char* at, SyntaxPlace place, std::string_view literal) {
+  TextPosition position = positionOf(text_, static_cast<std::size_t>(at - text_.data()));
+  syntaxError_ = syntaxErrorText(position, at == end_ ? std::nullopt : std::optional<char>(*at),
+                                 place, literal);
+  return false;
+}
+
+// Reads past one value at p_, checking it. Whitespace before the value is already skipped.
+bool SyntaxCheck::skipOpen() {
+  bool needValue = true;
+  for (;;) {
+    if (needValue) {
+      if (p_ == end_) return failAt(p_, SyntaxPlace::ValueStart);
+      switch (*p_) {
+        case '"': {
+          if (!skipString()) return false;
+          break;
+        }
+        case '{':
+          ++p_;
+          skipWhitespace();
+          if (p_ < end_ && *p_ == '}') {
+            ++p_;
+            break;
+          }
+          containers_.push_back('{');
+          if (!skipKeyAndColon()) return false;
+          continue;
+        case '[':
+          ++p_;
+          skipWhitespace();
+          if (p_ < end_ && *p_ == ']') {
+            ++p_;
+            break;
+          }
+          containers_.push_back('[');
+          continue;
+        case 't':
+          if (!readLiteral("true")) return false;
+          break;
+        case 'f':
+          if (!readLiteral("false")) return false;
+          break;
+        case 'n':
+          if (!readLiteral("null")) return false;
+          break;
+        default:
+          if (*p_ != '-' && !isDigit(*p_)) return failAt(p_, SyntaxPlace::ValueStart);
+          if (!skipNumber()) return false;
+      }
+    }
+    needValue = true;
+    // After a complete value: close containers until one wants another value.
+    for (;;) {
+      if (containers_.empty()) return true;
+      bool inObject = containers_.back() == '{';
+      SyntaxPlace place = inObject ? SyntaxPlace::AfterMember : SyntaxPlace::AfterElement;
+      skipWhitespace();
+      if (p_ == end_) return failAt(p_, place);
+      if (*p_ == (inObject ? '}' : ']')) {
+        ++p_;
+        containers_.pop_back();
+        continue;
+      }
+      if (*p_ != ',') return failAt(p_, place);
+      ++p_;
+      skipWhitespace();
+      if (inObject && !skipKeyAndColon()) return false;
+      break;
+    }
+  }
+}
+
+bool SyntaxCheck::skipKeyAndColon() {
+  if (p_ == end_ || *p_ != '"') return failAt(p_, SyntaxPlace::ObjectKey);
+  if (!skipString()) return false;
+  skipWhitespace();
+  if (p_ == end_ || *p_ != ':') return failAt(p_, SyntaxPlace::AfterKey);
+  ++p_;
+  skipWhitespace();
+  return true;
+}
+
+// The rest of a string literal after its first plain run stopped at something else than a quote.
+bool SyntaxCheck::skipStringRest() {
+  for (;;) {
+    if (p_ == end_) return failAt(p_, SyntaxPlace::InString);
+    if (*p_ == '"') {
+      ++p_;
+      return true;
+    }
+    if (*p_ != '\\') return failAt(p_, SyntaxPlace::InString);  // a control byte
+    if (!checkEscape()) return false;
+    p_ = findStringStop(p_, end_);
+  }
+}
+
+bool SyntaxCheck::checkEscape() {
+  const char* e = p_ + 1;
+  const TokenStop stop = escapeStop(e, end_);
+  if (!stop.Whole) {
+    return failAt(stop.At, stop.At == e ? SyntaxPlace::InEscape : SyntaxPlace::InUnicodeEscape);
+  }
+  p_ = stop.At;
+  return true;
+}
+
+bool SyntaxCheck::skipNumber() {
+  const TokenStop stop = numberStop(p_, end_);
+  if (!stop.Whole) return failAt(stop.At, SyntaxPlace::InNumber);
+  p_ = stop.At;
+  return true;
+}
+
+bool SyntaxCheck::readLiteral(std::string_view literal) {
+  const TokenStop stop = literalStop(p_, end_, literal);
+  if (!stop.Whole) return failAt(stop.At, SyntaxPlace::InLiteral, literal);
+  p_ = stop.At;
+  return true;
+}
+
+}  // namespace json
