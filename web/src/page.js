@@ -2,7 +2,7 @@
 // the input changes, and shows what the tool printed.
 import { examples } from "./examples.js";
 import { ToolRunner } from "./tool_runner.js";
-import { syntaxErrorAt, byteOffset, textIndex } from "./error_position.js";
+import { errorMark } from "./error_position.js";
 import { markAt, markedAt, outputView, replaceText, schemaView, showMark } from "./views.js";
 
 // Typing waits this long after the last keystroke; a paste, a file or an example runs at once.
@@ -95,9 +95,9 @@ function show(result, bytes, packageName) {
     result.status === 0
       ? `${output.state.doc.lines - 1} lines of Go`
       : `The tool stopped with exit status ${result.status}`;
-  const at = syntaxErrorAt(message);
+  const at = errorMark(message, bytes);
   showError.hidden = at === null;
-  markAt(schema, at && { ...at, from: textIndex(bytes, byteOffset(bytes, at.line, at.column)) });
+  markAt(schema, at);
 }
 
 function setSchema(text, bytes, name) {

@@ -4,7 +4,6 @@ import { spawn, spawnSync } from "node:child_process";
 import { accessSync, constants, existsSync, readdirSync, readFileSync, statSync } from "node:fs";
 import { delimiter, dirname, join, relative, resolve } from "node:path";
 import { fileURLToPath } from "node:url";
-import { chromium } from "playwright-core";
 
 export const repo = resolve(dirname(fileURLToPath(import.meta.url)), "..", "..");
 export const pageDir = resolve(process.env.SCHEMASTRUCT_PAGE ?? join(repo, "build", "web"));
@@ -65,7 +64,9 @@ const quietFlags = [
   "--disable-sync",
 ];
 
-export function launch() {
+// Playwright is loaded here, not at the top, so that the tests without a browser start at once.
+export async function launch() {
+  const { chromium } = await import("playwright-core");
   return chromium.launch({ executablePath: chromiumPath(), headless: true, args: quietFlags });
 }
 
