@@ -2,10 +2,9 @@
 #include <memory>
 #include <span>
 #include <string>
-#include <string_view>
 #include <utility>
 
-#include "base/error_text.h"
+#include "cmd/schemastruct/messages.h"
 #include "cmd/schemastruct/options.h"
 #include "cmd/schemastruct/output_stream.h"
 #include "cmd/schemastruct/text_guard.h"
@@ -16,13 +15,6 @@
 
 namespace schemastruct {
 namespace {
-
-constexpr std::string_view kReadFailure = "Failed to read the input file with error ";
-constexpr std::string_view kParseFailure = "Failed to parse the input JSON schema with error ";
-constexpr std::string_view kGenerateFailure = "Failed to generate the Go source with error ";
-constexpr std::string_view kOpenFailure = "Error opening output file: ";
-constexpr std::string_view kWriteFailure = "Error writing output: ";
-constexpr std::string_view kStandardOutputName = "/dev/stdout";
 
 constexpr int kFailed = 1;
 constexpr int kBadOptions = 2;
@@ -35,17 +27,9 @@ struct Model {
 };
 Model* gModel = nullptr;
 
-// The literal (ending in a space), one more space, the error's text and a line feed.
-std::string failureLine(std::string_view literal, std::string_view text) {
-  std::string line;
-  line.reserve(literal.size() + text.size() + 2);
-  line.append(literal).append(" ").append(text).append("\n");
-  return line;
-}
-
-int fail(std::string_view literal, const base::Error& err) {
+int fail(Failure step, const base::Error& err) {
   // nowhere left to report a failed report to
-  (void)platform::writeAll(platform::standardError(), failureLine(literal, err.Text));
+  (void)platform::writeAll(platform::standardError(), failureLine(step, err.Text));
   return kFailed;
 }
 
@@ -58,27 +42,23 @@ int run(std::span<const char* const> argv) {
   const Options& o = options.Value;
 
   const base::Result<platform::InputFile> input = platform::readFile(o.i);
-  if (input.Err) return fail(kReadFailure, input.Err);
-  {
-    std::string shrank = "read ";
-    shrank.append(o.i).append(": ").append(base::kShrankDescription);
-    platform::reportInputFaultsAs(failureLine(kReadFailure, shrank));
-  }
+  if (input.Err) return fail(Failure::Read, input.Err);
+  platform::reportInputFaultsAs(inputShrankLine(o.i));
 
   base::Result<jsonschema::Root> parsed = jsonschema::Parse(input.Value.Bytes);
-  if (parsed.Err) return fail(kParseFailure, parsed.Err);
+  if (parsed.Err) return fail(Failure::Parse, parsed.Err);
   gModel = new Model{std::move(parsed.Value), {}};
   gModel->Structs = gostruct::Generator(gModel->Root).CreateStructs();
   const gostruct::StructMap& structs = gModel->Structs;
 
   if (const base::Error refused = checkGoSource(structs)) {
-    return fail(kGenerateFailure, refused);
+    return fail(Failure::Generate, refused);
   }
 
   if (o.o.empty()) {
-    OutputStream w(platform::standardOutput(), std::string(kStandardOutputName));
+    OutputStream w(platform::standardOutput(), standardOutputName());
     writeGoSource(w, structs, o.p);
-    if (const base::Error err = w.finish(false)) return fail(kWriteFailure, err);
+    if (const base::Error err = w.finish(false)) return fail(Failure::Write, err);
     return 0;
   }
 
@@ -88,10 +68,10 @@ int run(std::span<const char* const> argv) {
   OutputStream w(platform::kNoFile, o.o);
   if (renderFirst) writeGoSource(w, structs, o.p);
   const base::Result<platform::FileHandle> file = platform::createOutputFile(o.o);
-  if (file.Err) return fail(kOpenFailure, file.Err);
+  if (file.Err) return fail(Failure::Open, file.Err);
   w.setTarget(file.Value, o.o);
   if (!renderFirst) writeGoSource(w, structs, o.p);
-  if (const base::Error err = w.finish(true)) return fail(kWriteFailure, err);
+  if (const base::Error err = w.finish(true)) return fail(Failure::Write, err);
   return 0;
 }
 

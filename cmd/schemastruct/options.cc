@@ -1,28 +1,18 @@
-// Scanning -i, -o and -p from the command line, and the usage listing.
+// Scanning -i, -o and -p from the command line.
 #include "options.h"
 
 #include <cstddef>
+#include <string_view>
 #include <utility>
+
+#include "cmd/schemastruct/messages.h"
 
 namespace schemastruct {
 namespace {
 
-constexpr std::string_view kUsageEntries =
-    "  -i string\n"
-    "    \tThe input JSON Schema file.\n"
-    "  -o string\n"
-    "    \tThe output file for the schema.\n"
-    "  -p string\n"
-    "    \tThe package that the structs are created in. (default \"main\")\n";
-
-[[gnu::cold]] base::Result<Options> failWith(std::string_view message, std::string_view detail,
+[[gnu::cold]] base::Result<Options> failWith(OptionError error, std::string_view detail,
                                              std::string_view invocationName) {
-  std::string text;
-  text.reserve(message.size() + detail.size() + 1 + invocationName.size() + 12 +
-               kUsageEntries.size());
-  text.append(message).append(detail).push_back('\n');
-  text.append(usage(invocationName));
-  return {Options{}, base::Error{std::move(text)}};
+  return {Options{}, base::Error{optionErrorText(error, detail, invocationName)}};
 }
 
 std::string* findOption(Options& options, std::string_view name) {
@@ -33,13 +23,6 @@ std::string* findOption(Options& options, std::string_view name) {
 }
 
 }  // namespace
-
-std::string usage(std::string_view invocationName) {
-  std::string text;
-  text.reserve(invocationName.size() + 12 + kUsageEntries.size());
-  text.append("Usage of ").append(invocationName).append(":\n").append(kUsageEntries);
-  return text;
-}
 
 base::Result<Options> scanOptions(std::span<const char* const> argv) {
   const std::string_view invocationName = argv.empty() ? std::string_view{} : argv[0];
@@ -55,7 +38,8 @@ base::Result<Options> scanOptions(std::span<const char* const> argv) {
       dashes = 2;
     }
     std::string_view name = arg.substr(dashes);
-    if (name[0] == '-' || name[0] == '=') return failWith("bad flag syntax: ", arg, invocationName);
+    if (name[0] == '-' || name[0] == '=')
+      return failWith(OptionError::BadSyntax, arg, invocationName);
     ++next;
 
     std::string_view value;
@@ -67,11 +51,11 @@ base::Result<Options> scanOptions(std::span<const char* const> argv) {
     }
     std::string* target = findOption(options, name);
     if (target == nullptr) {
-      if (name == "h" || name == "help") return {Options{}, {usage(invocationName)}};
-      return failWith("flag provided but not defined: -", name, invocationName);
+      if (name == "h" || name == "help") return {Options{}, {usageText(invocationName)}};
+      return failWith(OptionError::NotDefined, name, invocationName);
     }
     if (!hasValue) {
-      if (next == argv.size()) return failWith("flag needs an argument: -", name, invocationName);
+      if (next == argv.size()) return failWith(OptionError::NeedsArgument, name, invocationName);
       value = argv[next++];
     }
     target->assign(value);

@@ -3,7 +3,6 @@
 
 #include <span>
 #include <string>
-#include <string_view>
 
 #include "base/error.h"
 
@@ -19,8 +18,5 @@ struct Options {
 // text is everything to write to standard error (message line, if any, then the usage listing),
 // and the process is to end with status 2.
 base::Result<Options> scanOptions(std::span<const char* const> argv);
-
-// The usage listing for the given invocation name.
-std::string usage(std::string_view invocationName);
 
 }  // namespace schemastruct

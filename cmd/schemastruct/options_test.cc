@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "cmd/schemastruct/messages.h"
+
 namespace schemastruct {
 namespace {
 
@@ -108,7 +110,7 @@ TEST(ScanOptionsTest, UsageShowsTheInvocationNameVerbatim) {
             "    \tThe output file for the schema.\n"
             "  -p string\n"
             "    \tThe package that the structs are created in. (default \"main\")\n");
-  EXPECT_EQ(usage(""), std::string(kUsage).replace(9, 4, ""));
+  EXPECT_EQ(usageText(""), std::string(kUsage).replace(9, 4, ""));
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <utility>
 
-#include "base/error_text.h"
+#include "cmd/schemastruct/messages.h"
 
 namespace schemastruct {
 namespace {
@@ -65,7 +65,7 @@ base::Error OutputStream::finish(bool closeFile) {
     file_ = platform::kNoFile;
   }
   if (firstErrno_ == 0) return {};
-  return {base::systemErrorText("write", name_, firstErrno_)};
+  return {writeErrorText(name_, firstErrno_)};
 }
 
 }  // namespace schemastruct

@@ -2,28 +2,17 @@
 #include "text_guard.h"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <utility>
 
-#include "base/ascii.h"
-#include "base/quote.h"
-#include "cmd/schemastruct/fetch_ahead.h"
+#include "cmd/schemastruct/fetch_fields_ahead.h"
+#include "cmd/schemastruct/messages.h"
 #include "cmd/schemastruct/name_bytes.h"
 
 namespace schemastruct {
 namespace {
-
-constexpr std::string_view kStructName = "struct name ";
-constexpr std::string_view kFieldName = "field name ";
-constexpr std::string_view kFieldType = "type ";
-constexpr std::string_view kJSONName = "JSON name ";
-constexpr std::string_view kOfField = " of field ";
-constexpr std::string_view kInStruct = " in struct ";
-constexpr std::string_view kContains = " contains ";
-constexpr std::string_view kControlByte = "the control byte 0x";
-constexpr std::string_view kConsequence = ", which could change the meaning of the Go source";
 
 enum ByteClass : std::uint8_t {
   kAllowed = 0,
@@ -99,24 +88,10 @@ std::string_view findOffence(std::string_view text, const std::array<std::uint8_
   return {};
 }
 
-// `field` and `owner` are null where the message names no field or struct.
-[[gnu::cold]] base::Error refuse(std::string_view position, std::string_view text,
-                                 std::string_view offence, const std::string_view* owner,
-                                 const std::string_view* field) {
-  std::string message(position);
-  message += base::quoteText(text);
-  if (field != nullptr) message.append(kOfField).append(base::quoteText(*field));
-  if (owner != nullptr) message.append(kInStruct).append(base::quoteText(*owner));
-  message += kContains;
-  const unsigned char first = static_cast<unsigned char>(offence[0]);
-  if (offence.size() == 1 && (first < 0x20 || first == 0x7F)) {
-    message.append(kControlByte)
-        .append({base::kHexDigits[first >> 4], base::kHexDigits[first & 0xF]});
-  } else {
-    message += base::quoteText(offence);
-  }
-  message += kConsequence;
-  return {std::move(message)};
+// Out of line, so the checks carry nothing of the message but a call.
+[[gnu::cold]] base::Error refuse(RefusedText what, std::string_view text, std::string_view offence,
+                                 const std::string_view* owner, const std::string_view* field) {
+  return {refusalText(what, text, offence, owner, field)};
 }
 
 }  // namespace
@@ -124,13 +99,13 @@ std::string_view findOffence(std::string_view text, const std::array<std::uint8_
 base::Error checkFieldTexts(std::string_view structName, std::string_view name,
                             std::string_view type, std::string_view jsonName) {
   if (std::string_view bad = findOffence(name, kNameBytes); !bad.empty()) {
-    return refuse(kFieldName, name, bad, &structName, nullptr);
+    return refuse(RefusedText::FieldName, name, bad, &structName, nullptr);
   }
   if (std::string_view bad = findOffence(type, kNameBytes); !bad.empty()) {
-    return refuse(kFieldType, type, bad, &structName, &name);
+    return refuse(RefusedText::FieldType, type, bad, &structName, &name);
   }
   if (std::string_view bad = findOffence(jsonName, kTagBytes); !bad.empty()) {
-    return refuse(kJSONName, jsonName, bad, &structName, &name);
+    return refuse(RefusedText::JSONName, jsonName, bad, &structName, &name);
   }
   return {};
 }
@@ -141,7 +116,7 @@ base::Error checkGoSource(const gostruct::StructMap& structs) {
   std::uint32_t cleanType = 0;
   for (const gostruct::Struct& s : structs.Structs) {
     if (std::string_view bad = findOffence(s.Name, kNameBytes); !bad.empty()) {
-      return refuse(kStructName, s.Name, bad, nullptr, nullptr);
+      return refuse(RefusedText::StructName, s.Name, bad, nullptr, nullptr);
     }
     for (const gostruct::Field& f : s.Fields) {
       fetchFieldsAhead(structs, f);

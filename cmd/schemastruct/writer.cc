@@ -3,7 +3,7 @@
 
 #include <cstddef>
 
-#include "cmd/schemastruct/fetch_ahead.h"
+#include "cmd/schemastruct/fetch_fields_ahead.h"
 #include "gostruct/naming.h"
 
 namespace schemastruct {
