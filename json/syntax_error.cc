@@ -24,12 +24,12 @@ class SyntaxCheck {
   // The whole text as one value with whitespace around it.
   bool check() {
     skipWhitespace();
-    if (!skipOpen()) return false;
+    if (!skipValue()) return false;
     skipWhitespace();
     return p_ == end_ || failAt(p_, SyntaxPlace::AfterTopLevel);
   }
 
-  std::string syntaxError_;
+  std::string syntaxError_;  // set when check() fails
 
  private:
   void skipWhitespace() {
@@ -51,18 +51,18 @@ class SyntaxCheck {
     return skipStringRest();
   }
 
-  bool skipOpen();
+  bool skipValue();
   bool skipKeyAndColon();
   bool skipStringRest();
-  bool checkEscape();
-  bool readLiteral(std::string_view literal);
+  bool skipEscape();
+  bool skipLiteral(std::string_view literal);
   bool skipNumber();
   [[gnu::cold]] bool failAt(const char* at, SyntaxPlace place, std::string_view literal = {});
 
   std::string_view text_;
   const char* p_;
   const char* end_;
-  std::vector<char> containers_;  // open containers
+  std::vector<char> containers_;  // the open containers' '{' or '[', innermost last
 };
 
 }  // namespace
@@ -80,51 +80,49 @@ bool SyntaxCheck::failAt(const char* at, SyntaxPlace place, std::string_view lit
   return false;
 }
 
-// Reads past one value at p_, checking it. Whitespace before the value is already skipped.
-bool SyntaxCheck::skipOpen() {
-  bool needValue = true;
+// Reads past the whole value at p_, all it nests included, checking it. Whitespace before the
+// value is already skipped.
+bool SyntaxCheck::skipValue() {
   for (;;) {
-    if (needValue) {
-      if (p_ == end_) return failAt(p_, SyntaxPlace::ValueStart);
-      switch (*p_) {
-        case '"': {
-          if (!skipString()) return false;
+    // At a value: a container with something in it is opened, anything else read past whole.
+    if (p_ == end_) return failAt(p_, SyntaxPlace::ValueStart);
+    switch (*p_) {
+      case '"': {
+        if (!skipString()) return false;
+        break;
+      }
+      case '{':
+        ++p_;
+        skipWhitespace();
+        if (p_ < end_ && *p_ == '}') {
+          ++p_;
           break;
         }
-        case '{':
+        containers_.push_back('{');
+        if (!skipKeyAndColon()) return false;
+        continue;
+      case '[':
+        ++p_;
+        skipWhitespace();
+        if (p_ < end_ && *p_ == ']') {
           ++p_;
-          skipWhitespace();
-          if (p_ < end_ && *p_ == '}') {
-            ++p_;
-            break;
-          }
-          containers_.push_back('{');
-          if (!skipKeyAndColon()) return false;
-          continue;
-        case '[':
-          ++p_;
-          skipWhitespace();
-          if (p_ < end_ && *p_ == ']') {
-            ++p_;
-            break;
-          }
-          containers_.push_back('[');
-          continue;
-        case 't':
-          if (!readLiteral("true")) return false;
           break;
-        case 'f':
-          if (!readLiteral("false")) return false;
-          break;
-        case 'n':
-          if (!readLiteral("null")) return false;
-          break;
-        default:
-          if (*p_ != '-' && !isDigit(*p_)) return failAt(p_, SyntaxPlace::ValueStart);
-          if (!skipNumber()) return false;
-      }
+        }
+        containers_.push_back('[');
+        continue;
+      case 't':
+        if (!skipLiteral("true")) return false;
+        break;
+      case 'f':
+        if (!skipLiteral("false")) return false;
+        break;
+      case 'n':
+        if (!skipLiteral("null")) return false;
+        break;
+      default:
+        if (*p_ != '-' && !isDigit(*p_)) return failAt(p_, SyntaxPlace::ValueStart);
+        if (!skipNumber()) return false;
     }
-    needValue = true;
     // After a complete value: close containers until one wants another value.
     for (;;) {
       if (containers_.empty()) return true;
@@ -146,6 +144,7 @@ bool SyntaxCheck::skipOpen() {
   }
 }
 
+// Reads past a member's key and its colon at p_, and the whitespace after them.
 bool SyntaxCheck::skipKeyAndColon() {
   if (p_ == end_ || *p_ != '"') return failAt(p_, SyntaxPlace::ObjectKey);
   if (!skipString()) return false;
@@ -165,12 +164,13 @@ bool SyntaxCheck::skipStringRest() {
       return true;
     }
     if (*p_ != '\\') return failAt(p_, SyntaxPlace::InString);  // a control byte
-    if (!checkEscape()) return false;
+    if (!skipEscape()) return false;
     p_ = findStringStop(p_, end_);
   }
 }
 
-bool SyntaxCheck::checkEscape() {
+// Reads past the escape whose backslash is at p_, checking it.
+bool SyntaxCheck::skipEscape() {
   const char* e = p_ + 1;
   const TokenStop stop = escapeStop(e, end_);
   if (!stop.Whole) {
@@ -180,6 +180,7 @@ bool SyntaxCheck::checkEscape() {
   return true;
 }
 
+// Reads past the number at p_, checking it.
 bool SyntaxCheck::skipNumber() {
   const TokenStop stop = numberStop(p_, end_);
   if (!stop.Whole) return failAt(stop.At, SyntaxPlace::InNumber);
@@ -187,7 +188,8 @@ bool SyntaxCheck::skipNumber() {
   return true;
 }
 
-bool SyntaxCheck::readLiteral(std::string_view literal) {
+// Reads past `literal` at p_, checking it.
+bool SyntaxCheck::skipLiteral(std::string_view literal) {
   const TokenStop stop = literalStop(p_, end_, literal);
   if (!stop.Whole) return failAt(stop.At, SyntaxPlace::InLiteral, literal);
   p_ = stop.At;
