@@ -17,7 +17,7 @@ base::Result<Root> Parse(std::string_view text) {
   ReadResult read = readDocument(text, root, *root.Storage);
   if (read.Err) {
     result.Err = std::move(read.Err);
-  } else if (root.SchemaType.empty()) {
+  } else if (root.SchemaType.empty()) {  // the "$schema" rule, at kKeywords in key_match.cc
     result.Err.Text = missingSchemaText();
   } else if (read.NullEntry) {
     result.Err = std::move(read.NullEntry);

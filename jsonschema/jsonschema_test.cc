@@ -102,6 +102,56 @@ TEST(Parse, RequiresANonEmptySchemaText) {
   }
 }
 
+// "$schema" below the root selects nothing, however the key is spelled: its value, of any kind,
+// is read past and never reaches the Root's text. At the top the same spellings select it.
+TEST(Parse, TakesSchemaOnlyAtTheTopInEverySpelling) {
+  struct Spelling {
+    std::string_view name, key;
+  };
+  static constexpr Spelling kSpellings[] = {
+      {"exactly", "$schema"},
+      {"folded ASCII", "$SCHEMA"},
+      {"folded long s",
+       "$\xC5\xBF"
+       "chema"},
+      {"an escape", R"($\u0073chema)"},
+      {"an escape, folded", R"($\u0053CHEMA)"},
+      {"an escape for the long s", R"($\u017Fchema)"},
+  };
+  static constexpr std::string_view kValues[] = {"1",   "true",      "{\"id\":1}",
+                                                 "[2]", "\"inner\"", "null"};
+  for (const Spelling& spelling : kSpellings) {
+    SCOPED_TRACE(spelling.name);
+    const std::string key = "\"" + std::string(spelling.key) + "\":";
+    const std::string atTop = "{" + key + "\"outer\"}";  // the records point into their text
+    base::Result<Root> top = Parse(atTop);
+    ASSERT_EQ(top.Err.Text, "");
+    EXPECT_EQ(top.Value.SchemaType, "outer");
+    for (const std::string_view value : kValues) {
+      SCOPED_TRACE(value);
+      const std::string below = "{\"properties\":{\"a\":{" + key + std::string(value) + "}}}";
+      const std::string withSchema = R"({"$schema":"outer",)" + below.substr(1);
+      base::Result<Root> kept = Parse(withSchema);
+      ASSERT_EQ(kept.Err.Text, "");
+      EXPECT_EQ(kept.Value.SchemaType, "outer");
+      EXPECT_EQ(errorOf(below), "JSON schema must have a $schema key");
+    }
+  }
+}
+
+// "id" below the root is checked to be a string, but only the root's is kept.
+TEST(Parse, KeepsOnlyTheRootID) {
+  base::Result<Root> result =
+      Parse(R"({"$schema":"x","properties":{"a":{"id":"inner"}},"definitions":{"d":{"ID":"in"}}})");
+  ASSERT_EQ(result.Err.Text, "");
+  EXPECT_EQ(result.Value.ID, "");
+  result = Parse(R"({"id":"outer","$schema":"x","properties":{"a":{"id":"inner"}}})");
+  ASSERT_EQ(result.Err.Text, "");
+  EXPECT_EQ(result.Value.ID, "outer");
+  EXPECT_EQ(errorOf(R"({"$schema":"x","properties":{"a":{"id":true}}})"),
+            "type error: cannot read a JSON boolean into a text (key \"id\")");
+}
+
 TEST(Parse, RefusesNullEntries) {
   struct Row {
     std::string_view name, input, want;

@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <array>
-#include <optional>
 
 #include "base/ascii.h"
 
@@ -12,28 +11,88 @@ namespace {
 
 struct Keyword {
   std::string_view Text;
-  Field Selects;
+  SchemaField Selects;
+  bool RootOnly;        // below the root it selects nothing
   std::size_t Longest;  // the most bytes a folded spelling can take
 };
 
+constexpr bool kRootOnly = true;
+
 // Folded, a keyword is one byte longer for each 's' written as U+017F (two bytes). The other
 // letter with a non-ASCII fold, 'k' (U+212A), is in no keyword.
-constexpr Keyword makeKeyword(std::string_view text, Field selects) {
+constexpr Keyword makeKeyword(std::string_view text, SchemaField selects, bool rootOnly = false) {
   std::size_t longest = text.size();
   for (char c : text) longest += c == 's' ? 1 : 0;
-  return {text, selects, longest};
+  return {text, selects, rootOnly, longest};
 }
 
+// The keywords, each matched exactly or folded alike.
+//
+// The "$schema" rule, whole. The key selects the Root's SchemaType at the top level only; below it,
+// it selects nothing, so its value is read past whatever its kind (selectedAt, just below, is the
+// one place the level is looked at). Once the document is read, Parse refuses it when SchemaType is
+// empty, unless the reading failed first; a null map entry comes after.
 constexpr std::array<Keyword, 8> kKeywords = {
-    makeKeyword("title", Field::Title),
-    makeKeyword("id", Field::ID),
-    makeKeyword("type", Field::Type),
-    makeKeyword("description", Field::Description),
-    makeKeyword("definitions", Field::Definitions),
-    makeKeyword("properties", Field::Properties),
-    makeKeyword("$ref", Field::Reference),
-    makeKeyword("$schema", Field::SchemaType),
+    makeKeyword("title", SchemaField::Title),
+    makeKeyword("id", SchemaField::ID),
+    makeKeyword("type", SchemaField::Type),
+    makeKeyword("description", SchemaField::Description),
+    makeKeyword("definitions", SchemaField::Definitions),
+    makeKeyword("properties", SchemaField::Properties),
+    makeKeyword("$ref", SchemaField::Reference),
+    makeKeyword("$schema", SchemaField::SchemaType, kRootOnly),
 };
+
+// What a key that spells `keyword` (null for none) selects at its level.
+SchemaField selectedAt(const Keyword* keyword, bool topLevel) {
+  if (keyword == nullptr || (keyword->RootOnly && !topLevel)) return SchemaField::None;
+  return keyword->Selects;
+}
+
+// The table's entry for `field`.
+consteval const Keyword* keywordFor(SchemaField field) {
+  for (const Keyword& keyword : kKeywords) {
+    if (keyword.Selects == field) return &keyword;
+  }
+  return nullptr;
+}
+
+// The keyword spelled exactly as `key`, if any; the length picks the one or two candidates.
+constexpr const Keyword* exactKeyword(std::string_view key) {
+  switch (key.size()) {
+    case 2:
+      if (key == "id") return keywordFor(SchemaField::ID);
+      break;
+    case 4:
+      if (key == "type") return keywordFor(SchemaField::Type);
+      if (key == "$ref") return keywordFor(SchemaField::Reference);
+      break;
+    case 5:
+      if (key == "title") return keywordFor(SchemaField::Title);
+      break;
+    case 7:
+      if (key == "$schema") return keywordFor(SchemaField::SchemaType);
+      break;
+    case 10:
+      if (key == "properties") return keywordFor(SchemaField::Properties);
+      break;
+    case 11:
+      if (key == "definitions") return keywordFor(SchemaField::Definitions);
+      if (key == "description") return keywordFor(SchemaField::Description);
+      break;
+    default:
+      break;
+  }
+  return nullptr;
+}
+
+// The switch above finds every keyword of the table, as the table spells it.
+static_assert([] {
+  for (const Keyword& keyword : kKeywords) {
+    if (exactKeyword(keyword.Text) != &keyword) return false;
+  }
+  return true;
+}());
 
 // Whether `key` equals the lower-case ASCII `keyword` under simple case folding.
 bool equalsFolded(std::string_view key, std::string_view keyword) {
@@ -58,49 +117,19 @@ constexpr std::size_t kLongestFolded = [] {
   return longest;
 }();
 
-// The field of a keyword spelled exactly; the length picks the one or two candidates.
-inline std::optional<Field> exactKeyword(std::string_view key, bool topLevel) {
-  switch (key.size()) {
-    case 2:
-      if (key == "id") return Field::ID;
-      break;
-    case 4:
-      if (key == "type") return Field::Type;
-      if (key == "$ref") return Field::Reference;
-      break;
-    case 5:
-      if (key == "title") return Field::Title;
-      break;
-    case 7:
-      if (key == "$schema") return topLevel ? Field::SchemaType : Field::None;
-      break;
-    case 10:
-      if (key == "properties") return Field::Properties;
-      break;
-    case 11:
-      if (key == "definitions") return Field::Definitions;
-      if (key == "description") return Field::Description;
-      break;
-    default:
-      break;
-  }
-  return std::nullopt;
-}
-
 // Every keyword begins with one of these, folded; no byte of 0x80 or more folds to one of them.
 bool mayBeginKeyword(char c) {
   const char first = base::lowerASCII(c);
   return first == 't' || first == 'i' || first == 'd' || first == 'p' || first == '$';
 }
 
-}  // namespace
-
-Field selectField(std::string_view key, bool topLevel) {
+// The keyword that `key` spells, exactly or folded, if any.
+const Keyword* matchKeyword(std::string_view key) {
   // The common case: a keyword spelled exactly.
-  if (const std::optional<Field> exact = exactKeyword(key, topLevel)) return *exact;
+  if (const Keyword* exact = exactKeyword(key)) return exact;
   // Most other keys stop here.
-  if (key.empty() || !mayBeginKeyword(key[0])) return Field::None;
-  if (key.size() > kLongestFolded) return Field::None;
+  if (key.empty() || !mayBeginKeyword(key[0])) return nullptr;
+  if (key.size() > kLongestFolded) return nullptr;
   // An ASCII key folds byte by byte, to a keyword spelled exactly or to none.
   char lowered[kLongestFolded];
   unsigned char bytes = 0;
@@ -108,23 +137,25 @@ Field selectField(std::string_view key, bool topLevel) {
     bytes |= static_cast<unsigned char>(key[i]);
     lowered[i] = base::lowerASCII(key[i]);
   }
-  if (bytes < 0x80) {
-    return exactKeyword({lowered, key.size()}, topLevel).value_or(Field::None);
-  }
+  if (bytes < 0x80) return exactKeyword({lowered, key.size()});
   // The first byte that differs ends each comparison.
   for (const Keyword& keyword : kKeywords) {
     if (key.size() < keyword.Text.size() || key.size() > keyword.Longest) continue;
-    if (equalsFolded(key, keyword.Text)) {
-      return keyword.Selects == Field::SchemaType && !topLevel ? Field::None : keyword.Selects;
-    }
+    if (equalsFolded(key, keyword.Text)) return &keyword;
   }
-  return Field::None;
+  return nullptr;
 }
 
-std::optional<Field> selectFieldAsWritten(std::string_view raw, bool topLevel) {
-  if (const std::optional<Field> exact = exactKeyword(raw, topLevel)) return exact;
+}  // namespace
+
+SchemaField selectField(std::string_view key, bool topLevel) {
+  return selectedAt(matchKeyword(key), topLevel);
+}
+
+std::optional<SchemaField> selectFieldAsWritten(std::string_view raw, bool topLevel) {
+  if (const Keyword* exact = exactKeyword(raw)) return selectedAt(exact, topLevel);
   // An escape may stand for any first letter.
-  if (raw.empty() || (raw[0] != '\\' && !mayBeginKeyword(raw[0]))) return Field::None;
+  if (raw.empty() || (raw[0] != '\\' && !mayBeginKeyword(raw[0]))) return SchemaField::None;
   return std::nullopt;
 }
 

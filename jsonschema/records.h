@@ -73,7 +73,7 @@ struct Schema {
 // input text must outlive it, since texts that need no decoding point into it.
 struct Root : Schema {
   std::string_view ID;
-  std::string_view SchemaType;
+  std::string_view SchemaType;  // the top-level "$schema": kKeywords in key_match.cc has the rule
 
   DocumentTexts Texts;
   std::string_view keyOf(const Entry& entry) const { return Texts[entry.Key]; }

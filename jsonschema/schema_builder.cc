@@ -59,10 +59,12 @@ static_assert(kShared[1].Type == "array" && kShared[2].Type == "boolean" &&
               kShared[5].Type == "number" && kShared[6].Type == "object" &&
               kShared[7].Type == "string");
 
-bool isMap(Field field) { return field == Field::Definitions || field == Field::Properties; }
+bool isMap(SchemaField field) {
+  return field == SchemaField::Definitions || field == SchemaField::Properties;
+}
 
-MapKind mapOf(Field field) {
-  return field == Field::Properties ? MapKind::Properties : MapKind::Definitions;
+MapKind mapOf(SchemaField field) {
+  return field == SchemaField::Properties ? MapKind::Properties : MapKind::Definitions;
 }
 
 ValueKind kindOf(json::ScalarKind kind) {
@@ -130,7 +132,7 @@ std::string_view contentsOf(const char* open, const char* close) {
     record.MapBegin = count32(scratch_.size());
     return true;
   }
-  if (field_ != Field::None) refuse(ValueKind::Object);
+  if (field_ != SchemaField::None) refuse(ValueKind::Object);
   return false;
 }
 
@@ -140,7 +142,7 @@ std::string_view contentsOf(const char* open, const char* close) {
 
 // No array is kept: one is read past, and noted where a value of another kind belongs.
 [[gnu::always_inline]] inline bool SchemaBuilder::arrayBegin() {
-  if (!stopped_ && (slot_ != Slot::Member || field_ != Field::None)) refuse(ValueKind::Array);
+  if (!stopped_ && (slot_ != Slot::Member || field_ != SchemaField::None)) refuse(ValueKind::Array);
   return false;
 }
 
@@ -158,7 +160,7 @@ std::string_view contentsOf(const char* open, const char* close) {
   }
   slot_ = Slot::Member;
   key_ = raw;
-  if (const std::optional<Field> field = selectFieldAsWritten(raw, frame.IsRoot)) {
+  if (const std::optional<SchemaField> field = selectFieldAsWritten(raw, frame.IsRoot)) {
     field_ = *field;
     return;
   }
@@ -173,15 +175,17 @@ std::string_view contentsOf(const char* open, const char* close) {
     return;
   }
   Frame& frame = frames_.back();
-  const bool stored = field_ == Field::Type || field_ == Field::Reference ||
-                      (frame.IsRoot && (field_ == Field::ID || field_ == Field::SchemaType));
+  // "id" is kept at the root only; below it, it is only checked to be a string.
+  const bool stored = field_ == SchemaField::Type || field_ == SchemaField::Reference ||
+                      field_ == SchemaField::SchemaType ||
+                      (frame.IsRoot && field_ == SchemaField::ID);
   if (stored) storeText(frame, storedString(contentsOf(open, close), plain(open, close)));
 }
 
 [[gnu::always_inline]] inline void SchemaBuilder::scalar(const char*, json::ScalarKind kind) {
   if (stopped_) return;
   if (kind != json::ScalarKind::Null) {
-    if (slot_ != Slot::Member || field_ != Field::None) refuse(kindOf(kind));
+    if (slot_ != Slot::Member || field_ != SchemaField::None) refuse(kindOf(kind));
     return;
   }
   // A null leaves the Root empty, a text as it was, and drops what a map's earlier objects held;
@@ -287,7 +291,7 @@ Schema& SchemaBuilder::filledOf(Frame& frame) {
 }
 
 void SchemaBuilder::storeText(Frame& frame, std::string_view value) {
-  if (field_ == Field::Type && frame.Filled == nullptr) {
+  if (field_ == SchemaField::Type && frame.Filled == nullptr) {
     if (const std::uint8_t shared = sharedTypeOnly(value); shared != 0) {
       frame.Shared = shared;
       return;
@@ -295,16 +299,16 @@ void SchemaBuilder::storeText(Frame& frame, std::string_view value) {
   }
   Schema& target = filledOf(frame);
   switch (field_) {
-    case Field::Type:
+    case SchemaField::Type:
       target.Type = value;
       break;
-    case Field::Reference:
+    case SchemaField::Reference:
       target.Reference = value;
       break;
-    case Field::ID:
+    case SchemaField::ID:
       root_.ID = value;
       break;
-    case Field::SchemaType:
+    case SchemaField::SchemaType:
       root_.SchemaType = value;
       break;
     default:

@@ -94,10 +94,10 @@ class SchemaBuilder {
   std::uint64_t textLimit_;
 
   Slot slot_ = Slot::Root;
-  Field field_ = Field::None;  // the field the last key of a record selected
-  std::string_view key_;       // the last key, decoded: the entry's key, or quoted in messages
-  TextRef entryKey_;           // the last key of a map, kept
-  bool stopped_ = false;       // a number of the wrong kind ended the filling
+  SchemaField field_ = SchemaField::None;  // the field the last key of a record selected
+  std::string_view key_;  // the last key, decoded: the entry's key, or quoted in messages
+  TextRef entryKey_;      // the last key of a map, kept
+  bool stopped_ = false;  // a number of the wrong kind ended the filling
 
   std::vector<Frame> frames_;
   std::vector<Entry> scratch_;  // entries of the maps of every open record
