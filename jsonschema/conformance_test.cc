@@ -6,7 +6,7 @@
 #include <string>
 
 #include "jsonschema/jsonschema.h"
-#include "platform/test_dir.h"
+#include "tests/support/scratch_dir.h"
 
 namespace jsonschema {
 namespace {
@@ -34,9 +34,9 @@ bool acceptsImplementationDefined(const std::string& name) {
 
 TEST(Conformance, AcceptsValidAndRefusesInvalidJSON) {
   const std::string folder = std::string(SHARED_DIR) + "/conformance/jsontestsuite";
-  if (!platform::isDirectory(folder)) GTEST_SKIP() << "no conformance files at " << folder;
+  if (!schemastruct_test::isDirectory(folder)) GTEST_SKIP() << "no conformance files at " << folder;
   int checked = 0;
-  for (const std::string& file : platform::filesBelow(folder)) {
+  for (const std::string& file : schemastruct_test::filesBelow(folder)) {
     const std::string name = file.substr(file.find_last_of("/\\") + 1);
     if (!name.ends_with(".json")) continue;
     SCOPED_TRACE(file);

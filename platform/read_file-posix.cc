@@ -78,8 +78,7 @@ base::Result<InputFile> readFile(const std::string& path) {
     ::close(fd);
     return failWith("read", path, err);
   }
-  file.Identity = {static_cast<std::uint64_t>(status.st_dev),
-                   static_cast<std::uint64_t>(status.st_ino)};
+  file.Identity = posix::fileIdentity(status);
   // Refused before it is mapped; what is read to its end is held to the same limit as it comes.
   if (S_ISREG(status.st_mode)) {
     if (const int err = checkInputSize(static_cast<std::uint64_t>(status.st_size)); err != 0) {
@@ -101,13 +100,6 @@ base::Result<InputFile> readFile(const std::string& path) {
   }
   ::close(fd);  // a failed close loses nothing that was read
   return {file, {}};
-}
-
-bool namesFile(const std::string& path, const FileIdentity& file) {
-  struct stat status = {};
-  return ::stat(path.c_str(), &status) == 0 &&
-         static_cast<std::uint64_t>(status.st_dev) == file.Volume &&
-         static_cast<std::uint64_t>(status.st_ino) == file.Index;
 }
 
 void reportInputFaultsAs(std::string line) {

@@ -20,10 +20,6 @@ base::Result<InputFile> failWith(std::string_view op, const std::string& path, i
   return {InputFile{}, {base::systemErrorText(op, path, err)}};
 }
 
-FileIdentity identityOf(const struct stat& status) {
-  return {static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino)};
-}
-
 }  // namespace
 
 base::Result<InputFile> readFile(const std::string& path) {
@@ -37,7 +33,7 @@ base::Result<InputFile> readFile(const std::string& path) {
     ::close(fd);
     return failWith("read", path, err);
   }
-  file.Identity = identityOf(status);
+  file.Identity = posix::fileIdentity(status);
   // Checked before the size is narrowed to the 32 bits of size_t.
   if (S_ISREG(status.st_mode)) {
     if (const int err = checkInputSize(static_cast<std::uint64_t>(status.st_size)); err != 0) {
@@ -51,13 +47,6 @@ base::Result<InputFile> readFile(const std::string& path) {
   ::close(fd);  // a failed close loses nothing that was read
   if (err != 0) return failWith("read", path, err);
   return {file, {}};
-}
-
-bool namesFile(const std::string& path, const FileIdentity& file) {
-  struct stat status = {};
-  if (wasi::statPath(path, status) != 0) return false;
-  const FileIdentity named = identityOf(status);
-  return named.Volume == file.Volume && named.Index == file.Index;
 }
 
 void reportInputFaultsAs(std::string) {}

@@ -1,5 +1,5 @@
 // Reading the input file on Windows: read whole into memory with ReadFile, in the bytes the file
-// holds, and told apart from other files by its volume serial number and file index.
+// holds.
 #include <algorithm>
 #include <cstdint>
 #include <utility>
@@ -34,22 +34,17 @@ int readToEnd(HANDLE file, std::size_t sizeHint, std::string_view& bytes) {
 
 // Opens `path` for reading, directories included (they are refused later, as a read), sharing
 // it with every other reader and writer as a POSIX open would.
-HANDLE openForReading(const std::wstring& path, DWORD access) {
-  return CreateFileW(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                     nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_SEQUENTIAL_SCAN,
-                     nullptr);
-}
-
-FileIdentity identityOf(const BY_HANDLE_FILE_INFORMATION& info) {
-  return {info.dwVolumeSerialNumber,
-          (std::uint64_t{info.nFileIndexHigh} << 32) | std::uint64_t{info.nFileIndexLow}};
+HANDLE openForReading(const std::wstring& path) {
+  return CreateFileW(path.c_str(), GENERIC_READ,
+                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                     FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
 }
 
 }  // namespace
 
 base::Result<InputFile> readFile(const std::string& path) {
   const std::wstring wide = win32::widePath(path);
-  const HANDLE file = openForReading(wide, GENERIC_READ);
+  const HANDLE file = openForReading(wide);
   if (file == INVALID_HANDLE_VALUE) {
     return failWith("open", path, win32::errnoFromOpenError(GetLastError(), wide));
   }
@@ -67,7 +62,7 @@ base::Result<InputFile> readFile(const std::string& path) {
       CloseHandle(file);
       return failWith("read", path, EISDIR);
     }
-    input.Identity = identityOf(info);
+    input.Identity = win32::fileIdentity(info);
     const std::uint64_t size = (std::uint64_t{info.nFileSizeHigh} << 32) | info.nFileSizeLow;
     if (const int err = checkInputSize(size); err != 0) {
       CloseHandle(file);
@@ -85,18 +80,6 @@ base::Result<InputFile> readFile(const std::string& path) {
     return {InputFile{}, {std::move(text)}};
   }
   return {input, {}};
-}
-
-bool namesFile(const std::string& path, const FileIdentity& file) {
-  if (file.Volume == 0 && file.Index == 0) return false;  // the input is no file on disk
-  const HANDLE handle = openForReading(win32::widePath(path), FILE_READ_ATTRIBUTES);
-  if (handle == INVALID_HANDLE_VALUE) return false;
-  BY_HANDLE_FILE_INFORMATION info = {};
-  const bool known = GetFileInformationByHandle(handle, &info) != 0;
-  CloseHandle(handle);
-  if (!known) return false;
-  const FileIdentity other = identityOf(info);
-  return other.Volume == file.Volume && other.Index == file.Index;
 }
 
 // Nothing is mapped, so no fault can come from the input once it is read.

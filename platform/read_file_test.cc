@@ -1,5 +1,5 @@
-// Tests of reading the input file (regular files, special files, failures, a shrinking file, the
-// size limit) and of telling whether a path names it.
+// Tests of reading the input file: regular files, special files, failures, a shrinking file, the
+// size limit.
 
 #ifdef _WIN32
 #include <windows.h>
@@ -26,21 +26,26 @@
 #include <iterator>
 #include <string>
 #ifdef _WIN32
-#include <filesystem>
 #include <thread>
 #endif
 
 #include "base/error_text.h"
 #include "platform/platform.h"
 #include "platform/read_to_end.h"
-#include "platform/sparse_file.h"
-#include "platform/test_dir.h"
+#include "tests/support/scratch_dir.h"
+#include "tests/support/sparse_file.h"
 #ifdef _WIN32
-#include "platform/read_refused-win32.h"
+#include "tests/support/read_refused-win32.h"
 #endif
 
 namespace platform {
 namespace {
+
+using schemastruct_test::makeSparseFile;
+using schemastruct_test::ScratchDir;
+#ifdef _WIN32
+using schemastruct_test::ReadRefused;
+#endif
 
 #ifdef _WIN32
 // Windows reads regular files too: a mapped input could not be cut to length zero when -o names
@@ -58,11 +63,7 @@ constexpr const char* kNullDevice = "/dev/null";
 
 class ReadFileTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = makeTestDir("read_file_test");
-    ASSERT_NE(dir_, "");
-  }
-  void TearDown() override { removeTree(dir_); }
+  void SetUp() override { ASSERT_NE(dir_, ""); }
 
   std::string write(const std::string& name, const std::string& content) {
     const std::string path = dir_ + "/" + name;
@@ -70,7 +71,8 @@ class ReadFileTest : public ::testing::Test {
     return path;
   }
 
-  std::string dir_;
+  const ScratchDir scratch_{"read_file_test"};
+  const std::string dir_ = scratch_.path();
 };
 
 #if !defined(_WIN32) && !defined(__wasi__)
@@ -113,42 +115,6 @@ TEST_F(ReadFileTest, MapsARegularFileWhole) {
   ASSERT_EQ(result.Err.Text, "");
   EXPECT_EQ(result.Value.Bytes, content);
   EXPECT_EQ(result.Value.Mapped, kMapsRegularFiles);
-}
-
-// The output file must never be the input under another name: creating it would cut the input
-// short before it is read.
-TEST_F(ReadFileTest, TellsEveryPathThatNamesTheFile) {
-  const std::string path = write("schema.json", "{}");
-  const std::string other = write("other.json", "{}");
-#ifdef _WIN32
-  ASSERT_TRUE(CreateHardLinkA((dir_ + "/hard.json").c_str(), path.c_str(), nullptr));
-  // Symbolic links need a privilege or developer mode, and wine makes none while it reports
-  // success; where none is made only the rest is checked.
-  const bool soft = CreateSymbolicLinkA((dir_ + "/soft.json").c_str(), "schema.json", 0) != 0 &&
-                    GetFileAttributesA((dir_ + "/soft.json").c_str()) != INVALID_FILE_ATTRIBUTES;
-#else
-  ASSERT_EQ(::link(path.c_str(), (dir_ + "/hard.json").c_str()), 0);
-  ASSERT_EQ(::symlink("schema.json", (dir_ + "/soft.json").c_str()), 0);
-  const bool soft = true;
-#endif
-  const base::Result<InputFile> result = readFile(path);
-  ASSERT_EQ(result.Err.Text, "");
-  const FileIdentity& id = result.Value.Identity;
-  EXPECT_TRUE(namesFile(path, id));
-  EXPECT_TRUE(namesFile(dir_ + "/./schema.json", id));
-  EXPECT_TRUE(namesFile(dir_ + "/hard.json", id));
-  if (soft) {
-    EXPECT_TRUE(namesFile(dir_ + "/soft.json", id));
-  }
-#ifdef _WIN32
-  // Windows paths ignore case, take either slash and may go through ".." and the drive's root.
-  EXPECT_TRUE(namesFile(dir_ + "\\SCHEMA.JSON", id));
-  EXPECT_TRUE(namesFile(
-      dir_ + "\\..\\" + std::filesystem::path(dir_).filename().string() + "/schema.json", id));
-#endif
-  EXPECT_FALSE(namesFile(other, id));
-  EXPECT_FALSE(namesFile(dir_ + "/missing.json", id));
-  EXPECT_FALSE(namesFile(dir_, id));
 }
 
 TEST_F(ReadFileTest, EmptyFileIsAnEmptyText) {

@@ -4,10 +4,21 @@
 
 #include <windows.h>
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
+#include "platform/platform.h"
+
 namespace platform::win32 {
+
+// What tells the file of `info` from others: its volume serial number and file index. The
+// input's identity and the same-file check take it from here, so that both compare the same
+// thing.
+inline FileIdentity fileIdentity(const BY_HANDLE_FILE_INFORMATION& info) {
+  return {info.dwVolumeSerialNumber,
+          (std::uint64_t{info.nFileIndexHigh} << 32) | std::uint64_t{info.nFileIndexLow}};
+}
 
 // The UTF-16 form of a path the tool holds in WTF-8, as CreateFileW takes it.
 std::wstring widePath(std::string_view path);

@@ -12,10 +12,10 @@
 #include <vector>
 
 #ifdef _WIN32
-#include "platform/read_refused-win32.h"
+#include "tests/support/read_refused-win32.h"
 #endif
-#include "process.h"
-#include "scratch_dir.h"
+#include "tests/support/process.h"
+#include "tests/support/scratch_dir.h"
 
 namespace schemastruct_test {
 namespace {
@@ -418,7 +418,7 @@ TEST(OutputFile, AFileTheUserMayOnlyWriteIsRefused) {
   {
 #ifdef _WIN32
     // The mode there is only the read-only attribute: the access list refuses the reading.
-    const platform::ReadRefused refused(out, true);
+    const ReadRefused refused(out, true);
     if (!refused.whyNot().empty()) GTEST_SKIP() << refused.whyNot();
 #endif
     // Root may open any file, so the run drops to an unprivileged user; anyone else is refused

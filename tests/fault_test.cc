@@ -17,11 +17,11 @@
 #include <vector>
 
 #ifdef _WIN32
-#include "platform/read_refused-win32.h"
+#include "tests/support/read_refused-win32.h"
 #endif
-#include "platform/sparse_file.h"
-#include "process.h"
-#include "scratch_dir.h"
+#include "tests/support/process.h"
+#include "tests/support/scratch_dir.h"
+#include "tests/support/sparse_file.h"
 
 namespace schemastruct_test {
 namespace {
@@ -103,7 +103,7 @@ TEST(FaultInput, AnInputTheUserMayNotReadIsAReadFailure) {
     ASSERT_TRUE(writeFile(dir.file("in.json"), exampleSchema(), row.mode));
 #ifdef _WIN32
     // The mode there is only the read-only attribute, which refuses no reader.
-    const platform::ReadRefused refused(dir.file("in.json"), (row.mode & 0200) != 0);
+    const ReadRefused refused(dir.file("in.json"), (row.mode & 0200) != 0);
     if (!refused.whyNot().empty()) GTEST_SKIP() << refused.whyNot();
 #endif
     EXPECT_EQ(runUnprivileged(dir, row.args), (RunResult{"", expandDir(row.want, dir.path()), 1}));
@@ -114,7 +114,7 @@ TEST(FaultInput, AnInputTheUserMayNotReadIsAReadFailure) {
 // Found from the size alone, before the file is mapped or read: the run takes no time.
 TEST(FaultInput, AnInputOf4GiBIsAReadFailure) {
   ScratchDir dir;
-  if (const std::string why = platform::makeSparseFile(dir.file("in.json"), std::uint64_t{1} << 32);
+  if (const std::string why = makeSparseFile(dir.file("in.json"), std::uint64_t{1} << 32);
       !why.empty()) {
     GTEST_SKIP() << why;
   }

@@ -7,8 +7,8 @@
 
 #include <string>
 
-#include "process.h"
-#include "scratch_dir.h"
+#include "tests/support/process.h"
+#include "tests/support/scratch_dir.h"
 #ifdef _WIN32
 #include "platform/wtf8.h"
 #endif

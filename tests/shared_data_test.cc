@@ -11,7 +11,7 @@
 #include <thread>
 #include <vector>
 
-#include "process.h"
+#include "tests/support/process.h"
 
 namespace schemastruct_test {
 namespace {

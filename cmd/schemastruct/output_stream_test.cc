@@ -20,7 +20,7 @@
 #include <thread>
 #endif
 
-#include "platform/test_dir.h"
+#include "tests/support/scratch_dir.h"
 
 namespace schemastruct {
 namespace {
@@ -206,10 +206,10 @@ TEST(OutputStream, ReportsTheFirstFailedWrite) {
 class OutputFile : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = platform::makeTestDir("output_test");
+    dir_ = schemastruct_test::makeTestDir("output_test");
     ASSERT_NE(dir_, "");
   }
-  void TearDown() override { platform::removeTree(dir_); }
+  void TearDown() override { schemastruct_test::removeTree(dir_); }
   std::string dir_;
 };
 

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "gostruct/naming.h"
-#include "platform/test_dir.h"
+#include "tests/support/scratch_dir.h"
 #include "tests/support/struct_draft.h"
 
 namespace schemastruct {
@@ -150,7 +150,7 @@ TEST(Writer, StreamedTextEqualsTheTextRenderedInMemory) {
 
 #ifdef __wasi__
   // WASI has no tmpfile(): a file in a scratch folder instead.
-  const std::string dir = platform::makeTestDir("writer_test");
+  const std::string dir = schemastruct_test::makeTestDir("writer_test");
   ASSERT_NE(dir, "");
   FILE* file = std::fopen((dir + "/out.go").c_str(), "w+b");
 #else
@@ -170,7 +170,7 @@ TEST(Writer, StreamedTextEqualsTheTextRenderedInMemory) {
   written.resize(std::fread(written.data(), 1, written.size(), file));
   std::fclose(file);
 #ifdef __wasi__
-  platform::removeTree(dir);
+  schemastruct_test::removeTree(dir);
 #endif
   EXPECT_EQ(written.size(), whole.size());
   EXPECT_TRUE(written == whole);  // not shown whole: the text is megabytes long

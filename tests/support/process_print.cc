@@ -1,7 +1,7 @@
 // Showing run results in failed expectations, the same on every platform.
 #include <ostream>
 
-#include "process.h"
+#include "tests/support/process.h"
 
 namespace schemastruct_test {
 namespace {

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "platform/wtf8.h"
-#include "process.h"
-#include "scratch_dir.h"
+#include "tests/support/process.h"
+#include "tests/support/scratch_dir.h"
 
 namespace schemastruct_test {
 namespace {

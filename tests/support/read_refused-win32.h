@@ -4,7 +4,7 @@
 
 #include <string>
 
-namespace platform {
+namespace schemastruct_test {
 
 // While it lives, the file at `path` has an access list that grants no one reading, and everyone
 // writing when `writable`; the file's own list comes back when it goes. Under wine the list
@@ -25,4 +25,4 @@ class ReadRefused {
   std::string whyNot_;
 };
 
-}  // namespace platform
+}  // namespace schemastruct_test

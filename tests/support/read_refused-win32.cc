@@ -1,12 +1,12 @@
 // Test code: access lists that refuse reading a file.
-#include "platform/read_refused-win32.h"
+#include "tests/support/read_refused-win32.h"
 
 #include "platform/win32.h"
 
-namespace platform {
+namespace schemastruct_test {
 
 ReadRefused::ReadRefused(const std::string& path, bool writable) {
-  const std::wstring wide = win32::widePath(path);
+  const std::wstring wide = platform::win32::widePath(path);
   // Kept open with only the right to change the list: Windows gives its owner that right, but
   // wine opens the file itself for it, which the list, once set, refuses.
   const HANDLE file = CreateFileW(wide.c_str(), READ_CONTROL | WRITE_DAC,
@@ -59,4 +59,4 @@ ReadRefused::~ReadRefused() {
   CloseHandle(file);
 }
 
-}  // namespace platform
+}  // namespace schemastruct_test

@@ -4,10 +4,10 @@
 #include <cstdint>
 #include <string>
 
-namespace platform {
+namespace schemastruct_test {
 
 // Makes `path` a file of `size` bytes that reads as zeros and holds no data on disk. Returns the
 // empty text, or why the file system here cannot make one (then nothing is left at `path`).
 std::string makeSparseFile(const std::string& path, std::uint64_t size);
 
-}  // namespace platform
+}  // namespace schemastruct_test

@@ -1,17 +1,19 @@
-// The parts of the scratch-file helpers that are the same on every platform.
-#include "scratch_dir.h"
+// The parts of the scratch helpers that are the same on every platform.
+#include "tests/support/scratch_dir.h"
 
 namespace schemastruct_test {
+
+ScratchDir::ScratchDir(std::string_view prefix) : path_(makeTestDir(prefix)) {}
+
+ScratchDir::~ScratchDir() {
+  if (!path_.empty()) removeTree(path_);
+}
 
 std::string ScratchDir::file(std::string_view name) const {
   std::string path = path_;
   path += kPathSeparator;
   path += name;
   return path;
-}
-
-bool FileState::operator==(const FileState& other) const {
-  return Exists == other.Exists && Bytes == other.Bytes && keptMode(Mode) == keptMode(other.Mode);
 }
 
 std::string expandDir(std::string_view text, std::string_view dir) {
@@ -26,6 +28,10 @@ std::string expandDir(std::string_view text, std::string_view dir) {
     }
   }
   return out;
+}
+
+bool FileState::operator==(const FileState& other) const {
+  return Exists == other.Exists && Bytes == other.Bytes && keptMode(Mode) == keptMode(other.Mode);
 }
 
 }  // namespace schemastruct_test

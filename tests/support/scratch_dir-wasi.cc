@@ -1,28 +1,17 @@
-// Scratch folders for the unit tests.
-#include "platform/test_dir.h"
-
-#include <algorithm>
-#include <random>
-
-#if defined(__wasi__)
+// Scratch folders under WASI, built on POSIX calls: its C++ library has no std::filesystem.
 #include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
-#else
-#include <filesystem>
-#include <system_error>
-#endif
+#include <random>
 
-namespace platform {
+#include "tests/support/scratch_dir.h"
+
+namespace schemastruct_test {
 namespace {
 
-std::string numbered(std::string_view prefix) {
-  return std::string(prefix) + "." + std::to_string(std::random_device()());
-}
-
-#if defined(__wasi__)
 // The names in the folder `dir` but "." and "..".
 std::vector<std::string> namesIn(const std::string& dir) {
   std::vector<std::string> names;
@@ -36,6 +25,7 @@ std::vector<std::string> namesIn(const std::string& dir) {
   return names;
 }
 
+// A folder itself, not a link to one.
 bool isRealDirectory(const std::string& path) {
   struct stat status = {};
   return ::lstat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
@@ -52,15 +42,13 @@ void collectBelow(const std::string& dir, std::vector<std::string>& files) {
     }
   }
 }
-#endif
 
 }  // namespace
 
-#if defined(__wasi__)
-
 std::string makeTestDir(std::string_view prefix) {
   for (int attempt = 0; attempt < 100; ++attempt) {
-    const std::string dir = "/tmp/" + numbered(prefix);
+    const std::string dir =
+        "/tmp/" + std::string(prefix) + "-" + std::to_string(std::random_device()());
     if (::mkdir(dir.c_str(), 0755) == 0) return dir;
     if (errno != EEXIST) break;
   }
@@ -88,36 +76,4 @@ std::vector<std::string> filesBelow(const std::string& dir) {
   return files;
 }
 
-#else
-
-std::string makeTestDir(std::string_view prefix) {
-  std::error_code error;
-  const std::filesystem::path dir = std::filesystem::temp_directory_path(error) / numbered(prefix);
-  if (error || !std::filesystem::create_directory(dir, error)) return "";
-  return dir.string();
-}
-
-void removeTree(const std::string& path) {
-  std::error_code ignored;
-  std::filesystem::remove_all(path, ignored);
-}
-
-bool isDirectory(const std::string& path) {
-  std::error_code ignored;
-  return std::filesystem::is_directory(path, ignored);
-}
-
-std::vector<std::string> filesBelow(const std::string& dir) {
-  std::vector<std::string> files;
-  std::error_code error;
-  for (std::filesystem::recursive_directory_iterator it(dir, error), end; !error && it != end;
-       it.increment(error)) {
-    if (it->is_regular_file(error)) files.push_back(it->path().string());
-  }
-  std::sort(files.begin(), files.end());
-  return files;
-}
-
-#endif
-
-}  // namespace platform
+}  // namespace schemastruct_test

@@ -1,5 +1,5 @@
 // Child processes for the binary-level tests: fork, exec, and both output pipes drained together.
-#include "process.h"
+#include "tests/support/process.h"
 
 #include <fcntl.h>
 #include <grp.h>

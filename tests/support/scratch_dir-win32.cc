@@ -1,17 +1,18 @@
-// Scratch directories and file helpers on Windows, built on Win32 calls with UTF-16 paths, so
-// that names which are not ASCII work.
+// Scratch folders and file helpers on Windows, built on Win32 calls with UTF-16 paths, so that
+// names which are not ASCII work.
 #include <windows.h>
 
 #include <algorithm>
+#include <atomic>
 #include <string>
 
 #include "platform/wtf8.h"
-#include "scratch_dir.h"
+#include "tests/support/scratch_dir.h"
 
 namespace schemastruct_test {
 namespace {
 
-std::wstring widen(const std::string& text) {
+std::wstring widen(std::string_view text) {
   const std::u16string units = platform::utf16FromWtf8(text);
   return std::wstring(units.begin(), units.end());
 }
@@ -28,53 +29,92 @@ bool setReadOnly(const std::wstring& path, bool readOnly) {
   return wanted == attributes || SetFileAttributesW(path.c_str(), wanted) != 0;
 }
 
-// Removes `path` and everything in it. The path is in the \\?\ form, which Windows never limits
-// to MAX_PATH, so a test's tree may go deeper than 260 characters (the C runtime's calls that
-// std::filesystem makes stop there). A link is removed, not followed, and the read-only attribute,
-// which keeps a file from being removed, is cleared first.
-void removeTree(const std::wstring& path) {
-  WIN32_FIND_DATAW found;
-  const HANDLE search = FindFirstFileW((path + L"\\*").c_str(), &found);
-  if (search != INVALID_HANDLE_VALUE) {
-    do {
-      const std::wstring name = found.cFileName;
-      if (name == L"." || name == L"..") continue;
-      const std::wstring child = path + L"\\" + name;
-      setReadOnly(child, false);
-      if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
-        DeleteFileW(child.c_str());
-      } else if ((found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
-        RemoveDirectoryW(child.c_str());
-      } else {
-        removeTree(child);
-      }
-    } while (FindNextFileW(search, &found));
-    FindClose(search);
-  }
+// The absolute \\?\ form of `path`, which Windows never limits to MAX_PATH (the C runtime's calls
+// that std::filesystem makes stop there), so a test's tree may go deeper than 260 characters.
+std::wstring unlimitedForm(const std::string& path) {
+  const std::wstring wide = widen(path);
+  const wchar_t kPrefix[] = L"\\\\?\\";
+  if (wide.starts_with(kPrefix)) return wide;
+  const DWORD size = GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
+  if (size == 0) return wide;
+  std::wstring full(size, L'\0');
+  const DWORD length = GetFullPathNameW(wide.c_str(), size, full.data(), nullptr);
+  if (length == 0 || length >= size) return wide;
+  full.resize(length);
+  // A network path would need the \\?\UNC\ form; the temporary folder is on a drive.
+  if (full.starts_with(L"\\\\")) return full;
+  return kPrefix + full;
+}
+
+// Removes `path`, a folder with everything in it. A link is removed, not followed, and the
+// read-only attribute, which keeps a file from being removed, is cleared first.
+void removeUnlimited(const std::wstring& path) {
+  const DWORD attributes = GetFileAttributesW(path.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) return;
   setReadOnly(path, false);
+  if ((attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+    DeleteFileW(path.c_str());
+    return;
+  }
+  if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0) {
+    WIN32_FIND_DATAW found;
+    const HANDLE search = FindFirstFileW((path + L"\\*").c_str(), &found);
+    if (search != INVALID_HANDLE_VALUE) {
+      do {
+        const std::wstring name = found.cFileName;
+        if (name != L"." && name != L"..") removeUnlimited(path + L"\\" + name);
+      } while (FindNextFileW(search, &found));
+      FindClose(search);
+    }
+  }
   RemoveDirectoryW(path.c_str());
+}
+
+void collectBelow(const std::wstring& dir, std::vector<std::string>& files) {
+  WIN32_FIND_DATAW found;
+  const HANDLE search = FindFirstFileW((dir + L"\\*").c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return;
+  do {
+    const std::wstring name = found.cFileName;
+    if (name == L"." || name == L"..") continue;
+    const std::wstring child = dir + L"\\" + name;
+    if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+      files.push_back(narrow(child));
+    } else if ((found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0) {
+      collectBelow(child, files);
+    }
+  } while (FindNextFileW(search, &found));
+  FindClose(search);
 }
 
 }  // namespace
 
-ScratchDir::ScratchDir() {
+std::string makeTestDir(std::string_view prefix) {
   wchar_t temp[MAX_PATH + 1];
   const DWORD length = GetTempPathW(MAX_PATH + 1, temp);
-  if (length == 0 || length > MAX_PATH) return;
-  static unsigned counter = 0;
+  if (length == 0 || length > MAX_PATH) return "";
+  static std::atomic<unsigned> counter = 0;
   for (int attempt = 0; attempt < 100; ++attempt) {
-    const std::wstring path = std::wstring(temp, length) + L"schemastruct-test-" +
+    const std::wstring path = std::wstring(temp, length) + widen(prefix) + L"-" +
                               std::to_wstring(GetCurrentProcessId()) + L"-" +
                               std::to_wstring(++counter);
-    if (CreateDirectoryW(path.c_str(), nullptr)) {
-      path_ = narrow(path);
-      return;
-    }
+    if (CreateDirectoryW(path.c_str(), nullptr)) return narrow(path);
   }
+  return "";
 }
 
-ScratchDir::~ScratchDir() {
-  if (!path_.empty()) removeTree(L"\\\\?\\" + widen(path_));
+void removeTree(const std::string& path) { removeUnlimited(unlimitedForm(path)); }
+
+bool isDirectory(const std::string& path) {
+  const DWORD attributes = GetFileAttributesW(widen(path).c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+std::vector<std::string> filesBelow(const std::string& dir) {
+  std::vector<std::string> files;
+  collectBelow(widen(dir), files);
+  std::sort(files.begin(), files.end());
+  return files;
 }
 
 FileState readFileState(const std::string& path) {
