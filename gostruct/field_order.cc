@@ -5,10 +5,9 @@
 #include <cstring>
 #include <vector>
 
-#include "base/ascii.h"
 #include "base/byte_order.h"
 #include "base/byte_sort.h"
-#include "base/word_bytes.h"
+#include "gostruct/go_name.h"
 #include "gostruct/naming.h"
 
 namespace gostruct {
@@ -24,35 +23,24 @@ struct NamePiece {
 };
 
 // The piece of the Go name of `key` that begins at key offset `at`; `first` when it begins the
-// name, whose first byte is upper-cased.
+// name. A full piece says 9 when more of the name follows, so that it sorts after a name that
+// ends there; the "_" skipped to tell are skipped for the next piece too.
 NamePiece pieceOf(std::string_view key, std::size_t at, bool first) {
-  unsigned char bytes[8] = {};
-  std::size_t taken = 0;
-  const std::size_t size = key.size();
-  if (at + 8 <= size) {
-    // Most keys have no "_": eight bytes at once.
-    std::uint64_t word;
-    std::memcpy(&word, key.data() + at, 8);
-    if (base::bytesEqualTo(word, '_') == 0) {
-      std::memcpy(bytes, &word, 8);
-      taken = 8;
-      at += 8;
-    }
+  char bytes[8] = {};
+  const GoNamePart part = writeGoNamePart(key, at, 8, first, bytes);
+  std::uint64_t loaded;
+  std::memcpy(&loaded, bytes, 8);
+  std::uint64_t prefix = base::byteOrderKey(loaded);
+  std::size_t length = part.Length;
+  std::size_t next = part.Next;
+  if (length < 8) {
+    // Whole-word stores may leave key bytes past the piece's end; the padding must be zero.
+    prefix &= ~(~std::uint64_t{0} >> (8 * length));
+  } else {
+    while (next < key.size() && key[next] == '_') ++next;
+    if (next < key.size()) length = 9;
   }
-  for (; taken < 8 && at < size; ++at) {
-    if (key[at] != '_') bytes[taken++] = static_cast<unsigned char>(key[at]);
-  }
-  if (first && taken > 0) {
-    bytes[0] = static_cast<unsigned char>(base::upperASCII(static_cast<char>(bytes[0])));
-  }
-  std::size_t length = taken;
-  if (taken == 8) {
-    while (at < size && key[at] == '_') ++at;
-    if (at < size) length = 9;
-  }
-  std::uint64_t prefix;
-  std::memcpy(&prefix, bytes, 8);
-  return {base::byteOrderKey(prefix), length, at};
+  return {prefix, length, next};
 }
 
 // The Go names of `a` and `b` compared from the pieces that begin at key offsets `atA` and `atB`.

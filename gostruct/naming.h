@@ -13,7 +13,7 @@ inline constexpr std::string_view kRootName = "Root";
 // `s` with its first byte upper-cased when it is an ASCII lower-case letter.
 std::string capitaliseFirstLetter(std::string_view s);
 
-// `s` without any "_", first byte upper-cased.
+// The Go name of `s` (go_name.h): `s` without any "_", first byte upper-cased.
 std::string getGolangName(std::string_view s);
 
 // The Go names of the last `n` "/"-separated segments of `reference` once every "#/" is removed
@@ -23,10 +23,6 @@ std::string getStructName(std::string_view reference, int n);
 
 // Writes getGolangName(s) to `out`, which has room for s.size() bytes, and returns its length.
 std::size_t writeGolangName(std::string_view s, char* out);
-
-// Writes `s` without any "_" to `out`, which has room for s.size() bytes, and returns its length:
-// a part of a Go name after its first byte.
-std::size_t writeWithoutUnderscores(std::string_view s, char* out);
 
 // getStructName(reference, 1) without an allocation: writes it to `out`, which has room for
 // reference.size() bytes, and returns a view of it there, or kRootName.

@@ -1,4 +1,4 @@
-// The naming rules: upper-casing, Go names and struct names from type paths.
+// The naming rules: upper-casing, Go names whole and in parts, and struct names from type paths.
 #include "gostruct/naming.h"
 
 #include <gtest/gtest.h>
@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "gostruct/go_name.h"
 
 namespace gostruct {
 namespace {
@@ -115,19 +117,114 @@ TEST(Naming, StructNameFromTheLastSegments) {
   }
 }
 
-// The struct model names a type path from its last part alone; that holds because "#/" can stand
-// in the container part only at its start.
-TEST(Naming, StructNameOfATypePathDependsOnItsNameAlone) {
-  static constexpr std::string_view kContainers[] = {"#", "#/definitions", "#/properties",
-                                                     "#/definitions/properties/definitions"};
-  static constexpr std::string_view kNames[] = {
-      "", "address", "/x", "#/x", "x#", "#", "a##//", "_", "a/b_c", "definitions/", "#/#//#"};
-  for (std::string_view container : kContainers) {
-    for (std::string_view name : kNames) {
-      const std::string path = std::string(container) + "/" + std::string(name);
-      SCOPED_TRACE(path);
-      std::string out(name.size(), '\0');
-      EXPECT_EQ(writeStructName(name, out.data()), getStructName(path, 1));
+// writeStructName gets the last part of a type path, or a whole reference, and writes into room
+// of the reference's size alone.
+TEST(Naming, WriteStructNameNamesTheLastSegmentWithinTheRoom) {
+  static constexpr Row kRows[] = {
+      {"empty", "", "Root"},
+      {"plain name", "address", "Address"},
+      {"underscores dropped", "street_address", "Streetaddress"},
+      {"only an underscore", "_", "Root"},
+      {"underscores around a letter", "__a__", "A"},
+      {"leading slash", "/x", "X"},
+      {"trailing slash", "definitions/", "Root"},
+      {"last segment only", "a/b_c", "Bc"},
+      {"lone hash kept", "#", "#"},
+      {"trailing hash kept", "x#", "X#"},
+      {"leading pair removed", "#/x", "X"},
+      {"inner pair joins the runs", "a#/b", "Ab"},
+      {"underscores beside a removed pair", "a_#/_b", "Ab"},
+      {"an empty first run leaves the upper-casing to the next", "_#/b", "B"},
+      {"pairs one after another", "a#/#/b", "Ab"},
+      {"hash before a pair kept", "a##/b", "A#b"},
+      {"single scan: the slash after a removed pair survives", "a##//", "Root"},
+      {"single scan, then a segment", "#/#//#", "#"},
+      {"hash underscore slash is no pair", "#_/b", "B"},
+      {"runs of the last segment only", "x#/y/z#/w", "Zw"},
+      {"pair at the end", "a#/", "A"},
+      {"nothing but underscores and a pair", "_#/_", "Root"},
+      {"whole reference", "#/definitions/a#/b", "Ab"},
+      {"whole reference, property of underscores", "#/properties/__", "Root"},
+      {"long runs", "a_property_name#/well_past_thirty_two_bytes",
+       "Apropertynamewellpastthirtytwobytes"},
+      {"long run after an empty one", "________#/abcdefghijklmnop_q", "Abcdefghijklmnopq"},
+  };
+  for (const Row& row : kRows) {
+    SCOPED_TRACE(row.name);
+    std::string room = std::string(row.input.size(), '#') + "~~~~~~~~";
+    EXPECT_EQ(writeStructName(row.input, room.data()), row.want);
+    EXPECT_EQ(room.substr(row.input.size()), "~~~~~~~~") << "written past the room";
+    EXPECT_EQ(getStructName(row.input, 1), row.want);
+  }
+}
+
+// A Go name written in parts of at most `limit` bytes, each part from where the one before
+// stopped, the room of each part `limit` bytes; fails the test on a part that writes past it or
+// stops short before the key's end.
+std::string nameInParts(std::string_view key, std::size_t limit) {
+  std::string joined;
+  for (std::size_t at = 0; at < key.size();) {
+    std::vector<char> room(limit + 8, '~');
+    const GoNamePart part = writeGoNamePart(key, at, limit, joined.empty(), room.data());
+    EXPECT_LE(part.Length, limit);
+    EXPECT_EQ(std::string_view(room.data() + limit, 8), "~~~~~~~~") << "written past the room";
+    if (part.Length < limit) {
+      EXPECT_EQ(part.Next, key.size()) << "stopped short at " << at;
+    }
+    EXPECT_GT(part.Next, at) << "no progress";
+    joined.append(room.data(), part.Length);
+    at = part.Next;
+  }
+  return joined;
+}
+
+TEST(Naming, GoNameInPartsJoinsToTheWholeName) {
+  static constexpr std::size_t kLimits[] = {1, 2, 7, 8, 9, 16, 64};
+  for (const Row& row : kGolangNames) {
+    for (const std::size_t limit : kLimits) {
+      SCOPED_TRACE(std::string(row.name) + ", parts of " + std::to_string(limit));
+      EXPECT_EQ(nameInParts(row.input, limit), row.want);
+    }
+  }
+}
+
+// Keys of 0 to 40 bytes with "_" at the edges of their 8-byte words, at the ends, in runs and
+// everywhere, against the name that dropping each "_" and upper-casing the first byte gives; the
+// key is copied to a block of its exact size, so that a read past it shows under AddressSanitizer.
+TEST(Naming, GoNameOfEveryLengthAndUnderscorePlace) {
+  const auto plainName = [](std::string key) {
+    std::erase(key, '_');
+    if (!key.empty() && key[0] >= 'a' && key[0] <= 'z') key[0] = static_cast<char>(key[0] - 32);
+    return key;
+  };
+  static constexpr std::size_t kLimits[] = {3, 8, 12};  // 12: parts that end in an overlap
+  // Whether byte i of a key of n bytes is "_".
+  using Place = bool (*)(std::size_t i, std::size_t n);
+  static constexpr Place kPlaces[] = {
+      [](std::size_t, std::size_t) { return false; },
+      [](std::size_t i, std::size_t) { return i % 8 == 7; },
+      [](std::size_t i, std::size_t) { return i % 8 == 0; },
+      [](std::size_t i, std::size_t n) { return i + 1 == n; },
+      [](std::size_t i, std::size_t) { return i < 9; },
+      [](std::size_t i, std::size_t n) { return i + 9 >= n; },
+      [](std::size_t i, std::size_t) { return i % 2 == 1; },
+      [](std::size_t i, std::size_t) { return i % 16 >= 6 && i % 16 < 10; },
+      [](std::size_t, std::size_t) { return true; },
+  };
+  for (std::size_t n = 0; n <= 40; ++n) {
+    for (const Place underscore : kPlaces) {
+      std::string text;
+      for (std::size_t i = 0; i < n; ++i) {
+        text += underscore(i, n) ? '_' : "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMN"[i];
+      }
+      SCOPED_TRACE("\"" + text + "\"");
+      const std::vector<char> exact(text.begin(), text.end());
+      const std::string_view key(exact.data(), exact.size());
+      const std::string want = plainName(text);
+      std::vector<char> room(n + 8, '~');
+      ASSERT_EQ(std::string_view(room.data(), writeGolangName(key, room.data())), want);
+      EXPECT_EQ(std::string_view(room.data() + n, 8), "~~~~~~~~") << "written past the room";
+      for (const std::size_t limit : kLimits) EXPECT_EQ(nameInParts(key, limit), want);
     }
   }
 }

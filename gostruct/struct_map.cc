@@ -3,12 +3,12 @@
 
 #include <string>
 
+#include "gostruct/naming.h"
+
 namespace gostruct {
 
 std::string fieldName(const StructMap& structs, const Field& field) {
-  std::string name(fieldJSONName(structs, field).size(), '\0');
-  name.resize(writeFieldName(structs, field, name.data()));
-  return name;
+  return getGolangName(fieldJSONName(structs, field));
 }
 
 std::string fieldType(const StructMap& structs, const Field& field) {

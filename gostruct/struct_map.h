@@ -33,7 +33,7 @@ inline constexpr std::uint32_t kOwnPointerType = 8;
 inline constexpr std::uint32_t kStructNameType = 9;
 
 // One field line of a struct. Its JSON name is the property's key, and its Go name is derived
-// from the key wherever it is needed (writeFieldName), never stored: a million fields take 16 MB.
+// from the key wherever it is needed (go_name.h), never stored: a million fields take 16 MB.
 struct Field {
   const jsonschema::Entry* Property;
   std::uint32_t Type;   // a Go type of kGoTypeTexts, kOwnPointerType or from kStructNameType on
@@ -75,12 +75,6 @@ struct StructMap {
 // The field's JSON name: its property's key, as the document wrote it (decoded).
 inline std::string_view fieldJSONName(const StructMap& structs, const Field& field) {
   return propertyKey(*structs.Document, *field.Property);
-}
-
-// Writes the field's Go name to `out`, which has room for its JSON name's size, and returns its
-// length.
-inline std::size_t writeFieldName(const StructMap& structs, const Field& field, char* out) {
-  return writeGolangName(fieldJSONName(structs, field), out);
 }
 
 // Whether the field's type text ends in its Go name: a pointer to its own struct.

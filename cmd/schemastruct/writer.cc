@@ -4,6 +4,7 @@
 #include <cstddef>
 
 #include "cmd/schemastruct/fetch_fields_ahead.h"
+#include "gostruct/go_name.h"
 #include "gostruct/naming.h"
 
 namespace schemastruct {
@@ -45,15 +46,14 @@ std::size_t measure(const gostruct::StructMap& structs, std::string_view package
 // goes out without a buffer of its size.
 void writeNameInPieces(OutputStream& w, std::string_view key) {
   constexpr std::size_t kPiece = OutputStream::kFlushSize / 4;
-  std::size_t written = 0;
-  for (std::size_t at = 0; at < key.size(); at += kPiece) {
-    const std::string_view piece = key.substr(at, kPiece);
-    char* const out = w.room(piece.size());
-    // The first byte of the name may lie past pieces of nothing but "_".
-    const std::size_t length = written == 0 ? gostruct::writeGolangName(piece, out)
-                                            : gostruct::writeWithoutUnderscores(piece, out);
-    written += length;
-    w.commit(out + length);
+  // Each piece goes on where the one before stopped; the first byte of the name may lie past
+  // pieces of nothing but "_".
+  for (std::size_t at = 0, written = 0; at < key.size();) {
+    char* const out = w.room(kPiece);
+    const gostruct::GoNamePart part = gostruct::writeGoNamePart(key, at, kPiece, written == 0, out);
+    written += part.Length;
+    at = part.Next;
+    w.commit(out + part.Length);
   }
 }
 
