@@ -23,9 +23,14 @@ command -v clang++ >/dev/null 2>&1 || missing+=(clang)
 [ -f /usr/include/simdjson.h ] || missing+=(libsimdjson-dev)
 command -v groff >/dev/null 2>&1 || missing+=(groff-base)
 command -v man >/dev/null 2>&1 || missing+=(man-db)
-ls /usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a >/dev/null 2>&1 ||
-  missing+=(libclang-rt-dev)
 install_missing "${missing[@]}"
+# The fuzz build links the fuzzer runtime of the clang it runs, which may be another version than
+# a runtime already installed for another clang: look in that clang's own resource folder, and
+# install that version's runtime.
+if command -v clang >/dev/null 2>&1; then
+  fuzzer_runtime="$(clang -print-resource-dir)/lib/linux/libclang_rt.fuzzer-$(uname -m).a"
+  [ -f "$fuzzer_runtime" ] || install_missing "libclang-rt-$(clang -dumpversion | cut -d. -f1)-dev"
+fi
 # A Go that builds go/: Debian's golang-go is older than go/go.mod needs, so then a newer one is
 # taken from the Go module proxy and put first on PATH for every stage below.
 ensure_go
