@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 
 #include "base/ascii.h"
 
@@ -29,8 +30,8 @@ constexpr Keyword makeKeyword(std::string_view text, SchemaField selects, bool r
 // The keywords, each matched exactly or folded alike.
 //
 // The "$schema" rule, whole. The key selects the Root's SchemaType at the top level only; below it,
-// it selects nothing, so its value is read past whatever its kind (selectedAt, just below, is the
-// one place the level is looked at). Once the document is read, Parse refuses it when SchemaType is
+// it selects nothing, so its value is read past whatever its kind (selectedAt, below, is the one
+// place the level is looked at). Once the document is read, Parse refuses it when SchemaType is
 // empty, unless the reading failed first; a null map entry comes after.
 constexpr std::array<Keyword, 8> kKeywords = {
     makeKeyword("title", SchemaField::Title),
@@ -43,53 +44,56 @@ constexpr std::array<Keyword, 8> kKeywords = {
     makeKeyword("$schema", SchemaField::SchemaType, kRootOnly),
 };
 
-// What a key that spells `keyword` (null for none) selects at its level.
-SchemaField selectedAt(const Keyword* keyword, bool topLevel) {
-  if (keyword == nullptr || (keyword->RootOnly && !topLevel)) return SchemaField::None;
-  return keyword->Selects;
-}
-
-// The table's entry for `field`.
-consteval const Keyword* keywordFor(SchemaField field) {
+// Which fields are the root's only, by field, from the table.
+constexpr auto kRootOnlyFields = [] {
+  std::array<bool, static_cast<std::size_t>(SchemaField::SchemaType) + 1> rootOnly{};
   for (const Keyword& keyword : kKeywords) {
-    if (keyword.Selects == field) return &keyword;
+    rootOnly[static_cast<std::size_t>(keyword.Selects)] = keyword.RootOnly;
   }
-  return nullptr;
+  return rootOnly;
+}();
+
+// What a key that spells the keyword of `field` selects at its level. The exact spellings pass
+// constant fields, for which this folds away.
+constexpr SchemaField selectedAt(SchemaField field, bool topLevel) {
+  return kRootOnlyFields[static_cast<std::size_t>(field)] && !topLevel ? SchemaField::None : field;
 }
 
-// The keyword spelled exactly as `key`, if any; the length picks the one or two candidates.
-constexpr const Keyword* exactKeyword(std::string_view key) {
+// What the keyword spelled exactly as `key` selects at its level, if `key` spells one; the length
+// picks the one or two candidates.
+constexpr std::optional<SchemaField> exactKeyword(std::string_view key, bool topLevel) {
+  const auto at = [topLevel](SchemaField field) { return selectedAt(field, topLevel); };
   switch (key.size()) {
     case 2:
-      if (key == "id") return keywordFor(SchemaField::ID);
+      if (key == "id") return at(SchemaField::ID);
       break;
     case 4:
-      if (key == "type") return keywordFor(SchemaField::Type);
-      if (key == "$ref") return keywordFor(SchemaField::Reference);
+      if (key == "type") return at(SchemaField::Type);
+      if (key == "$ref") return at(SchemaField::Reference);
       break;
     case 5:
-      if (key == "title") return keywordFor(SchemaField::Title);
+      if (key == "title") return at(SchemaField::Title);
       break;
     case 7:
-      if (key == "$schema") return keywordFor(SchemaField::SchemaType);
+      if (key == "$schema") return at(SchemaField::SchemaType);
       break;
     case 10:
-      if (key == "properties") return keywordFor(SchemaField::Properties);
+      if (key == "properties") return at(SchemaField::Properties);
       break;
     case 11:
-      if (key == "definitions") return keywordFor(SchemaField::Definitions);
-      if (key == "description") return keywordFor(SchemaField::Description);
+      if (key == "definitions") return at(SchemaField::Definitions);
+      if (key == "description") return at(SchemaField::Description);
       break;
     default:
       break;
   }
-  return nullptr;
+  return std::nullopt;
 }
 
 // The switch above finds every keyword of the table, as the table spells it.
 static_assert([] {
   for (const Keyword& keyword : kKeywords) {
-    if (exactKeyword(keyword.Text) != &keyword) return false;
+    if (exactKeyword(keyword.Text, true) != keyword.Selects) return false;
   }
   return true;
 }());
@@ -123,13 +127,14 @@ bool mayBeginKeyword(char c) {
   return first == 't' || first == 'i' || first == 'd' || first == 'p' || first == '$';
 }
 
-// The keyword that `key` spells, exactly or folded, if any.
-const Keyword* matchKeyword(std::string_view key) {
+}  // namespace
+
+SchemaField selectField(std::string_view key, bool topLevel) {
   // The common case: a keyword spelled exactly.
-  if (const Keyword* exact = exactKeyword(key)) return exact;
+  if (const std::optional<SchemaField> exact = exactKeyword(key, topLevel)) return *exact;
   // Most other keys stop here.
-  if (key.empty() || !mayBeginKeyword(key[0])) return nullptr;
-  if (key.size() > kLongestFolded) return nullptr;
+  if (key.empty() || !mayBeginKeyword(key[0])) return SchemaField::None;
+  if (key.size() > kLongestFolded) return SchemaField::None;
   // An ASCII key folds byte by byte, to a keyword spelled exactly or to none.
   char lowered[kLongestFolded];
   unsigned char bytes = 0;
@@ -137,23 +142,19 @@ const Keyword* matchKeyword(std::string_view key) {
     bytes |= static_cast<unsigned char>(key[i]);
     lowered[i] = base::lowerASCII(key[i]);
   }
-  if (bytes < 0x80) return exactKeyword({lowered, key.size()});
+  if (bytes < 0x80) {
+    return exactKeyword({lowered, key.size()}, topLevel).value_or(SchemaField::None);
+  }
   // The first byte that differs ends each comparison.
   for (const Keyword& keyword : kKeywords) {
     if (key.size() < keyword.Text.size() || key.size() > keyword.Longest) continue;
-    if (equalsFolded(key, keyword.Text)) return &keyword;
+    if (equalsFolded(key, keyword.Text)) return selectedAt(keyword.Selects, topLevel);
   }
-  return nullptr;
-}
-
-}  // namespace
-
-SchemaField selectField(std::string_view key, bool topLevel) {
-  return selectedAt(matchKeyword(key), topLevel);
+  return SchemaField::None;
 }
 
 std::optional<SchemaField> selectFieldAsWritten(std::string_view raw, bool topLevel) {
-  if (const Keyword* exact = exactKeyword(raw)) return selectedAt(exact, topLevel);
+  if (const std::optional<SchemaField> exact = exactKeyword(raw, topLevel)) return exact;
   // An escape may stand for any first letter.
   if (raw.empty() || (raw[0] != '\\' && !mayBeginKeyword(raw[0]))) return SchemaField::None;
   return std::nullopt;
