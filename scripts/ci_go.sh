@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# CI stage: the Go module in go/, which runs the tool's WebAssembly build with wazero. Checks gofmt
-# and go vet, then runs every Go test: the command against the native build (build/schemastruct,
-# built here when scripts/test.sh has not built it) over its options, failures and paths and over
-# the shared schemas; and the library, whose calls run side by side, under the race detector.
+# CI stage: the Go module in go/, which runs the tool's WebAssembly build with wazero. Checks
+# gofmt, go vet and golangci-lint, then runs every Go test: the command against the native build
+# (build/schemastruct, built here when scripts/test.sh has not built it) over its options, failures
+# and paths and over the shared schemas; and the library, whose calls run side by side, under the
+# race detector.
 set -euo pipefail
 
 repo=$(cd "$(dirname "$0")/.." && pwd)
@@ -37,6 +38,14 @@ if [ -n "$unformatted" ]; then
   exit 1
 fi
 go vet ./...
+# golangci-lint with its default linters, pinned, from the Go module proxy: for this system, and for
+# Windows, whose own files only a Windows build reads.
+lint_bin=$(mktemp -d /tmp/schemastruct-lint-XXXXXX)
+trap 'rm -rf "$lint_bin"' EXIT
+GOBIN="$lint_bin" go install github.com/golangci/golangci-lint/v2/cmd/golangci-lint@v2.15.0
+echo "== go: golangci-lint $("$lint_bin/golangci-lint" version --short)"
+"$lint_bin/golangci-lint" run ./...
+GOOS=windows "$lint_bin/golangci-lint" run ./...
 echo "== go: tests (native build $SCHEMASTRUCT_NATIVE, shared data $SCHEMASTRUCT_SHARED)"
 go test -count=1 ./cmd/... ./internal/...
 echo "== go: the library under the race detector"

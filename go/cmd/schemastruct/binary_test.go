@@ -32,7 +32,9 @@ func TestMain(m *testing.M) {
 	}
 	cacheHome = filepath.Join(buildDir, "cache")
 	status := m.Run()
-	os.RemoveAll(buildDir)
+	if err := os.RemoveAll(buildDir); err != nil {
+		fmt.Fprintln(os.Stderr, err)
+	}
 	os.Exit(status)
 }
 
@@ -40,9 +42,11 @@ func TestMain(m *testing.M) {
 func goBinary(t *testing.T) string {
 	t.Helper()
 	buildOnce.Do(func() {
+		// go test puts its own go command first on PATH.
 		goCommand, err := exec.LookPath("go")
 		if err != nil {
-			goCommand = filepath.Join(runtime.GOROOT(), "bin", "go")
+			buildErr = fmt.Errorf("no go command on PATH: %v", err)
+			return
 		}
 		builtBinary = filepath.Join(buildDir, "bin", "schemastruct")
 		if runtime.GOOS == "windows" {

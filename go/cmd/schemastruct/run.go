@@ -22,17 +22,24 @@ func run(args []string, stdout, stderr *os.File) int {
 	dir, _ := cacheDir() // without a folder for the cache, the module is compiled each run
 	r, compiled, err := compile(ctx, dir)
 	if err != nil {
-		fmt.Fprintln(stderr, "schemastruct:", err)
+		report(stderr, err)
 		return failed
 	}
-	defer r.Close(ctx)
+	// Closing frees the compiled code; the process ends right after, so a failure changes nothing.
+	defer func() { _ = r.Close(ctx) }()
 	errors := &hostfs.Errors{}
 	status, err := wasm.Run(errors.Bind(ctx), r, compiled, moduleConfig(args, stdout, stderr, errors))
 	if err != nil {
-		fmt.Fprintln(stderr, "schemastruct:", err)
+		report(stderr, err)
 		return failed
 	}
 	return status
+}
+
+// report writes a failure of the front end itself to stderr; a report that fails has nowhere
+// left to go.
+func report(stderr *os.File, err error) {
+	_, _ = fmt.Fprintln(stderr, "schemastruct:", err)
 }
 
 // moduleConfig gives the module args, the two output streams and the host's paths, and nothing

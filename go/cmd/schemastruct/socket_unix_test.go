@@ -14,5 +14,5 @@ func listenSocket(t *testing.T, path string) func() {
 	if err != nil {
 		t.Skipf("no Unix socket could be made: %v", err)
 	}
-	return func() { l.Close() }
+	return func() { _ = l.Close() }
 }

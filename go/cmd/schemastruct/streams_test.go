@@ -23,8 +23,8 @@ func TestClosedStandardOutput(t *testing.T) {
 	if err != nil {
 		t.Fatal(err)
 	}
-	r.Close()
-	defer w.Close()
+	_ = r.Close() // the tool writes to a pipe with no reader
+	defer func() { _ = w.Close() }()
 	cmd := exec.Command(front, "-i", "in.json")
 	cmd.Dir = dir
 	cmd.Env = cacheEnv(cacheHome)
@@ -63,7 +63,7 @@ func TestFullStandardOutput(t *testing.T) {
 		var stderr bytes.Buffer
 		cmd.Stderr = &stderr
 		_ = cmd.Run()
-		full.Close()
+		_ = full.Close()
 		results[binary] = result{stderr: stderr.Bytes(), status: cmd.ProcessState.ExitCode()}
 	}
 	if !results[native].equal(results[front]) {

@@ -22,8 +22,8 @@ func TestErrorsRecorded(t *testing.T) {
 		if err != nil {
 			t.Fatal(err)
 		}
-		r.Close()
-		defer w.Close()
+		_ = r.Close() // a pipe with no reader
+		defer func() { _ = w.Close() }()
 		e := &Errors{}
 		if _, err := e.Writer(w).Write([]byte("package main\n")); err == nil {
 			t.Fatal("a write to a closed pipe succeeded")
@@ -39,7 +39,7 @@ func TestErrorsRecorded(t *testing.T) {
 		if err != nil {
 			t.Skipf("the socket case: %v", err)
 		}
-		defer socket.Close()
+		defer func() { _ = socket.Close() }()
 		e := &Errors{}
 		if _, errno := New(e).OpenFile("sock", experimentalsys.O_RDONLY, 0); errno != experimentalsys.EIO {
 			t.Errorf("open of a socket: %v, want wazero's EIO", errno)
@@ -60,7 +60,7 @@ func TestErrorsRecorded(t *testing.T) {
 		if errno != 0 {
 			t.Skipf("/dev/full: %v", errno)
 		}
-		defer f.Close()
+		defer func() { _ = f.Close() }()
 		if _, errno := f.Write([]byte("package main\n")); errno != experimentalsys.EIO {
 			t.Errorf("write to /dev/full: %v, want wazero's EIO", errno)
 		}

@@ -56,7 +56,7 @@ func (f FS) OpenFile(element string, flag experimentalsys.Oflag, _ fs.FileMode) 
 		if again, err := os.OpenFile(path, osFlags(flag), createMode); err != nil {
 			f.errors.record(err)
 		} else {
-			again.Close()
+			_ = again.Close() // opened only to learn why the first open failed
 		}
 	}
 	return nil, openErrno(path, errno)

@@ -89,7 +89,9 @@ func TestOpenReads(t *testing.T) {
 			continue
 		}
 		got, err := io.ReadAll(fileReader{f})
-		f.Close()
+		if errno := f.Close(); errno != 0 {
+			t.Errorf("close %q: %v", c.path, errno)
+		}
 		if err != nil || string(got) != c.want {
 			t.Errorf("read %q: %q, %v; want %q", c.path, got, err, c.want)
 		}
@@ -108,7 +110,9 @@ func TestOpenDirectories(t *testing.T) {
 		if isDir, errno := f.IsDir(); !isDir || errno != 0 {
 			t.Errorf("open %q: IsDir %v, %v", element, isDir, errno)
 		}
-		f.Close()
+		if errno := f.Close(); errno != 0 {
+			t.Errorf("close %q: %v", element, errno)
+		}
 	}
 	if _, errno := New(nil).OpenFile(encode("missing/"), experimentalsys.O_RDONLY, 0); errno != experimentalsys.ENOENT {
 		t.Errorf("open missing/: %v, want ENOENT", errno)
@@ -140,7 +144,9 @@ func TestCreate(t *testing.T) {
 		if _, errno := f.Write([]byte("package main\n")); errno != 0 {
 			t.Errorf("write %q: %v", c.path, errno)
 		}
-		f.Close()
+		if errno := f.Close(); errno != 0 {
+			t.Errorf("close %q: %v", c.path, errno)
+		}
 		if got, err := os.ReadFile(c.path); err != nil || string(got) != "package main\n" {
 			t.Errorf("%q holds %q, %v", c.path, got, err)
 		}

@@ -35,7 +35,7 @@ func openOutput(path string, flag int) (*os.File, error) {
 	if flag&os.O_TRUNC != 0 {
 		if kind, _ := syscall.GetFileType(h); kind == syscall.FILE_TYPE_DISK {
 			if err := syscall.SetEndOfFile(h); err != nil {
-				syscall.CloseHandle(h)
+				_ = syscall.CloseHandle(h) // the truncation's error is the one to report
 				return nil, &os.PathError{Op: "open", Path: path, Err: err}
 			}
 		}

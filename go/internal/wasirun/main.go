@@ -40,7 +40,8 @@ func run(path string, args []string) int {
 	}
 	ctx := context.Background()
 	r := wazero.NewRuntimeWithConfig(ctx, runtimeConfig())
-	defer r.Close(ctx)
+	// Closing frees the compiled code; the process ends right after, so a failure changes nothing.
+	defer func() { _ = r.Close(ctx) }()
 	wasi_snapshot_preview1.MustInstantiate(ctx, r)
 
 	config := wazero.NewModuleConfig().
