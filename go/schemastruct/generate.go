@@ -31,7 +31,7 @@ func Generate(ctx context.Context, schema []byte, packageName string) ([]byte, e
 	if strings.IndexByte(packageName, 0) >= 0 {
 		return nil, errors.New("schemastruct: the package name holds a NUL byte, which no command line can pass")
 	}
-	m, err := shared()
+	m, err := shared(ctx)
 	if err != nil {
 		return nil, err
 	}

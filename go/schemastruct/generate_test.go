@@ -8,9 +8,11 @@ import (
 	"os"
 	"os/exec"
 	"path/filepath"
+	"strings"
 	"sync"
 	"testing"
 	"testing/fstest"
+	"time"
 )
 
 const personSchema = `{"$schema": "x", "id": "person", "properties": {"name": {"type": "string"}}}`
@@ -110,6 +112,39 @@ func TestConcurrentCalls(t *testing.T) {
 	close(errs)
 	for err := range errs {
 		t.Error(err)
+	}
+}
+
+// A context that can end runs the call in a module compiled to stop with it, one that cannot in
+// another: both give the same text.
+func TestContextsThatCanEndAndThatCannot(t *testing.T) {
+	withCancel, cancel := context.WithCancel(context.Background())
+	defer cancel()
+	withTimeout, cancelTimeout := context.WithTimeout(context.Background(), time.Hour)
+	defer cancelTimeout()
+	want, err := Generate(context.Background(), []byte(personSchema), "main")
+	if err != nil {
+		t.Fatal(err)
+	}
+	for name, ctx := range map[string]context.Context{"cancel": withCancel, "timeout": withTimeout, "todo": context.TODO()} {
+		if got, err := Generate(ctx, []byte(personSchema), "main"); err != nil || !bytes.Equal(got, want) {
+			t.Errorf("%s: %q, %v; want %q", name, got, err, want)
+		}
+	}
+}
+
+// A deadline that passes while the module runs ends the call with the context's error.
+func TestDeadlineStopsALongCall(t *testing.T) {
+	var schema strings.Builder
+	schema.WriteString(`{"$schema": "x", "properties": {`)
+	for i := 0; i < 100000; i++ {
+		fmt.Fprintf(&schema, `"field_%d": {"type": "string", "description": "a field of a large schema"},`, i)
+	}
+	schema.WriteString(`"last": {}}}`)
+	ctx, cancel := context.WithTimeout(context.Background(), 10*time.Millisecond)
+	defer cancel()
+	if _, err := Generate(ctx, []byte(schema.String()), "main"); !errors.Is(err, context.DeadlineExceeded) {
+		t.Errorf("a call past its deadline: %v, want %v", err, context.DeadlineExceeded)
 	}
 }
 

@@ -8,15 +8,31 @@ import (
 	"github.com/tetratelabs/wazero"
 )
 
-// shared returns the process's runtime and compiled module, made by the first call. They stay
-// for the life of the process; each Generate instantiates the module anew in the runtime.
-var shared = sync.OnceValues(func() (runtimeAndModule, error) {
+// The process's runtimes and compiled modules, each made by the first call that needs it. They
+// stay for the life of the process; each Generate instantiates the module anew in one of them.
+//
+// A module compiled to stop when its call's context ends checks for that at every loop and call,
+// which makes a large schema take more than twice as long (0.91 against 0.38 s on 50 MB here), so
+// only a call whose context can end runs in that one.
+var (
+	plain       = sync.OnceValues(func() (runtimeAndModule, error) { return compile(false) })
+	cancellable = sync.OnceValues(func() (runtimeAndModule, error) { return compile(true) })
+)
+
+// shared returns the runtime and module for a call with ctx.
+func shared(ctx context.Context) (runtimeAndModule, error) {
+	if ctx.Done() == nil { // context.Background and the like never end
+		return plain()
+	}
+	return cancellable()
+}
+
+func compile(closeOnDone bool) (runtimeAndModule, error) {
 	ctx := context.Background()
-	// A call whose context ends must stop the module it runs.
-	config := wazero.NewRuntimeConfig().WithCloseOnContextDone(true)
+	config := wazero.NewRuntimeConfig().WithCloseOnContextDone(closeOnDone)
 	r, compiled, err := wasm.Compile(ctx, ctx, config)
 	return runtimeAndModule{r, compiled}, err
-})
+}
 
 type runtimeAndModule struct {
 	runtime wazero.Runtime
