@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The Go front end (go/cmd/schemastruct: the tool's WebAssembly module run by wazero) against the
 # native Release tool, whole processes: a 2 KB schema with the compilation cache warm, the first
-# run with it empty, the 100 MB realistic input and its peak memory, and the module's size.
+# run with it empty, the 100 MB realistic input and its peak memory, and the module's size; then
+# the library in one process on the same inputs, and how soon a deadline stops it.
 # Prints figures and the targets beside them; only a run that fails or writes other output fails.
 # Usage: bench/go_front_end.sh [--quick] [--build-dir DIR] [--no-build] [--runs N] [--seed N]
 #   --quick      a 1 MB realistic input in place of the 100 MB one, and fewer runs (a smoke test)
@@ -147,6 +148,7 @@ same_output "$tmp/big.json"
 
 echo "== 2 KB schema, the compilation cache warm ($small_runs runs)"
 read -r n g < <(timed small "$tmp/small.json" "$small_runs" 3)
+small_native=$n small_go=$g
 row "2 KB, cache warm" "$n" "$g" ms 10
 
 echo "== 2 KB schema, the first run: the cache emptied before each of $cold_runs runs"
@@ -155,6 +157,7 @@ row "2 KB, first run (cache empty)" "$n" "$g" ms ""
 
 echo "== $big_label ($runs runs)"
 read -r n g < <(timed big "$tmp/big.json" "$runs" 1)
+big_native=$n big_go=$g
 size=$(stat -c %s "$tmp/big.json")
 row "$big_label" "$n" "$g" s 3
 
@@ -171,6 +174,39 @@ printf '%s\n' "${rows[@]}"
 awk -v s="$size" -v label="throughput, $big_label" -v n="$(awk -F, '$1 == "native" { print $4 }' "$tmp/big.csv")" \
   -v g="$(awk -F, '$1 == "go" { print $4 }' "$tmp/big.csv")" 'BEGIN {
   printf "%-32s %9.0f MB/s %8.0f MB/s\n", label, s / 1e6 / n, s / 1e6 / g
+}'
+
+echo
+echo "== the library: schemastruct.Generate in one process ($runs runs each), against the Go" \
+  "command and the native tool as whole processes"
+(cd "$repo/go" && go build -trimpath -o "$tmp/librarybench" ./internal/librarybench)
+library=$("$tmp/librarybench" "$runs" "$tmp/small.json" "$tmp/big.json")
+printf '%-32s %11s %11s %11s %9s\n' case native "Go command" library "/command"
+printf '%-32s %11s %11s %11s %9s\n' -------------------------------- ----------- ----------- \
+  ----------- ---------
+# library_row CASE NATIVE COMMAND LIBRARY TARGET: seconds in, milliseconds out.
+library_row() {
+  local target=$5
+  [ $targets -eq 1 ] || target=""
+  awk -v c="$1" -v n="$2" -v g="$3" -v l="$4" -v target="$target" 'BEGIN {
+    ratio = l / g
+    verdict = target == "" ? "(reported)" : ratio <= target + 0 ? "target <= " target "x: ok" \
+      : "target <= " target "x: MISSED"
+    printf "%-32s %8.1f ms %8.1f ms %8.1f ms %8.2fx   %s\n", c, n * 1000, g * 1000, l * 1000,
+      ratio, verdict
+  }'
+}
+read -r _ small_plain small_cancellable < <(sed -n 1p <<<"$library")
+read -r _ big_plain big_cancellable < <(sed -n 2p <<<"$library")
+read -r _ late < <(sed -n 3p <<<"$library")
+library_row "2 KB, context cannot end" "$small_native" "$small_go" "$small_plain" ""
+library_row "2 KB, context can end" "$small_native" "$small_go" "$small_cancellable" ""
+library_row "$big_label, cannot end" "$big_native" "$big_go" "$big_plain" 1.2
+library_row "$big_label, can end" "$big_native" "$big_go" "$big_cancellable" ""
+awk -v late="$late" -v label="$big_label" -v targets=$targets 'BEGIN {
+  verdict = !targets ? "(reported)" : late <= 0.05 ? "target <= 50 ms: ok" : "target <= 50 ms: MISSED"
+  printf "%-32s %8.1f ms after a 20 ms deadline   %s\n", "a call on " label " returns", late * 1000,
+    verdict
 }'
 
 echo
