@@ -32,7 +32,7 @@
 #include "base/error_text.h"
 #include "platform/platform.h"
 #include "platform/read_to_end.h"
-#include "tests/support/scratch_dir.h"
+#include "tests/support/file_fixture.h"
 #include "tests/support/sparse_file.h"
 #ifdef _WIN32
 #include "tests/support/read_refused-win32.h"
@@ -42,7 +42,6 @@ namespace platform {
 namespace {
 
 using schemastruct_test::makeSparseFile;
-using schemastruct_test::ScratchDir;
 #ifdef _WIN32
 using schemastruct_test::ReadRefused;
 #endif
@@ -61,18 +60,9 @@ constexpr bool kMapsRegularFiles = true;
 constexpr const char* kNullDevice = "/dev/null";
 #endif
 
-class ReadFileTest : public ::testing::Test {
+class ReadFileTest : public schemastruct_test::FileFixture {
  protected:
-  void SetUp() override { ASSERT_NE(dir_, ""); }
-
-  std::string write(const std::string& name, const std::string& content) {
-    const std::string path = dir_ + "/" + name;
-    std::ofstream(path, std::ios::binary) << content;
-    return path;
-  }
-
-  const ScratchDir scratch_{"read_file_test"};
-  const std::string dir_ = scratch_.path();
+  ReadFileTest() : FileFixture("read_file_test") {}
 };
 
 #if !defined(_WIN32) && !defined(__wasi__)

@@ -8,32 +8,20 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <string>
 #ifdef _WIN32
 #include <filesystem>
 #endif
 
 #include "platform/platform.h"
-#include "tests/support/scratch_dir.h"
+#include "tests/support/file_fixture.h"
 
 namespace platform {
 namespace {
 
-using schemastruct_test::ScratchDir;
-
-class SameFileTest : public ::testing::Test {
+class SameFileTest : public schemastruct_test::FileFixture {
  protected:
-  void SetUp() override { ASSERT_NE(dir_, ""); }
-
-  std::string write(const std::string& name, const std::string& content) {
-    const std::string path = dir_ + "/" + name;
-    std::ofstream(path, std::ios::binary) << content;
-    return path;
-  }
-
-  const ScratchDir scratch_{"same_file_test"};
-  const std::string dir_ = scratch_.path();
+  SameFileTest() : FileFixture("same_file_test") {}
 };
 
 // The output file must never be the input under another name: creating it would cut the input
