@@ -28,6 +28,8 @@ FileHandle standardError();
 struct FileIdentity {
   std::uint64_t Volume = 0;
   std::uint64_t Index = 0;
+
+  bool operator==(const FileIdentity&) const = default;
 };
 
 // The bytes of an input file. On POSIX systems regular files are mapped, anything else (pipes,

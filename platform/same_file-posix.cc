@@ -10,8 +10,7 @@ namespace platform {
 bool namesFile(const std::string& path, const FileIdentity& file) {
   struct stat status = {};
   if (::stat(path.c_str(), &status) != 0) return false;
-  const FileIdentity named = posix::fileIdentity(status);
-  return named.Volume == file.Volume && named.Index == file.Index;
+  return posix::fileIdentity(status) == file;
 }
 
 }  // namespace platform

@@ -11,8 +11,7 @@ namespace platform {
 bool namesFile(const std::string& path, const FileIdentity& file) {
   struct stat status = {};
   if (wasi::statPath(path, status) != 0) return false;
-  const FileIdentity named = posix::fileIdentity(status);
-  return named.Volume == file.Volume && named.Index == file.Index;
+  return posix::fileIdentity(status) == file;
 }
 
 }  // namespace platform

@@ -6,7 +6,7 @@
 namespace platform {
 
 bool namesFile(const std::string& path, const FileIdentity& file) {
-  if (file.Volume == 0 && file.Index == 0) return false;  // the input is no file on disk
+  if (file == FileIdentity{}) return false;  // the input is no file on disk
   // Opened for its attributes only, shared with every other opener; a folder opens too, and
   // differs from any file.
   const HANDLE handle = CreateFileW(win32::widePath(path).c_str(), FILE_READ_ATTRIBUTES,
@@ -17,8 +17,7 @@ bool namesFile(const std::string& path, const FileIdentity& file) {
   const bool known = GetFileInformationByHandle(handle, &info) != 0;
   CloseHandle(handle);
   if (!known) return false;
-  const FileIdentity named = win32::fileIdentity(info);
-  return named.Volume == file.Volume && named.Index == file.Index;
+  return win32::fileIdentity(info) == file;
 }
 
 }  // namespace platform
