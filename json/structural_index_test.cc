@@ -5,21 +5,15 @@
 
 #include <gtest/gtest.h>
 
-#include <ostream>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "tests/support/json_texts.h"
 
 namespace json {
 namespace {
 
-using schemastruct_test::edgeTexts;
-using schemastruct_test::prefixTexts;
-using schemastruct_test::textsOf;
-using schemastruct_test::tokenTexts;
-using schemastruct_test::withPath;
+using schemastruct_test::IndexPathTest;
 
 // The offsets of every entry up to the end mark, then whether the index found the text malformed.
 std::string entriesOf(std::string_view text) {
@@ -32,33 +26,10 @@ std::string entriesOf(std::string_view text) {
   return out + (index.malformed() ? "malformed" : "complete");
 }
 
-class IndexPathTest : public testing::TestWithParam<IndexPath> {
- protected:
-  void SetUp() override {
-    if (!indexPathAvailable(GetParam())) {
-      GTEST_SKIP() << indexPathName(GetParam()) << " is not available on this processor or "
-                   << "in this build";
-    }
-  }
-};
-
-TEST_P(IndexPathTest, FindsTheEntriesOfThePortablePath) {
-  for (const std::vector<std::string>& texts :
-       {edgeTexts(), prefixTexts(), textsOf(tokenTexts())}) {
-    for (const std::string& text : texts) {
-      std::string want;
-      std::string got;
-      withPath(IndexPath::Scalar, [&] { want = entriesOf(text); });
-      withPath(GetParam(), [&] { got = entriesOf(text); });
-      ASSERT_EQ(got, want) << text;
-    }
-  }
-}
+TEST_P(IndexPathTest, FindsTheEntriesOfThePortablePath) { expectLikeThePortablePath(entriesOf); }
 
 INSTANTIATE_TEST_SUITE_P(Paths, IndexPathTest, testing::ValuesIn(schemastruct_test::kVectorPaths),
-                         [](const testing::TestParamInfo<IndexPath>& param) {
-                           return std::string(indexPathName(param.param));
-                         });
+                         schemastruct_test::pathTestName);
 
 TEST(StructuralIndex, SelectsOnlyAvailablePaths) {
   EXPECT_TRUE(indexPathAvailable(IndexPath::Scalar));

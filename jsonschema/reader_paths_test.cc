@@ -3,7 +3,6 @@
 // finds one.
 #include <gtest/gtest.h>
 
-#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,11 +18,10 @@ namespace {
 
 using json::IndexPath;
 using schemastruct_test::edgeTexts;
+using schemastruct_test::IndexPathTest;
 using schemastruct_test::prefixTexts;
-using schemastruct_test::textsOf;
 using schemastruct_test::Token;
 using schemastruct_test::tokenTexts;
-using schemastruct_test::withPath;
 
 // What Parse makes of a text: the error's text, or the records.
 std::string outcomeOf(std::string_view text) {
@@ -31,33 +29,10 @@ std::string outcomeOf(std::string_view text) {
   return parsed.Err ? "error: " + parsed.Err.Text : dumpRecords(parsed.Value);
 }
 
-class IndexPathTest : public testing::TestWithParam<IndexPath> {
- protected:
-  void SetUp() override {
-    if (!json::indexPathAvailable(GetParam())) {
-      GTEST_SKIP() << json::indexPathName(GetParam()) << " is not available on this processor or "
-                   << "in this build";
-    }
-  }
-};
-
-TEST_P(IndexPathTest, ReadsLikeThePortablePath) {
-  for (const std::vector<std::string>& texts :
-       {edgeTexts(), prefixTexts(), textsOf(tokenTexts())}) {
-    for (const std::string& text : texts) {
-      std::string want;
-      std::string got;
-      withPath(IndexPath::Scalar, [&] { want = outcomeOf(text); });
-      withPath(GetParam(), [&] { got = outcomeOf(text); });
-      ASSERT_EQ(got, want) << text;
-    }
-  }
-}
+TEST_P(IndexPathTest, ReadsLikeThePortablePath) { expectLikeThePortablePath(outcomeOf); }
 
 INSTANTIATE_TEST_SUITE_P(Paths, IndexPathTest, testing::ValuesIn(schemastruct_test::kVectorPaths),
-                         [](const testing::TestParamInfo<IndexPath>& param) {
-                           return std::string(json::indexPathName(param.param));
-                         });
+                         schemastruct_test::pathTestName);
 
 // The reader refuses exactly the texts that the byte-level check finds malformed, both ways: a
 // text the check accepts gets no syntax error (nor the internal error of a disagreement), and one

@@ -54,4 +54,36 @@ std::vector<std::string> textsOf(const std::vector<Token>& tokens);
 inline constexpr json::IndexPath kVectorPaths[] = {json::IndexPath::SSE2, json::IndexPath::AVX2,
                                                    json::IndexPath::NEON, json::IndexPath::SIMD128};
 
+// A test of one vector path against the portable one, skipped where the processor or the build has
+// no such path. Instantiated over kVectorPaths, with pathTestName for its names.
+class IndexPathTest : public testing::TestWithParam<json::IndexPath> {
+ protected:
+  void SetUp() override {
+    if (!json::indexPathAvailable(GetParam())) {
+      GTEST_SKIP() << json::indexPathName(GetParam()) << " is not available on this processor or "
+                   << "in this build";
+    }
+  }
+
+  // Holds what `outcomeOf` makes of every edge, prefix and token text on the test's path to what
+  // it makes of it on the portable path.
+  template <class Outcome>
+  void expectLikeThePortablePath(Outcome outcomeOf) {
+    for (const std::vector<std::string>& texts :
+         {edgeTexts(), prefixTexts(), textsOf(tokenTexts())}) {
+      for (const std::string& text : texts) {
+        std::string want;
+        std::string got;
+        withPath(json::IndexPath::Scalar, [&] { want = outcomeOf(text); });
+        withPath(GetParam(), [&] { got = outcomeOf(text); });
+        ASSERT_EQ(got, want) << text;
+      }
+    }
+  }
+};
+
+inline std::string pathTestName(const testing::TestParamInfo<json::IndexPath>& param) {
+  return std::string(json::indexPathName(param.param));
+}
+
 }  // namespace schemastruct_test
