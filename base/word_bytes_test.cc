@@ -1,5 +1,4 @@
-// base::bytesEqualTo, which the reader uses to tell whether a string holds a backslash. Its test
-// lives beside that use.
+// base::bytesEqualTo, which the reader uses to tell whether a string holds a backslash.
 #include "base/word_bytes.h"
 
 #include <gtest/gtest.h>
