@@ -29,7 +29,7 @@ class SyntaxCheck {
     return p_ == end_ || failAt(p_, SyntaxPlace::AfterTopLevel);
   }
 
-  std::string syntaxError_;  // set when check() fails
+  base::Error syntaxError_;  // set when check() fails
 
  private:
   void skipWhitespace() {
@@ -67,16 +67,19 @@ class SyntaxCheck {
 
 }  // namespace
 
-std::string syntaxErrorOf(std::string_view text) {
+base::Error syntaxErrorOf(std::string_view text) {
   SyntaxCheck syntax(text);
   if (syntax.check()) return {};
   return std::move(syntax.syntaxError_);
 }
 
 bool SyntaxCheck::failAt(const char* at, SyntaxPlace place, std::string_view literal) {
-  TextPosition position = positionOf(text_, static_cast<std::size_t>(at - text_.data()));
-  syntaxError_ = syntaxErrorText(position, at == end_ ? std::nullopt : std::optional<char>(*at),
-                                 place, literal);
+  const auto offset = static_cast<std::size_t>(at - text_.data());
+  syntaxError_.Text =
+      syntaxErrorText(positionOf(text_, offset),
+                      at == end_ ? std::nullopt : std::optional<char>(*at), place, literal);
+  syntaxError_.Kind = base::ErrorKind::Syntax;
+  syntaxError_.Offset = offset;
   return false;
 }
 

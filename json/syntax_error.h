@@ -2,12 +2,14 @@
 // found malformed, it finds the first offending byte (or the early end) and its place.
 #pragma once
 
-#include <string>
 #include <string_view>
+
+#include "base/error.h"
 
 namespace json {
 
-// "syntax error at line L, column C: " and what went wrong where; empty for well-formed JSON.
-std::string syntaxErrorOf(std::string_view text);
+// "syntax error at line L, column C: " and what went wrong where, pointing at the offending byte
+// (the text's size for an early end); none for well-formed JSON.
+base::Error syntaxErrorOf(std::string_view text);
 
 }  // namespace json

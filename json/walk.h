@@ -80,10 +80,10 @@ inline bool scalarAt(const char* at, const char* end, ScalarKind& kind) {
 }
 
 // Walks the value whose first token is `at`, calling on `handler`:
-//   objectBegin() and arrayBegin(), which return whether the handler takes the container's
-//   tokens (a container it does not take is read past, checked all the same, and its end is not
-//   told); key(open, close); objectEnd(); arrayEnd(); string(open, close) with the pointers to the
-//   two quotes; and scalar(at, kind).
+//   objectBegin(at) and arrayBegin(at) with the pointer to the bracket, which return whether the
+//   handler takes the container's tokens (a container it does not take is read past, checked all
+//   the same, and its end is not told); key(open, close); objectEnd(); arrayEnd();
+//   string(open, close) with the pointers to the two quotes; and scalar(at, kind).
 // A key or string call comes right after its closing quote was handed out, so the handler may ask
 // the index about its contents. Returns false at the first token the grammar does not allow there;
 // what follows the value is for the caller to check.
@@ -96,8 +96,8 @@ bool walkValue(StructuralIndex& index, const char* end, const char* at, Handler&
 
 // Takes every container and keeps nothing: the walk of a value read past.
 struct ReadPast {
-  bool objectBegin() { return true; }
-  bool arrayBegin() { return true; }
+  bool objectBegin(const char*) { return true; }
+  bool arrayBegin(const char*) { return true; }
   void objectEnd() {}
   void arrayEnd() {}
   void key(const char*, const char*) {}
@@ -135,7 +135,7 @@ bool walkValue(StructuralIndex& index, const char* end, const char* at, Handler&
   }
 
 object_begin:  // at '{': a key or '}' follows
-  if (!handler.objectBegin()) {
+  if (!handler.objectBegin(at)) {
     ReadPast past;
     if (!walkValue(index, end, at, past)) return false;
     goto value_end;
@@ -183,7 +183,7 @@ value_end:  // a value is whole: the container around it goes on, or the walk is
   goto array_next;
 
 array_begin:  // at '[': a value or ']' follows
-  if (!handler.arrayBegin()) {
+  if (!handler.arrayBegin(at)) {
     ReadPast past;
     if (!walkValue(index, end, at, past)) return false;
     goto value_end;

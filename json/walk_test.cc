@@ -22,12 +22,12 @@ struct Recorder {
     if (!Out.empty()) Out += ' ';
     Out += word;
   }
-  bool objectBegin() {
+  bool objectBegin(const char*) {
     add("{");
     return true;
   }
   void objectEnd() { add("}"); }
-  bool arrayBegin() {
+  bool arrayBegin(const char*) {
     add("[");
     return true;
   }
@@ -94,9 +94,9 @@ TEST(JsonWalk, TakesNestingOfAnyDepth) {
   StructuralIndex index(text);
   struct Counter {
     std::size_t Open = 0, Closed = 0;
-    bool objectBegin() { return true; }
+    bool objectBegin(const char*) { return true; }
     void objectEnd() {}
-    bool arrayBegin() {
+    bool arrayBegin(const char*) {
       ++Open;
       return true;
     }

@@ -2,7 +2,6 @@
 // malformed is handed to the byte-level check, which words the syntax error.
 #include "jsonschema/json_reader.h"
 
-#include <string>
 #include <utility>
 
 #include "json/structural_index.h"
@@ -14,14 +13,14 @@
 namespace jsonschema {
 
 base::Error refusedTextError(std::string_view text) {
-  std::string syntaxError = json::syntaxErrorOf(text);
-  if (syntaxError.empty()) return {checksDisagreeText()};
-  return {std::move(syntaxError)};
+  base::Error syntaxError = json::syntaxErrorOf(text);
+  if (!syntaxError) return {checksDisagreeText(), base::ErrorKind::Internal};
+  return syntaxError;
 }
 
 ReadResult readDocument(std::string_view text, Root& root, base::Arena& arena,
                         std::uint64_t textLimit) {
-  if (text.size() > textLimit) return {{textsTooLargeText()}, {}};
+  if (text.size() > textLimit) return {{textsTooLargeText(), base::ErrorKind::TooLarge}, {}};
   root.Texts.Input = text;
   const char* end = text.data() + text.size();
   json::StructuralIndex index(text);

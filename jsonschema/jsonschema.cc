@@ -18,7 +18,7 @@ base::Result<Root> Parse(std::string_view text) {
   if (read.Err) {
     result.Err = std::move(read.Err);
   } else if (root.SchemaType.empty()) {  // the "$schema" rule, at kKeywords in key_match.cc
-    result.Err.Text = missingSchemaText();
+    result.Err = {missingSchemaText(), base::ErrorKind::NoSchema};
   } else if (read.NullEntry) {
     result.Err = std::move(read.NullEntry);
   }

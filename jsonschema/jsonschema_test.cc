@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -67,6 +68,42 @@ TEST(Parse, ReportsTheMismatchThatCounts) {
   for (const Row& row : kRows) {
     SCOPED_TRACE(row.name);
     EXPECT_EQ(errorOf(row.input), row.want);
+  }
+}
+
+// Besides its text, a failure tells its kind, the key its text quotes and the byte it is about:
+// the mismatched value that counts, the null, the offending byte of a syntax error.
+TEST(Parse, TellsTheKindOfFailureAndWhereItIs) {
+  struct Row {
+    std::string_view name, input;
+    base::ErrorKind kind;
+    std::string_view at;  // the text at the offset, the first of its kind in the input; "" for none
+    std::optional<std::string_view> key;
+  };
+  using enum base::ErrorKind;
+  const Row rows[] = {
+      {"syntax", "{\"$schema\":\"x\",\n \"id\": tru }", Syntax, " }", {}},
+      {"early end", "{\"$schema\":\"x\"", Syntax, "", {}},
+      {"the root", "[1]", Type, "[1]", {}},
+      {"a member", R"({"$schema":"x","type":["string"]})", Type, "[\"string\"]", "type"},
+      {"a number outranks an earlier mismatch", R"({"title":true,"id":2,"$schema":"x"})", Type, "2",
+       "id"},
+      {"an entry", R"({"$schema":"x","definitions":{"a\u0062":"b"}})", Type, "\"b\"", "ab"},
+      {"null entry", R"({"$schema":"x","properties":{"a":{},"b":null,"c":null}})", NullEntry,
+       "null", "b"},
+      {"no $schema", R"({"id":"x"})", NoSchema, "", {}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const base::Error err = Parse(row.input).Err;
+    ASSERT_TRUE(err);
+    EXPECT_EQ(err.Kind, row.kind);
+    if (row.at.empty() && row.kind != Syntax) {
+      EXPECT_EQ(err.Offset, base::kNoOffset);
+    } else {
+      EXPECT_EQ(err.Offset, row.at.empty() ? row.input.size() : row.input.find(row.at));
+    }
+    EXPECT_EQ(err.Key, row.key);
   }
 }
 

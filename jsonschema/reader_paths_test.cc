@@ -40,7 +40,7 @@ INSTANTIATE_TEST_SUITE_P(Paths, IndexPathTest, testing::ValuesIn(schemastruct_te
 // are well-formed, so that a rule both share cannot go wrong unseen.
 TEST(ReaderPaths, RefusesExactlyTheMalformedTexts) {
   const auto refusedAlike = [](const std::string& text) {
-    const std::string syntaxError = json::syntaxErrorOf(text);
+    const std::string syntaxError = json::syntaxErrorOf(text).Text;
     const std::string error = Parse(text).Err.Text;
     const bool refused = error.starts_with("syntax error") || error.starts_with("internal error");
     EXPECT_EQ(refused, !syntaxError.empty()) << text << "\nreader: " << error;

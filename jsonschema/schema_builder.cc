@@ -109,7 +109,7 @@ std::string_view contentsOf(const char* open, const char* close) {
 
 }  // namespace
 
-[[gnu::always_inline]] inline bool SchemaBuilder::objectBegin() {
+[[gnu::always_inline]] inline bool SchemaBuilder::objectBegin(const char* at) {
   if (stopped_) return false;
   switch (slot_) {
     case Slot::Root: {
@@ -132,7 +132,7 @@ std::string_view contentsOf(const char* open, const char* close) {
     record.MapBegin = count32(scratch_.size());
     return true;
   }
-  if (field_ != SchemaField::None) refuse(ValueKind::Object);
+  if (field_ != SchemaField::None) refuse(ValueKind::Object, at);
   return false;
 }
 
@@ -141,8 +141,9 @@ std::string_view contentsOf(const char* open, const char* close) {
 }
 
 // No array is kept: one is read past, and noted where a value of another kind belongs.
-[[gnu::always_inline]] inline bool SchemaBuilder::arrayBegin() {
-  if (!stopped_ && (slot_ != Slot::Member || field_ != SchemaField::None)) refuse(ValueKind::Array);
+[[gnu::always_inline]] inline bool SchemaBuilder::arrayBegin(const char* at) {
+  if (!stopped_ && (slot_ != Slot::Member || field_ != SchemaField::None))
+    refuse(ValueKind::Array, at);
   return false;
 }
 
@@ -171,7 +172,7 @@ std::string_view contentsOf(const char* open, const char* close) {
 [[gnu::always_inline]] inline void SchemaBuilder::string(const char* open, const char* close) {
   if (stopped_) return;
   if (slot_ != Slot::Member || isMap(field_)) {
-    refuse(ValueKind::String);
+    refuse(ValueKind::String, open);
     return;
   }
   Frame& frame = frames_.back();
@@ -182,16 +183,16 @@ std::string_view contentsOf(const char* open, const char* close) {
   if (stored) storeText(frame, storedString(contentsOf(open, close), plain(open, close)));
 }
 
-[[gnu::always_inline]] inline void SchemaBuilder::scalar(const char*, json::ScalarKind kind) {
+[[gnu::always_inline]] inline void SchemaBuilder::scalar(const char* at, json::ScalarKind kind) {
   if (stopped_) return;
   if (kind != json::ScalarKind::Null) {
-    if (slot_ != Slot::Member || field_ != SchemaField::None) refuse(kindOf(kind));
+    if (slot_ != Slot::Member || field_ != SchemaField::None) refuse(kindOf(kind), at);
     return;
   }
   // A null leaves the Root empty, a text as it was, and drops what a map's earlier objects held;
   // a map entry's null is noted.
   if (slot_ == Slot::Entry) {
-    if (nullEntry_.empty()) nullEntry_ = nullEntryText(frames_.back().Map, key_);
+    if (!nullEntry_) noteNullEntry(at);
   } else if (slot_ == Slot::Member && isMap(field_)) {
     frames_.back().DropBefore[static_cast<std::size_t>(mapOf(field_))] = count32(runs_.size());
   }
@@ -209,11 +210,19 @@ ReadTarget SchemaBuilder::target() const {
   return isMap(field_) ? ReadTarget::Map : ReadTarget::Text;
 }
 
+void SchemaBuilder::noteNullEntry(const char* at) {
+  nullEntry_ = {nullEntryText(frames_.back().Map, key_), base::ErrorKind::NullEntry, offsetOf(at),
+                std::string(key_)};
+}
+
 // Notes a value of the wrong kind. The first such value in text order counts, unless a number
 // comes later: a number ends the filling, and its error counts.
-void SchemaBuilder::refuse(ValueKind kind) {
-  if (kind != ValueKind::Number && !typeError_.empty()) return;
-  typeError_ = typeErrorText(kind, target(), slot_ == Slot::Root ? std::string_view{} : key_);
+void SchemaBuilder::refuse(ValueKind kind, const char* at) {
+  if (kind != ValueKind::Number && typeError_) return;
+  const bool keyed = slot_ != Slot::Root;
+  typeError_ = {typeErrorText(kind, target(), keyed ? key_ : std::string_view{}),
+                base::ErrorKind::Type, offsetOf(at),
+                keyed ? std::optional<std::string>(key_) : std::nullopt};
   if (kind == ValueKind::Number) stopped_ = true;
 }
 
@@ -353,7 +362,7 @@ TextRef SchemaBuilder::storedKey(std::string_view raw, bool plain) {
       json::decodeString(raw, store.room(json::kMaxDecodedGrowth * raw.size()));
   const std::uint64_t at = text_.size() + store.size();
   if (at + decoded > textLimit_) {
-    typeError_ = textsTooLargeText();
+    typeError_ = {textsTooLargeText(), base::ErrorKind::TooLarge};
     stopped_ = true;
     return {};
   }

@@ -32,18 +32,18 @@ class SchemaBuilder {
         textLimit_(textLimit) {}
 
   // The walk's tokens; a key or string comes with its two quotes.
-  bool objectBegin();
+  bool objectBegin(const char* at);
   void objectEnd();
-  bool arrayBegin();
+  bool arrayBegin(const char* at);
   void arrayEnd() {}
   void key(const char* open, const char* close);
   void string(const char* open, const char* close);
   void scalar(const char* at, json::ScalarKind kind);
 
   // The type error that counts, if any: the first one in text order, or a number's.
-  base::Error takeTypeError() { return {std::move(typeError_)}; }
+  base::Error takeTypeError() { return std::move(typeError_); }
   // The first map entry, in text order, whose value was null.
-  base::Error takeNullEntry() { return {std::move(nullEntry_)}; }
+  base::Error takeNullEntry() { return std::move(nullEntry_); }
 
  private:
   // What the next value fills: the root, a member of a record (by its key's field), or an entry of
@@ -71,7 +71,11 @@ class SchemaBuilder {
     std::uint8_t Shared = 0;               // the shared record in kShared that holds all it has
   };
 
-  void refuse(ValueKind kind);
+  void refuse(ValueKind kind, const char* at);
+  [[gnu::cold]] void noteNullEntry(const char* at);
+  std::uint64_t offsetOf(const char* at) const {
+    return static_cast<std::uint64_t>(at - text_.data());
+  }
   ReadTarget target() const;
 
   void openRecord();
@@ -104,8 +108,8 @@ class SchemaBuilder {
   std::vector<EntryRun> runs_;  // which map object put which scratch entries there
   std::string decoded_;         // reused buffer for decoding a record's keys
 
-  std::string typeError_;
-  std::string nullEntry_;
+  base::Error typeError_;
+  base::Error nullEntry_;
 };
 
 }  // namespace jsonschema

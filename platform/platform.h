@@ -71,4 +71,17 @@ int writeAll(FileHandle file, std::string_view bytes);
 // report of a failed write-back (network file systems, quotas).
 int closeFile(FileHandle file);
 
+// What the host that runs the tool may learn of its failure besides the message line.
+struct FailureNote {
+  std::string_view Kind;   // the failure's kind, a name such as "syntax"
+  const std::string* Key;  // the key or name the message quotes first; null where it quotes none
+  std::uint64_t Offset;    // the input byte the message points at, or base::kNoOffset
+  std::uint64_t Line;      // that byte's line and column, both 1-based; 0 without a byte
+  std::uint64_t Column;
+};
+
+// Keeps `note` for the host. The WebAssembly module keeps it in its memory, where its host reads
+// it once the run has ended; a native process has no host to tell, and drops it.
+void noteFailure(const FailureNote& note);
+
 }  // namespace platform

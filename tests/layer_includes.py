@@ -18,7 +18,7 @@ LAYERS = {
     "json": ["base"],
     "jsonschema": ["base", "json"],
     "gostruct": ["base", "jsonschema"],
-    "cmd/schemastruct": ["base", "platform", "jsonschema", "gostruct"],
+    "cmd/schemastruct": ["base", "platform", "json", "jsonschema", "gostruct"],
 }
 # Folders on top, which may include every layer.
 TOP = ["tests", "fuzz", "bench"]

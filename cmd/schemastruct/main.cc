@@ -10,6 +10,7 @@
 #include "cmd/schemastruct/text_guard.h"
 #include "cmd/schemastruct/writer.h"
 #include "gostruct/generator.h"
+#include "json/text_position.h"
 #include "jsonschema/jsonschema.h"
 #include "platform/platform.h"
 
@@ -27,7 +28,17 @@ struct Model {
 };
 Model* gModel = nullptr;
 
-int fail(Failure step, const base::Error& err) {
+// Ends the run for a failed step: the failure for the host, then its message line. `input` is
+// the text that the error's offset points into.
+int fail(Failure step, const base::Error& err, std::string_view input = {}) {
+  platform::FailureNote note{failureKindName(step, err.Kind), err.Key ? &*err.Key : nullptr,
+                             err.Offset, 0, 0};
+  if (err.Offset != base::kNoOffset) {
+    const json::TextPosition at = json::positionOf(input, static_cast<std::size_t>(err.Offset));
+    note.Line = at.Line;
+    note.Column = at.Column;
+  }
+  platform::noteFailure(note);
   // nowhere left to report a failed report to
   (void)platform::writeAll(platform::standardError(), failureLine(step, err.Text));
   return kFailed;
@@ -46,13 +57,13 @@ int run(std::span<const char* const> argv) {
   platform::reportInputFaultsAs(inputShrankLine(o.i));
 
   base::Result<jsonschema::Root> parsed = jsonschema::Parse(input.Value.Bytes);
-  if (parsed.Err) return fail(Failure::Parse, parsed.Err);
+  if (parsed.Err) return fail(Failure::Parse, parsed.Err, input.Value.Bytes);
   gModel = new Model{std::move(parsed.Value), {}};
   gModel->Structs = gostruct::Generator(gModel->Root).CreateStructs();
   const gostruct::StructMap& structs = gModel->Structs;
 
-  if (const base::Error refused = checkGoSource(structs)) {
-    return fail(Failure::Generate, refused);
+  if (const base::Error refused = checkGoSource(structs, input.Value.Bytes)) {
+    return fail(Failure::Generate, refused, input.Value.Bytes);
   }
 
   if (o.o.empty()) {

@@ -93,6 +93,39 @@ std::string optionErrorText(OptionError error, std::string_view detail,
   return text;
 }
 
+std::string_view failureKindName(Failure step, base::ErrorKind kind) {
+  switch (kind) {
+    case base::ErrorKind::System:
+      break;
+    case base::ErrorKind::Syntax:
+      return "syntax";
+    case base::ErrorKind::Type:
+      return "type";
+    case base::ErrorKind::NullEntry:
+      return "null-entry";
+    case base::ErrorKind::NoSchema:
+      return "no-schema";
+    case base::ErrorKind::TooLarge:
+      return "too-large";
+    case base::ErrorKind::RefusedName:
+      return "refused-name";
+    case base::ErrorKind::Internal:
+      return "internal";
+  }
+  switch (step) {
+    case Failure::Read:
+      return "read";
+    case Failure::Open:
+      return "open";
+    case Failure::Write:
+      return "write";
+    case Failure::Parse:
+    case Failure::Generate:
+      break;
+  }
+  return "internal";
+}
+
 std::string failureLine(Failure step, std::string_view text) {
   const std::string_view literal = failureLiteral(step);
   std::string line;

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "base/error.h"
+
 namespace schemastruct {
 
 // The usage listing for the given invocation name, as written for -h and after an option error.
@@ -24,6 +26,10 @@ enum class OptionError : std::uint8_t {
 
 // The step of the run whose failure ends it with status 1.
 enum class Failure : std::uint8_t { Read, Parse, Generate, Open, Write };
+
+// The name of a failure's kind for the host that runs the tool: the error's kind where it has one
+// of its own, else the failed step's ("read", "open", "write").
+std::string_view failureKindName(Failure step, base::ErrorKind kind);
 
 // The whole line for a failed step: its literal (which ends in a space), one more space, the
 // error's text and a line feed.

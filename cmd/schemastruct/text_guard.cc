@@ -4,6 +4,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -91,7 +92,18 @@ std::string_view findOffence(std::string_view text, const std::array<std::uint8_
 // Out of line, so the checks carry nothing of the message but a call.
 [[gnu::cold]] base::Error refuse(RefusedText what, std::string_view text, std::string_view offence,
                                  const std::string_view* owner, const std::string_view* field) {
-  return {refusalText(what, text, offence, owner, field)};
+  return {refusalText(what, text, offence, owner, field), base::ErrorKind::RefusedName,
+          base::kNoOffset, std::string(text)};
+}
+
+// Where `text` starts in `input`, for a text that lies in it rather than in a decoded copy.
+std::uint64_t offsetIn(std::string_view input, std::string_view text) {
+  const std::less_equal<const char*> notAfter;
+  if (!notAfter(input.data(), text.data()) ||
+      !notAfter(text.data() + text.size(), input.data() + input.size())) {
+    return base::kNoOffset;
+  }
+  return static_cast<std::uint64_t>(text.data() - input.data());
 }
 
 }  // namespace
@@ -110,13 +122,15 @@ base::Error checkFieldTexts(std::string_view structName, std::string_view name,
   return {};
 }
 
-base::Error checkGoSource(const gostruct::StructMap& structs) {
+base::Error checkGoSource(const gostruct::StructMap& structs, std::string_view input) {
   // Field types are mostly fixed Go types, clean by themselves, or pointers, clean where the Go
   // name is; the struct names they refer to repeat, and the last clean one is not looked at again.
   std::uint32_t cleanType = 0;
   for (const gostruct::Struct& s : structs.Structs) {
     if (std::string_view bad = findOffence(s.Name, kNameBytes); !bad.empty()) {
-      return refuse(RefusedText::StructName, s.Name, bad, nullptr, nullptr);
+      base::Error refused = refuse(RefusedText::StructName, s.Name, bad, nullptr, nullptr);
+      refused.Offset = offsetIn(input, s.Name);
+      return refused;
     }
     for (const gostruct::Field& f : s.Fields) {
       fetchFieldsAhead(structs, f);
@@ -134,6 +148,7 @@ base::Error checkGoSource(const gostruct::StructMap& structs) {
       if (classes == kAllowed) continue;
       if (base::Error refused = checkFieldTexts(s.Name, gostruct::fieldName(structs, f),
                                                 gostruct::fieldType(structs, f), key)) {
+        refused.Offset = offsetIn(input, key);
         return refused;
       }
     }

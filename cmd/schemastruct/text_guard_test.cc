@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "cmd/schemastruct/name_bytes.h"
+#include "gostruct/generator.h"
+#include "jsonschema/jsonschema.h"
 #include "tests/support/struct_draft.h"
 
 namespace schemastruct {
@@ -198,6 +200,30 @@ TEST(TextGuard, NamesTheFirstOffenceInOutputOrder) {
     SCOPED_TRACE(row.name);
     const DraftMap drafted(row.structs);
     EXPECT_EQ(checkGoSource(drafted.map()).Text, row.want);
+  }
+}
+
+// A refusal is of its own kind, quotes the refused text first, and points at the key it comes
+// from where the key stands in the input as written.
+TEST(CheckGoSource, PointsAtTheRefusedKey) {
+  struct Row {
+    std::string_view input, key;
+    bool pointsAtKey;
+  };
+  const Row rows[] = {
+      {R"({"$schema":"x","properties":{"ok":{"type":"string"},"a`b":{"type":"string"}}})", "A`b",
+       true},
+      {R"({"$schema":"x","properties":{"a\u0060b":{"type":"string"}}})", "A`b", false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.input);
+    const base::Result<jsonschema::Root> parsed = jsonschema::Parse(row.input);
+    ASSERT_FALSE(parsed.Err) << parsed.Err.Text;
+    const gostruct::StructMap structs = gostruct::Generator(parsed.Value).CreateStructs();
+    const base::Error refused = checkGoSource(structs, row.input);
+    EXPECT_EQ(refused.Kind, base::ErrorKind::RefusedName);
+    EXPECT_EQ(refused.Key, std::string(row.key));
+    EXPECT_EQ(refused.Offset, row.pointsAtKey ? row.input.find("a`b") : base::kNoOffset);
   }
 }
 

@@ -2,6 +2,7 @@ package schemastruct_test
 
 import (
 	"context"
+	"errors"
 	"fmt"
 	"log"
 
@@ -32,8 +33,17 @@ func Example() {
 }
 
 func ExampleError() {
-	_, err := schemastruct.Generate(context.Background(), []byte(`{"properties": {}}`), "main")
-	fmt.Println(err)
+	schema := []byte(`{
+  "$schema": "http://json-schema.org/draft-04/schema#",
+  "properties": {"email": {"type": ["string", "null"]}}
+}`)
+	_, err := schemastruct.Generate(context.Background(), schema, "main")
+	var e *schemastruct.Error
+	if errors.As(err, &e) {
+		fmt.Println(e)
+		fmt.Println(e.Kind, e.Key, e.Position.Line, e.Position.Column)
+	}
 	// Output:
-	// Failed to parse the input JSON schema with error  JSON schema must have a $schema key
+	// Failed to parse the input JSON schema with error  type error: cannot read a JSON array into a text (key "type")
+	// type type 3 36
 }

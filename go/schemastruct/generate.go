@@ -12,14 +12,50 @@ import (
 )
 
 // Error is a failure that the tool reports about a schema: it is not a JSON Schema document the
-// tool can read, or no Go source can be written for it.
+// tool can read, or no Go source can be written for it. Its fields come from the tool itself, not
+// from its wording.
 type Error struct {
 	// Line is what the tool writes on standard error, without the line feed, as in
 	// "Failed to parse the input JSON schema with error  JSON schema must have a $schema key".
 	Line string
+	// Kind is what went wrong.
+	Kind Kind
+	// Key is the key or name that Line quotes first: the member's key of a type error, the
+	// entry's key of a null entry, the refused text of a refused name. It is empty where Line
+	// quotes none (or quotes the empty key).
+	Key string
+	// Position is the byte of the schema that Line is about, where it is about one: the
+	// offending byte of a syntax error, the value of a type error or null entry, the key that a
+	// refused name comes from. Its Line is 0 where there is none.
+	Position Position
 }
 
 func (e *Error) Error() string { return e.Line }
+
+// Kind is the kind of an Error.
+type Kind string
+
+// The kinds of failure that Generate reports as an Error.
+const (
+	KindSyntax      Kind = "syntax"       // the schema is not JSON
+	KindType        Kind = "type"         // a value of one kind where the tool reads another, as a "type" array
+	KindNullEntry   Kind = "null-entry"   // a "properties" or "definitions" entry that is null
+	KindNoSchema    Kind = "no-schema"    // the root has no "$schema" text
+	KindTooLarge    Kind = "too-large"    // the text and its decoded names pass 4 GiB
+	KindRefusedName Kind = "refused-name" // a text that would break out of its place in the Go source
+	KindRead        Kind = "read"         // the schema could not be read
+	KindInternal    Kind = "internal"     // a fault of the tool
+)
+
+// Position is a place in the schema's text.
+type Position struct {
+	Offset int // in bytes from the start, 0-based
+	Line   int // 1-based; a line ends at each line feed
+	Column int // 1-based, in bytes from the start of the line
+}
+
+// IsValid reports whether the position names a byte, as a Line of 0 does not.
+func (p Position) IsValid() bool { return p.Line > 0 }
 
 // schemaPath is where the schema lies in the module's file system, which holds nothing else.
 const schemaPath = "/schema.json"
@@ -43,7 +79,7 @@ func Generate(ctx context.Context, schema []byte, packageName string) ([]byte, e
 		WithStdout(&stdout).
 		WithStderr(&stderr).
 		WithFSConfig(wazero.NewFSConfig().WithFSMount(schemaFS(schema), "/"))
-	status, err := wasm.Run(ctx, m.runtime, m.module, config)
+	status, failure, err := wasm.Run(ctx, m.runtime, m.module, config)
 	if ctx.Err() != nil {
 		return nil, ctx.Err()
 	}
@@ -55,7 +91,19 @@ func Generate(ctx context.Context, schema []byte, packageName string) ([]byte, e
 		if line == "" {
 			return nil, fmt.Errorf("schemastruct: the tool ended with status %d and no message", status)
 		}
-		return nil, &Error{Line: line}
+		return nil, newError(line, failure)
 	}
 	return stdout.Bytes(), nil
+}
+
+// newError is the Error for the tool's message line and the failure it noted, if it noted one.
+func newError(line string, failure *wasm.Failure) *Error {
+	e := &Error{Line: line}
+	if failure != nil {
+		e.Kind, e.Key = Kind(failure.Kind), failure.Key
+		if failure.Line > 0 {
+			e.Position = Position{Offset: failure.Offset, Line: failure.Line, Column: failure.Column}
+		}
+	}
+	return e
 }

@@ -41,20 +41,32 @@ func firstLine(b []byte) []byte {
 	return b
 }
 
-// The failures are the tool's: the same line, as an *Error, that the command writes.
+// The failures are the tool's: the same line, as an *Error, that the command writes, with the
+// kind, the key and the place that the tool gives with it. A document too large, an unreadable
+// schema and a fault of the tool cannot be brought about from here.
 func TestFailures(t *testing.T) {
 	native := os.Getenv("SCHEMASTRUCT_NATIVE")
 	cases := []struct {
 		name   string
 		schema string
+		kind   Kind
+		key    string
+		at     Position
 		line   string // the line, where it does not depend on the parser's wording
 	}{
-		{name: "no $schema", schema: `{"properties": {}}`,
+		{name: "no $schema", schema: `{"properties": {}}`, kind: KindNoSchema,
 			line: "Failed to parse the input JSON schema with error  JSON schema must have a $schema key"},
-		{name: "empty", schema: ``},
-		{name: "syntax error", schema: `{"$schema": "x", "properties": {`},
-		{name: "not an object", schema: `[1, 2]`},
-		{name: "a byte-order mark", schema: "\ufeff" + personSchema},
+		{name: "empty", schema: ``, kind: KindSyntax, at: Position{0, 1, 1}},
+		{name: "syntax error", schema: "{\"$schema\": \"x\",\n \"properties\": {", kind: KindSyntax,
+			at: Position{33, 2, 17}},
+		{name: "not an object", schema: `[1, 2]`, kind: KindType, at: Position{0, 1, 1}},
+		{name: "a type array", schema: `{"$schema": "x", "type": ["object", "null"]}`, kind: KindType,
+			key: "type", at: Position{25, 1, 26}},
+		{name: "a null entry", schema: `{"$schema": "x", "definitions": {"a": null}}`, kind: KindNullEntry,
+			key: "a", at: Position{38, 1, 39}},
+		{name: "a refused name", schema: "{\"$schema\": \"x\", \"properties\": {\"a`b\": {}}}",
+			kind: KindRefusedName, key: "A`b", at: Position{33, 1, 34}},
+		{name: "a byte-order mark", schema: "\ufeff" + personSchema, kind: KindSyntax, at: Position{0, 1, 1}},
 	}
 	for _, c := range cases {
 		_, err := Generate(context.Background(), []byte(c.schema), "main")
@@ -72,6 +84,10 @@ func TestFailures(t *testing.T) {
 		}
 		if bytes.ContainsRune([]byte(failure.Line), '\n') {
 			t.Errorf("%s: the line holds a line feed: %q", c.name, failure.Line)
+		}
+		if failure.Kind != c.kind || failure.Key != c.key || failure.Position != c.at {
+			t.Errorf("%s: kind %q, key %q, at %+v; want %q, %q, %+v",
+				c.name, failure.Kind, failure.Key, failure.Position, c.kind, c.key, c.at)
 		}
 	}
 }

@@ -28,7 +28,7 @@ func run(args []string, stdout, stderr *os.File) int {
 	// Closing frees the compiled code; the process ends right after, so a failure changes nothing.
 	defer func() { _ = r.Close(ctx) }()
 	errors := &hostfs.Errors{}
-	status, err := wasm.Run(errors.Bind(ctx), r, compiled, moduleConfig(args, stdout, stderr, errors))
+	status, _, err := wasm.Run(errors.Bind(ctx), r, compiled, moduleConfig(args, stdout, stderr, errors))
 	if err != nil {
 		report(stderr, err)
 		return failed

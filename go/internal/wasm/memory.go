@@ -38,11 +38,19 @@ func (m *memories) Allocate(_, max uint64) experimental.LinearMemory {
 		memory = &sliceMemory{}
 	}
 	m.made = append(m.made, memory)
-	return memory
+	return keptToTheEnd{memory}
 }
 
-// free frees every memory made. wazero frees a memory when its instance closes, but not on
-// every way an instantiation can fail or be stopped; Free may be called twice.
+// keptToTheEnd is a memory that only free frees. wazero frees a memory when its instance closes,
+// which the module's exit does, and the failure record in it is read after that.
+type keptToTheEnd struct {
+	experimental.LinearMemory
+}
+
+func (keptToTheEnd) Free() {}
+
+// free frees every memory made, once the run has ended, however it ended; Free may be called
+// twice.
 func (m *memories) free() {
 	for _, memory := range m.made {
 		memory.Free()

@@ -48,24 +48,34 @@ func Compile(ctx, hostCtx context.Context, config wazero.RuntimeConfig) (wazero.
 	return r, compiled, nil
 }
 
-// Run instantiates compiled with config, which runs the tool to its end, and returns its exit
-// status. An error means the module did not end by exiting: it trapped, or was stopped.
-func Run(ctx context.Context, r wazero.Runtime, compiled wazero.CompiledModule, config wazero.ModuleConfig) (int, error) {
+// Run instantiates compiled with config and runs the tool to its end. It returns the exit status
+// and, when the tool failed, what it noted of the failure; an error means the module did not end
+// by exiting: it trapped, or was stopped.
+func Run(ctx context.Context, r wazero.Runtime, compiled wazero.CompiledModule, config wazero.ModuleConfig) (int, *Failure, error) {
 	ctx, free := withMemories(ctx)
 	defer free()
-	mod, err := r.InstantiateModule(ctx, compiled, config)
-	if mod != nil {
-		// Returning from main with status 0 leaves the instance open.
-		_ = mod.Close(ctx)
+	// Started by hand, so that the failure record's address is known before the run, and its
+	// memory is still there to read after it.
+	mod, err := r.InstantiateModule(ctx, compiled, config.WithStartFunctions())
+	if err != nil {
+		return 0, nil, err
 	}
+	// Returning from main with status 0 leaves the instance open.
+	defer func() { _ = mod.Close(ctx) }()
+	record, hasRecord := failureRecord(mod)
+	_, err = mod.ExportedFunction("_start").Call(ctx)
 	if err == nil {
-		return 0, nil
+		return 0, nil, nil
 	}
 	var exit *sys.ExitError
 	if errors.As(err, &exit) && !stopped(exit.ExitCode()) {
-		return int(exit.ExitCode()), nil
+		var failure *Failure
+		if hasRecord {
+			failure = readFailure(mod.Memory(), record)
+		}
+		return int(exit.ExitCode()), failure, nil
 	}
-	return 0, err
+	return 0, nil, err
 }
 
 // stopped is whether wazero ended the module for its context, not the module itself.
