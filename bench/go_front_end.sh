@@ -2,7 +2,8 @@
 # The Go front end (go/cmd/schemastruct: the tool's WebAssembly module run by wazero) against the
 # native Release tool, whole processes: a 2 KB schema with the compilation cache warm, the first
 # run with it empty, the 100 MB realistic input and its peak memory, and the module's size; then
-# the library in one process on the same inputs, and how soon a deadline stops it.
+# the library in one process on the same inputs and on 1 MB and 50 MB, and how soon a deadline
+# stops it.
 # Prints figures and the targets beside them; only a run that fails or writes other output fails.
 # Usage: bench/go_front_end.sh [--quick] [--build-dir DIR] [--no-build] [--runs N] [--seed N]
 #   --quick      a 1 MB realistic input in place of the 100 MB one, and fewer runs (a smoke test)
@@ -40,12 +41,14 @@ done
 if [ $quick -eq 1 ]; then
   big=1M
   big_label="realistic 1 MB"
+  middle=()
   small_runs=10
   cold_runs=2
   runs=${runs:-2}
 else
   big=100M
   big_label="realistic 100 MB"
+  middle=(1M 50M)  # sizes between, timed for the library's table
   small_runs=50
   cold_runs=5
   runs=${runs:-3}
@@ -161,6 +164,15 @@ big_native=$n big_go=$g
 size=$(stat -c %s "$tmp/big.json")
 row "$big_label" "$n" "$g" s 3
 
+middle_native=() middle_go=()
+for size in "${middle[@]}"; do
+  "$make_inputs" --seed "$seed" realistic "$size" "$tmp/$size.json" 2>/dev/null
+  same_output "$tmp/$size.json"
+  echo "== realistic ${size%M} MB ($runs runs), for the library's table"
+  read -r n g < <(timed "$size" "$tmp/$size.json" "$runs" 1)
+  middle_native+=("$n") middle_go+=("$g")
+done
+
 echo "== peak memory on the $big_label input"
 n=$(peak_rss "$native" "$tmp/big.json")
 g=$(peak_rss "$gotool" "$tmp/big.json")
@@ -180,7 +192,9 @@ echo
 echo "== the library: schemastruct.Generate in one process ($runs runs each), against the Go" \
   "command and the native tool as whole processes"
 (cd "$repo/go" && go build -trimpath -o "$tmp/librarybench" ./internal/librarybench)
-library=$("$tmp/librarybench" "$runs" "$tmp/small.json" "$tmp/big.json")
+middle_files=()
+for size in "${middle[@]}"; do middle_files+=("$tmp/$size.json"); done
+library=$("$tmp/librarybench" "$runs" "$tmp/small.json" "${middle_files[@]}" "$tmp/big.json")
 printf '%-32s %11s %11s %11s %9s\n' case native "Go command" library "/command"
 printf '%-32s %11s %11s %11s %9s\n' -------------------------------- ----------- ----------- \
   ----------- ---------
@@ -196,11 +210,19 @@ library_row() {
       ratio, verdict
   }'
 }
+lines=$((${#middle[@]} + 3))  # small, the middle sizes, big, deadline
 read -r _ small_plain small_cancellable < <(sed -n 1p <<<"$library")
-read -r _ big_plain big_cancellable < <(sed -n 2p <<<"$library")
-read -r _ late < <(sed -n 3p <<<"$library")
+read -r _ big_plain big_cancellable < <(sed -n "$((lines - 1))p" <<<"$library")
+read -r _ late < <(sed -n "${lines}p" <<<"$library")
 library_row "2 KB, context cannot end" "$small_native" "$small_go" "$small_plain" ""
 library_row "2 KB, context can end" "$small_native" "$small_go" "$small_cancellable" ""
+for i in "${!middle[@]}"; do
+  read -r _ plain cancellable < <(sed -n "$((i + 2))p" <<<"$library")
+  label="realistic ${middle[$i]%M} MB"
+  library_row "$label, cannot end" "${middle_native[$i]}" "${middle_go[$i]}" "$plain" \
+    "$([ "${middle[$i]}" = 50M ] && echo 1.2)"
+  library_row "$label, can end" "${middle_native[$i]}" "${middle_go[$i]}" "$cancellable" ""
+done
 library_row "$big_label, cannot end" "$big_native" "$big_go" "$big_plain" 1.2
 library_row "$big_label, can end" "$big_native" "$big_go" "$big_cancellable" ""
 awk -v late="$late" -v label="$big_label" -v targets=$targets 'BEGIN {
