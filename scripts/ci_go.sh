@@ -3,7 +3,7 @@
 # gofmt, go vet and golangci-lint, then runs every Go test: the command against the native build
 # (build/schemastruct, built here when scripts/test.sh has not built it) over its options, failures
 # and paths and over the shared schemas; and the library, whose calls run side by side, under the
-# race detector.
+# race detector. Last, every Go example of the README as printed (scripts/readme_examples.sh).
 set -euo pipefail
 
 repo=$(cd "$(dirname "$0")/.." && pwd)
@@ -16,6 +16,7 @@ missing=()
 command -v go >/dev/null 2>&1 || missing+=(golang-go)
 command -v gcc >/dev/null 2>&1 || missing+=(gcc) # the race detector needs cgo
 command -v cmake >/dev/null 2>&1 || missing+=(cmake)
+command -v python3 >/dev/null 2>&1 || missing+=(python3) # scripts/go_proxy.py, for the README's examples
 install_missing "${missing[@]}"
 ensure_go # Debian's own Go is older than go/go.mod needs
 
@@ -50,4 +51,6 @@ echo "== go: tests (native build $SCHEMASTRUCT_NATIVE, shared data $SCHEMASTRUCT
 go test -count=1 ./cmd/... ./internal/...
 echo "== go: the library under the race detector"
 CGO_ENABLED=1 go test -count=1 -race ./schemastruct/...
+echo "== go: the README's Go examples, as printed"
+SCHEMASTRUCT_GOLANGCI_LINT="$lint_bin/golangci-lint" bash "$repo/scripts/readme_examples.sh"
 echo "== go: stage done in $(($(date +%s) - started)) s"

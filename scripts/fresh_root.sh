@@ -216,12 +216,17 @@ git clone -q --no-hardlinks "$repo" "$run/root/schemastruct"
 git -C "$run/root/schemastruct" checkout -q --detach "$commit"
 step_end "clone"
 
-# The commands are read from the cloned README, so what runs is what a reader would type.
-mapfile -t commands < <(awk '/^```sh$/ && !seen { inside = seen = 1; next }
+# The commands are read from the cloned README, so what runs is what a reader would type: the
+# first sh block under the heading "## Building from source and the full test suite".
+heading="## Building from source and the full test suite"
+mapfile -t commands < <(awk -v heading="$heading" '$0 == heading { under = 1; next }
+  under && /^## / { exit }
+  under && /^```sh$/ { inside = 1; next }
   inside && /^```$/ { exit }
   inside { print }' "$run/root/schemastruct/README.md")
 if [ ${#commands[@]} -ne 2 ]; then
-  echo "the README's first sh block should hold two commands; it holds ${#commands[@]}" >&2
+  echo "the README's first sh block under \"$heading\" should hold two commands; it holds" \
+    "${#commands[@]}" >&2
   exit 1
 fi
 for tool in cmake g++ make; do

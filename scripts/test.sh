@@ -64,7 +64,8 @@ bash scripts/ci_wasm.sh    # wasm32-wasi: unit tests under wazero, the module re
 #     against this build's, and the ZIP.
 bash scripts/ci_windows.sh build/schemastruct
 
-# 3c. The Go module: the WebAssembly build run by wazero, against this build and over the corpus.
+# 3c. The Go module: the WebAssembly build run by wazero, against this build and over the corpus,
+#     then every Go example of the README as printed (scripts/readme_examples.sh).
 bash scripts/ci_go.sh
 # 3d. The Go module as other systems and Go teams get it: cross builds, arm64 under qemu and
 #     Windows under wine against the native builds, and go install, go run and go tool from a
