@@ -4,8 +4,8 @@
 # benchmark Debian's chromium.
 #   bash scripts/web.sh build [OUT]   the page into OUT (build/web), and its ZIP
 #   bash scripts/web.sh serve [PORT]  builds it and serves it on http://127.0.0.1:PORT/ (8000)
-#   bash scripts/web.sh test          checks the syntax-error mark against the tool's messages
-#                                     (no browser), builds the page twice (the bytes must agree),
+#   bash scripts/web.sh test          checks the refusal marks against the module's failure
+#                                     record (no browser), builds the page twice (the bytes must agree),
 #                                     unpacks the ZIP and runs the browser tests on it against
 #                                     build/schemastruct
 #   bash scripts/web.sh bench [--quick]  the page's speed in headless Chromium, as figures
@@ -73,9 +73,8 @@ test)
     configure build -DSCHEMASTRUCT_WERROR=ON
     cmake --build build -j"$(nproc)" --target schemastruct
   fi
-  # First, being quick: the page reads a syntax error's place from the words of the message.
-  SCHEMASTRUCT_NATIVE="$repo/build/schemastruct" \
-    node --test --test-reporter=spec web/test/error_position.test.mjs
+  # First, being quick: the page marks a refusal where the module's failure record points.
+  node --test --test-reporter=spec web/test/failure_mark.test.mjs
   build build/web
   build build/web-again
   if ! diff -r build/web build/web-again >/dev/null || ! cmp -s build/web.zip build/web-again.zip; then

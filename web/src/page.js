@@ -2,17 +2,22 @@
 // the input changes, and shows what the tool printed.
 import { examples } from "./examples.js";
 import { ToolRunner } from "./tool_runner.js";
-import { errorMark } from "./error_position.js";
+import { failureMark } from "./failure_mark.js";
+import { refusalReasons } from "./refusals.js";
 import { markAt, markedAt, outputView, replaceText, schemaView, showMark } from "./views.js";
 
 // Typing waits this long after the last keystroke; a paste, a file or an example runs at once.
 const typingDelayMs = 150;
+// A run that takes longer than this says so; a shorter one would only make the page flicker.
+const runningAfterMs = 150;
 
 const $ = (id) => document.getElementById(id);
 const packageBox = $("package");
 const status = $("status");
 const failure = $("failure");
 const failureLine = $("failure-line");
+const failureWhy = $("failure-why");
+const failureReason = $("failure-reason");
 const showError = $("show-error");
 const dropZone = $("drop-zone");
 const fileInput = $("file");
@@ -25,14 +30,24 @@ let runner = null;
 let timer = 0;
 let runs = 0;
 // The bytes of an opened or dropped file, run as they are until the text is edited: the editor
-// turns CR LF into LF and cannot hold bytes that are not UTF-8.
+// turns CR LF into LF and cannot hold bytes that are not UTF-8. An edit also drops the file's
+// name, since the text is no longer the file's: the command hint and the download then say
+// schema.json and models.go.
 let fileBytes = null;
 let fileName = "";
 let lastStdout = new Uint8Array(0);
+// Counts the changes of the schema, so that a result is not marked in a text it was not run on.
+let edits = 0;
+// Whether the next run brings its mark into sight: after a load or a paste, not while typing,
+// when the view must stay where the visitor is.
+let scrollToMark = false;
+let runningTimer = 0;
 
 const schema = schemaView($("schema"), (isPaste) => {
   fileBytes = null;
-  schedule(isPaste ? 0 : typingDelayMs);
+  fileName = "";
+  edits++;
+  schedule(isPaste ? 0 : typingDelayMs, isPaste);
 });
 const output = outputView($("output"));
 
@@ -41,9 +56,29 @@ function schemaBytes() {
   return fileBytes ?? encoder.encode(schema.state.doc.toString());
 }
 
-function schedule(delayMs) {
+function schedule(delayMs, scroll = false) {
   clearTimeout(timer);
+  scrollToMark = scroll;
   timer = setTimeout(regenerate, delayMs);
+}
+
+// The running state shows once a run, or a run of runs that replace each other, has gone on for
+// runningAfterMs; the status line is a polite live region, so a screen reader says it too.
+function startRunning() {
+  if (runningTimer !== 0 || document.body.classList.contains("running")) return;
+  runningTimer = setTimeout(() => {
+    runningTimer = 0;
+    document.body.classList.add("running");
+    $("output").setAttribute("aria-busy", "true");
+    status.textContent = "Running the tool…";
+  }, runningAfterMs);
+}
+
+function stopRunning() {
+  clearTimeout(runningTimer);
+  runningTimer = 0;
+  document.body.classList.remove("running");
+  $("output").removeAttribute("aria-busy");
 }
 
 function shellWord(word) {
@@ -61,10 +96,14 @@ async function regenerate() {
   const requested = performance.now();
   const bytes = schemaBytes();
   const packageName = packageBox.value;
+  const edition = edits;
+  const scroll = scrollToMark;
   document.body.dataset.state = "running";
+  startRunning();
   const result = await runner.run(bytes.slice(), packageName);
   if (result.superseded) return;
-  show(result, bytes, packageName);
+  stopRunning();
+  show(result, bytes, packageName, edition === edits, scroll);
   // Measured to the frame that shows the result.
   requestAnimationFrame(() =>
     setTimeout(() => {
@@ -81,7 +120,8 @@ async function regenerate() {
   );
 }
 
-function show(result, bytes, packageName) {
+// show(...) shows a run's result; current tells whether the schema is still the one it was run on.
+function show(result, bytes, packageName, current, scroll) {
   lastStdout = result.stdout;
   replaceText(output, decoder.decode(result.stdout));
   const message = decoder.decode(result.stderr).replace(/\n$/, "");
@@ -95,16 +135,22 @@ function show(result, bytes, packageName) {
     result.status === 0
       ? `${output.state.doc.lines - 1} lines of Go`
       : `The tool stopped with exit status ${result.status}`;
-  const at = errorMark(message, bytes);
+  const reason = refusalReasons[result.failure?.kind];
+  failure.dataset.kind = result.failure?.kind ?? "";
+  failureReason.textContent = reason ?? "";
+  failureWhy.hidden = !reason;
+  // An edit since the run has removed the old mark, and a new run is on its way.
+  const at = current ? failureMark(result.failure, bytes) : null;
   showError.hidden = at === null;
-  markAt(schema, at);
+  if (current) markAt(schema, at, scroll);
 }
 
 function setSchema(text, bytes, name) {
   replaceText(schema, text);
   fileBytes = bytes;
   fileName = name;
-  schedule(0);
+  edits++;
+  schedule(0, true);
 }
 
 async function openFile(file) {
@@ -193,11 +239,28 @@ async function compileTool() {
   }
 }
 
+// A page opened from disk cannot fetch its module nor start its worker, so say why and how to
+// serve it, where the failure is shown, rather than only the browser's words.
+function showLoadProblem(err) {
+  status.textContent = "The tool is not loaded";
+  const problem = $("load-problem");
+  problem.hidden = false;
+  if (location.protocol === "file:") {
+    $("load-problem-line").textContent =
+      "This page was opened as a file, and a browser does not let such a page load the tool's " +
+      "WebAssembly module or start its worker.";
+    $("serve-hint").hidden = false;
+  } else {
+    $("load-problem-line").textContent = `Could not load the tool: ${err.message}`;
+  }
+}
+
 // For scripts and tests that drive the page: the texts as the views hold them.
 window.schemastructPage = {
   schemaText: () => schema.state.doc.toString(),
   outputText: () => output.state.doc.toString(),
   errorMark: () => markedAt(schema),
+  cursor: () => schema.state.selection.main.head,
 };
 
 async function main() {
@@ -207,7 +270,7 @@ async function main() {
   try {
     runner = new ToolRunner(await compileTool(), new URL("worker.js", document.baseURI));
   } catch (err) {
-    status.textContent = `Could not load the tool: ${err.message}`;
+    showLoadProblem(err);
     return;
   }
   regenerate();

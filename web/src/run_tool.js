@@ -9,6 +9,7 @@ import {
   ConsoleStdout,
 } from "@bjorn3/browser_wasi_shim";
 
+import { readFailure } from "./failure_record.js";
 import { stoppedResult } from "./stopped_result.js";
 
 const schemaPath = "/schema.json";
@@ -59,8 +60,9 @@ function argumentSizesInBytes(wasi) {
   };
 }
 
-// run(module, schemaBytes, packageName) returns { status, stdout, stderr }: the exit status and
-// the two streams' bytes, or stoppedResult for a trap.
+// run(module, schemaBytes, packageName) returns { status, stdout, stderr, failure }: the exit
+// status, the two streams' bytes and the module's failure record (failure_record.js), or
+// stoppedResult for a trap, with the record if the module noted one before it.
 export async function run(module, schema, packageName) {
   const stdout = collector();
   const stderr = collector();
@@ -75,14 +77,15 @@ export async function run(module, schema, packageName) {
     { debug: false },
   );
   argumentSizesInBytes(wasi);
+  let instance = null;
   let status;
   try {
-    const instance = await WebAssembly.instantiate(module, {
+    instance = await WebAssembly.instantiate(module, {
       wasi_snapshot_preview1: wasi.wasiImport,
     });
     status = wasi.start(instance);
   } catch (err) {
-    return stoppedResult(err);
+    return { ...stoppedResult(err), failure: instance && readFailure(instance) };
   }
-  return { status, stdout: stdout.bytes(), stderr: stderr.bytes() };
+  return { status, stdout: stdout.bytes(), stderr: stderr.bytes(), failure: readFailure(instance) };
 }

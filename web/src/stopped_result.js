@@ -8,5 +8,6 @@ export function stoppedResult(reason) {
     status: -1,
     stdout: new Uint8Array(0),
     stderr: encoder.encode(`the tool stopped: ${reason}\n`),
+    failure: null,
   };
 }

@@ -1,6 +1,6 @@
 // The two text views, both CodeMirror editors: they draw only the lines in sight, so a schema or
-// a Go text of many megabytes costs the page little. The schema view can mark one position, the
-// syntax error's; the Go view is read-only.
+// a Go text of many megabytes costs the page little. The schema view can mark what a refusal is
+// about (failure_mark.js); the Go view is read-only.
 import { EditorState, StateEffect, StateField } from "@codemirror/state";
 import { Decoration, EditorView, WidgetType, keymap, lineNumbers } from "@codemirror/view";
 import { defaultKeymap, history, historyKeymap } from "@codemirror/commands";
@@ -23,20 +23,22 @@ class GapWidget extends WidgetType {
   }
 }
 
-function markDecoration(doc, { from, line, column }) {
+// A mark over several lines is drawn as several spans, so it carries a class, not an id.
+function markDecoration(doc, { kind, from, to, line, column }) {
   const attributes = {
-    id: "error-mark",
     class: "error-mark",
+    "data-kind": kind,
     "data-line": String(line),
     "data-column": String(column),
   };
+  if (to > from) return Decoration.mark({ attributes }).range(from, Math.min(to, doc.length));
   const next = from < doc.length ? doc.sliceString(from, from + 2) : "";
   const size = next === "" || next[0] === "\n" ? 0 : String.fromCodePoint(next.codePointAt(0)).length;
   if (size === 0) return Decoration.widget({ widget: new GapWidget(attributes), side: 1 }).range(from);
   return Decoration.mark({ attributes }).range(from, from + size);
 }
 
-// The mark and where it is, { from, line, column }, or null; an edit removes it.
+// The mark and where it is, { kind, from, to, line, column }, or null; an edit removes it.
 const markField = StateField.define({
   create: () => ({ at: null, decorations: Decoration.none }),
   update(value, tr) {
@@ -102,8 +104,12 @@ export function replaceText(view, text) {
   });
 }
 
-export function markAt(view, at) {
-  view.dispatch({ effects: setMark.of(at) });
+// markAt(view, at, scroll) marks at (or nothing, for null), and with scroll brings the mark into
+// sight without moving the cursor.
+export function markAt(view, at, scroll) {
+  const effects = [setMark.of(at)];
+  if (at && scroll) effects.push(EditorView.scrollIntoView(at.from, { y: "center" }));
+  view.dispatch({ effects });
 }
 
 export function markedAt(view) {

@@ -6,6 +6,7 @@ import { createHash } from "node:crypto";
 import { mkdtempSync, readFileSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
+import { pathToFileURL } from "node:url";
 import {
   afterRun as afterPageRun,
   launch,
@@ -19,6 +20,7 @@ import {
   serve,
   sharedDir,
 } from "./harness.mjs";
+import { refusalReasons } from "../src/refusals.js";
 
 // A byte order mark is kept: the tool reads it as a byte of the input.
 const utf8 = new TextDecoder("utf-8", { fatal: true, ignoreBOM: true });
@@ -146,42 +148,68 @@ test("schemas pasted or opened show what the native tool prints", async () => {
   if (corpusFiles.length > 0) assert.ok(corpusSample.length >= Math.min(100, corpusFiles.length));
 });
 
-// The mark must land on the byte the tool names, however many bytes the characters before it take.
-test("a syntax error is marked at the tool's line and column", async () => {
+// Each refusal is marked where the module's failure record points, brought into sight without a
+// click (the paste leaves the view at the end, far from the mark), and explained in one line that
+// links to the README. The mark's extent is checked in detail by failure_mark.test.mjs.
+test("every refusal is marked, brought into sight and explained", async () => {
+  const filler = Array.from({ length: 150 }, (_, i) => `    "f${i}": {"type": "string"}`).join(",\n");
+  const schema = (first) => `{\n  "$schema": "s",\n  "properties": {\n    ${first},\n${filler}\n  }\n}\n`;
   const cases = [
-    readFileSync(join(repo, "web", "examples", "syntax-error.schema.json"), "utf8"),
-    '{\n  "$schema": "ü€😀", "id": "ü€😀" x\n}',
-    '{"$schema": "s", "properties": {"a": {"type": "stri',
-    '{"$schema": "s"}\n\n  ]',
+    { name: "Type array", example: "Type array", kind: "type", marked: '["string", "null"]' },
+    { name: "a null entry", text: schema('"gone": null'), kind: "null-entry", marked: "null" },
+    {
+      name: "a property key holding a backquote",
+      text: schema('"a`b": {"type": "string"}'),
+      kind: "refused-name",
+      marked: "a`b",
+    },
+    { name: "a syntax error", text: schema('"a": }'), kind: "syntax", marked: "}" },
+    { name: "no $schema", text: '{"id": "x"}', kind: "no-schema", marked: null },
   ];
-  for (const [i, text] of cases.entries()) {
-    const file = join(scratch, `syntax-${i}.json`);
-    writeFileSync(file, text);
-    const want = runNative(file);
-    const [, line, column] = /line (\d+), column (\d+)/.exec(want.stderr).map(Number);
-    await paste(text);
-    await page.getByRole("button", { name: "Show in the schema" }).click();
-    const mark = await page.evaluate(() => {
+  for (const c of cases) {
+    if (c.example) await afterRun(() => page.getByRole("button", { name: c.example, exact: true }).click());
+    else await paste(c.text);
+    const seen = await page.evaluate(() => {
+      const failure = document.getElementById("failure");
+      const why = document.getElementById("failure-why");
+      const spans = [...document.querySelectorAll("#schema .error-mark")];
+      const scroller = document.querySelector("#schema .cm-scroller").getBoundingClientRect();
+      const first = spans[0]?.getBoundingClientRect();
       const at = window.schemastructPage.errorMark();
-      const drawn = document.getElementById("error-mark");
-      return at && drawn && {
-        line: Number(drawn.dataset.line),
-        column: Number(drawn.dataset.column),
-        before: window.schemastructPage.schemaText().slice(0, at.from),
-        text: drawn.textContent,
-        inSight: drawn.getBoundingClientRect().height > 0,
+      return {
+        kind: failure.dataset.kind,
+        shown: !failure.hidden && !why.hidden,
+        reason: document.getElementById("failure-reason").textContent,
+        link: why.querySelector("a").getAttribute("href"),
+        drawn: spans.map((s) => s.textContent).join(""),
+        kinds: [...new Set(spans.map((s) => s.dataset.kind))],
+        inSight: !!first && first.top >= scroller.top && first.bottom <= scroller.bottom,
+        fromText: at && window.schemastructPage.schemaText().slice(at.from),
+        button: !document.getElementById("show-error").hidden,
       };
     });
-    assert.ok(mark, `case ${i}: no mark drawn`);
-    assert.deepEqual([mark.line, mark.column], [line, column], `case ${i}`);
-    const lines = text.split("\n");
-    const offset =
-      lines.slice(0, line - 1).reduce((n, l) => n + Buffer.byteLength(l) + 1, 0) + column - 1;
-    const bytes = Buffer.from(text);
-    assert.equal(Buffer.byteLength(mark.before), Math.min(offset, bytes.length), `case ${i}`);
-    assert.ok(text.startsWith(mark.before + mark.text), `case ${i}`);
-    assert.ok(mark.inSight, `case ${i}: the mark is not in sight`);
+    assert.equal(seen.kind, c.kind, c.name);
+    assert.ok(seen.shown, `${c.name}: no reason shown`);
+    assert.equal(seen.reason, refusalReasons[c.kind], c.name);
+    assert.ok(seen.link.endsWith("README.md#what-it-does-not-do"), `${c.name}: ${seen.link}`);
+    if (c.marked === null) {
+      assert.deepEqual([seen.drawn, seen.fromText, seen.button], ["", null, false], c.name);
+      continue;
+    }
+    assert.equal(seen.drawn, c.marked, c.name);
+    assert.deepEqual(seen.kinds, [c.kind], c.name);
+    assert.ok(seen.fromText.startsWith(c.marked), `${c.name}: the mark is not at its text`);
+    assert.ok(seen.inSight, `${c.name}: the mark is not in sight`);
+    assert.ok(seen.button, `${c.name}: no "Show in the schema"`);
   }
+  // The button puts the cursor on the mark, for keyboard users.
+  await paste(cases[1].text);
+  await page.getByRole("button", { name: "Show in the schema" }).click();
+  const cursor = await page.evaluate(() => ({
+    focused: document.activeElement.closest("#schema") !== null,
+    onMark: window.schemastructPage.cursor() === window.schemastructPage.errorMark().from,
+  }));
+  assert.deepEqual(cursor, { focused: true, onMark: true });
 });
 
 // A file is run as its bytes, CR LF line ends included, so the line and column are the tool's.
@@ -230,6 +258,118 @@ test("copy and download give the tool's bytes", async () => {
   const file = await download;
   assert.equal(file.suggestedFilename(), "person.go");
   assert.deepEqual(readFileSync(await file.path()), want);
+});
+
+// The names follow where the text came from: an opened file's own until it is edited or pasted
+// over, an example's file, and otherwise the README's schema.json and models.go.
+test("the command hint and the download name follow the schema's source", async () => {
+  const opened = join(scratch, "invoice.schema.json");
+  writeFileSync(opened, readFileSync(join(repo, "examples", "person.schema.json")));
+  const steps = [
+    { name: "a file opened", act: () => openWithPicker(opened), file: "invoice.schema.json", go: "invoice.go" },
+    {
+      name: "the file, typed into",
+      act: async () => {
+        await page.locator("#schema .cm-content").focus();
+        await page.keyboard.press("ControlOrMeta+End");
+        await afterRun(() => page.keyboard.press("Space"));
+      },
+      file: "schema.json",
+      go: "models.go",
+    },
+    { name: "an example", act: () => afterRun(() => page.getByRole("button", { name: "Order" }).click()), file: "order.schema.json", go: "order.go" },
+    { name: "a paste over it", act: () => paste(readFileSync(opened, "utf8")), file: "schema.json", go: "models.go" },
+  ];
+  for (const step of steps) {
+    await step.act();
+    assert.equal(await page.locator("#command").textContent(), `· the same as schemastruct -i ${step.file} -p main`, step.name);
+    const download = page.waitForEvent("download");
+    await page.getByRole("button", { name: "Download .go" }).click();
+    assert.equal((await download).suggestedFilename(), step.go, step.name);
+  }
+});
+
+// The running state, with a worker whose answers come 400 ms late: it shows after 150 ms, is said
+// by the status line, a polite live region, and goes with the result. A quick run never shows it.
+test("a run over 150 ms shows a running state, told politely", async () => {
+  const watch = (p) =>
+    p.evaluate(() => {
+      window.statusSeen = [];
+      const status = document.getElementById("status");
+      window.statusObserver?.disconnect();
+      window.statusObserver = new MutationObserver(() =>
+        window.statusSeen.push({
+          text: status.textContent,
+          at: performance.now() - window.runAsked,
+          visible: status.getBoundingClientRect().height > 0 && getComputedStyle(status).visibility === "visible",
+          running: document.body.classList.contains("running"),
+          busy: document.getElementById("output").getAttribute("aria-busy"),
+        }),
+      );
+      window.statusObserver.observe(status, { childList: true, characterData: true, subtree: true });
+      window.runAsked = performance.now();
+    });
+
+  await watch(page);
+  await afterRun(() => page.getByRole("button", { name: "Person" }).click());
+  const quick = await page.evaluate(() => window.statusSeen);
+  assert.ok(quick.every((s) => !s.running && !s.text.startsWith("Running")), JSON.stringify(quick));
+
+  const slow = await browser.newContext();
+  try {
+    await slow.route(/\/worker\.js$/, (route) =>
+      route.fulfill({
+        contentType: "text/javascript",
+        body: `const post = self.postMessage.bind(self);
+self.postMessage = (message, transfer) => setTimeout(() => post(message, transfer), 400);
+importScripts("worker.js?as-served");`,
+      }),
+    );
+    const slowPage = await slow.newPage();
+    await slowPage.goto(server.url);
+    await slowPage.waitForFunction(() => document.body.dataset.runs === "1");
+    assert.equal(await slowPage.locator("#status").getAttribute("aria-live"), "polite");
+    await watch(slowPage);
+    await afterPageRun(slowPage, () => slowPage.getByRole("button", { name: "Order" }).click());
+    const seen = await slowPage.evaluate(() => window.statusSeen);
+    const running = seen.find((s) => s.text === "Running the tool…");
+    assert.ok(running, JSON.stringify(seen));
+    assert.ok(running.at >= 150 && running.visible && running.running && running.busy === "true", JSON.stringify(running));
+    const last = seen.at(-1);
+    assert.ok(/^\d+ lines of Go$/.test(last.text) && !last.running && last.busy === null, JSON.stringify(last));
+  } finally {
+    await slow.close();
+  }
+});
+
+// A failure is said when the visitor pauses, not over what they are doing: no alert anywhere.
+test("the failure box and the status line are polite live regions", async () => {
+  await paste("{");
+  const regions = await page.evaluate(() => ({
+    alerts: document.querySelectorAll('[role="alert"], [aria-live="assertive"]').length,
+    failure: document.getElementById("failure").closest("[aria-live]")?.getAttribute("aria-live"),
+    failureShown: !document.getElementById("failure").hidden,
+    regionAlwaysThere: !document.getElementById("failure-region").hidden,
+    status: document.getElementById("status").getAttribute("aria-live"),
+  }));
+  assert.deepEqual(regions, { alerts: 0, failure: "polite", failureShown: true, regionAlwaysThere: true, status: "polite" });
+});
+
+// Opened from disk, the page cannot load its module; it says why and the command that serves it.
+test("opened as a file, the page says why it cannot run and how to serve it", async () => {
+  const fromDisk = await browser.newContext();
+  try {
+    const diskPage = await fromDisk.newPage();
+    await diskPage.goto(pathToFileURL(join(pageDir, "index.html")).href);
+    const problem = diskPage.locator("#load-problem");
+    await problem.waitFor({ state: "visible" });
+    const text = (await problem.textContent()).replace(/\s+/g, " ");
+    assert.match(text, /opened as a file/);
+    assert.match(text, /run bash scripts\/web\.sh serve and open the address it prints/);
+    assert.equal(await problem.locator("code").textContent(), "bash scripts/web.sh serve");
+  } finally {
+    await fromDisk.close();
+  }
 });
 
 // An edit made while a long run is going on starts a run of its own, which wins.
@@ -312,6 +452,48 @@ test("the colours follow the system's light or dark preference", async () => {
   };
   assert.ok((await luminance("dark")) < 0.2);
   assert.ok((await luminance("light")) > 0.8);
+});
+
+// A control's border is what shows where it is, so it needs 3:1 against what lies on both of its
+// sides: the control's own background and the one around it.
+test("control borders have 3:1 contrast or more, light and dark", async () => {
+  for (const scheme of ["light", "dark"]) {
+    await page.emulateMedia({ colorScheme: scheme });
+    const low = await page.evaluate(() => {
+      const rgb = (colour) => colour.match(/[\d.]+/g).map(Number);
+      const luminance = (colour) => {
+        const [r, g, b] = rgb(colour).slice(0, 3).map((v) => {
+          const c = v / 255;
+          return c <= 0.03928 ? c / 12.92 : ((c + 0.055) / 1.055) ** 2.4;
+        });
+        return 0.2126 * r + 0.7152 * g + 0.0722 * b;
+      };
+      const opaque = (colour) => rgb(colour).length < 4 || rgb(colour)[3] > 0;
+      const background = (el) => {
+        for (; el; el = el.parentElement) {
+          const colour = getComputedStyle(el).backgroundColor;
+          if (opaque(colour)) return colour;
+        }
+        return "rgb(255, 255, 255)";
+      };
+      const ratio = (a, b) => {
+        const [x, y] = [luminance(a), luminance(b)].sort((p, q) => q - p);
+        return (x + 0.05) / (y + 0.05);
+      };
+      const controls = [...document.querySelectorAll("button:not(:disabled), input[type=text], .view")]
+        .filter((el) => el.getBoundingClientRect().height > 0);
+      return controls.flatMap((el) => {
+        const border = getComputedStyle(el).borderTopColor;
+        const sides = [background(el), background(el.parentElement)];
+        return sides
+          .map((side) => ratio(border, side))
+          .filter((r) => r < 3)
+          .map((r) => `${el.id || el.textContent.trim()}: ${r.toFixed(2)}`);
+      });
+    });
+    assert.deepEqual(low, [], scheme);
+  }
+  await page.emulateMedia({ colorScheme: "light" });
 });
 
 // The README shows the example's output with -p models, and a picture of the page with it.
