@@ -165,11 +165,11 @@ size=$(stat -c %s "$tmp/big.json")
 row "$big_label" "$n" "$g" s 3
 
 middle_native=() middle_go=()
-for size in "${middle[@]}"; do
-  "$make_inputs" --seed "$seed" realistic "$size" "$tmp/$size.json" 2>/dev/null
-  same_output "$tmp/$size.json"
-  echo "== realistic ${size%M} MB ($runs runs), for the library's table"
-  read -r n g < <(timed "$size" "$tmp/$size.json" "$runs" 1)
+for mid in "${middle[@]}"; do
+  "$make_inputs" --seed "$seed" realistic "$mid" "$tmp/$mid.json" 2>/dev/null
+  same_output "$tmp/$mid.json"
+  echo "== realistic ${mid%M} MB ($runs runs), for the library's table"
+  read -r n g < <(timed "$mid" "$tmp/$mid.json" "$runs" 1)
   middle_native+=("$n") middle_go+=("$g")
 done
 
@@ -193,7 +193,7 @@ echo "== the library: schemastruct.Generate in one process ($runs runs each), ag
   "command and the native tool as whole processes"
 (cd "$repo/go" && go build -trimpath -o "$tmp/librarybench" ./internal/librarybench)
 middle_files=()
-for size in "${middle[@]}"; do middle_files+=("$tmp/$size.json"); done
+for mid in "${middle[@]}"; do middle_files+=("$tmp/$mid.json"); done
 library=$("$tmp/librarybench" "$runs" "$tmp/small.json" "${middle_files[@]}" "$tmp/big.json")
 printf '%-32s %11s %11s %11s %9s\n' case native "Go command" library "/command"
 printf '%-32s %11s %11s %11s %9s\n' -------------------------------- ----------- ----------- \
