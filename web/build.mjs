@@ -28,7 +28,9 @@ const result = await esbuild.build({
   logLevel: "warning",
   metafile: true,
 });
-copyFileSync(join(here, "index.html"), join(out, "index.html"));
+// The footer's version is the tool's, as CMakeLists.txt gives it.
+const version = /^project\(schemastruct VERSION ([0-9.]+)/m.exec(readFileSync(join(repo, "CMakeLists.txt"), "utf8"))[1];
+writeFileSync(join(out, "index.html"), readFileSync(join(here, "index.html"), "utf8").replace("@VERSION@", version));
 copyFileSync(join(repo, "go", "internal", "wasm", "schemastruct.wasm"), join(out, "schemastruct.wasm"));
 for (const name of readdirSync(out)) chmodSync(join(out, name), 0o644);
 

@@ -25,6 +25,8 @@ const copyButton = $("copy");
 const downloadButton = $("download");
 const encoder = new TextEncoder();
 const decoder = new TextDecoder("utf-8", { ignoreBOM: true });
+const strict = new TextDecoder("utf-8", { fatal: true, ignoreBOM: true });
+const encodingNote = $("encoding-note");
 
 let runner = null;
 let timer = 0;
@@ -35,6 +37,8 @@ let runs = 0;
 // schema.json and models.go.
 let fileBytes = null;
 let fileName = "";
+// Whether the opened file's bytes are not UTF-8, so that an edit changes more than was typed.
+let fileNotUtf8 = false;
 let lastStdout = new Uint8Array(0);
 // Counts the changes of the schema, so that a result is not marked in a text it was not run on.
 let edits = 0;
@@ -44,6 +48,13 @@ let scrollToMark = false;
 let runningTimer = 0;
 
 const schema = schemaView($("schema"), (isPaste) => {
+  // The screen looks the same after the edit, but the download is of other bytes: say so once.
+  if (fileBytes && fileNotUtf8) {
+    encodingNote.textContent =
+      `Edited: ${fileName} was not UTF-8, and from now on its text is run as UTF-8, with U+FFFD ` +
+      "for each byte that was not.";
+    encodingNote.hidden = false;
+  }
   fileBytes = null;
   fileName = "";
   edits++;
@@ -145,10 +156,23 @@ function show(result, bytes, packageName, current, scroll) {
   if (current) markAt(schema, at, scroll);
 }
 
+function isUtf8(bytes) {
+  try {
+    strict.decode(bytes);
+    return true;
+  } catch {
+    return false;
+  }
+}
+
 function setSchema(text, bytes, name) {
   replaceText(schema, text);
   fileBytes = bytes;
   fileName = name;
+  fileNotUtf8 = bytes !== null && !isUtf8(bytes);
+  encodingNote.hidden = true;
+  // On a phone, what was just loaded is seen as Go.
+  showView("go");
   edits++;
   schedule(0, true);
 }
@@ -183,6 +207,13 @@ async function copyOutput() {
   }
 }
 
+// The phone layout's switch (page.css hides the view not chosen; wider screens show both).
+function showView(which) {
+  document.body.dataset.view = which;
+  $("show-schema").setAttribute("aria-pressed", String(which === "schema"));
+  $("show-go").setAttribute("aria-pressed", String(which === "go"));
+}
+
 function wire() {
   for (const example of examples) {
     const button = document.createElement("button");
@@ -192,7 +223,24 @@ function wire() {
     button.addEventListener("click", () => setSchema(example.text, null, example.file));
     $("examples").append(button);
   }
-  packageBox.addEventListener("input", () => schedule(typingDelayMs));
+  // The package field is a text area so that a long name wraps; like a one-line field, it takes
+  // no line break, typed or pasted. Where field-sizing is missing, its height follows the name.
+  const fitHeight = CSS.supports("field-sizing", "content")
+    ? () => {}
+    : () => {
+        packageBox.style.height = "auto";
+        packageBox.style.height = `${packageBox.scrollHeight + 2}px`;
+      };
+  packageBox.addEventListener("keydown", (event) => {
+    if (event.key === "Enter") event.preventDefault();
+  });
+  packageBox.addEventListener("input", () => {
+    if (/[\r\n]/.test(packageBox.value)) packageBox.value = packageBox.value.replace(/[\r\n]/g, "");
+    fitHeight();
+    schedule(typingDelayMs);
+  });
+  $("show-schema").addEventListener("click", () => showView("schema"));
+  $("show-go").addEventListener("click", () => showView("go"));
   $("open").addEventListener("click", () => fileInput.click());
   fileInput.addEventListener("change", () => {
     if (fileInput.files.length > 0) openFile(fileInput.files[0]);
@@ -221,7 +269,10 @@ function wire() {
     event.stopPropagation();
     openFile(file);
   }, true);
-  showError.addEventListener("click", () => showMark(schema));
+  showError.addEventListener("click", () => {
+    showView("schema");
+    showMark(schema);
+  });
   copyButton.addEventListener("click", copyOutput);
   downloadButton.addEventListener("click", saveOutput);
 }

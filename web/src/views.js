@@ -1,9 +1,83 @@
 // The two text views, both CodeMirror editors: they draw only the lines in sight, so a schema or
-// a Go text of many megabytes costs the page little. The schema view can mark what a refusal is
-// about (failure_mark.js); the Go view is read-only.
-import { EditorState, StateEffect, StateField } from "@codemirror/state";
+// a Go text of many megabytes costs the page little. Both are highlighted, searchable (Ctrl-F),
+// match brackets and fold. The schema view can mark what a refusal is about (failure_mark.js);
+// the Go view is read-only, and on a narrow or touch screen not editable at all, so that a tap
+// brings up no keyboard.
+import { Compartment, EditorState, StateEffect, StateField } from "@codemirror/state";
 import { Decoration, EditorView, WidgetType, keymap, lineNumbers } from "@codemirror/view";
 import { defaultKeymap, history, historyKeymap } from "@codemirror/commands";
+import {
+  HighlightStyle,
+  StreamLanguage,
+  bracketMatching,
+  foldGutter,
+  foldKeymap,
+  foldService,
+  syntaxHighlighting,
+} from "@codemirror/language";
+import { json } from "@codemirror/lang-json";
+import { go } from "@codemirror/legacy-modes/mode/go";
+import { search, searchKeymap } from "@codemirror/search";
+import { tags } from "@lezer/highlight";
+
+// Colours from page.css, so that both schemes follow the system's setting.
+const highlightStyle = HighlightStyle.define([
+  { tag: [tags.keyword, tags.bool, tags.null], color: "var(--hl-keyword)" },
+  { tag: [tags.string, tags.special(tags.string)], color: "var(--hl-string)" },
+  { tag: tags.propertyName, color: "var(--hl-property)" },
+  { tag: [tags.number, tags.atom], color: "var(--hl-number)" },
+  { tag: [tags.comment, tags.lineComment, tags.blockComment], color: "var(--hl-comment)", fontStyle: "italic" },
+  { tag: tags.invalid, color: "var(--mark)" },
+]);
+
+// Past this many characters a view is shown plain: the syntax parse that highlighting, folding and
+// bracket matching need runs in 100 ms slices on the page's thread, far too long for such a text.
+const plainAbove = 2 << 20;
+
+function highlighted(language) {
+  const compartment = new Compartment();
+  return [
+    compartment.of(language),
+    EditorState.transactionExtender.of((tr) => {
+      if (!tr.docChanged) return null;
+      const plain = tr.newDoc.length > plainAbove;
+      if (plain === tr.startState.doc.length > plainAbove) return null;
+      return { effects: compartment.reconfigure(plain ? [] : language) };
+    }),
+  ];
+}
+
+// What both views share.
+const comforts = () => [
+  lineNumbers(),
+  foldGutter(),
+  bracketMatching(),
+  syntaxHighlighting(highlightStyle),
+  search({ top: true }),
+  keymap.of([...searchKeymap, ...foldKeymap]),
+];
+
+// The tool lays Go out as gofmt does: a block opened at a line's end closes at the first line after
+// it indented no deeper, which starts with its closing bracket. The legacy Go mode has no tree to fold
+// on, and this costs only the lines of the block, only for lines in sight.
+const goFolding = foldService.of((state, from, to) => {
+  const line = state.doc.lineAt(from);
+  const open = line.text.at(-1);
+  if (open !== "{" && open !== "(") return null;
+  const close = open === "{" ? "}" : ")";
+  const indent = /^[ \t]*/.exec(line.text)[0].length;
+  for (let n = line.number + 1; n <= state.doc.lines; n++) {
+    const next = state.doc.line(n);
+    const depth = /^[ \t]*/.exec(next.text)[0].length;
+    if (next.text.length > depth && depth <= indent) {
+      return next.text[depth] === close && n > line.number + 1 ? { from: line.to, to: next.from + depth } : null;
+    }
+  }
+  return null;
+});
+
+// Where a tap must not bring up a keyboard: a phone's width (page.css's layout) or a touch screen.
+const noKeyboard = typeof matchMedia === "function" ? matchMedia("(max-width: 699.98px), (pointer: coarse)") : null;
 
 const setMark = StateEffect.define();
 
@@ -63,7 +137,8 @@ export function schemaView(parent, onEdit) {
     parent,
     state: EditorState.create({
       extensions: [
-        lineNumbers(),
+        comforts(),
+        highlighted(json()),
         history(),
         keymap.of([...defaultKeymap, ...historyKeymap]),
         markField,
@@ -84,16 +159,29 @@ export function schemaView(parent, onEdit) {
 }
 
 export function outputView(parent) {
-  return new EditorView({
+  const editable = new Compartment();
+  const editableNow = () => EditorView.editable.of(!noKeyboard?.matches);
+  const view = new EditorView({
     parent,
     state: EditorState.create({
       extensions: [
-        lineNumbers(),
+        comforts(),
+        highlighted(StreamLanguage.define(go)),
+        goFolding,
         EditorState.readOnly.of(true),
-        EditorView.contentAttributes.of({ "aria-labelledby": "output-label", "aria-readonly": "true" }),
+        editable.of(editableNow()),
+        // Not editable, the text must still be reachable by Tab, to scroll, select and search it.
+        EditorView.contentAttributes.of({
+          "aria-labelledby": "output-label",
+          "aria-readonly": "true",
+          tabindex: "0",
+        }),
+        keymap.of(defaultKeymap),
       ],
     }),
   });
+  noKeyboard?.addEventListener("change", () => view.dispatch({ effects: editable.reconfigure(editableNow()) }));
+  return view;
 }
 
 // replaceText(view, text) puts text in place of the view's, as a load rather than an edit.

@@ -39,6 +39,12 @@ before(async () => {
     origin: server.url.replace(/\/$/, ""),
   });
   context.on("request", (request) => requests.push(`${request.method()} ${request.url()}`));
+  await context.addInitScript(() => {
+    window.policyViolations = [];
+    document.addEventListener("securitypolicyviolation", (e) =>
+      window.policyViolations.push(`${e.effectiveDirective} ${e.blockedURI}`),
+    );
+  });
   page = await context.newPage();
   page.on("pageerror", (err) => assert.fail(`page error: ${err}`));
   await page.goto(server.url);
@@ -51,6 +57,26 @@ after(async () => {
 });
 
 const afterRun = (action) => afterPageRun(page, action);
+
+// The sizes the layout is checked at; a phone is also a touch screen.
+const sizes = {
+  desktop: { viewport: { width: 1366, height: 800 } },
+  phone: { viewport: { width: 390, height: 844 }, isMobile: true, hasTouch: true },
+};
+
+// withPage(size, body) runs body(page) on the page loaded anew at that size, its first run done.
+async function withPage(size, body) {
+  const sized = await browser.newContext(sizes[size]);
+  try {
+    const p = await sized.newPage();
+    p.on("pageerror", (err) => assert.fail(`page error (${size}): ${err}`));
+    await p.goto(server.url);
+    await p.waitForFunction(() => document.body.dataset.runs === "1");
+    await body(p);
+  } finally {
+    await sized.close();
+  }
+}
 
 async function shown() {
   return page.evaluate(() => ({
@@ -413,7 +439,7 @@ test("the page is usable by keyboard alone and every control is named", async ()
   });
   const controls = await page.evaluate(() =>
     [...document.querySelectorAll("button, input, textarea, select, [tabindex], [contenteditable]")]
-      .filter((el) => el.type !== "file" && !el.closest("[hidden]") && (el.tabIndex >= 0 || el.isContentEditable))
+      .filter((el) => el.type !== "file" && el.checkVisibility() && (el.tabIndex >= 0 || el.isContentEditable))
       .map((el) => ({ tag: el.tagName, name: window.nameOf(el) })),
   );
   for (const control of controls) assert.ok(control.name, `a ${control.tag} has no name`);
@@ -422,10 +448,12 @@ test("the page is usable by keyboard alone and every control is named", async ()
     assert.ok(names.includes(name), `no control named ${name}`);
   }
 
-  // Tab from the top reaches every control; Enter and typing work on them.
+  // Tab reaches every control; Enter and typing work on them. A blur leaves Tab's starting point
+  // where the focus was, so the walk goes once round the page, links included.
   await page.evaluate(() => document.activeElement?.blur());
+  const links = await page.evaluate(() => [...document.querySelectorAll("a[href]")].filter((a) => a.checkVisibility()).length);
   const reached = new Set();
-  for (let i = 0; i < controls.length + 2; i++) {
+  for (let i = 0; i < controls.length + links + 2; i++) {
     await page.keyboard.press("Tab");
     reached.add(await page.evaluate(() => window.nameOf(document.activeElement)));
   }
@@ -480,7 +508,7 @@ test("control borders have 3:1 contrast or more, light and dark", async () => {
         const [x, y] = [luminance(a), luminance(b)].sort((p, q) => q - p);
         return (x + 0.05) / (y + 0.05);
       };
-      const controls = [...document.querySelectorAll("button:not(:disabled), input[type=text], .view")]
+      const controls = [...document.querySelectorAll("button:not(:disabled), input[type=text], textarea, .view")]
         .filter((el) => el.getBoundingClientRect().height > 0);
       return controls.flatMap((el) => {
         const border = getComputedStyle(el).borderTopColor;
@@ -516,6 +544,252 @@ test("the README's example: its output and the screenshot", async () => {
   await page.screenshot({ path: shot });
   console.log(`# screenshot: ${shot}`);
   await setPackage("main");
+});
+
+// Highlighting, search, bracket matching and folding in both views, at both sizes; none of them
+// changes the Go text, which stays the module's bytes.
+test("both views highlight, search, match brackets and fold, desktop and phone", async () => {
+  const order = join(repo, "web", "examples", "order.schema.json");
+  const views = [
+    {
+      id: "schema",
+      switchTo: "Schema",
+      colours: { '"$schema"': "--hl-property", '"order"': "--hl-string" },
+      find: "type",
+      folded: 1,
+    },
+    {
+      id: "output",
+      switchTo: "Go",
+      colours: { struct: "--hl-keyword", int: "--hl-keyword", '`json:"id,omitempty"`': "--hl-string" },
+      find: "customer",
+      folded: 3,
+    },
+  ];
+  for (const size of Object.keys(sizes)) {
+    await withPage(size, async (p) => {
+      for (const v of views) {
+        const where = `${size}, ${v.id}`;
+        if (size === "phone") await p.getByRole("button", { name: v.switchTo, exact: true }).click();
+        const content = p.locator(`#${v.id} .cm-content`);
+        const colours = await p.evaluate(({ id, wanted }) => {
+          const probe = document.createElement("span");
+          document.body.append(probe);
+          const seen = {};
+          for (const [text, variable] of Object.entries(wanted)) {
+            probe.style.color = `var(${variable})`;
+            const token = [...document.querySelectorAll(`#${id} .cm-line span`)].find((s) => s.textContent === text);
+            seen[text] = token ? getComputedStyle(token).color === getComputedStyle(probe).color : "not found";
+          }
+          probe.remove();
+          return seen;
+        }, { id: v.id, wanted: v.colours });
+        assert.deepEqual(colours, Object.fromEntries(Object.keys(v.colours).map((t) => [t, true])), where);
+
+        // Search finds every occurrence, in any case, and Escape closes the panel.
+        const text = await p.evaluate((id) => window.schemastructPage[id === "schema" ? "schemaText" : "outputText"](), v.id);
+        // Typed, not filled: the panel takes its query on each key.
+        const field = p.locator(`#${v.id} .cm-search input[name=search]`);
+        await content.focus();
+        await p.keyboard.press("ControlOrMeta+F");
+        await field.pressSequentially(v.find);
+        await p.keyboard.press("Enter");
+        const matches = await p.locator(`#${v.id} .cm-searchMatch`).count();
+        const occurrences = text.toLowerCase().split(v.find).length - 1;
+        assert.ok(occurrences > 1 && matches === occurrences, `${where}: ${matches} of ${occurrences} found`);
+        // From the first "{" found, the cursor after it: the bracket and its match are marked.
+        await field.fill("");
+        await field.pressSequentially("{");
+        await p.keyboard.press("Enter");
+        await p.keyboard.press("Escape");
+        assert.equal(await p.locator(`#${v.id} .cm-search`).count(), 0, where);
+        await p.keyboard.press("ArrowRight");
+        assert.equal(await p.locator(`#${v.id} .cm-matchingBracket`).count(), 2, `${where}: brackets`);
+
+        // Folding everything by keyboard, then one block by a tap on its marker.
+        await p.keyboard.press("Control+Alt+BracketLeft");
+        assert.equal(await p.locator(`#${v.id} .cm-foldPlaceholder`).count(), v.folded, `${where}: fold all`);
+        await p.keyboard.press("Control+Alt+BracketRight");
+        assert.equal(await p.locator(`#${v.id} .cm-foldPlaceholder`).count(), 0, `${where}: unfold all`);
+        const marker = p.locator(`#${v.id} .cm-foldGutter span[title="Fold line"]`).first();
+        if (size === "phone") await marker.tap();
+        else await marker.click();
+        assert.equal(await p.locator(`#${v.id} .cm-foldPlaceholder`).count(), 1, `${where}: fold one`);
+      }
+      const output = await p.evaluate(() => window.schemastructPage.outputText());
+      assert.equal(output, expected(runNative(order)).output, `${size}: the Go text changed`);
+    });
+  }
+});
+
+// Below 700 px one view shows at a time, chosen by a switch; the Go text is in sight on load.
+test("on a phone, a switch shows one view at a time, with its actions, in 44 px targets", async () => {
+  await withPage("phone", async (p) => {
+    const layout = () =>
+      p.evaluate(() => {
+        const shown = (id) => document.getElementById(id).checkVisibility();
+        const intro = document.getElementById("intro");
+        const targets = [...document.querySelectorAll("button, textarea, input:not([type=file])")]
+          .filter((el) => el.checkVisibility())
+          .map((el) => ({ el, box: el.getBoundingClientRect() }));
+        return {
+          schema: shown("input-pane"),
+          go: shown("output-pane"),
+          pressed: ["show-schema", "show-go"].map((id) => document.getElementById(id).getAttribute("aria-pressed")),
+          introLines: Math.round(intro.getBoundingClientRect().height / parseFloat(getComputedStyle(intro).lineHeight)),
+          small: targets.filter((t) => t.box.height < 44 || t.box.width < 44).map((t) => t.el.id || t.el.textContent),
+          outOfReach: targets.filter((t) => t.box.bottom > innerHeight || t.box.right > innerWidth).map((t) => t.el.id || t.el.textContent),
+          pageScrolls: document.scrollingElement.scrollHeight > innerHeight || document.scrollingElement.scrollWidth > innerWidth,
+          goTop: document.querySelector("#output .cm-line")?.getBoundingClientRect().top ?? null,
+          editable: document.querySelector("#output .cm-content").getAttribute("contenteditable"),
+        };
+      });
+    const first = await layout();
+    assert.deepEqual(
+      { ...first, goTop: undefined },
+      {
+        schema: false, go: true, pressed: ["false", "true"], introLines: 2, small: [], outOfReach: [],
+        pageScrolls: false, goTop: undefined, editable: "false",
+      },
+    );
+    assert.ok(first.goTop !== null && first.goTop < 844 / 2, `the Go text starts at ${first.goTop}`);
+
+    // A tap on the Go text focuses it without making it editable, so no keyboard comes up; a
+    // key changes nothing.
+    const before = await p.evaluate(() => window.schemastructPage.outputText());
+    await p.locator("#output .cm-line").nth(2).tap();
+    await p.keyboard.type("x");
+    assert.deepEqual(
+      await p.evaluate(() => ({
+        inGo: document.activeElement.closest("#output") !== null,
+        editable: document.activeElement.isContentEditable,
+        text: window.schemastructPage.outputText(),
+      })),
+      { inGo: true, editable: false, text: before },
+    );
+
+    await p.getByRole("button", { name: "Schema", exact: true }).tap();
+    const schema = await layout();
+    assert.deepEqual([schema.schema, schema.go, schema.pressed, schema.small, schema.outOfReach, schema.pageScrolls],
+      [true, false, ["true", "false"], [], [], false]);
+    // An example is seen as Go; a refusal's "Show in the schema" goes back to the schema.
+    await afterPageRun(p, () => p.getByRole("button", { name: "Type array" }).tap());
+    assert.deepEqual((await layout()).pressed, ["false", "true"]);
+    await p.getByRole("button", { name: "Show in the schema" }).tap();
+    assert.deepEqual(
+      await p.evaluate(() => [document.getElementById("input-pane").checkVisibility(), document.activeElement.closest("#schema") !== null]),
+      [true, true],
+    );
+  });
+});
+
+// A long package name wraps inside its field instead of widening the page; the run takes it as
+// typed, and a line break is kept out as a one-line field would.
+test("a long package name wraps inside its field, desktop and phone", async () => {
+  const name = "a_very_long_package_name_".repeat(8);
+  for (const size of Object.keys(sizes)) {
+    await withPage(size, async (p) => {
+      await p.locator("#package").fill(name + "\n");
+      await afterPageRun(p, () => p.locator("#package").dispatchEvent("input"));
+      const seen = await p.evaluate(() => {
+        const box = document.getElementById("package");
+        const rect = box.getBoundingClientRect();
+        return {
+          value: box.value,
+          inside: rect.left >= 0 && rect.right <= innerWidth,
+          wrapped: rect.height > 2 * parseFloat(getComputedStyle(box).lineHeight),
+          clipped: box.scrollHeight > box.clientHeight + 1,
+          pageWidth: document.scrollingElement.scrollWidth,
+          output: window.schemastructPage.outputText(),
+        };
+      });
+      const order = join(repo, "web", "examples", "order.schema.json");
+      assert.deepEqual(
+        seen,
+        { value: name, inside: true, wrapped: true, clipped: false, pageWidth: sizes[size].viewport.width, output: expected(runNative(order, name)).output },
+        size,
+      );
+    });
+  }
+});
+
+// After an edit, a file that was not UTF-8 is run as the editor's UTF-8: the screen looks the
+// same, so a line says so. A UTF-8 file's edit needs no such line, and a new load removes it.
+test("an edited file that was not UTF-8 says that its bytes are now UTF-8", async () => {
+  const latin1 = join(scratch, "latin1.schema.json");
+  writeFileSync(latin1, Buffer.from('{"$schema": "x", "properties": {"caf\xe9": {"type": "string"}}}', "latin1"));
+  const plain = join(scratch, "plain.schema.json");
+  writeFileSync(plain, '{"$schema": "x", "properties": {"café": {"type": "string"}}}');
+  for (const [file, noted] of [[latin1, true], [plain, false]]) {
+    await openWithPicker(file);
+    const note = page.locator("#encoding-note");
+    assert.equal(await note.isVisible(), false, file);
+    await page.locator("#schema .cm-content").focus();
+    await page.keyboard.press("ControlOrMeta+End");
+    await afterRun(() => page.keyboard.press("Space"));
+    assert.equal(await note.isVisible(), noted, file);
+    if (noted) {
+      const line = await note.textContent();
+      assert.match(line, /^Edited: latin1\.schema\.json was not UTF-8, .* as UTF-8/);
+      const box = await note.boundingBox();
+      assert.ok(box.height < 2.5 * 15 * 0.85 * 1.45 * 1.2, "more than one line at this width");
+    }
+  }
+  await afterRun(() => page.getByRole("button", { name: "Order" }).click());
+  assert.equal(await page.locator("#encoding-note").isVisible(), false);
+});
+
+test("the footer gives the version, licence, source and README, and the page has an icon", async () => {
+  const version = /^project\(schemastruct VERSION ([0-9.]+)/m.exec(readFileSync(join(repo, "CMakeLists.txt"), "utf8"))[1];
+  const footer = await page.evaluate(() => ({
+    text: document.querySelector("footer").textContent.replace(/\s+/g, " ").trim(),
+    links: Object.fromEntries([...document.querySelectorAll("footer a")].map((a) => [a.textContent, a.getAttribute("href")])),
+    icon: document.querySelector('link[rel="icon"]').getAttribute("href"),
+  }));
+  assert.ok(footer.text.startsWith(`schemastruct ${version} · MIT licence ·`), footer.text);
+  assert.deepEqual(footer.links, {
+    Source: "https://github.com/schemastruct/schemastruct",
+    README: "https://github.com/schemastruct/schemastruct/blob/main/README.md",
+    "Licences of what the page carries": "LICENSES.txt",
+  });
+  // An icon in the page itself: no request for it, and the browser draws it.
+  assert.ok(footer.icon.startsWith("data:image/svg+xml,"), footer.icon);
+  const drawn = await page.evaluate(async (href) => {
+    const img = new Image();
+    img.src = href;
+    await img.decode();
+    return img.naturalWidth > 0;
+  }, footer.icon);
+  assert.ok(drawn);
+});
+
+// Shared links bring other people's text into the page, so only its own files may run: the
+// module still compiles (wasm-unsafe-eval), the worker starts, and nothing the page does is
+// refused, while an injected script and a fetch elsewhere are.
+test("the Content-Security-Policy lets only the page's own scripts, worker and module run", async () => {
+  const policy = await page.evaluate(() =>
+    Object.fromEntries(
+      document.querySelector('meta[http-equiv="Content-Security-Policy"]').content.split(";")
+        .map((d) => d.trim().split(/\s+/)).map(([name, ...values]) => [name, values.join(" ")]),
+    ),
+  );
+  assert.equal(policy["default-src"], "'none'");
+  assert.equal(policy["script-src"], "'self' 'wasm-unsafe-eval'");
+  assert.equal(policy["worker-src"], "'self'");
+  assert.equal(policy["connect-src"], "'self'");
+  assert.deepEqual(await page.evaluate(() => window.policyViolations), [], "the page's own work was refused");
+  await afterRun(() => page.getByRole("button", { name: "Person" }).click());
+  assert.equal((await shown()).status, 0);
+  const refused = await page.evaluate(async () => {
+    const script = document.createElement("script");
+    script.textContent = "window.injected = true";
+    document.head.append(script);
+    const elsewhere = await fetch("http://127.0.0.2:9/").then(() => "fetched", () => "refused");
+    await new Promise((r) => setTimeout(r, 50));
+    return { injected: window.injected ?? false, elsewhere, violations: window.policyViolations.map((v) => v.split(" ")[0]) };
+  });
+  assert.deepEqual(refused, { injected: false, elsewhere: "refused", violations: ["script-src-elem", "connect-src"] });
+  await page.evaluate(() => (window.policyViolations = []));
 });
 
 // Nothing leaves the machine: every request the page made is a GET of its own files.
