@@ -57,6 +57,7 @@ BENCHMARK_CAPTURE(BM_Index, sse2, json::IndexPath::SSE2)->Unit(benchmark::kMilli
 BENCHMARK_CAPTURE(BM_Index, avx2, json::IndexPath::AVX2)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Index, neon, json::IndexPath::NEON)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Index, simd128, json::IndexPath::SIMD128)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Index, swar, json::IndexPath::SWAR)->Unit(benchmark::kMillisecond);
 
 // The reader: syntax check and filling of the records.
 void BM_Parse(benchmark::State& state) {

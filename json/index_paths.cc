@@ -17,8 +17,11 @@ bool processorHas(IndexPath path) {
   return true;
 }
 
+// The portable word path last: it is taken only by builds with no vector path (wasm32 without
+// SIMD128), where it beats the byte-by-byte one.
 IndexPath fastestPath() {
-  for (IndexPath path : {IndexPath::AVX2, IndexPath::NEON, IndexPath::SIMD128, IndexPath::SSE2}) {
+  for (IndexPath path :
+       {IndexPath::AVX2, IndexPath::NEON, IndexPath::SIMD128, IndexPath::SSE2, IndexPath::SWAR}) {
     if (indexPathAvailable(path)) return path;
   }
   return IndexPath::Scalar;
@@ -40,6 +43,8 @@ IndexBlocksFunction indexBlocksOf(IndexPath path) {
       return kIndexBlocksNEON;
     case IndexPath::SIMD128:
       return kIndexBlocksSIMD128;
+    case IndexPath::SWAR:
+      return kIndexBlocksSWAR;
   }
   return nullptr;
 }
@@ -56,6 +61,8 @@ std::string_view indexPathName(IndexPath path) {
       return "neon";
     case IndexPath::SIMD128:
       return "simd128";
+    case IndexPath::SWAR:
+      return "swar";
   }
   return {};
 }

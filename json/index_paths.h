@@ -22,13 +22,13 @@ struct IndexCarry {
 using IndexBlocksFunction = void (*)(const char* p, std::size_t blocks, IndexCarry& carry,
                                      std::uint64_t* masks);
 
-enum class IndexPath : std::uint8_t { Scalar, SSE2, AVX2, NEON, SIMD128 };
+enum class IndexPath : std::uint8_t { Scalar, SSE2, AVX2, NEON, SIMD128, SWAR };
 
 // Every path, the portable one first.
-inline constexpr IndexPath kIndexPaths[] = {IndexPath::Scalar, IndexPath::SSE2, IndexPath::AVX2,
-                                            IndexPath::NEON, IndexPath::SIMD128};
+inline constexpr IndexPath kIndexPaths[] = {IndexPath::Scalar, IndexPath::SSE2,    IndexPath::AVX2,
+                                            IndexPath::NEON,   IndexPath::SIMD128, IndexPath::SWAR};
 
-// The name a path goes by in test and benchmark names: scalar, sse2, avx2, neon, simd128.
+// The name a path goes by in test and benchmark names: scalar, sse2, avx2, neon, simd128, swar.
 std::string_view indexPathName(IndexPath path);
 // Whether this build and this processor can run the path.
 bool indexPathAvailable(IndexPath path);
@@ -45,6 +45,7 @@ extern const IndexBlocksFunction kIndexBlocksSSE2;
 extern const IndexBlocksFunction kIndexBlocksAVX2;
 extern const IndexBlocksFunction kIndexBlocksNEON;
 extern const IndexBlocksFunction kIndexBlocksSIMD128;
+extern const IndexBlocksFunction kIndexBlocksSWAR;
 
 // The implementation of `path`, null where the build has none.
 IndexBlocksFunction indexBlocksOf(IndexPath path);

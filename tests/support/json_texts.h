@@ -52,7 +52,8 @@ std::vector<std::string> textsOf(const std::vector<Token>& tokens);
 
 // The paths tests compare with the portable one.
 inline constexpr json::IndexPath kVectorPaths[] = {json::IndexPath::SSE2, json::IndexPath::AVX2,
-                                                   json::IndexPath::NEON, json::IndexPath::SIMD128};
+                                                   json::IndexPath::NEON, json::IndexPath::SIMD128,
+                                                   json::IndexPath::SWAR};
 
 // A test of one vector path against the portable one, skipped where the processor or the build has
 // no such path. Instantiated over kVectorPaths, with pathTestName for its names.
