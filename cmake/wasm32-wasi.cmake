@@ -1,9 +1,10 @@
 # Builds for WebAssembly (wasm32-wasi, WASI preview 1) with Debian's clang 16 and the wasm32
 # libraries: wasi-libc, libc++-16-dev-wasm32, libc++abi-16-dev-wasm32 and
-# libclang-rt-16-dev-wasm32. scripts/wasm.sh builds the module the Go front end embeds:
+# libclang-rt-16-dev-wasm32. scripts/wasm.sh builds the page's module with it, and, with
+# -DSCHEMASTRUCT_WASM_SIMD128=OFF, the one translated to Go for the Go module:
 #   cmake -S . -B build-wasm -DCMAKE_TOOLCHAIN_FILE=cmake/wasm32-wasi.cmake
-# Test programs run under wazero through go/internal/wasirun when CMAKE_CROSSCOMPILING_EMULATOR
-# names it (scripts/ci_wasm.sh).
+# Test programs run under wazero through tests/wasirun when CMAKE_CROSSCOMPILING_EMULATOR names
+# it (scripts/ci_wasm.sh).
 set(CMAKE_SYSTEM_NAME WASI)
 set(CMAKE_SYSTEM_VERSION 1)
 set(CMAKE_SYSTEM_PROCESSOR wasm32)
@@ -23,13 +24,20 @@ set(CMAKE_CXX_COMPILER_TARGET ${schemastruct_target})
 find_program(CMAKE_AR NAMES llvm-ar-16 llvm-ar REQUIRED)
 find_program(CMAKE_RANLIB NAMES llvm-ranlib-16 llvm-ranlib REQUIRED)
 
-# WASI preview 1 has no exceptions and no threads; SIMD128 is there in every runtime the module
-# is meant for (wazero, the browsers), so the whole module may use it.
-set(CMAKE_C_FLAGS_INIT "-msimd128")
+# WASI preview 1 has no exceptions and no threads. SIMD128 is there in every browser, so the
+# page's module uses it; the Go translation of the module turns each vector instruction into a
+# loop over lanes, slower than the portable word path (json/index_swar.cc), so that one is built
+# without it.
+set(schemastruct_wasm_flags "")
+if(NOT DEFINED SCHEMASTRUCT_WASM_SIMD128 OR SCHEMASTRUCT_WASM_SIMD128)
+  set(schemastruct_wasm_flags "-msimd128 ")
+endif()
+set(CMAKE_C_FLAGS_INIT "${schemastruct_wasm_flags}")
 # clang 16 looks for the wasm32 C++ headers only once it has found the native libc++'s beside them
 # (/usr/include/c++/v1, from libc++-16-dev), so without that package <cstddef> is not found: name
 # them here. Given ahead of clang's own headers, as the C++ library's must be.
-set(CMAKE_CXX_FLAGS_INIT "-msimd128 -fno-exceptions -isystem /usr/include/wasm32-wasi/c++/v1")
+set(CMAKE_CXX_FLAGS_INIT
+    "${schemastruct_wasm_flags}-fno-exceptions -isystem /usr/include/wasm32-wasi/c++/v1")
 # The stack below the data, so that running past its end traps instead of overwriting data; 1 MiB,
 # as the 64 KiB the linker gives by default is tight for the tests. -O0 last: clang runs binaryen's
 # wasm-opt on the linked module whenever one is on PATH and the link is given an optimisation
