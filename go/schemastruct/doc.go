@@ -2,11 +2,13 @@
 // schema that declares properties, each field with a JSON tag, exactly as the schemastruct
 // command-line tool writes them.
 //
-// It runs the tool's WebAssembly build with wazero, in memory: no file is read or written and no
-// cgo is needed. The module is compiled once per process for calls whose context cannot end
-// (context.Background), and once for calls whose context can (context.WithCancel, a deadline),
-// into a module that stops when the context ends; each is compiled on the first such call, which
-// takes a moment. Every call gets an instance of its own, so calls may run concurrently. A call
-// whose context cannot end runs at the command's speed; one whose context can takes about twice
-// as long on a large schema.
+// It runs the tool's WebAssembly build translated to Go, in memory: no file is read or written,
+// no cgo is needed and nothing is compiled at run time. Every call gets an instance of its own,
+// so calls may run concurrently.
+//
+// A call whose context ends stops within milliseconds and returns ctx.Err(): on 64-bit hosts
+// each instance's memory is reserved from the system, and made inaccessible when the context
+// ends, which stops the instance at its next access. On 32-bit hosts, where the memory cannot be
+// reserved, such a call returns ctx.Err() as soon, but its instance runs on to its end in the
+// background, using its memory and a processor until then.
 package schemastruct

@@ -8,7 +8,6 @@ import (
 	"strings"
 
 	"github.com/schemastruct/schemastruct/go/internal/wasm"
-	"github.com/tetratelabs/wazero"
 )
 
 // Error is a failure that the tool reports about a schema: it is not a JSON Schema document the
@@ -57,7 +56,7 @@ type Position struct {
 // IsValid reports whether the position names a byte, as a Line of 0 does not.
 func (p Position) IsValid() bool { return p.Line > 0 }
 
-// schemaPath is where the schema lies in the module's file system, which holds nothing else.
+// schemaPath is the one file the module can open: the schema, in memory.
 const schemaPath = "/schema.json"
 
 // Generate returns the Go source for schema, the text of a JSON Schema document, in the package
@@ -67,19 +66,14 @@ func Generate(ctx context.Context, schema []byte, packageName string) ([]byte, e
 	if strings.IndexByte(packageName, 0) >= 0 {
 		return nil, errors.New("schemastruct: the package name holds a NUL byte, which no command line can pass")
 	}
-	m, err := shared(ctx)
-	if err != nil {
-		return nil, err
-	}
 	var stdout, stderr bytes.Buffer
-	config := wazero.NewModuleConfig().
-		WithName(""). // instances without a name may run side by side
+	status, failure, err := wasm.Run(ctx, wasm.Config{
 		// "-p=" takes the rest of the argument as it is, whatever it begins with.
-		WithArgs("schemastruct", "-i", schemaPath, "-p="+packageName).
-		WithStdout(&stdout).
-		WithStderr(&stderr).
-		WithFSConfig(wazero.NewFSConfig().WithFSMount(schemaFS(schema), "/"))
-	status, failure, err := wasm.Run(ctx, m.runtime, m.module, config)
+		Args:   []string{"schemastruct", "-i", schemaPath, "-p=" + packageName},
+		Stdout: &stdout,
+		Stderr: &stderr,
+		Files:  map[string][]byte{schemaPath: schema},
+	})
 	if ctx.Err() != nil {
 		return nil, ctx.Err()
 	}

@@ -8,10 +8,11 @@ import (
 	"os"
 	"os/exec"
 	"path/filepath"
+	"runtime"
+	"strconv"
 	"strings"
 	"sync"
 	"testing"
-	"testing/fstest"
 	"time"
 )
 
@@ -131,8 +132,8 @@ func TestConcurrentCalls(t *testing.T) {
 	}
 }
 
-// A context that can end runs the call in a module compiled to stop with it, one that cannot in
-// another: both give the same text.
+// A context that can end runs the call on a goroutine that its end stops, one that cannot runs
+// it on the caller's: both give the same text.
 func TestContextsThatCanEndAndThatCannot(t *testing.T) {
 	withCancel, cancel := context.WithCancel(context.Background())
 	defer cancel()
@@ -149,7 +150,8 @@ func TestContextsThatCanEndAndThatCannot(t *testing.T) {
 	}
 }
 
-// A deadline that passes while the module runs ends the call with the context's error.
+// A deadline that passes while the module runs ends the call with the context's error, within
+// 50 ms, and on 64-bit hosts with the instance stopped: its goroutine is gone when the call returns.
 func TestDeadlineStopsALongCall(t *testing.T) {
 	var schema strings.Builder
 	schema.WriteString(`{"$schema": "x", "properties": {`)
@@ -157,10 +159,18 @@ func TestDeadlineStopsALongCall(t *testing.T) {
 		fmt.Fprintf(&schema, `"field_%d": {"type": "string", "description": "a field of a large schema"},`, i)
 	}
 	schema.WriteString(`"last": {}}}`)
+	goroutines := runtime.NumGoroutine()
 	ctx, cancel := context.WithTimeout(context.Background(), 10*time.Millisecond)
 	defer cancel()
 	if _, err := Generate(ctx, []byte(schema.String()), "main"); !errors.Is(err, context.DeadlineExceeded) {
 		t.Errorf("a call past its deadline: %v, want %v", err, context.DeadlineExceeded)
+	}
+	deadline, _ := ctx.Deadline()
+	if late := time.Since(deadline); late > 50*time.Millisecond {
+		t.Errorf("the call returned %v after its deadline, want 50 ms at most", late)
+	}
+	if now := runtime.NumGoroutine(); strconv.IntSize == 64 && now > goroutines {
+		t.Errorf("%d goroutines after the call, %d before: the instance still runs", now, goroutines)
 	}
 }
 
@@ -169,11 +179,5 @@ func TestCanceledContext(t *testing.T) {
 	cancel()
 	if _, err := Generate(ctx, []byte(personSchema), "main"); !errors.Is(err, context.Canceled) {
 		t.Errorf("a canceled context: %v, want %v", err, context.Canceled)
-	}
-}
-
-func TestSchemaFS(t *testing.T) {
-	if err := fstest.TestFS(schemaFS(personSchema), schemaName); err != nil {
-		t.Error(err)
 	}
 }

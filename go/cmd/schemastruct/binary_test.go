@@ -19,9 +19,6 @@ var (
 	buildOnce   sync.Once
 	builtBinary string
 	buildErr    error
-	// cacheHome is the cache base of every run, so the tests leave the user's cache alone and
-	// the module is compiled once for them all.
-	cacheHome string
 )
 
 func TestMain(m *testing.M) {
@@ -30,7 +27,6 @@ func TestMain(m *testing.M) {
 		fmt.Fprintln(os.Stderr, err)
 		os.Exit(1)
 	}
-	cacheHome = filepath.Join(buildDir, "cache")
 	status := m.Run()
 	if err := os.RemoveAll(buildDir); err != nil {
 		fmt.Fprintln(os.Stderr, err)
@@ -86,11 +82,6 @@ type invocation struct {
 	prepare    func(*exec.Cmd) error
 }
 
-// cacheEnv points os.UserCacheDir at base on every system.
-func cacheEnv(base string) []string {
-	return []string{"XDG_CACHE_HOME=" + base, "HOME=" + base, "LocalAppData=" + base}
-}
-
 func (inv invocation) run(t *testing.T) result {
 	t.Helper()
 	r, err := inv.exec()
@@ -105,7 +96,7 @@ func (inv invocation) exec() (result, error) {
 	cmd := exec.Command(inv.path, inv.args...)
 	cmd.Args[0] = inv.name
 	cmd.Dir = inv.dir
-	cmd.Env = append(cacheEnv(cacheHome), inv.env...)
+	cmd.Env = append([]string{}, inv.env...) // the tool reads no variable
 	if runtime.GOOS == "windows" {
 		cmd.Env = append(cmd.Env, "SystemRoot="+os.Getenv("SystemRoot"))
 	}

@@ -1,5 +1,5 @@
 // Command schemastruct writes Go type declarations for a JSON Schema document. It is the tool's
-// WebAssembly build run by wazero, so it needs no C++ toolchain and no cgo: it takes the same
+// WebAssembly build translated to Go, so it needs no C++ toolchain and no cgo: it takes the same
 // options, writes the same output and messages, and ends with the same exit status as the native
 // tool. Paths are opened as typed, under this system's rules.
 package main

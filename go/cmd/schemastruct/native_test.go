@@ -49,7 +49,7 @@ var cliCases = []cliCase{
 	{name: "file with a separator as input", args: []string{"-i", "in.json/"}},
 	{name: "below a file", args: []string{"-i", "in.json/x"}},
 	{name: "syntax error", args: []string{"-i", "bad.json"}},
-	// An error number that wazero has none for: no such device or address.
+	// An error number that WASI runtimes give as EIO: no such device or address.
 	{name: "socket as input", args: []string{"-i", "sock"}, socket: true},
 	{name: "socket as output", args: []string{"-i", "in.json", "-o", "sock"}, socket: true},
 	{name: "no $schema", args: []string{"-i", "nokey.json"}},
@@ -68,7 +68,7 @@ var cliCases = []cliCase{
 	{name: "output the user may write but not read", args: []string{"-i", "in.json", "-o", "writeonly.go"},
 		files: []string{"writeonly.go"},
 		modes: map[string]os.FileMode{"writeonly.go": 0o222}, refused: true},
-	// An error number that wazero has none for: no space left on device.
+	// An error number that WASI runtimes give as EIO: no space left on device.
 	{name: "output on a full device", args: []string{"-i", "in.json", "-o", "/dev/full"}, full: true},
 	{name: "read failure leaves the output alone", args: []string{"-i", "missing.json", "-o", "t.json"},
 		files: []string{"t.json"}},

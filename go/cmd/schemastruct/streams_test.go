@@ -27,7 +27,7 @@ func TestClosedStandardOutput(t *testing.T) {
 	defer func() { _ = w.Close() }()
 	cmd := exec.Command(front, "-i", "in.json")
 	cmd.Dir = dir
-	cmd.Env = cacheEnv(cacheHome)
+	cmd.Env = []string{}
 	cmd.Stdout = w
 	var stderr bytes.Buffer
 	cmd.Stderr = &stderr
@@ -38,8 +38,8 @@ func TestClosedStandardOutput(t *testing.T) {
 	}
 }
 
-// Standard output on a full device gives the native build's line, whose reason wazero alone
-// would word "input/output error".
+// Standard output on a full device gives the native build's line, whose reason a WASI
+// runtime's EIO would word "input/output error".
 func TestFullStandardOutput(t *testing.T) {
 	native := testenv.NativeBinary(t)
 	front := goBinary(t)
@@ -58,7 +58,7 @@ func TestFullStandardOutput(t *testing.T) {
 		}
 		cmd := exec.Command(binary, "-i", "in.json")
 		cmd.Dir = dir
-		cmd.Env = cacheEnv(cacheHome)
+		cmd.Env = []string{}
 		cmd.Stdout = full
 		var stderr bytes.Buffer
 		cmd.Stderr = &stderr

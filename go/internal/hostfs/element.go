@@ -1,15 +1,11 @@
 package hostfs
 
-import (
-	experimentalsys "github.com/tetratelabs/wazero/experimental/sys"
-)
-
-// decode turns the one path element the module sends back into the path the user typed: the
+// Decode turns the one path element the module sends back into the path the user typed: the
 // module writes every '%' as "%25" and every '/' as "%2F" (and "." and ".." with "%2E"), so that
-// wazero, which cleans paths and refuses absolute ones and "..", passes the element through
-// untouched. A '%' that is not followed by two hex digits cannot come from the module and is
+// any WASI runtime, which cleans paths and refuses absolute ones and "..", passes the element
+// through untouched. A '%' that is not followed by two hex digits cannot come from the module and is
 // refused with EINVAL.
-func decode(element string) (string, experimentalsys.Errno) {
+func Decode(element string) (string, Errno) {
 	n := 0
 	for n < len(element) && element[n] != '%' {
 		n++
@@ -26,12 +22,12 @@ func decode(element string) (string, experimentalsys.Errno) {
 			continue
 		}
 		if i+2 >= len(element) {
-			return "", experimentalsys.EINVAL
+			return "", EINVAL
 		}
 		hi, okHi := hexValue(element[i+1])
 		lo, okLo := hexValue(element[i+2])
 		if !okHi || !okLo {
-			return "", experimentalsys.EINVAL
+			return "", EINVAL
 		}
 		out = append(out, hi<<4|lo)
 		i += 2

@@ -1,16 +1,12 @@
 package hostfs
 
-import (
-	"testing"
-
-	experimentalsys "github.com/tetratelabs/wazero/experimental/sys"
-)
+import "testing"
 
 func TestDecode(t *testing.T) {
 	cases := []struct {
 		element string
 		want    string
-		errno   experimentalsys.Errno
+		errno   Errno
 	}{
 		{element: "", want: ""},
 		{element: "schema.json", want: "schema.json"},
@@ -25,14 +21,14 @@ func TestDecode(t *testing.T) {
 		{element: `C:\dir\in.json`, want: `C:\dir\in.json`},
 		{element: "na\u00efve %C3 file", want: "na\u00efve \xc3 file"},
 		{element: "%00", want: "\x00"},
-		{element: "%", errno: experimentalsys.EINVAL},
-		{element: "a%2", errno: experimentalsys.EINVAL},
-		{element: "%G0", errno: experimentalsys.EINVAL},
-		{element: "%0G", errno: experimentalsys.EINVAL},
-		{element: "%%25", errno: experimentalsys.EINVAL},
+		{element: "%", errno: EINVAL},
+		{element: "a%2", errno: EINVAL},
+		{element: "%G0", errno: EINVAL},
+		{element: "%0G", errno: EINVAL},
+		{element: "%%25", errno: EINVAL},
 	}
 	for _, c := range cases {
-		got, errno := decode(c.element)
+		got, errno := Decode(c.element)
 		if got != c.want || errno != c.errno {
 			t.Errorf("decode(%q) = %q, %v; want %q, %v", c.element, got, errno, c.want, c.errno)
 		}

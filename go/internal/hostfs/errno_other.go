@@ -2,5 +2,7 @@
 
 package hostfs
 
-// wasiNumber knows no error number of this system: wazero's own stand.
-func wasiNumberOf(error) (uint32, bool) { return 0, false }
+import "syscall"
+
+// systemErrno knows no error number of this system: every failure is EIO.
+func systemErrno(syscall.Errno) (Errno, bool) { return 0, false }

@@ -2,17 +2,14 @@
 
 package hostfs
 
-import (
-	"errors"
-	"syscall"
-)
+import "syscall"
 
 // wasiNumbers are the WASI numbers of the errors that file operations and writes meet, by the
 // host's number; the module words them with the tool's own table. Where two names share a
 // number (AIX), the first entry answers.
 var wasiNumbers = []struct {
 	host syscall.Errno
-	wasi uint32
+	wasi Errno
 }{
 	{syscall.E2BIG, 1},
 	{syscall.EACCES, 2},
@@ -60,12 +57,7 @@ var wasiNumbers = []struct {
 	{syscall.EXDEV, 75},
 }
 
-// wasiNumberOf is the WASI number of the system error behind err.
-func wasiNumberOf(err error) (uint32, bool) {
-	var number syscall.Errno
-	if !errors.As(err, &number) {
-		return 0, false
-	}
+func systemErrno(number syscall.Errno) (Errno, bool) {
 	for _, n := range wasiNumbers {
 		if n.host == number {
 			return n.wasi, true

@@ -1,143 +1,127 @@
 // Package hostfs is the host side of the path protocol between the tool's WebAssembly module and
-// the Go front end: a wazero file system, mounted under the guest name GuestName, through which
-// the module opens and stats every path exactly as the user typed it, under the host operating
-// system's own rules and relative to the process's working directory; and the errors of those
-// operations and of the standard streams, carried to the module with their own numbers.
+// the Go front end: the module opens and stats every path exactly as the user typed it, sent as
+// one encoded element in the preopened directory GuestName, and the host does so under its
+// operating system's own rules, relative to the process's working directory; the failures of
+// those operations and of the writes carry the host's own error, as its WASI number.
 package hostfs
 
 import (
 	"io/fs"
 	"os"
-
-	experimentalsys "github.com/tetratelabs/wazero/experimental/sys"
-	"github.com/tetratelabs/wazero/experimental/sysfs"
-	"github.com/tetratelabs/wazero/sys"
+	"syscall"
 )
 
 // GuestName is the name of the preopened directory that the module looks for.
 const GuestName = "schemastruct-host"
 
-// createMode is the mode a created file gets before the umask, as the native tool creates it;
-// wazero asks for 0o600.
+// createMode is the mode a created file gets before the umask, as the native tool creates it.
 const createMode fs.FileMode = 0o666
 
-// FS resolves each path element the module sends as one path of the host.
-type FS struct {
-	experimentalsys.UnimplementedFS
-	errors *Errors
+// Errno is a WASI error number, 0 for success.
+type Errno uint32
+
+// The numbers the host gives itself; the others come from the system's errors (ErrnoOf).
+const (
+	EBADF   Errno = 8
+	EEXIST  Errno = 20
+	EFAULT  Errno = 21
+	EINVAL  Errno = 28
+	EIO     Errno = 29
+	EISDIR  Errno = 31
+	ELOOP   Errno = 32
+	ENOENT  Errno = 44
+	ENOSYS  Errno = 52
+	ENOTDIR Errno = 54
+	EPERM   Errno = 63
+	ESPIPE  Errno = 70
+	EACCES  Errno = 2
+)
+
+// Flags are how the module opens a path.
+type Flags struct {
+	OS        int  // os.OpenFile's flags: access, O_CREATE, O_EXCL, O_TRUNC, O_APPEND, O_SYNC
+	Directory bool // the path must be a directory
+	NoFollow  bool // a final symbolic link is not followed
 }
 
-// New returns the file system to mount under GuestName, which records the errors that wazero
-// has no number for in errors (which may be nil).
-func New(errors *Errors) experimentalsys.FS { return FS{errors: errors} }
-
-// OpenFile opens the path that element encodes; "." is the mount's own directory.
-func (f FS) OpenFile(element string, flag experimentalsys.Oflag, _ fs.FileMode) (experimentalsys.File, experimentalsys.Errno) {
-	if element == "." {
-		return rootDir{}, 0
-	}
-	dir, base, errno := locate(element)
+// Open opens the path that element encodes.
+func Open(element string, flags Flags) (*os.File, Errno) {
+	path, errno := locate(element)
 	if errno != 0 {
 		return nil, errno
 	}
-	path := hostRules.join(dir, base)
-	if writes(flag) {
-		if file, err := openOutput(path, osFlags(flag)); err == nil {
-			return &outputFile{f: file, errors: f.errors}, 0
-		}
-		// wazero's open below gives the failure its number, as for every other open.
+	flag := flags.OS | syscall.O_CLOEXEC
+	if flags.NoFollow {
+		flag |= noFollow
 	}
-	file, errno := sysfs.DirFS(dir).OpenFile(base, flag, createMode)
-	if errno == 0 {
-		return file, 0
+	if flags.Directory {
+		flag |= directory
 	}
-	if errno == experimentalsys.EIO && f.errors != nil {
-		// wazero's EIO may stand for any error; asking again tells which.
-		if again, err := os.OpenFile(path, osFlags(flag), createMode); err != nil {
-			f.errors.record(err)
-		} else {
-			_ = again.Close() // opened only to learn why the first open failed
-		}
+	var file *os.File
+	var err error
+	if flags.OS&(os.O_WRONLY|os.O_RDWR) != 0 {
+		file, err = openOutput(path, flag)
+	} else {
+		file, err = os.OpenFile(path, flag, createMode)
 	}
-	return nil, openErrno(path, errno)
+	if err != nil {
+		return nil, openErrno(path, flags, err)
+	}
+	return file, 0
 }
 
-// Stat stats the path that element encodes, following a final symbolic link.
-func (f FS) Stat(element string) (sys.Stat_t, experimentalsys.Errno) {
-	dir, base, errno := locate(element)
-	if errno != 0 {
-		return sys.Stat_t{}, errno
-	}
-	st, errno := sysfs.DirFS(dir).Stat(base)
-	if errno == experimentalsys.EIO && f.errors != nil {
-		_, err := os.Stat(hostRules.join(dir, base))
-		f.errors.record(err)
-	}
-	return st, errno
+// Filestat is what the module learns of a file by stat.
+type Filestat struct {
+	Dev, Ino, Nlink uint64 // the device and file numbers tell the input from other files
+	Mode            fs.FileMode
+	Size            int64
+	ModTime         int64 // in nanoseconds since 1970
 }
 
-// Lstat stats the path that element encodes, not following a final symbolic link.
-func (f FS) Lstat(element string) (sys.Stat_t, experimentalsys.Errno) {
-	dir, base, errno := locate(element)
+// Stat stats the path that element encodes, following a final symbolic link or not.
+func Stat(element string, follow bool) (Filestat, Errno) {
+	path, errno := locate(element)
 	if errno != 0 {
-		return sys.Stat_t{}, errno
+		return Filestat{}, errno
 	}
-	st, errno := sysfs.DirFS(dir).Lstat(base)
-	if errno == experimentalsys.EIO && f.errors != nil {
-		_, err := os.Lstat(hostRules.join(dir, base))
-		f.errors.record(err)
+	var info os.FileInfo
+	var err error
+	if follow {
+		info, err = os.Stat(path)
+	} else {
+		info, err = os.Lstat(path)
 	}
-	return st, errno
+	if err != nil {
+		return Filestat{}, statErrno(err)
+	}
+	st := filestat(info)
+	st.Dev, st.Ino, st.Nlink = pathIdentity(path, follow, info)
+	return st, 0
 }
 
-// locate decodes element and splits the path under the host's rules. An empty path names no
-// file, as open("") fails.
-func locate(element string) (dir, base string, errno experimentalsys.Errno) {
-	path, errno := decode(element)
+// StatFile stats an open file.
+func StatFile(f *os.File) (Filestat, Errno) {
+	info, err := f.Stat()
+	if err != nil {
+		return Filestat{}, ErrnoOf(err)
+	}
+	st := filestat(info)
+	st.Dev, st.Ino, st.Nlink = fileIdentity(f, info)
+	return st, 0
+}
+
+func filestat(info os.FileInfo) Filestat {
+	return Filestat{Mode: info.Mode(), Size: info.Size(), ModTime: info.ModTime().UnixNano(), Nlink: 1}
+}
+
+// locate decodes element. An empty path names no file, as open("") fails.
+func locate(element string) (string, Errno) {
+	path, errno := Decode(element)
 	if errno != 0 {
-		return "", "", errno
+		return "", errno
 	}
 	if path == "" {
-		return "", "", experimentalsys.ENOENT
+		return "", ENOENT
 	}
-	dir, base = hostRules.split(path)
-	return dir, base, 0
-}
-
-// writes is whether flag opens to write, with no flag that osFlags does not carry over: such an
-// open gets an outputFile, whose write errors keep their numbers. os.OpenFile with those flags
-// is what wazero's open does itself on Unix, and falls back to on Windows.
-func writes(flag experimentalsys.Oflag) bool {
-	const carried = experimentalsys.O_RDWR | experimentalsys.O_WRONLY |
-		experimentalsys.O_APPEND | experimentalsys.O_CREAT | experimentalsys.O_EXCL |
-		experimentalsys.O_SYNC | experimentalsys.O_TRUNC
-	return flag&(experimentalsys.O_RDWR|experimentalsys.O_WRONLY) != 0 && flag&^carried == 0
-}
-
-// osFlags are the flags of os.OpenFile that ask for what flag asks for.
-func osFlags(flag experimentalsys.Oflag) int {
-	var out int
-	switch flag & (experimentalsys.O_RDWR | experimentalsys.O_WRONLY) {
-	case experimentalsys.O_RDWR:
-		out = os.O_RDWR
-	case experimentalsys.O_WRONLY:
-		out = os.O_WRONLY
-	default:
-		out = os.O_RDONLY
-	}
-	for _, f := range []struct {
-		wazero experimentalsys.Oflag
-		os     int
-	}{
-		{experimentalsys.O_APPEND, os.O_APPEND},
-		{experimentalsys.O_CREAT, os.O_CREATE},
-		{experimentalsys.O_EXCL, os.O_EXCL},
-		{experimentalsys.O_SYNC, os.O_SYNC},
-		{experimentalsys.O_TRUNC, os.O_TRUNC},
-	} {
-		if flag&f.wazero != 0 {
-			out |= f.os
-		}
-	}
-	return out
+	return path, 0
 }

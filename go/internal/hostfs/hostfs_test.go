@@ -7,8 +7,6 @@ import (
 	"runtime"
 	"strings"
 	"testing"
-
-	experimentalsys "github.com/tetratelabs/wazero/experimental/sys"
 )
 
 // encode is what the module sends for a path.
@@ -53,7 +51,7 @@ func TestOpenReads(t *testing.T) {
 	cases := []struct {
 		path  string
 		want  string
-		errno experimentalsys.Errno
+		errno Errno
 		link  bool
 		posix bool // a name followed by a separator, which Windows answers in its own way
 	}{
@@ -65,12 +63,12 @@ func TestOpenReads(t *testing.T) {
 		{path: "d/inner/../t.json", want: "d"},
 		// The kernel resolves ".." after the link, in d; cleaning the path would give t.json.
 		{path: "link/../t.json", want: "d", link: true},
-		{path: "missing.json", errno: experimentalsys.ENOENT},
-		{path: "missing/in.json", errno: experimentalsys.ENOENT},
-		{path: "", errno: experimentalsys.ENOENT},
-		{path: "in.json/", errno: experimentalsys.ENOTDIR, posix: true},
-		{path: "in.json/.", errno: experimentalsys.ENOTDIR, posix: true},
-		{path: "%", errno: experimentalsys.ENOENT},
+		{path: "missing.json", errno: ENOENT},
+		{path: "missing/in.json", errno: ENOENT},
+		{path: "", errno: ENOENT},
+		{path: "in.json/", errno: ENOTDIR, posix: true},
+		{path: "in.json/.", errno: ENOTDIR, posix: true},
+		{path: "%", errno: ENOENT},
 	}
 	for _, c := range cases {
 		if c.link && !haveLink {
@@ -81,16 +79,16 @@ func TestOpenReads(t *testing.T) {
 			t.Logf("%q skipped: the native Windows build's answer is the reference there", c.path)
 			continue
 		}
-		f, errno := New(nil).OpenFile(encode(c.path), experimentalsys.O_RDONLY, 0)
+		f, errno := Open(encode(c.path), Flags{})
 		if errno != c.errno {
 			t.Errorf("open %q: errno %v, want %v", c.path, errno, c.errno)
 		}
 		if errno != 0 {
 			continue
 		}
-		got, err := io.ReadAll(fileReader{f})
-		if errno := f.Close(); errno != 0 {
-			t.Errorf("close %q: %v", c.path, errno)
+		got, err := io.ReadAll(f)
+		if err := f.Close(); err != nil {
+			t.Errorf("close %q: %v", c.path, err)
 		}
 		if err != nil || string(got) != c.want {
 			t.Errorf("read %q: %q, %v; want %q", c.path, got, err, c.want)
@@ -98,54 +96,54 @@ func TestOpenReads(t *testing.T) {
 	}
 }
 
-// Directories open, and the mount's own "." needs no working directory the user may read.
+// Directories open, as typed.
 func TestOpenDirectories(t *testing.T) {
 	tree(t)
 	for _, element := range []string{".", encode("."), encode(".."), "d", encode("d/"), encode("d/inner/..")} {
-		f, errno := New(nil).OpenFile(element, experimentalsys.O_RDONLY, 0)
+		f, errno := Open(element, Flags{})
 		if errno != 0 {
 			t.Errorf("open %q: %v", element, errno)
 			continue
 		}
-		if isDir, errno := f.IsDir(); !isDir || errno != 0 {
-			t.Errorf("open %q: IsDir %v, %v", element, isDir, errno)
+		if st, errno := StatFile(f); !st.Mode.IsDir() || errno != 0 {
+			t.Errorf("open %q: mode %v, %v", element, st.Mode, errno)
 		}
-		if errno := f.Close(); errno != 0 {
-			t.Errorf("close %q: %v", element, errno)
+		if err := f.Close(); err != nil {
+			t.Errorf("close %q: %v", element, err)
 		}
 	}
-	if _, errno := New(nil).OpenFile(encode("missing/"), experimentalsys.O_RDONLY, 0); errno != experimentalsys.ENOENT {
+	if _, errno := Open(encode("missing/"), Flags{}); errno != ENOENT {
 		t.Errorf("open missing/: %v, want ENOENT", errno)
 	}
 }
 
 func TestCreate(t *testing.T) {
 	tree(t)
-	const flags = experimentalsys.O_RDWR | experimentalsys.O_CREAT | experimentalsys.O_TRUNC
+	flags := Flags{OS: os.O_RDWR | os.O_CREATE | os.O_TRUNC}
 	cases := []struct {
 		path  string
-		errno experimentalsys.Errno
+		errno Errno
 	}{
 		{path: "out.go"},
 		{path: "sub dir/out \u00e9.go"},
 		{path: "in.json"},
-		{path: "missing/out.go", errno: experimentalsys.ENOENT},
-		{path: "d", errno: experimentalsys.EISDIR},
-		{path: "in.json/out.go", errno: experimentalsys.ENOTDIR},
+		{path: "missing/out.go", errno: ENOENT},
+		{path: "d", errno: EISDIR},
+		{path: "in.json/out.go", errno: ENOTDIR},
 	}
 	for _, c := range cases {
-		f, errno := New(nil).OpenFile(encode(c.path), flags, 0o600)
+		f, errno := Open(encode(c.path), flags)
 		if errno != c.errno {
 			t.Errorf("create %q: errno %v, want %v", c.path, errno, c.errno)
 		}
 		if errno != 0 {
 			continue
 		}
-		if _, errno := f.Write([]byte("package main\n")); errno != 0 {
-			t.Errorf("write %q: %v", c.path, errno)
+		if _, err := f.Write([]byte("package main\n")); err != nil {
+			t.Errorf("write %q: %v", c.path, err)
 		}
-		if errno := f.Close(); errno != 0 {
-			t.Errorf("close %q: %v", c.path, errno)
+		if err := f.Close(); err != nil {
+			t.Errorf("close %q: %v", c.path, err)
 		}
 		if got, err := os.ReadFile(c.path); err != nil || string(got) != "package main\n" {
 			t.Errorf("%q holds %q, %v", c.path, got, err)
@@ -155,36 +153,22 @@ func TestCreate(t *testing.T) {
 
 func TestStat(t *testing.T) {
 	_, haveLink := tree(t)
-	if st, errno := New(nil).Stat(encode("d/../in.json")); errno != 0 || !st.Mode.IsRegular() || st.Size != 2 {
+	if st, errno := Stat(encode("d/../in.json"), true); errno != 0 || !st.Mode.IsRegular() || st.Size != 2 {
 		t.Errorf("stat d/../in.json: %+v, %v", st, errno)
 	}
-	if _, errno := New(nil).Stat(encode("missing")); errno != experimentalsys.ENOENT {
+	if _, errno := Stat(encode("missing"), true); errno != ENOENT {
 		t.Errorf("stat missing: %v, want ENOENT", errno)
 	}
-	if _, errno := New(nil).Lstat(""); errno != experimentalsys.ENOENT {
+	if _, errno := Stat("", false); errno != ENOENT {
 		t.Errorf("lstat of the empty path: %v, want ENOENT", errno)
 	}
 	if !haveLink {
 		t.Skip("the link cases: this host refused to make a symbolic link")
 	}
-	if st, errno := New(nil).Stat("link"); errno != 0 || !st.Mode.IsDir() {
+	if st, errno := Stat("link", true); errno != 0 || !st.Mode.IsDir() {
 		t.Errorf("stat link: %v, %v; want a directory", st.Mode, errno)
 	}
-	if st, errno := New(nil).Lstat("link"); errno != 0 || st.Mode&os.ModeSymlink == 0 {
+	if st, errno := Stat("link", false); errno != 0 || st.Mode&os.ModeSymlink == 0 {
 		t.Errorf("lstat link: %v, %v; want a symbolic link", st.Mode, errno)
 	}
-}
-
-// fileReader reads a wazero file to its end.
-type fileReader struct{ f experimentalsys.File }
-
-func (r fileReader) Read(p []byte) (int, error) {
-	n, errno := r.f.Read(p)
-	if errno != 0 {
-		return n, errno
-	}
-	if n == 0 && len(p) > 0 {
-		return 0, io.EOF
-	}
-	return n, nil
 }

@@ -2,7 +2,8 @@
 
 package hostfs
 
-import experimentalsys "github.com/tetratelabs/wazero/experimental/sys"
+// openErrno is the number of a failed open: the system's own answer.
+func openErrno(_ string, _ Flags, err error) Errno { return ErrnoOf(err) }
 
-// openErrno is wazero's own answer where its numbers say what the system said.
-func openErrno(_ string, errno experimentalsys.Errno) experimentalsys.Errno { return errno }
+// statErrno is the number of a failed stat.
+func statErrno(err error) Errno { return ErrnoOf(err) }

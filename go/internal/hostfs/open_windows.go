@@ -1,27 +1,55 @@
 package hostfs
 
 import (
+	"os"
+	"strings"
 	"syscall"
-
-	experimentalsys "github.com/tetratelabs/wazero/experimental/sys"
 )
 
-// openErrno words a failed open as the native Windows build does. wazero gives EBADF for
-// ERROR_ACCESS_DENIED, which Windows returns for a folder opened to be written as well as for a
-// file the user may not open; and it has no ENOTDIR for a path that goes on below a file.
-func openErrno(path string, errno experimentalsys.Errno) experimentalsys.Errno {
+// openErrno words a failed open as the native Windows build does. ERROR_ACCESS_DENIED is what
+// Windows returns for a folder opened to be written as well as for a file the user may not open;
+// ERROR_PATH_NOT_FOUND is a missing folder on the way, ENOENT, unless the path goes on below a
+// file or ends in a separator; and a missing target of a symbolic link is a loop.
+func openErrno(path string, flags Flags, err error) Errno {
+	errno := ErrnoOf(err)
+	trailing := strings.HasSuffix(path, "/") || strings.HasSuffix(path, `\`)
+	switch {
+	case errno == EINVAL && trailing:
+		return ENOTDIR
+	case errno == ENOTDIR && !trailing:
+		errno = ENOENT
+	}
 	switch errno {
-	case experimentalsys.EBADF:
+	case EBADF:
 		if isDirectory(path) {
-			return experimentalsys.EISDIR
+			return EISDIR
 		}
-		return experimentalsys.EACCES
-	case experimentalsys.ENOENT:
+		return EACCES
+	case ENOENT:
+		if isSymlink(path) {
+			if flags.Directory {
+				return ENOTDIR
+			}
+			return ELOOP
+		}
 		if goesOnBelowAFile(path) {
-			return experimentalsys.ENOTDIR
+			return ENOTDIR
 		}
 	}
 	return errno
+}
+
+// statErrno is the number of a failed stat: a missing folder on the way is ENOENT.
+func statErrno(err error) Errno {
+	if errno := ErrnoOf(err); errno != ENOTDIR {
+		return errno
+	}
+	return ENOENT
+}
+
+func isSymlink(path string) bool {
+	info, err := os.Lstat(path)
+	return err == nil && info.Mode()&os.ModeSymlink != 0
 }
 
 func attributes(path string) (uint32, bool) {
@@ -43,7 +71,7 @@ func goesOnBelowAFile(path string) bool {
 	prefix := path
 	for {
 		cut := len(prefix) - 1
-		for cut >= 0 && !hostRules.isSeparator(prefix[cut]) {
+		for cut >= 0 && prefix[cut] != '/' && prefix[cut] != '\\' {
 			cut--
 		}
 		if cut <= 0 {

@@ -4,7 +4,7 @@ package hostfs
 
 import "os"
 
-// openOutput opens the file the module writes, as wazero's own open does on this system.
+// openOutput opens the file the module writes.
 func openOutput(path string, flag int) (*os.File, error) {
 	return os.OpenFile(path, flag, createMode)
 }

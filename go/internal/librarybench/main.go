@@ -1,7 +1,7 @@
 // Command librarybench times schemastruct.Generate in one process, for bench/go_front_end.sh:
 // for each schema file, the median of runs calls with a context that cannot end and with one
-// that can, each after a call that compiles its module; then how long after its deadline a call
-// on the last file returns.
+// that can, each after one call that is not counted; then how long after its deadline a call on
+// the last file returns.
 //
 // Usage: librarybench RUNS FILE...
 // Output: one line per file, "FILE BACKGROUND_SECONDS CANCELLABLE_SECONDS", then

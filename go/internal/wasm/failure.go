@@ -1,10 +1,6 @@
 package wasm
 
-import (
-	"encoding/binary"
-
-	"github.com/tetratelabs/wazero/api"
-)
+import "encoding/binary"
 
 // Failure is what the tool notes of its failure besides the message line, read from the record
 // in the module's memory whose address the module exports as the global "schemastruct_failure":
@@ -21,38 +17,31 @@ type Failure struct {
 }
 
 const (
-	failureExport = "schemastruct_failure"
-	recordSize    = 8 * 4
-	noOffset      = 0xFFFFFFFF
+	recordSize = 8 * 4
+	noOffset   = 0xFFFFFFFF
 )
-
-// failureRecord is the record's address; false for a module without one.
-func failureRecord(mod api.Module) (uint32, bool) {
-	g := mod.ExportedGlobal(failureExport)
-	if g == nil || g.Type() != api.ValueTypeI32 {
-		return 0, false
-	}
-	return api.DecodeU32(g.Get()), true
-}
 
 // readFailure reads the record at address at from memory; nil when nothing was noted, or the
 // record points outside memory.
-func readFailure(memory api.Memory, at uint32) *Failure {
-	if memory == nil {
-		return nil
+func readFailure(memory []byte, at uint32) *Failure {
+	read := func(at, size uint32) ([]byte, bool) {
+		if uint64(at)+uint64(size) > uint64(len(memory)) {
+			return nil, false
+		}
+		return memory[at : at+size], true
 	}
-	record, ok := memory.Read(at, recordSize)
+	record, ok := read(at, recordSize)
 	if !ok {
 		return nil
 	}
 	word := func(i int) uint32 { return binary.LittleEndian.Uint32(record[4*i:]) }
-	kind, ok := memory.Read(word(0), word(1))
+	kind, ok := read(word(0), word(1))
 	if !ok || len(kind) == 0 {
 		return nil
 	}
 	f := &Failure{Kind: string(kind), Offset: -1, Line: int(word(6)), Column: int(word(7))}
 	if word(4) != 0 {
-		key, ok := memory.Read(word(2), word(3))
+		key, ok := read(word(2), word(3))
 		if !ok {
 			return nil
 		}

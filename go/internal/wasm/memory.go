@@ -1,73 +1,110 @@
 package wasm
 
 import (
-	"context"
 	"strconv"
-
-	"github.com/tetratelabs/wazero/experimental"
+	"sync"
 )
 
-// memories gives each linear memory of one run a reservation (reserve, per system): the
-// memory's largest size set aside in the address space when it is made, so that growing it
-// copies and zeroes nothing. wazero's own memory is a Go slice grown by append, which copies the
-// whole memory each time it grows and leaves the old copies to the garbage collector. The
-// reserved pages are the system's, outside the Go heap, and only those written take memory.
-type memories struct {
-	made []experimental.LinearMemory
+// The module's memory, which it imports: 17 pages at least (1 MiB of stack and the data), and at
+// most the 4 GiB the module declares.
+const (
+	pageSize = 1 << 16
+	minPages = 17
+	maxPages = 65536
+)
+
+// memory is the module's linear memory (wasm2go's Memory: Slice and Grow). Where the system can
+// reserve (reserve, per system), it is the memory's largest size set aside in the address space
+// when it is made, opened to reading and writing as the memory grows, so that growing copies and
+// zeroes nothing; the reserved pages are the system's, outside the Go heap, and only those
+// written take memory. Elsewhere, and on hosts with a 32-bit address space, where 4 GiB cannot be
+// set aside, or when the system refuses, it is a Go slice grown by append.
+type memory struct {
+	buf  []byte // what the module sees
+	all  []byte // the whole reservation; nil without one, or once freed
+	open int    // bytes at the start of all that can be read and written
+
+	mu      sync.Mutex
+	stopped bool // made inaccessible by stop
+	ended   bool // the run is over: stop has nothing to do
 }
 
-// withMemories returns ctx with the linear memories of the modules instantiated with it made
-// by reservation, and the function to call once the run has ended, however it ended. On hosts
-// with a 32-bit address space, where a module's 4 GiB cannot be set aside, or systems without a
-// reserve, it returns ctx as it is and wazero's own memories are used.
-func withMemories(ctx context.Context) (context.Context, func()) {
-	if strconv.IntSize < 64 || !canReserve {
-		return ctx, func() {}
+func newMemory(first, limit int64) *memory {
+	m := &memory{}
+	if strconv.IntSize == 64 && canReserve {
+		if all, err := reserve(uint64(limit) * pageSize); err == nil {
+			m.all = all
+		}
 	}
-	m := &memories{}
-	return experimental.WithMemoryAllocator(ctx, m), m.free
-}
-
-// Allocate implements experimental.MemoryAllocator. When the system refuses the reservation,
-// the memory is a Go slice that grows as wazero's own does.
-func (m *memories) Allocate(_, max uint64) experimental.LinearMemory {
-	var memory experimental.LinearMemory
-	if r, err := reserve(max); err == nil {
-		memory = r
-	} else {
-		memory = &sliceMemory{}
+	if m.Grow(first, limit) < 0 {
+		panic("wasm: the system refused the module's first pages")
 	}
-	m.made = append(m.made, memory)
-	return keptToTheEnd{memory}
+	return m
 }
 
-// keptToTheEnd is a memory that only free frees. wazero frees a memory when its instance closes,
-// which the module's exit does, and the failure record in it is read after that.
-type keptToTheEnd struct {
-	experimental.LinearMemory
-}
+// Slice implements wasm2go's Memory: the module reads the slice anew after each grow.
+func (m *memory) Slice() *[]byte { return &m.buf }
 
-func (keptToTheEnd) Free() {}
-
-// free frees every memory made, once the run has ended, however it ended; Free may be called
-// twice.
-func (m *memories) free() {
-	for _, memory := range m.made {
-		memory.Free()
+// Grow implements memory.grow: the old size in pages, or -1.
+func (m *memory) Grow(delta, limit int64) int64 {
+	old := int64(len(m.buf) / pageSize)
+	if delta < 0 || old+delta > limit {
+		return -1
 	}
-	m.made = nil
-}
-
-// sliceMemory is a linear memory in a Go slice, grown by append.
-type sliceMemory struct {
-	buf []byte
-}
-
-func (s *sliceMemory) Reallocate(size uint64) []byte {
-	if size > uint64(len(s.buf)) {
-		s.buf = append(s.buf, make([]byte, size-uint64(len(s.buf)))...)
+	size := int((old + delta) * pageSize)
+	if m.all == nil {
+		m.buf = append(m.buf, make([]byte, size-len(m.buf))...)
+		return old
 	}
-	return s.buf[:size]
+	if size > len(m.all) {
+		return -1
+	}
+	if size > m.open {
+		// Opened twice as far as asked, within the reservation: a module grows its memory a few
+		// pages at a time, and pages opened but never written cost nothing.
+		open := max(size, min(2*m.open, len(m.all)))
+		if allow(m.all[m.open:open]) != nil {
+			return -1
+		}
+		m.open = open
+	}
+	m.buf = m.all[:size:size]
+	return old
 }
 
-func (s *sliceMemory) Free() { s.buf = nil }
+// finish ends the run's use of the memory, after calling read with it unless stop came first.
+func (m *memory) finish(read func([]byte)) {
+	m.mu.Lock()
+	defer m.mu.Unlock()
+	if !m.stopped && read != nil {
+		read(m.buf)
+	}
+	m.ended = true
+}
+
+// stop makes the reservation inaccessible, so that the module's next access faults; false
+// without a reservation, where the run cannot be stopped.
+func (m *memory) stop() bool {
+	m.mu.Lock()
+	defer m.mu.Unlock()
+	if m.all == nil {
+		return false
+	}
+	if !m.ended && !m.stopped {
+		if forbid(m.all) != nil {
+			return false
+		}
+		m.stopped = true
+	}
+	return true
+}
+
+// free releases the reservation, once the run has ended; a second call does nothing.
+func (m *memory) free() {
+	m.mu.Lock()
+	defer m.mu.Unlock()
+	if m.all != nil {
+		release(m.all)
+		m.all, m.buf = nil, nil
+	}
+}

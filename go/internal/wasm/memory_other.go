@@ -2,15 +2,12 @@
 
 package wasm
 
-import (
-	"errors"
+import "errors"
 
-	"github.com/tetratelabs/wazero/experimental"
-)
-
-// canReserve is false: this system has no reserve, and wazero's own memories are used.
+// canReserve is false: this system has no reserve, and the memory is a Go slice.
 const canReserve = false
 
-func reserve(uint64) (experimental.LinearMemory, error) {
-	return nil, errors.New("no reservation on this system")
-}
+func reserve(uint64) ([]byte, error) { return nil, errors.New("no reservation on this system") }
+func allow([]byte) error             { return nil }
+func forbid([]byte) error            { return errors.New("no reservation on this system") }
+func release([]byte)                 {}

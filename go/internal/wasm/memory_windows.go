@@ -1,54 +1,56 @@
 package wasm
 
 import (
+	"syscall"
 	"unsafe"
-
-	"github.com/tetratelabs/wazero/experimental"
-	"golang.org/x/sys/windows"
 )
 
 const canReserve = true
 
-// windowsMemory is a reservation made by VirtualAlloc with MEM_RESERVE, whose pages are
-// committed as the memory grows: reserved pages count against neither memory nor the page file.
-type windowsMemory struct {
-	all       []byte // the whole reservation; nil once freed
-	committed int    // bytes at the start of all that are committed
-}
+// kernel32's memory functions, which package syscall does not wrap.
+var (
+	kernel32       = syscall.NewLazyDLL("kernel32.dll")
+	virtualAlloc   = kernel32.NewProc("VirtualAlloc")
+	virtualProtect = kernel32.NewProc("VirtualProtect")
+	virtualFree    = kernel32.NewProc("VirtualFree")
+)
 
-func reserve(max uint64) (experimental.LinearMemory, error) {
-	address, err := windows.VirtualAlloc(0, uintptr(max), windows.MEM_RESERVE, windows.PAGE_NOACCESS)
-	if err != nil {
+const (
+	memCommit     = 0x1000
+	memReserve    = 0x2000
+	memRelease    = 0x8000
+	pageNoAccess  = 0x01
+	pageReadWrite = 0x04
+)
+
+// reserve reserves size bytes with MEM_RESERVE, whose pages allow commits as the memory grows:
+// reserved pages count against neither memory nor the page file.
+func reserve(size uint64) ([]byte, error) {
+	address, _, err := virtualAlloc.Call(0, uintptr(size), memReserve, pageNoAccess)
+	if address == 0 {
 		return nil, err
 	}
 	// The reservation is outside the Go heap and never moves.
-	all := unsafe.Slice(*(**byte)(unsafe.Pointer(&address)), max)
-	return &windowsMemory{all: all}, nil
+	return unsafe.Slice((*byte)(unsafe.Pointer(address)), size), nil //nolint:govet // not Go memory
 }
 
-// Reallocate implements experimental.LinearMemory; nil, which the module sees as a failed
-// memory.grow, when size is beyond the reservation or the system refuses to commit the pages.
-func (m *windowsMemory) Reallocate(size uint64) []byte {
-	if size > uint64(len(m.all)) {
-		return nil
+func start(b []byte) uintptr { return uintptr(unsafe.Pointer(unsafe.SliceData(b))) }
+
+// allow commits b, whose pages take memory only once written.
+func allow(b []byte) error {
+	if address, _, err := virtualAlloc.Call(start(b), uintptr(len(b)), memCommit, pageReadWrite); address == 0 {
+		return err
 	}
-	if n := int(size); n > m.committed {
-		// Committed twice as far as asked, within the reservation: a module grows its memory
-		// a few pages at a time, and committed pages take memory only once written.
-		commit := max(n, min(2*m.committed, len(m.all)))
-		start := uintptr(unsafe.Pointer(unsafe.SliceData(m.all))) + uintptr(m.committed)
-		if _, err := windows.VirtualAlloc(start, uintptr(commit-m.committed), windows.MEM_COMMIT, windows.PAGE_READWRITE); err != nil {
-			return nil
-		}
-		m.committed = commit
-	}
-	return m.all[:size:size]
+	return nil
 }
 
-// Free implements experimental.LinearMemory.
-func (m *windowsMemory) Free() {
-	if m.all != nil {
-		_ = windows.VirtualFree(uintptr(unsafe.Pointer(unsafe.SliceData(m.all))), 0, windows.MEM_RELEASE)
-		m.all = nil
+// forbid makes the committed pages of b inaccessible.
+func forbid(b []byte) error {
+	var old uint32
+	if ok, _, err := virtualProtect.Call(start(b), uintptr(len(b)), pageNoAccess, uintptr(unsafe.Pointer(&old))); ok == 0 {
+		return err
 	}
+	return nil
 }
+
+func release(b []byte) { _, _, _ = virtualFree.Call(start(b), 0, memRelease) }

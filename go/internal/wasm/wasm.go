@@ -1,84 +1,90 @@
-// Package wasm holds the tool's WebAssembly module, built for WASI preview 1, and what every Go
-// way of running it shares: a runtime with WASI in it and the reading of the module's exit.
+// Package wasm runs the tool's WebAssembly module, built for WASI preview 1 and translated to Go
+// by wasm2go (package module, which scripts/wasm.sh writes), with a host of its own: the
+// arguments, the two output streams, and the files of the path protocol (hostfs), in a memory
+// reserved up front. It is what every Go way of running the tool shares.
 package wasm
 
 import (
 	"context"
-	_ "embed"
 	"errors"
+	"fmt"
+	"io"
+	"runtime/debug"
 
-	"github.com/tetratelabs/wazero"
-	"github.com/tetratelabs/wazero/imports/wasi_snapshot_preview1"
-	"github.com/tetratelabs/wazero/sys"
+	"github.com/schemastruct/schemastruct/go/internal/wasm/module"
 )
 
-// Module is the tool built for wasm32-wasi (scripts/wasm.sh writes it).
+// Config is what one run of the tool gets.
+type Config struct {
+	Args           []string // the invocation name first
+	Stdout, Stderr io.Writer
+	// Files, when not nil, are the only files the module can open or stat, by path, read-only
+	// (the library's schema in memory). When nil, it opens the host's through hostfs.
+	Files map[string][]byte
+}
+
+// ErrTrapped is the error of a run that the module did not end by exiting.
+var ErrTrapped = errors.New("the module trapped")
+
+// Run runs the tool to its end. It returns the exit status and, when the tool failed, what it
+// noted of the failure; an error means the module did not end by exiting: it trapped
+// (ErrTrapped), or ctx ended first (ctx.Err()).
 //
-//go:embed schemastruct.wasm
-var Module []byte
-
-// NewRuntime makes a runtime from config and instantiates WASI preview 1 in it with ctx, in the
-// background: the caller compiles the module meanwhile (most of a compile that the cache answers
-// is wazero reading and checking the module), and calls wait before instantiating it. wait
-// returns the instantiation's error; the caller closes the runtime either way.
-func NewRuntime(ctx context.Context, config wazero.RuntimeConfig) (r wazero.Runtime, wait func() error) {
-	r = wazero.NewRuntimeWithConfig(ctx, config)
-	done := make(chan error, 1)
+// The translated code has no way to be interrupted, so it runs on a goroutine of its own,
+// which turns a fault into a panic (debug.SetPanicOnFault). When ctx ends, its reserved memory
+// is made inaccessible: its next access faults, the goroutine recovers, and the memory is
+// freed. Without a reservation (32-bit hosts), Run returns ctx.Err() at once and the run goes on
+// to its end in the background, with the memory the garbage collector frees.
+func Run(ctx context.Context, config Config) (int, *Failure, error) {
+	memory := newMemory(minPages, maxPages)
+	h := newHost(config, memory)
+	type result struct {
+		status  int
+		failure *Failure
+		err     error
+	}
+	done := make(chan result, 1)
 	go func() {
-		_, err := wasi_snapshot_preview1.Instantiate(ctx, r)
-		done <- err
-	}()
-	return r, func() error { return <-done }
-}
-
-// Compile makes a runtime from config, with WASI, and compiles Module in it. The runtime and
-// its WASI are made with hostCtx, which may carry what only they take (a function listener);
-// the module is compiled with ctx. The caller closes the runtime, which releases the compiled
-// module with it.
-func Compile(ctx, hostCtx context.Context, config wazero.RuntimeConfig) (wazero.Runtime, wazero.CompiledModule, error) {
-	r, wait := NewRuntime(hostCtx, config)
-	compiled, err := r.CompileModule(ctx, Module)
-	if werr := wait(); err == nil {
-		err = werr
-	}
-	if err != nil {
-		_ = r.Close(ctx)
-		return nil, nil, err
-	}
-	return r, compiled, nil
-}
-
-// Run instantiates compiled with config and runs the tool to its end. It returns the exit status
-// and, when the tool failed, what it noted of the failure; an error means the module did not end
-// by exiting: it trapped, or was stopped.
-func Run(ctx context.Context, r wazero.Runtime, compiled wazero.CompiledModule, config wazero.ModuleConfig) (int, *Failure, error) {
-	ctx, free := withMemories(ctx)
-	defer free()
-	// Started by hand, so that the failure record's address is known before the run, and its
-	// memory is still there to read after it.
-	mod, err := r.InstantiateModule(ctx, compiled, config.WithStartFunctions())
-	if err != nil {
-		return 0, nil, err
-	}
-	// Returning from main with status 0 leaves the instance open.
-	defer func() { _ = mod.Close(ctx) }()
-	record, hasRecord := failureRecord(mod)
-	_, err = mod.ExportedFunction("_start").Call(ctx)
-	if err == nil {
-		return 0, nil, nil
-	}
-	var exit *sys.ExitError
-	if errors.As(err, &exit) && !stopped(exit.ExitCode()) {
-		var failure *Failure
-		if hasRecord {
-			failure = readFailure(mod.Memory(), record)
+		var r result
+		var record uint32
+		defer func() {
+			h.closeAll()
+			var read func([]byte)
+			switch v := recover().(type) {
+			case nil:
+			case exit:
+				r.status = int(v)
+				if r.status != 0 {
+					read = func(buf []byte) { r.failure = readFailure(buf, record) }
+				}
+			default:
+				r.err = fmt.Errorf("%w: %v", ErrTrapped, v)
+			}
+			memory.finish(read)
+			if ctx.Err() != nil {
+				r = result{err: ctx.Err()}
+			}
+			done <- r
+		}()
+		if ctx.Done() != nil {
+			debug.SetPanicOnFault(true)
 		}
-		return int(exit.ExitCode()), failure, nil
+		m := module.New(h, h)
+		record = uint32(*m.Xschemastruct_failure())
+		m.X_start()
+	}()
+	var r result
+	select {
+	case r = <-done:
+	case <-ctx.Done():
+		if !memory.stop() {
+			return 0, nil, ctx.Err()
+		}
+		r = <-done
 	}
-	return 0, nil, err
+	memory.free()
+	return r.status, r.failure, r.err
 }
 
-// stopped is whether wazero ended the module for its context, not the module itself.
-func stopped(code uint32) bool {
-	return code == sys.ExitCodeContextCanceled || code == sys.ExitCodeDeadlineExceeded
-}
+// exit is the panic of proc_exit, which ends the module's run.
+type exit int32
