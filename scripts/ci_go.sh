@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# CI stage: the Go module in go/, which runs the tool's WebAssembly build with wazero. Checks
-# gofmt, go vet and golangci-lint, then runs every Go test: the command against the native build
+# CI stage: the Go module in go/, which runs the tool's WebAssembly build translated to Go.
+# Checks that it needs nothing beyond the standard library, gofmt, go vet and golangci-lint (and
+# gofmt and go vet of tests/wasirun), then runs every Go test: the command against the native build
 # (build/schemastruct, built here when scripts/test.sh has not built it) over its options, failures
 # and paths and over the shared schemas; and the library, whose calls run side by side, under the
 # race detector. Last, every Go example of the README as printed (scripts/readme_examples.sh).
@@ -20,8 +21,8 @@ command -v python3 >/dev/null 2>&1 || missing+=(python3) # scripts/go_proxy.py, 
 install_missing "${missing[@]}"
 ensure_go # Debian's own Go is older than go/go.mod needs
 
-if [ ! -f go/internal/wasm/schemastruct.wasm ]; then
-  echo "== go: go/internal/wasm/schemastruct.wasm is missing; bash scripts/wasm.sh builds it" >&2
+if [ ! -f go/internal/wasm/module/module.go ]; then
+  echo "== go: go/internal/wasm/module/module.go is missing; bash scripts/wasm.sh writes it" >&2
   exit 1
 fi
 if [ ! -x build/schemastruct ]; then
@@ -31,9 +32,16 @@ fi
 export SCHEMASTRUCT_NATIVE="$repo/build/schemastruct"
 export SCHEMASTRUCT_SHARED="${SCHEMASTRUCT_SHARED:-$repo/../shared}"
 
+# A Go team that takes the module takes no other with it.
+if grep -q '^require' go/go.mod; then
+  echo "== go: go/go.mod requires other modules; it must need the standard library alone" >&2
+  exit 1
+fi
+(cd tests/wasirun && go vet ./...)
+
 cd go
 echo "== go: $(go version), gofmt and go vet"
-unformatted=$(gofmt -l .)
+unformatted=$(gofmt -l . ../tests/wasirun)
 if [ -n "$unformatted" ]; then
   echo "== go: not formatted with gofmt (gofmt -w go/ formats them):" $unformatted >&2
   exit 1

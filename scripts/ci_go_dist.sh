@@ -257,7 +257,7 @@ mkdir -p "$work/modcache/cache/download" "$work/gopath/pkg"
   }
 
   # The example as committed, with its replace line pointing at this checkout's go/.
-  if ! grep -q "^[[:space:]]*$module $version\( \|$\)" "$example/go.mod" ||
+  if ! grep -q "^\(require \)\?[[:space:]]*$module $version\( \|$\)" "$example/go.mod" ||
     ! grep -q "go get -tool $module/cmd/schemastruct@$version\$" "$example/go.mod"; then
     echo "== go dist: examples/go-generate/go.mod should require $module $version, the" \
       "version of CMakeLists.txt, and show the go get -tool line for it" >&2

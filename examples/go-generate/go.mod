@@ -12,10 +12,6 @@ go 1.25.0
 
 tool github.com/schemastruct/schemastruct/go/cmd/schemastruct
 
-require (
-	github.com/schemastruct/schemastruct/go v0.1.0 // indirect
-	github.com/tetratelabs/wazero v1.12.0 // indirect
-	golang.org/x/sys v0.44.0 // indirect
-)
+require github.com/schemastruct/schemastruct/go v0.1.0 // indirect
 
 replace github.com/schemastruct/schemastruct/go => ../../go
