@@ -157,7 +157,7 @@ row "2 KB, warm" "$n" "$g" ms 10
 
 echo "== 2 KB schema, the first run of a new copy of the binary, made before each of $cold_runs runs"
 read -r n g < <(go_program="$tmp/first" timed cold "$tmp/small.json" "$cold_runs" 0 \
-  --prepare "cp $gotool $tmp/first")
+  --prepare "sh -c 'rm -f $tmp/first && cp $gotool $tmp/first'")  # rm: the last run's may be busy
 row "2 KB, first run" "$n" "$g" ms ""
 
 echo "== 2 KB schema with no cache folder: no HOME, XDG_CACHE_HOME or LocalAppData ($small_runs runs)"
@@ -169,7 +169,7 @@ echo "== $big_label ($runs runs)"
 read -r n g < <(timed big "$tmp/big.json" "$runs" 1)
 big_native=$n big_go=$g
 size=$(stat -c %s "$tmp/big.json")
-row "$big_label" "$n" "$g" s 3
+row "$big_label" "$n" "$g" s 4
 
 middle_native=() middle_go=()
 for mid in "${middle[@]}"; do
@@ -267,7 +267,6 @@ else
 fi
 printf '%-32s %s\n' "Go front end binary" "$(kib "$(stat -c %s "$gotool")")"
 printf '%-32s %s\n' "native binary" "$(kib "$(stat -c %s "$native")")"
-printf '%-32s %s\n' "compilation cache" "$(du -sk "$cache" | awk '{ printf "%.1f KiB", $1 }')"
 
 echo
 echo "== load average at end: $(cut -d' ' -f1-3 /proc/loadavg)"
