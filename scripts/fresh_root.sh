@@ -281,9 +281,9 @@ if run_command "page build" "$dir/web.log" "bash scripts/web.sh build"; then
   if [ -f "$run/root/schemastruct/build/web/index.html" ] &&
     cmp -s "$run/root/schemastruct/build/web/schemastruct.wasm" \
       "$run/root/schemastruct/go/internal/wasm/schemastruct.wasm"; then
-    echo "== the page was built with $(in_root "$run" node --version) and holds the Go module's .wasm"
+    echo "== the page was built with $(in_root "$run" node --version) and holds the committed .wasm"
   else
-    echo "== FAILED: the page build left no build/web/index.html with the Go module's .wasm"
+    echo "== FAILED: the page build left no build/web/index.html with the committed .wasm"
     failed=1
   fi
 fi

@@ -1,5 +1,7 @@
 // Builds the page into one folder: node build.mjs [OUT]. The same lockfile and sources give the
-// same bytes. The tool's module is the one the Go module embeds, copied, not built again.
+// same bytes. The tool's module is the page's, committed beside the Go module (scripts/wasm.sh
+// builds it with SIMD128; the Go module runs a translation of another build), copied, not built
+// again.
 import * as esbuild from "esbuild";
 import { chmodSync, copyFileSync, readdirSync, mkdirSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { dirname, join, resolve } from "node:path";
