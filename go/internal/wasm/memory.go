@@ -45,10 +45,13 @@ func newMemory(first, limit int64) *memory {
 // Slice implements wasm2go's Memory: the module reads the slice anew after each grow.
 func (m *memory) Slice() *[]byte { return &m.buf }
 
-// Grow implements memory.grow: the old size in pages, or -1.
+// Grow implements memory.grow: the old size in pages, or -1. It takes the lock that stop takes,
+// so that no page is opened once the memory is stopped.
 func (m *memory) Grow(delta, limit int64) int64 {
+	m.mu.Lock()
+	defer m.mu.Unlock()
 	old := int64(len(m.buf) / pageSize)
-	if delta < 0 || old+delta > limit {
+	if delta < 0 || old+delta > limit || m.stopped {
 		return -1
 	}
 	size := int((old + delta) * pageSize)
@@ -91,7 +94,8 @@ func (m *memory) stop() bool {
 		return false
 	}
 	if !m.ended && !m.stopped {
-		if forbid(m.all) != nil {
+		// Only the opened pages: Windows refuses to protect reserved pages that hold no memory.
+		if forbid(m.all[:m.open]) != nil {
 			return false
 		}
 		m.stopped = true

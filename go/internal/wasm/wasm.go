@@ -78,6 +78,11 @@ func Run(ctx context.Context, config Config) (int, *Failure, error) {
 	case r = <-done:
 	case <-ctx.Done():
 		if !memory.stop() {
+			// The run cannot be stopped: it goes on to its end, and its memory is freed then.
+			go func() {
+				<-done
+				memory.free()
+			}()
 			return 0, nil, ctx.Err()
 		}
 		r = <-done
