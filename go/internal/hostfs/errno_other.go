@@ -2,7 +2,6 @@
 
 package hostfs
 
-import "syscall"
-
-// systemErrno knows no error number of this system: every failure is EIO.
-func systemErrno(syscall.Errno) (Errno, bool) { return 0, false }
+// systemErrno knows no error number of this system: every failure but those of package io/fs is
+// EIO.
+func systemErrno(error) (Errno, bool) { return 0, false }

@@ -2,7 +2,10 @@
 
 package hostfs
 
-import "syscall"
+import (
+	"errors"
+	"syscall"
+)
 
 // wasiNumbers are the WASI numbers of the errors that file operations and writes meet, by the
 // host's number; the module words them with the tool's own table. Where two names share a
@@ -57,11 +60,15 @@ var wasiNumbers = []struct {
 	{syscall.EXDEV, 75},
 }
 
-func systemErrno(number syscall.Errno) (Errno, bool) {
+func systemErrno(err error) (Errno, bool) {
+	var number syscall.Errno
+	if !errors.As(err, &number) {
+		return 0, false
+	}
 	for _, n := range wasiNumbers {
 		if n.host == number {
 			return n.wasi, true
 		}
 	}
-	return 0, false
+	return EIO, true
 }

@@ -1,6 +1,9 @@
 package hostfs
 
-import "syscall"
+import (
+	"errors"
+	"syscall"
+)
 
 // wasiNumbers are the WASI numbers of the Windows errors, as the native Windows build words
 // them. ERROR_ACCESS_DENIED is EBADF here, as a read or write of a descriptor not opened for it
@@ -46,10 +49,16 @@ var goErrnos = map[syscall.Errno]Errno{
 	syscall.EROFS: 69, syscall.EPIPE: 64, syscall.ENOSPC: 51,
 }
 
-func systemErrno(number syscall.Errno) (Errno, bool) {
+func systemErrno(err error) (Errno, bool) {
+	var number syscall.Errno
+	if !errors.As(err, &number) {
+		return 0, false
+	}
 	if errno, ok := wasiNumbers[number]; ok {
 		return errno, true
 	}
-	errno, ok := goErrnos[number]
-	return errno, ok
+	if errno, ok := goErrnos[number]; ok {
+		return errno, true
+	}
+	return EIO, true
 }

@@ -1,10 +1,11 @@
-//go:build !unix && !windows
+//go:build !(linux || darwin || freebsd || netbsd || dragonfly || windows)
 
 package wasm
 
 import "errors"
 
-// canReserve is false: this system has no reserve, and the memory is a Go slice.
+// canReserve is false: package syscall has no mprotect for this system (or no mmap), and the
+// memory is a Go slice.
 const canReserve = false
 
 func reserve(uint64) ([]byte, error) { return nil, errors.New("no reservation on this system") }

@@ -1,4 +1,4 @@
-//go:build unix
+//go:build linux || darwin || freebsd || netbsd || dragonfly
 
 package wasm
 
@@ -18,6 +18,6 @@ func reserve(size uint64) ([]byte, error) {
 	return all, nil
 }
 
-func allow(b []byte) error  { return syscall.Mprotect(b, syscall.PROT_READ|syscall.PROT_WRITE) }
-func forbid(b []byte) error { return syscall.Mprotect(b, syscall.PROT_NONE) }
+func allow(b []byte) error  { return mprotect(b, syscall.PROT_READ|syscall.PROT_WRITE) }
+func forbid(b []byte) error { return mprotect(b, syscall.PROT_NONE) }
 func release(b []byte)      { _ = syscall.Munmap(b) }

@@ -31,7 +31,7 @@ func reserve(size uint64) ([]byte, error) {
 		return nil, err
 	}
 	// The reservation is outside the Go heap and never moves.
-	return unsafe.Slice((*byte)(unsafe.Pointer(address)), size), nil //nolint:govet // not Go memory
+	return unsafe.Slice(*(**byte)(unsafe.Pointer(&address)), size), nil
 }
 
 func start(b []byte) uintptr { return uintptr(unsafe.Pointer(unsafe.SliceData(b))) }
