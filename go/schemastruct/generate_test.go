@@ -169,8 +169,13 @@ func TestDeadlineStopsALongCall(t *testing.T) {
 	if late := time.Since(deadline); late > 50*time.Millisecond {
 		t.Errorf("the call returned %v after its deadline, want 50 ms at most", late)
 	}
-	if now := runtime.NumGoroutine(); strconv.IntSize == 64 && now > goroutines {
-		t.Errorf("%d goroutines after the call, %d before: the instance still runs", now, goroutines)
+	// The instance's goroutine hands over its result as it ends, so it may take a moment to go.
+	for wait := time.Now(); strconv.IntSize == 64 && runtime.NumGoroutine() > goroutines; {
+		if time.Since(wait) > 50*time.Millisecond {
+			t.Errorf("%d goroutines after the call, %d before: the instance still runs", runtime.NumGoroutine(), goroutines)
+			break
+		}
+		runtime.Gosched()
 	}
 }
 
