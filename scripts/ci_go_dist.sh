@@ -77,8 +77,8 @@ unprivileged() {
   fi
 }
 
-# warm_up WORDS...: runs WORDS -h twice, the first run compiling the module into the cache and
-# the second taking it from there, and sets warmed to what each took.
+# warm_up WORDS...: runs WORDS -h twice, the first run of the binary and a second, and sets
+# warmed to what each took.
 warm_up() {
   local t0 t1 t2
   t0=$(date +%s%N)
@@ -86,8 +86,7 @@ warm_up() {
   t1=$(date +%s%N)
   "$@" -h 2>/dev/null || true
   t2=$(date +%s%N)
-  warmed="the first run (compiling the module) $(((t1 - t0) / 1000000)) ms, a run from the cache"
-  warmed+=" $(((t2 - t1) / 1000000)) ms"
+  warmed="the first run $(((t1 - t0) / 1000000)) ms, a second run $(((t2 - t1) / 1000000)) ms"
 }
 
 # 1. Builds for other systems, without cgo as a user of `go install` gets them.
@@ -104,8 +103,8 @@ done
 chmod -R a+rX "$stage/bin"
 part "builds for 6 systems"
 
-# 2. arm64 under qemu-aarch64. The front end keeps the compiled module in the cache of
-#    os.UserCacheDir(), here the stage's own XDG_CACHE_HOME, made anew and warmed by one run.
+# 2. arm64 under qemu-aarch64, with an XDG_CACHE_HOME of the stage's own, made anew, which the
+#    front end must leave alone.
 arm64="$stage/bin/linux-arm64/schemastruct"
 who=$(unprivileged "$native" "$arm64")
 drop=""
@@ -125,9 +124,7 @@ part "arm64 under qemu"
 
 # 3. Windows under wine, in a prefix of the stage's own, made once by wineboot and kept, as
 #    scripts/ci_windows.sh keeps its own; its system folder gets a bcryptprimitives.dll, which
-#    wine 8.0 lacks and Go programs need (scripts/wine_bcryptprimitives.c). The front end keeps
-#    the compiled module below %LocalAppData%, which wine sets to the folder of the prefix's user
-#    whatever the environment says: that folder's schemastruct is made anew and warmed by one run.
+#    wine 8.0 lacks and Go programs need (scripts/wine_bcryptprimitives.c).
 windows_native="$repo/build-windows/schemastruct.exe"
 windows_go="$stage/bin/windows-amd64/schemastruct.exe"
 wineserver=$(command -v wineserver || echo /usr/lib/wine/wineserver)
@@ -175,7 +172,6 @@ else
     "$dir/wine/drive_c/windows/system32/bcryptprimitives.dll"
   bash scripts/wine.sh "$dir" "$wineserver" --persistent
   trap 'bash "$repo/scripts/wine.sh" "$dir" "$wineserver" --kill || true' EXIT
-  rm -rf "$dir"/wine/drive_c/users/*/AppData/Local/schemastruct
   warm_up bash scripts/wine.sh "$dir" "$windows_go"
   echo "== go dist: Windows under wine: $warmed"
   python3 scripts/compare_programs.py --platform windows --jobs "$jobs" "${corpus[@]}" --table \

@@ -12,7 +12,8 @@ import (
 // file or ends in a separator; and a missing target of a symbolic link is a loop.
 func openErrno(path string, flags Flags, err error) Errno {
 	errno := ErrnoOf(err)
-	trailing := strings.HasSuffix(path, "/") || strings.HasSuffix(path, `\`)
+	// Only a final slash: a final backslash keeps Windows' own EINVAL, as in the native build.
+	trailing := strings.HasSuffix(path, "/")
 	switch {
 	case errno == EINVAL && trailing:
 		return ENOTDIR

@@ -355,6 +355,12 @@ func (h *host) Xfd_read(fd, iovs, count, nread int32) (r int32) {
 		}
 		return err == nil && got == len(buf)
 	})
+	if errno == hostfs.EIO && d.f != nil {
+		// Windows fails a read of a folder with ERROR_INVALID_FUNCTION; POSIX says EISDIR.
+		if st, e := hostfs.StatFile(d.f); e == 0 && st.Mode.IsDir() {
+			errno = hostfs.EISDIR
+		}
+	}
 	if errno != 0 {
 		return int32(errno)
 	}
