@@ -8,7 +8,8 @@
 //
 // A call whose context ends stops within milliseconds and returns ctx.Err(): on 64-bit hosts
 // each instance's memory is reserved from the system, and made inaccessible when the context
-// ends, which stops the instance at its next access. On 32-bit hosts, where the memory cannot be
-// reserved, such a call returns ctx.Err() as soon, but its instance runs on to its end in the
+// ends, which stops the instance at its next access. Where the memory cannot be reserved (32-bit
+// hosts, and OpenBSD, Solaris, illumos, AIX, Plan 9, js and wasip1, for which package syscall has
+// no mprotect), such a call returns ctx.Err() as soon, but its instance runs on to its end in the
 // background, using its memory and a processor until then.
 package schemastruct

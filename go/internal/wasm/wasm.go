@@ -33,8 +33,8 @@ var ErrTrapped = errors.New("the module trapped")
 // The translated code has no way to be interrupted, so it runs on a goroutine of its own,
 // which turns a fault into a panic (debug.SetPanicOnFault). When ctx ends, its reserved memory
 // is made inaccessible: its next access faults, the goroutine recovers, and the memory is
-// freed. Without a reservation (32-bit hosts), Run returns ctx.Err() at once and the run goes on
-// to its end in the background, with the memory the garbage collector frees.
+// freed. Without a reservation (32-bit hosts, systems without mprotect in package syscall), Run
+// returns ctx.Err() at once and the run goes on to its end in the background.
 func Run(ctx context.Context, config Config) (int, *Failure, error) {
 	memory := newMemory(minPages, maxPages)
 	h := newHost(config, memory)
