@@ -25,9 +25,8 @@ find_program(CMAKE_AR NAMES llvm-ar-16 llvm-ar REQUIRED)
 find_program(CMAKE_RANLIB NAMES llvm-ranlib-16 llvm-ranlib REQUIRED)
 
 # WASI preview 1 has no exceptions and no threads. SIMD128 is there in every browser, so the
-# page's module uses it; the Go translation of the module turns each vector instruction into a
-# loop over lanes, slower than the portable word path (json/index_swar.cc), so that one is built
-# without it.
+# page's module uses it; wasm2go, which translates the Go module's, has no vector instructions,
+# so that one is built without it and its index takes the portable word path (json/index_swar.cc).
 set(schemastruct_wasm_flags "")
 if(NOT DEFINED SCHEMASTRUCT_WASM_SIMD128 OR SCHEMASTRUCT_WASM_SIMD128)
   set(schemastruct_wasm_flags "-msimd128 ")

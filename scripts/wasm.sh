@@ -3,10 +3,10 @@
 # it after every change to the C++ sources and commit both:
 #   - BUILD_DIR/schemastruct.wasm, built with SIMD128, for the page (web/, scripts/web.sh), copied
 #     to go/internal/wasm/schemastruct.wasm, where the page's build takes it from;
-#   - BUILD_DIR-go/schemastruct.wasm, built without SIMD128 (the Go translation turns each vector
-#     instruction into a loop over lanes, slower than the portable word path) and importing its
-#     memory (the Go host reserves it), translated by wasm2go into
-#     go/internal/wasm/module/module.go, which the Go module compiles.
+#   - BUILD_DIR-go/schemastruct.wasm, built without SIMD128 (wasm2go translates no vector
+#     instruction; the index takes the portable word path there) and importing its memory (the
+#     Go host reserves it), translated by wasm2go into go/internal/wasm/module/module.go, which
+#     the Go module compiles.
 # The builds are reproducible: optimised, without debug information or symbol names, and with
 # the checkout's and the build folder's paths mapped away, so any checkout anywhere makes the same
 # bytes (scripts/ci_wasm.sh checks both). binaryen's wasm-opt is left out: it takes 9 % off the
