@@ -58,14 +58,14 @@ echo "== tests"
 ctest --test-dir build --output-on-failure --no-tests=error -j"$jobs"
 bash scripts/ci_libcxx.sh  # the whole suite again with clang 16 and libc++
 bash scripts/ci_arm64.sh   # cross-built for arm64 under qemu, compared with build/, the arm64 .deb
-bash scripts/ci_wasm.sh    # wasm32-wasi: unit tests under wazero, the module reproducible and committed
+bash scripts/ci_wasm.sh    # wasm32-wasi: unit tests under wazero, both modules reproducible and committed
 
 # 3b. The Windows build: cross-compiled with mingw-w64, every test under wine, the corpus output
 #     against this build's, and the ZIP.
 bash scripts/ci_windows.sh build/schemastruct
 
-# 3c. The Go module: the WebAssembly build run by wazero, against this build and over the corpus,
-#     then every Go example of the README as printed (scripts/readme_examples.sh).
+# 3c. The Go module: the WebAssembly build translated to Go, against this build and over the
+#     corpus, then every Go example of the README as printed (scripts/readme_examples.sh).
 bash scripts/ci_go.sh
 # 3d. The Go module as other systems and Go teams get it: cross builds, arm64 under qemu and
 #     Windows under wine against the native builds, and go install, go run and go tool from a
