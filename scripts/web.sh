@@ -8,7 +8,9 @@
 #                                     record (no browser), builds the page twice (the bytes must agree),
 #                                     unpacks the ZIP and runs the browser tests on it against
 #                                     build/schemastruct
-#   bash scripts/web.sh bench [--quick]  the page's speed in headless Chromium, as figures
+#   bash scripts/web.sh bench [--quick] [--make-inputs PATH]  the page's speed in headless Chromium,
+#                                     as one table; PATH is the bench build's make_inputs, for its
+#                                     realistic 10 MB and 50 MB schemas
 set -euo pipefail
 
 repo=$(cd "$(dirname "$0")/.." && pwd)
@@ -96,7 +98,7 @@ bench)
   node web/bench/page_bench.mjs "$@"
   ;;
 *)
-  echo "usage: bash scripts/web.sh build [OUT] | serve [PORT] | test | bench [--quick]" >&2
+  echo "usage: bash scripts/web.sh build [OUT] | serve [PORT] | test | bench [--quick] [--make-inputs PATH]" >&2
   exit 2
   ;;
 esac

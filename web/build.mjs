@@ -19,6 +19,7 @@ const result = await esbuild.build({
     { in: "src/page.js", out: "page" },
     { in: "src/page.css", out: "page" },
     { in: "src/worker.js", out: "worker" },
+    { in: "src/service_worker.js", out: "service-worker" },
   ],
   outdir: out,
   bundle: true,

@@ -5,11 +5,17 @@ import { ToolRunner } from "./tool_runner.js";
 import { failureMark } from "./failure_mark.js";
 import { refusalReasons } from "./refusals.js";
 import { markAt, markedAt, outputView, replaceText, schemaView, showMark } from "./views.js";
+import { keep, kept, keeping, setKeeping } from "./kept.js";
+import { linkLimit, readLink, shareLink } from "./share_link.js";
 
 // Typing waits this long after the last keystroke; a paste, a file or an example runs at once.
 const typingDelayMs = 150;
 // A run that takes longer than this says so; a shorter one would only make the page flicker.
 const runningAfterMs = 150;
+// A paste (in characters) or a file (in bytes) larger than this is run as it is and summed up,
+// not put into the editor: past it each edit holds the page's thread over 50 ms (the text is
+// joined and encoded for each run), and the editor draws it without highlighting anyway.
+const largeAbove = 2e6;
 
 const $ = (id) => document.getElementById(id);
 const packageBox = $("package");
@@ -24,6 +30,8 @@ const fileInput = $("file");
 const copyButton = $("copy");
 const downloadButton = $("download");
 const encoder = new TextEncoder();
+// Safari has no requestIdleCallback.
+const whenIdle = (f) => (window.requestIdleCallback ? requestIdleCallback(f, { timeout: 1000 }) : setTimeout(f, 50));
 const decoder = new TextDecoder("utf-8", { ignoreBOM: true });
 const strict = new TextDecoder("utf-8", { fatal: true, ignoreBOM: true });
 const encodingNote = $("encoding-note");
@@ -46,6 +54,11 @@ let edits = 0;
 // when the view must stay where the visitor is.
 let scrollToMark = false;
 let runningTimer = 0;
+// A large schema, summed up in place of the editor, as a Blob (an opened file's own, or the
+// paste's): the browser keeps its bytes, the page holds no copy, and each run's worker reads it.
+let largeBlob = null;
+const linkNote = $("link-note");
+const keepButton = $("keep");
 
 const schema = schemaView($("schema"), (isPaste) => {
   // The screen looks the same after the edit, but the download is of other bytes: say so once.
@@ -57,14 +70,21 @@ const schema = schemaView($("schema"), (isPaste) => {
   }
   fileBytes = null;
   fileName = "";
+  leaveLarge();
   edits++;
+  dropLinkFromAddress();
   schedule(isPaste ? 0 : typingDelayMs, isPaste);
-});
+}, (pieces) => setLarge(new Blob(pieces), ""), largeAbove);
 const output = outputView($("output"));
 
 // The bytes a run is given; the page keeps them, and the worker gets a copy.
 function schemaBytes() {
   return fileBytes ?? encoder.encode(schema.state.doc.toString());
+}
+
+// What a run is given: a large schema's Blob, else the bytes.
+function schemaInput() {
+  return largeBlob ?? schemaBytes();
 }
 
 function schedule(delayMs, scroll = false) {
@@ -105,28 +125,35 @@ function commandLine(packageName) {
 async function regenerate() {
   if (!runner) return;
   const requested = performance.now();
-  const bytes = schemaBytes();
+  const input = schemaInput();
   const packageName = packageBox.value;
   const edition = edits;
   const scroll = scrollToMark;
   document.body.dataset.state = "running";
   startRunning();
-  const result = await runner.run(bytes.slice(), packageName);
+  const result = await runner.run(input instanceof Blob ? input : input.slice(), packageName);
   if (result.superseded) return;
   stopRunning();
-  show(result, bytes, packageName, edition === edits, scroll);
+  // A large schema is not in the editor, so there is nothing to mark.
+  show(result, input instanceof Blob ? null : input, packageName, edition === edits, scroll);
+  // Kept once the page is idle, so that the write never delays the Go text; a newer run's wins.
+  const keptEdition = edits;
+  whenIdle(() => keptEdition === edits && keepSchema(packageName));
   // Measured to the frame that shows the result.
   requestAnimationFrame(() =>
     setTimeout(() => {
       performance.measure("schemastruct-run", {
         start: requested,
         end: performance.now(),
-        detail: { bytes: bytes.length, status: result.status, toolMs: result.toolMs },
+        detail: { bytes: input.length ?? input.size, status: result.status, toolMs: result.toolMs },
       });
       document.body.dataset.status = String(result.status);
       document.body.dataset.runs = String(++runs);
       document.body.dataset.state = "done";
-      if (runs === 1) performance.mark("schemastruct-ready");
+      if (runs === 1) {
+        performance.mark("schemastruct-ready");
+        setTimeout(offlineLater, 500);
+      }
     }),
   );
 }
@@ -150,10 +177,35 @@ function show(result, bytes, packageName, current, scroll) {
   failure.dataset.kind = result.failure?.kind ?? "";
   failureReason.textContent = reason ?? "";
   failureWhy.hidden = !reason;
+  showBuildProblems(result.build);
   // An edit since the run has removed the old mark, and a new run is on its way.
-  const at = current ? failureMark(result.failure, bytes) : null;
+  const at = current && bytes ? failureMark(result.failure, bytes) : null;
   showError.hidden = at === null;
   if (current) markAt(schema, at, scroll);
+}
+
+// The notice under the Go view: how many lines go build would refuse, and each with its reason.
+let buildProblems = [];
+function showBuildProblems(build) {
+  buildProblems = build?.problems ?? [];
+  const notice = $("build-notice");
+  notice.hidden = buildProblems.length === 0;
+  if (notice.hidden) return;
+  const count = build.count;
+  $("build-summary").textContent =
+    `go build would refuse ${count === 1 ? "1 line" : `${count.toLocaleString("en")} lines`} of this text`;
+  const items = buildProblems.slice(0, 200).map(({ line, reason }) => {
+    const item = document.createElement("li");
+    item.textContent = `Line ${line}: ${reason}`;
+    return item;
+  });
+  if (count > items.length) {
+    const more = document.createElement("li");
+    more.textContent = `and ${(count - items.length).toLocaleString("en")} more`;
+    items.push(more);
+  }
+  $("build-list").replaceChildren(...items);
+  notice.open = count <= 3;
 }
 
 function isUtf8(bytes) {
@@ -166,6 +218,8 @@ function isUtf8(bytes) {
 }
 
 function setSchema(text, bytes, name) {
+  leaveLarge();
+  dropLinkFromAddress();
   replaceText(schema, text);
   fileBytes = bytes;
   fileName = name;
@@ -177,9 +231,125 @@ function setSchema(text, bytes, name) {
   schedule(0, true);
 }
 
+// A large file is not read here at all: the worker reads it for each run.
 async function openFile(file) {
-  const bytes = new Uint8Array(await file.arrayBuffer());
-  setSchema(decoder.decode(bytes), bytes, file.name);
+  if (file.size > largeAbove) setLarge(file, file.name);
+  else loadBytes(new Uint8Array(await file.arrayBuffer()), file.name);
+}
+
+// loadBytes(bytes, name) takes a schema as a file's bytes: into the editor, or summed up when large.
+function loadBytes(bytes, name) {
+  if (bytes.length > largeAbove) setLarge(new Blob([bytes]), name);
+  else setSchema(decoder.decode(bytes), bytes, name);
+}
+
+function megabytes(n) {
+  return `${(n / 1e6).toFixed(1)} MB`;
+}
+
+// A large schema is summed up with its first lines; the editor lets go of what it held.
+function setLarge(blob, name) {
+  replaceText(schema, "");
+  largeBlob = blob;
+  fileBytes = null;
+  fileName = name;
+  fileNotUtf8 = false;
+  encodingNote.hidden = true;
+  $("large-line").textContent =
+    `${name || "The pasted schema"}: ${megabytes(blob.size)}, run as it is. Above ` +
+    `${megabytes(largeAbove)} a schema is not put into the editor, where each edit would hold up the page.`;
+  $("large-start").textContent = "";
+  blob.slice(0, 4096).text().then((start) => {
+    if (largeBlob === blob) $("large-start").textContent = start.split("\n").slice(0, 40).join("\n") + "\n…";
+  });
+  $("large").hidden = false;
+  dropZone.classList.add("is-large");
+  dropLinkFromAddress();
+  showView("go");
+  edits++;
+  schedule(0, false);
+}
+
+function leaveLarge() {
+  if (!largeBlob) return;
+  largeBlob = null;
+  $("large").hidden = true;
+  $("large-start").textContent = "";
+  dropZone.classList.remove("is-large");
+}
+
+// "Edit anyway": the text goes into the editor, still run as the file's bytes until edited.
+async function editAnyway() {
+  const blob = largeBlob;
+  const name = fileName;
+  const bytes = new Uint8Array(await blob.arrayBuffer());
+  if (largeBlob !== blob) return;
+  leaveLarge();
+  replaceText(schema, decoder.decode(bytes));
+  fileNotUtf8 = !isUtf8(bytes);
+  fileBytes = bytes;
+  fileName = name;
+  showView("schema");
+  schema.focus();
+}
+
+// What was kept follows each run's input; the button says whether keeping is on.
+function keepSchema(packageName) {
+  if (!keeping()) return;
+  const tooLarge = largeBlob || (fileBytes ?? schema.state.doc).length > largeAbove;
+  const done = keep(tooLarge ? null : fileBytes ?? schema.state.doc.toString(), fileName, packageName);
+  keepButton.title = done
+    ? "Kept in this browser for your next visit; a click removes it and keeps nothing more"
+    : `Not kept: over ${megabytes(largeAbove)}, or this browser refused it`;
+}
+
+function setKeepButton(on) {
+  keepButton.setAttribute("aria-pressed", String(on));
+  keepButton.title = on
+    ? "Keep the schema and package name in this browser for your next visit; a click removes them"
+    : "Nothing is kept in this browser; a click keeps the schema and package name again";
+}
+
+// A link made by "Copy link" stays in the address bar until the schema changes, so that a reload
+// never brings back an older schema than the one kept.
+function dropLinkFromAddress() {
+  if (location.hash) history.replaceState(null, "", location.pathname + location.search);
+}
+
+async function copyLink() {
+  linkNote.textContent = "";
+  const link = await shareLink(location.href, schemaInput(), packageBox.value);
+  if (link.tooLong) {
+    linkNote.textContent =
+      `No link made: it would be ${link.tooLong.toLocaleString("en")} characters, over the ` +
+      `${linkLimit.toLocaleString("en")} that mail and chat carry safely. Share the file instead.`;
+    return;
+  }
+  history.replaceState(null, "", link.url);
+  try {
+    await navigator.clipboard.writeText(link.url);
+    linkNote.textContent = `Link copied (${link.url.length.toLocaleString("en")} characters); the schema is in it, not on a server.`;
+  } catch (err) {
+    linkNote.textContent = `The link is in the address bar; it could not be copied: ${err.message}`;
+  }
+}
+
+// A link's schema, when the address has one; true when it was taken.
+async function takeLink() {
+  let link;
+  try {
+    link = await readLink(location.hash);
+  } catch (err) {
+    linkNote.textContent = `The link's schema could not be read: ${err.message}`;
+    return false;
+  }
+  if (!link) return false;
+  packageBox.value = link.packageName;
+  // The address keeps the link until an edit, so the page is still the link's.
+  const hash = location.hash;
+  loadBytes(link.bytes, "");
+  history.replaceState(null, "", hash);
+  return true;
 }
 
 function goFileName() {
@@ -237,6 +407,7 @@ function wire() {
   packageBox.addEventListener("input", () => {
     if (/[\r\n]/.test(packageBox.value)) packageBox.value = packageBox.value.replace(/[\r\n]/g, "");
     fitHeight();
+    dropLinkFromAddress();
     schedule(typingDelayMs);
   });
   $("show-schema").addEventListener("click", () => showView("schema"));
@@ -274,6 +445,18 @@ function wire() {
     showMark(schema);
   });
   copyButton.addEventListener("click", copyOutput);
+  $("copy-link").addEventListener("click", copyLink);
+  $("edit-anyway").addEventListener("click", editAnyway);
+  keepButton.addEventListener("click", () => {
+    const on = keepButton.getAttribute("aria-pressed") !== "true";
+    setKeeping(on);
+    setKeepButton(on);
+    if (on) keepSchema(packageBox.value);
+  });
+  // A link pasted into the address bar of the open page changes only the fragment.
+  window.addEventListener("hashchange", async () => {
+    if (await takeLink()) schedule(0, true);
+  });
   downloadButton.addEventListener("click", saveOutput);
 }
 
@@ -311,19 +494,38 @@ window.schemastructPage = {
   schemaText: () => schema.state.doc.toString(),
   outputText: () => output.state.doc.toString(),
   errorMark: () => markedAt(schema),
+  buildProblems: () => buildProblems,
   cursor: () => schema.state.selection.main.head,
 };
 
+// The service worker that lets the page load offline, registered once the first run is shown,
+// so that it never slows the first load.
+function offlineLater() {
+  if (!("serviceWorker" in navigator) || location.protocol === "file:") return;
+  navigator.serviceWorker.register("service-worker.js").catch(() => {});
+}
+
 async function main() {
   wire();
-  replaceText(schema, examples[0].text);
-  fileName = examples[0].file;
+  setKeepButton(keeping());
+  // A link's schema, else the one kept from the last visit, else the first example.
+  const previous = kept();
+  if (!(await takeLink())) {
+    if (previous) {
+      packageBox.value = previous.packageName;
+      loadBytes(previous.bytes, previous.name);
+    } else {
+      replaceText(schema, examples[0].text);
+      fileName = examples[0].file;
+    }
+  }
   try {
     runner = new ToolRunner(await compileTool(), new URL("worker.js", document.baseURI));
   } catch (err) {
     showLoadProblem(err);
     return;
   }
+  clearTimeout(timer);
   regenerate();
 }
 

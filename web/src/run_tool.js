@@ -14,6 +14,25 @@ import { stoppedResult } from "./stopped_result.js";
 
 const schemaPath = "/schema.json";
 
+// The schema's file, without the copies the shim makes: File copies a typed array it is given (an
+// ArrayBuffer it only wraps), and its reads slice; for a schema of 50 MB each is 50 MB more.
+class SchemaFile extends File {
+  path_open(...args) {
+    const opened = super.path_open(...args);
+    const fd = opened.fd_obj;
+    if (fd) {
+      const view = (from, size) => this.data.subarray(Number(from), Number(from + BigInt(size)));
+      fd.fd_read = (size) => {
+        const data = view(fd.file_pos, size);
+        fd.file_pos += BigInt(data.length);
+        return { ret: 0, data };
+      };
+      fd.fd_pread = (size, offset) => ({ ret: 0, data: view(offset, size) });
+    }
+    return opened;
+  }
+}
+
 const encoder = new TextEncoder();
 
 // The arguments the page passes: "-p=" takes the rest of the argument as it is, whatever it
@@ -60,6 +79,10 @@ function argumentSizesInBytes(wasi) {
   };
 }
 
+function wholeBuffer(bytes) {
+  return bytes.byteOffset === 0 && bytes.byteLength === bytes.buffer.byteLength ? bytes.buffer : bytes.slice().buffer;
+}
+
 // run(module, schemaBytes, packageName) returns { status, stdout, stderr, failure }: the exit
 // status, the two streams' bytes and the module's failure record (failure_record.js), or
 // stoppedResult for a trap, with the record if the module noted one before it.
@@ -68,7 +91,7 @@ export async function run(module, schema, packageName) {
   const stderr = collector();
   const root = new PreopenDirectory(
     "/",
-    new Map([["schema.json", new File(schema, { readonly: true })]]),
+    new Map([["schema.json", new SchemaFile(wholeBuffer(schema), { readonly: true })]]),
   );
   const wasi = new WASI(
     toolArguments(packageName),

@@ -23,7 +23,8 @@ export class ToolRunner {
 
   // run(schema, packageName) resolves with { status, stdout, stderr, toolMs }, or with
   // { superseded: true } when a later run has taken its place. The schema's buffer is moved to
-  // the worker.
+  // the worker; a Blob (a large schema) is read by the worker, which is replaced after the run,
+  // so that the memory the module took for it is given back at once, not at a later collection.
   run(schema, packageName) {
     if (this.pending) {
       this.worker.terminate();
@@ -32,18 +33,22 @@ export class ToolRunner {
       this.start();
     }
     const id = this.nextId++;
+    const large = schema instanceof Blob;
     return new Promise((resolve) => {
-      this.pending = { id, resolve };
-      this.worker.postMessage({ id, schema: schema.buffer, packageName }, [
-        schema.buffer,
-      ]);
+      this.pending = { id, resolve, large };
+      if (large) this.worker.postMessage({ id, schema, packageName });
+      else this.worker.postMessage({ id, schema: schema.buffer, packageName }, [schema.buffer]);
     });
   }
 
   finish(result) {
     if (!this.pending || result.id !== this.pending.id) return;
-    const { resolve } = this.pending;
+    const { resolve, large } = this.pending;
     this.pending = null;
+    if (large) {
+      this.worker.terminate();
+      this.start();
+    }
     resolve(result);
   }
 

@@ -130,9 +130,11 @@ const markField = StateField.define({
   provide: (field) => EditorView.decorations.from(field, (value) => value.decorations),
 });
 
-// schemaView(parent, onEdit) makes the schema editor; onEdit(isPaste) follows each edit made
-// by the user.
-export function schemaView(parent, onEdit) {
+// schemaView(parent, onEdit, onLarge) makes the schema editor; onEdit(isPaste) follows each edit
+// made by the user. A paste that would make the text longer than largeAbove characters is not
+// taken in: onLarge(pieces) gets the text it would have made, in pieces, so that no copy of a
+// large text is made to join them.
+export function schemaView(parent, onEdit, onLarge, largeAbove) {
   return new EditorView({
     parent,
     state: EditorState.create({
@@ -142,9 +144,23 @@ export function schemaView(parent, onEdit) {
         history(),
         keymap.of([...defaultKeymap, ...historyKeymap]),
         markField,
+        EditorView.domEventHandlers({
+          paste(event, view) {
+            const text = event.clipboardData?.getData("text/plain") ?? "";
+            // As CodeMirror's own paste does: the selection as the page last set it, not as read.
+            view.observer?.flush?.();
+            const { from, to } = view.state.selection.main;
+            if (view.state.doc.length - (to - from) + text.length <= largeAbove) return false;
+            event.preventDefault();
+            onLarge([view.state.doc.sliceString(0, from), text, view.state.doc.sliceString(to)]);
+            return true;
+          },
+        }),
         EditorView.contentAttributes.of({
           "aria-labelledby": "schema-label",
           "aria-describedby": "input-hint",
+          // Its scroller must hold something focusable that a checker sees as such.
+          tabindex: "0",
           spellcheck: "false",
           autocorrect: "off",
           autocapitalize: "off",

@@ -128,3 +128,32 @@ export async function afterRun(page, action, timeout = 30000) {
     { timeout },
   );
 }
+
+// A schema of about `size` bytes shaped like real ones: definitions whose properties have
+// types, descriptions, nested objects and references to each other.
+export function schemaOfSize(size) {
+  const definitions = [];
+  let bytes = 0;
+  for (let i = 0; bytes < size; i++) {
+    const def = JSON.stringify({
+      description: `Record kind ${i}, as the service returns it.`,
+      type: "object",
+      properties: {
+        id: { type: "integer" },
+        display_name: { type: "string", description: "Shown to users." },
+        created_at: { type: "string", format: "date-time" },
+        score: { type: "number" },
+        active: { type: "boolean" },
+        tags: { type: "array", items: { type: "string" } },
+        owner: { $ref: `#/definitions/kind${Math.max(0, i - 1)}` },
+        address: {
+          type: "object",
+          properties: { street_name: { type: "string" }, zip_code: { type: "string" } },
+        },
+      },
+    });
+    definitions.push(`"kind${i}": ${def}`);
+    bytes += def.length + 12;
+  }
+  return `{"$schema": "http://json-schema.org/draft-07/schema#", "id": "bench", "definitions": {\n${definitions.join(",\n")}\n}}\n`;
+}

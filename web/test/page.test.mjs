@@ -3,7 +3,8 @@
 import { after, before, test } from "node:test";
 import assert from "node:assert/strict";
 import { createHash } from "node:crypto";
-import { mkdtempSync, readFileSync, writeFileSync } from "node:fs";
+import { existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, statSync, writeFileSync } from "node:fs";
+import { spawnSync } from "node:child_process";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { pathToFileURL } from "node:url";
@@ -17,6 +18,7 @@ import {
   repo,
   runNative,
   schemaFiles,
+  schemaOfSize,
   serve,
   sharedDir,
 } from "./harness.mjs";
@@ -57,6 +59,36 @@ after(async () => {
 });
 
 const afterRun = (action) => afterPageRun(page, action);
+
+// withContext(options, body) runs body(context) in a new context that records policy violations
+// and page errors, and closes it after.
+async function withContext(options, body) {
+  const fresh = await browser.newContext(options);
+  try {
+    await fresh.addInitScript(() => {
+      window.policyViolations = [];
+      document.addEventListener("securitypolicyviolation", (e) =>
+        window.policyViolations.push(`${e.effectiveDirective} ${e.blockedURI}`),
+      );
+    });
+    fresh.on("page", (p) => p.on("pageerror", (err) => assert.fail(`page error: ${err}`)));
+    await body(fresh);
+  } finally {
+    await fresh.close();
+  }
+}
+
+async function loaded(p, url = server.url) {
+  await p.goto(url);
+  await p.waitForFunction(() => document.body.dataset.runs === "1");
+}
+
+const shownIn = (p) =>
+  p.evaluate(() => ({
+    output: window.schemastructPage.outputText(),
+    failure: document.getElementById("failure").hidden ? "" : document.getElementById("failure-line").textContent,
+    status: Number(document.body.dataset.status),
+  }));
 
 // The sizes the layout is checked at; a phone is also a touch screen.
 const sizes = {
@@ -274,7 +306,7 @@ test("copy and download give the tool's bytes", async () => {
   await afterRun(() => page.getByRole("button", { name: "Person" }).click());
   const want = runNative(person).stdout;
 
-  await page.getByRole("button", { name: "Copy" }).click();
+  await page.getByRole("button", { name: "Copy", exact: true }).click();
   await page.waitForFunction(() => document.getElementById("status").textContent.startsWith("Copied"));
   const copied = await page.evaluate(() => navigator.clipboard.readText());
   assert.equal(copied, want.toString());
@@ -798,7 +830,7 @@ test("the page asks only its own server for its own files, and works offline", a
   await afterRun(() => page.getByRole("button", { name: "Person" }).click());
   assert.equal((await shown()).status, 0);
   await context.setOffline(false);
-  const own = new Set(["", "page.js", "page.css", "worker.js", "schemastruct.wasm"]);
+  const own = new Set(["", "page.js", "page.css", "worker.js", "schemastruct.wasm", "service-worker.js", "LICENSES.txt"]);
   for (const request of requests) {
     const [method, url] = request.split(" ");
     assert.equal(method, "GET", request);
@@ -809,6 +841,286 @@ test("the page asks only its own server for its own files, and works offline", a
   const embedded = readFileSync(join(repo, "go", "internal", "wasm", "schemastruct.wasm"));
   const sha = (b) => createHash("sha256").update(Buffer.from(b)).digest("hex");
   assert.equal(sha(served), sha(embedded), "the page must run the module the Go module embeds");
+});
+
+// Kept between visits: the schema's bytes (a Latin-1 file's too) and the package name come back
+// after a reload; one click stops keeping and removes what was kept; another keeps again.
+test("the schema and package name survive a reload, until keeping is turned off", async () => {
+  const latin1 = join(scratch, "kept-latin1.schema.json");
+  writeFileSync(latin1, Buffer.from('{"$schema": "x", "properties": {"caf\xe9": {"type": "string"}}}', "latin1"));
+  await withContext({}, async (ctx) => {
+    const p = await ctx.newPage();
+    await loaded(p);
+    const chooser = p.waitForEvent("filechooser");
+    await p.getByRole("button", { name: "Open file…" }).click();
+    await afterPageRun(p, async () => (await chooser).setFiles(latin1));
+    await p.locator("#package").fill("kept_models");
+    await afterPageRun(p, () => p.locator("#package").dispatchEvent("input"));
+    const want = expected(runNative(latin1, "kept_models"));
+    await loaded(p, server.url);
+    assert.deepEqual(await shownIn(p), want, "after a reload");
+    assert.equal(await p.locator("#package").inputValue(), "kept_models");
+    assert.equal(await p.locator("#command").textContent(), "· the same as schemastruct -i kept-latin1.schema.json -p kept_models");
+
+    const keepButton = p.getByRole("button", { name: "Keep on this device" });
+    assert.equal(await keepButton.getAttribute("aria-pressed"), "true");
+    await keepButton.click();
+    assert.equal(await keepButton.getAttribute("aria-pressed"), "false");
+    assert.deepEqual(await p.evaluate(() => ({ ...localStorage })), { "schemastruct-page": '{"off":true}' });
+    await loaded(p, server.url);
+    const order = join(repo, "web", "examples", "order.schema.json");
+    assert.deepEqual(await shownIn(p), expected(runNative(order)), "nothing kept: the first example");
+    assert.equal(await keepButton.getAttribute("aria-pressed"), "false");
+    await p.getByRole("button", { name: "Person" }).click();
+    await keepButton.click();
+    await loaded(p, server.url);
+    assert.deepEqual(await shownIn(p), expected(runNative(join(repo, "examples", "person.schema.json"))), "kept again");
+  });
+});
+
+// "Copy link": the schema and package name in the fragment, compressed, read back by a browser
+// that has nothing kept; a link that would be too long says so and copies nothing.
+test("Copy link carries the schema in the fragment, and says when it would be too long", async () => {
+  const schemaFile = join(scratch, "linked.schema.json");
+  writeFileSync(schemaFile, schemaOfSize(40000));
+  const packageName = "модели & co";
+  const want = expected(runNative(schemaFile, packageName));
+  let link;
+  await withContext({ permissions: ["clipboard-read", "clipboard-write"] }, async (ctx) => {
+    const p = await ctx.newPage();
+    await loaded(p);
+    await afterPageRun(p, () => pasteEvent(p, readFileSync(schemaFile, "utf8")));
+    await p.locator("#package").fill(packageName);
+    await afterPageRun(p, () => p.locator("#package").dispatchEvent("input"));
+    await p.getByRole("button", { name: "Copy link" }).click();
+    await p.waitForFunction(() => document.getElementById("link-note").textContent.startsWith("Link copied"));
+    link = await p.evaluate(() => navigator.clipboard.readText());
+    assert.equal(await p.evaluate(() => location.href), link, "the address bar shows the link");
+
+    // Incompressible text: the link would be longer than the limit.
+    const noise = createHash("sha512");
+    let filler = "";
+    for (let i = 0; filler.length < 100000; i++) filler += noise.copy().update(String(i)).digest("base64");
+    await afterPageRun(p, () => pasteEvent(p, `{"$schema": "x", "description": "${filler}"}`));
+    await p.evaluate(() => navigator.clipboard.writeText("before"));
+    await p.getByRole("button", { name: "Copy link" }).click();
+    await p.waitForFunction(() => document.getElementById("link-note").textContent !== "");
+    assert.match(await p.locator("#link-note").textContent(), /^No link made: it would be 1\d\d,\d{3} characters, over the 65,536 /);
+    assert.equal(await p.evaluate(() => navigator.clipboard.readText()), "before");
+    assert.equal(await p.evaluate(() => location.hash), "", "an edit took the old link from the address");
+  });
+  const fragment = link.slice(server.url.length);
+  assert.match(fragment, /^#package=%D0%BC%D0%BE%D0%B4%D0%B5%D0%BB%D0%B8%20%26%20co&(deflate-raw|gzip)=[A-Za-z0-9_-]+$/);
+  assert.ok(link.length < statSync(schemaFile).size / 4, `a ${link.length}-character link is hardly compressed`);
+  await withContext({}, async (ctx) => {
+    const p = await ctx.newPage();
+    await loaded(p, link);
+    assert.deepEqual(await shownIn(p), want, "the link's schema");
+    assert.equal(await p.locator("#package").inputValue(), packageName);
+    // A link opened in a page already open changes only the fragment.
+    await afterPageRun(p, () => p.getByRole("button", { name: "Person" }).click());
+    assert.equal(await p.evaluate(() => location.hash), "", "the example took the link from the address");
+    await afterPageRun(p, () => p.evaluate((f) => (location.hash = f), fragment));
+    assert.deepEqual(await shownIn(p), want, "after a change of the fragment alone");
+    // A damaged link says so and leaves the schema as it was.
+    await p.evaluate(() => (location.hash = "#package=x&deflate-raw=AAAA"));
+    await p.waitForFunction(() => document.getElementById("link-note").textContent.startsWith("The link's schema could not be read"));
+    assert.deepEqual(await shownIn(p), want, "after a damaged link");
+  });
+});
+
+// A service worker keeps the page's files, so after one visit the page loads with no network,
+// under the same policy, and runs the tool.
+test("after a first visit the page loads and runs offline", async () => {
+  await withContext({}, async (ctx) => {
+    const p = await ctx.newPage();
+    await loaded(p);
+    await p.evaluate(async () => {
+      await navigator.serviceWorker.ready;
+    });
+    const cachedFiles = await p.evaluate(async () =>
+      (await (await caches.open("schemastruct-page")).keys()).map((r) => new URL(r.url).pathname).sort(),
+    );
+    assert.deepEqual(cachedFiles, ["/", "/LICENSES.txt", "/page.css", "/page.js", "/schemastruct.wasm", "/worker.js"]);
+    await ctx.setOffline(true);
+    await loaded(p, server.url);
+    assert.ok(await p.evaluate(() => navigator.serviceWorker.controller !== null), "not served by the worker");
+    assert.deepEqual(await shownIn(p), expected(runNative(join(repo, "web", "examples", "order.schema.json"))));
+    await afterPageRun(p, () => p.getByRole("button", { name: "Person" }).click());
+    assert.deepEqual(await shownIn(p), expected(runNative(join(repo, "examples", "person.schema.json"))));
+    assert.deepEqual(await p.evaluate(() => window.policyViolations), []);
+  });
+});
+
+// Above 2 MB a paste or a file is not put into the editor: it is run as its bytes and summed up,
+// with "Edit anyway"; a 10 MB paste holds the page's thread for no task over 200 ms.
+test("a schema over 2 MB is run as it is and summed up, with Edit anyway", async () => {
+  const bigFile = join(scratch, "big.schema.json");
+  writeFileSync(bigFile, schemaOfSize(10 << 20));
+  const want = expected(runNative(bigFile));
+  const text = readFileSync(bigFile, "utf8");
+  const summary = () =>
+    page.evaluate(() => ({
+      editor: document.getElementById("schema").checkVisibility(),
+      summary: document.getElementById("large").checkVisibility(),
+      line: document.getElementById("large-line").textContent,
+      editorText: window.schemastructPage.schemaText().length,
+    }));
+  await afterRun(() => pasteEvent(page, "{}"));
+  await page.evaluate((t) => (window.huge = t), text);
+  await page.evaluate(() => {
+    window.longest = 0;
+    new PerformanceObserver((list) => {
+      for (const e of list.getEntries()) window.longest = Math.max(window.longest, e.duration);
+    }).observe({ type: "longtask" });
+  });
+  await afterRun(() => page.evaluate(() => window.pasteText(window.huge)));
+  await page.evaluate(() => delete window.huge);
+  assert.deepEqual(await shown(), want);
+  const longest = await page.evaluate(() => window.longest);
+  console.log(`# 10 MB paste: longest task ${longest.toFixed(0)} ms`);
+  assert.ok(longest < 200, `a ${longest} ms task`);
+  assert.deepEqual(await summary(), {
+    editor: false, summary: true, editorText: 0,
+    line: "The pasted schema: 10.5 MB, run as it is. Above 2.0 MB a schema is not put into the editor, where each edit would hold up the page.",
+  });
+  const download = page.waitForEvent("download");
+  await page.getByRole("button", { name: "Download .go" }).click();
+  assert.deepEqual(readFileSync(await (await download).path()), runNative(bigFile).stdout);
+
+  await openWithPicker(bigFile);
+  assert.match((await summary()).line, /^big\.schema\.json: 10\.5 MB, run as it is/);
+  await page.getByRole("button", { name: "Edit anyway" }).click();
+  await page.locator("#schema").waitFor({ state: "visible" });
+  assert.deepEqual(await summary(), { editor: true, summary: false, line: (await summary()).line, editorText: text.length });
+  await page.keyboard.press("ControlOrMeta+End");
+  await afterRun(() => page.keyboard.press("Space"));
+  writeFileSync(bigFile, text + " ");
+  assert.deepEqual(await shown(), expected(runNative(bigFile)), "edited");
+  await afterRun(() => page.getByRole("button", { name: "Order" }).click());
+});
+
+// axe-core at both sizes and in both schemes, on each view a visitor meets.
+test("axe finds no violation, desktop and phone, light and dark", async () => {
+  const axeSource = readFileSync(join(repo, "web", "node_modules", "axe-core", "axe.min.js"), "utf8");
+  const found = [];
+  for (const size of Object.keys(sizes)) {
+    for (const colorScheme of ["light", "dark"]) {
+      await withContext({ ...sizes[size], colorScheme }, async (ctx) => {
+        const p = await ctx.newPage();
+        await loaded(p);
+        // Evaluated through the debugging channel: the page's policy rightly refuses scripts.
+        await p.evaluate(axeSource);
+        const click = (name) => () => afterPageRun(p, () => p.getByRole("button", { name }).click());
+        const states = [["loaded", async () => {}], ["a build notice shown", click("Person")], ["a refusal shown", click("Type array")]];
+        if (size === "phone") states.push(["the schema view", () => p.getByRole("button", { name: "Schema", exact: true }).click()]);
+        for (const [state, act] of states) {
+          await act();
+          const violations = await p.evaluate(async () =>
+            (await window.axe.run(document, { resultTypes: ["violations"] })).violations.map(
+              (v) => `${v.id} (${v.impact}): ${v.nodes.map((n) => n.target.join(" ")).join(", ")}`,
+            ),
+          );
+          for (const v of violations) found.push(`${size}, ${colorScheme}, ${state}: ${v}`);
+        }
+      });
+    }
+  }
+  assert.deepEqual(found, []);
+});
+
+// The notice under the Go view lists the lines go build would refuse; for 200 corpus schemas that
+// the tool takes, the page's verdict agrees with go vet on the same text: both say it builds, or
+// vet's one error is at the line the page names first (the first the parser refuses, else the
+// first the type checker refuses). Run as one module of 200 packages, so vet starts once.
+test("the notice says which lines go build would refuse, as go vet does", async (t) => {
+  await afterRun(() => page.getByRole("button", { name: "Person" }).click());
+  const person = await page.evaluate(() => ({
+    shown: !document.getElementById("build-notice").hidden,
+    summary: document.getElementById("build-summary").textContent,
+    items: [...document.querySelectorAll("#build-list li")].map((li) => li.textContent),
+    line: window.schemastructPage.outputText().split("\n")[window.schemastructPage.buildProblems()[0].line - 1],
+  }));
+  assert.deepEqual(person, {
+    shown: true,
+    summary: "go build would refuse 1 line of this text",
+    items: ["Line 17: undefined is no Go type: the tool writes it where it cannot name one"],
+    line: '  Extra undefined `json:"extra,omitempty"`',
+  });
+  await afterRun(() => page.getByRole("button", { name: "Order" }).click());
+  assert.equal(await page.locator("#build-notice").isVisible(), false, "Order builds");
+
+  const go = "/usr/local/go/bin/go";
+  if (!existsSync(go)) {
+    t.skip(`no Go at ${go}`);
+    return;
+  }
+  // A package clause that does not parse stops go vet for the whole module, so such a text goes
+  // into a module of its own.
+  const [module, apart] = [0, 1].map(() => {
+    const dir = mkdtempSync(join(tmpdir(), "schemastruct-vet-"));
+    writeFileSync(join(dir, "go.mod"), "module vetcheck\n\ngo 1.21\n");
+    return dir;
+  });
+  const verdicts = new Map();
+  const kinds = { builds: 0, refused: 0 };
+  // Each run's Go text becomes a package of the module, with the line the page names first.
+  const record = async (file, root = module) => {
+    const seen = await page.evaluate(() => ({ text: window.schemastructPage.outputText(), problems: window.schemastructPage.buildProblems() }));
+    const dir = join(root, `p${verdicts.size}`);
+    mkdirSync(dir);
+    writeFileSync(join(dir, "x.go"), seen.text);
+    const first = seen.problems.find((p) => p.kind === "syntax") ?? seen.problems[0];
+    verdicts.set(dir, { file, line: first?.line ?? null });
+    return first;
+  };
+  // Beside the corpus: a key kept as a name that Go refuses, a struct that holds itself, a
+  // package name that is a keyword. (The tool merges names that come out alike, so a second
+  // field or type of one name, which the page would also list, does not arise.)
+  const own = [
+    { name: "a key that is no Go name", schema: { properties: { "a-b": { type: "string" } } }, line: 4 },
+    { name: "a struct that holds itself", schema: { definitions: { node: { type: "object", properties: { next: { $ref: "#/definitions/node" } } } }, properties: { n: { $ref: "#/definitions/node" } } }, line: 3 },
+    { name: "a keyword as the package", schema: { properties: { a: { type: "string" } } }, packageName: "type", line: 1 },
+  ];
+  for (const c of own) {
+    await setPackage(c.packageName ?? "main");
+    await afterRun(() => pasteEvent(page, JSON.stringify({ $schema: "x", ...c.schema }, null, 2)));
+    assert.equal((await record(c.name, c.packageName ? apart : module))?.line, c.line, c.name);
+  }
+  await setPackage("main");
+  const corpusFiles = schemaFiles(join(sharedDir, "corpus"));
+  if (corpusFiles.length === 0) console.log(`# no shared corpus below ${sharedDir}: only the page's own cases go to go vet`);
+  for (const file of sample(corpusFiles, 400)) {
+    if (verdicts.size === own.length + 200) break;
+    const bytes = readBytes(file);
+    if (!pastable(bytes) || runNative(file).status !== 0) continue;
+    await afterRun(() => pasteEvent(page, utf8.decode(bytes)));
+    kinds[(await record(file)) ? "refused" : "builds"]++;
+  }
+  // vet's first error in each package, by the package's folder.
+  const vetLines = new Map();
+  let vetOutput = "";
+  for (const root of [module, apart]) {
+    const vet = spawnSync(go, ["vet", "./..."], {
+      cwd: root,
+      encoding: "utf8",
+      env: { ...process.env, GOTOOLCHAIN: "local", GOFLAGS: "-mod=mod", GOPROXY: "off", GOWORK: "off" },
+    });
+    vetOutput += vet.stderr;
+    for (const found of vet.stderr.matchAll(/^(?:vet: )?\.?\/?(p\d+)\/x\.go:(\d+):\d+: /gm)) {
+      const dir = join(root, found[1]);
+      if (!vetLines.has(dir)) vetLines.set(dir, Number(found[2]));
+    }
+  }
+  const differ = [...verdicts].filter(([dir, v]) => (vetLines.get(dir) ?? null) !== v.line).map(([dir, v]) => `${v.file}: page ${v.line}, vet ${vetLines.get(dir)}`);
+  console.log(`# go vet: ${verdicts.size - differ.length} of ${verdicts.size} verdicts agree (corpus: ${kinds.builds} build, ${kinds.refused} do not)`);
+  assert.deepEqual(differ, [], vetOutput.slice(0, 2000));
+  if (corpusFiles.length > 0) {
+    assert.equal(verdicts.size, own.length + 200);
+    assert.ok(kinds.builds > 20 && kinds.refused > 20, JSON.stringify(kinds));
+  }
+  for (const root of [module, apart]) rmSync(root, { recursive: true, force: true });
+  await afterRun(() => page.getByRole("button", { name: "Order" }).click());
 });
 
 console.log(`# page ${pageDir}, native tool ${native}`);
