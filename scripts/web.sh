@@ -11,6 +11,8 @@
 #   bash scripts/web.sh bench [--quick] [--make-inputs PATH]  the page's speed in headless Chromium,
 #                                     as one table; PATH is the bench build's make_inputs, for its
 #                                     realistic 10 MB and 50 MB schemas
+#   bash scripts/web.sh screenshots [OUTDIR]  the README's screenshots of the page, desktop and
+#                                     phone, into OUTDIR (docs), made small by pngquant and optipng
 set -euo pipefail
 
 repo=$(cd "$(dirname "$0")/.." && pwd)
@@ -23,9 +25,13 @@ missing=()
 command -v node >/dev/null 2>&1 || missing+=(nodejs)
 command -v npm >/dev/null 2>&1 || missing+=(npm)
 command -v python3 >/dev/null 2>&1 || missing+=(python3)
-if [ "$what" = test ] || [ "$what" = bench ]; then
+if [ "$what" = test ] || [ "$what" = bench ] || [ "$what" = screenshots ]; then
   command -v chromium >/dev/null 2>&1 || command -v chromium-browser >/dev/null 2>&1 ||
     [ -n "${CHROMIUM:-}" ] || missing+=(chromium)
+fi
+if [ "$what" = screenshots ]; then
+  command -v pngquant >/dev/null 2>&1 || missing+=(pngquant)
+  command -v optipng >/dev/null 2>&1 || missing+=(optipng)
 fi
 install_missing "${missing[@]}"
 
@@ -97,8 +103,12 @@ bench)
   build build/web
   node web/bench/page_bench.mjs "$@"
   ;;
+screenshots)
+  build build/web
+  node web/bench/screenshots.mjs "$@"
+  ;;
 *)
-  echo "usage: bash scripts/web.sh build [OUT] | serve [PORT] | test | bench [--quick] [--make-inputs PATH]" >&2
+  echo "usage: bash scripts/web.sh build [OUT] | serve [PORT] | test | bench [--quick] [--make-inputs PATH] | screenshots [OUTDIR]" >&2
   exit 2
   ;;
 esac
