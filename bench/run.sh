@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Whole-process benchmark: schemastruct on generated inputs, against a simdjson parse of each file.
+# Whole-process benchmark: schemastruct on generated inputs, against a simdjson parse of each file,
+# then the core in memory beside simdjson's stages on the same inputs (bench/core_beside_simdjson).
 # Usage: bench/run.sh [--quick] [--build-dir DIR] [--no-build] [--runs N] [--seed N] [--corpus]
 #   --quick      1 MB and 10 MB realistic inputs and small adversarial ones (a smoke test)
 #   --build-dir  where to build (default: build-bench in the repository)
@@ -10,6 +11,7 @@
 set -euo pipefail
 
 repo=$(cd "$(dirname "$0")/.." && pwd)
+source "$repo/scripts/lib.sh"
 build="$repo/build-bench"
 quick=0
 do_build=1
@@ -41,12 +43,14 @@ fi
 big_runs=$((runs < 3 ? runs : 3))
 
 if [ $do_build -eq 1 ]; then
+  # simdjson is what both comparisons measure against; without it they are left out.
+  [ -f /usr/include/simdjson.h ] || install_missing libsimdjson-dev
   echo "== building Release into $build"
   cmake -S "$repo" -B "$build" -DCMAKE_BUILD_TYPE=Release -DSCHEMASTRUCT_BENCH=ON >/dev/null
   targets=(schemastruct make_inputs run_timed)
   if grep -q '^simdjson_DIR:PATH=' "$build/CMakeCache.txt" &&
     ! grep -q '^simdjson_DIR:PATH=.*NOTFOUND' "$build/CMakeCache.txt"; then
-    targets+=(simdjson_baseline)
+    targets+=(simdjson_baseline core_beside_simdjson)
   fi
   cmake --build "$build" -j"$(nproc)" --target "${targets[@]}" >/dev/null
 fi
@@ -55,10 +59,12 @@ tool="$build/schemastruct"
 make_inputs="$build/make_inputs"
 run_timed="$build/run_timed"
 baseline="$build/simdjson_baseline"
+core="$build/core_beside_simdjson"
 for program in "$tool" "$make_inputs" "$run_timed"; do
   [ -x "$program" ] || { echo "missing $program (build it, or drop --no-build)" >&2; exit 1; }
 done
 [ -x "$baseline" ] || { baseline=""; echo "== simdjson not found: no baseline column"; }
+[ -x "$core" ] || { core=""; echo "== simdjson not found: no in-memory table beside it"; }
 
 material=()
 if [ $corpus -eq 1 ]; then
@@ -79,6 +85,7 @@ echo
 
 failures=0
 realistic_rows=()
+core_rows=()
 printf '%-24s %9s %9s %8s %9s %9s %5s %9s %7s\n' \
   input "size MB" "time s" "MB/s" "RSS MiB" "budget" "" "simdjson" ratio
 printf '%-24s %9s %9s %8s %9s %9s %5s %9s %7s\n' \
@@ -104,9 +111,9 @@ measure() {
     rm -f "$input" "$out"
     return
   fi
+  local depth_arg=()
+  [ "$depth" -gt 0 ] && depth_arg=("$depth")
   if [ -n "$baseline" ]; then
-    local depth_arg=()
-    [ "$depth" -gt 0 ] && depth_arg=("$depth")
     if base_line=$("$run_timed" "$count" "$baseline" "$input" "${depth_arg[@]}" 2>/dev/null); then
       base_time=${base_line%% *}
     fi
@@ -126,6 +133,16 @@ measure() {
   case "$kind" in
     realistic) realistic_rows+=("$label $size ${tool_line%% *}") ;;
   esac
+  # The same file, timed in memory; its rows are printed as a table of their own below.
+  if [ -n "$core" ]; then
+    local core_row
+    if core_row=$("$core" "$label" "$input" "${depth_arg[@]}" 2>"$err"); then
+      core_rows+=("$core_row")
+    else
+      core_rows+=("$(printf '%-24s FAILED: %s' "$label" "$(head -1 "$err" | head -c 200)")")
+      failures=$((failures + 1))
+    fi
+  fi
   rm -f "$input" "$out"
 }
 
@@ -146,6 +163,7 @@ else
   measure "realistic 100 MB" realistic 100M "$big_runs" 0
   measure "minified (100 MB src)" minified 100M "$big_runs" 0
   measure "deep 50, 10 MB" deep 10M "$runs" 0
+  measure "deep 50, 100 MB" deep 100M "$big_runs" 0
   measure "nested arrays 10M" nested-arrays 10M "$runs" 20000100
   measure "sibling props 1M" siblings 1M "$runs" 0
   measure "deep properties 100K" deep-properties 100K "$runs" 200100
@@ -164,6 +182,14 @@ for row in "${realistic_rows[@]}"; do
     printf "%-24s %8.2f ms/MB\n", label, secs * 1000 / (size / 1e6)
   }'
 done
+
+if [ -n "$core" ]; then
+  echo
+  echo "== in memory, one process, the same bytes: best of 11 runs per figure; x is our time over"
+  echo "== simdjson's, the index's over stage 1 (iterate, nothing read), every later stage's over DOM"
+  "$core" --header
+  for row in "${core_rows[@]}"; do echo "$row"; done
+fi
 
 echo
 echo "== start-up: a 2 KB schema against /bin/true, 50 runs each"
