@@ -196,22 +196,8 @@ work="$stage/module"
 [ ! -d "$work" ] || chmod -R u+w "$work"
 rm -rf "$work"
 mkdir -p "$work"
-python3 scripts/go_proxy.py "$repo" "$version" "$work/proxy"
-machine_cache=$(go env GOMODCACHE)
-machine_gopath=$(go env GOPATH | cut -d: -f1)
-machine_proxy=$(go env GOPROXY)
-mkdir -p "$work/modcache/cache/download" "$work/gopath/pkg"
-[ ! -d "$machine_cache/cache/download/sumdb" ] ||
-  cp -R "$machine_cache/cache/download/sumdb" "$work/modcache/cache/download/"
-[ ! -d "$machine_gopath/pkg/sumdb" ] || cp -R "$machine_gopath/pkg/sumdb" "$work/gopath/pkg/"
 (
-  # GOENV=off: the machine's go env file (GOPRIVATE, GOFLAGS) has no say. The consumer modules
-  # sit inside this checkout, whose version control state is not theirs: -buildvcs=false.
-  export GOENV=off GOMODCACHE="$work/modcache" GOPATH="$work/gopath" GOCACHE="$work/gocache" \
-    GOPROXY="file://$work/proxy,file://$machine_cache/cache/download,$machine_proxy" \
-    GONOSUMDB="${module%/go}" GOFLAGS="-modcacherw -buildvcs=false" GOTOOLCHAIN=local \
-    GOWORK=off GO111MODULE=on CGO_ENABLED=0 GOBIN="$work/bin" XDG_CACHE_HOME="$work/cache" \
-    GOTELEMETRY=off
+  use_proxy_folder "$work" "$version" "$module"
   example="$repo/examples/go-generate"
   expected="$repo/tests/package/go_generate.out"
   "$native" -i "$example/schema.json" -p main >"$work/models.want"

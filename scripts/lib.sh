@@ -2,6 +2,33 @@
 
 schemastruct_source=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
+# use_proxy_folder WORK VERSION MODULE: serves MODULE at VERSION from a proxy folder made from this
+# checkout (scripts/go_proxy.py, in WORK/proxy), as if it were published, and points the go
+# command at it. Only that needs this environment: a published module needs none of it. Modules
+# of others come from the machine's module cache first, then from its proxy; the checksum
+# database is not asked about this unpublished module (GONOSUMDB), and its earlier answers come
+# from the machine's caches. The module cache, GOPATH and build cache are WORK's own, so a version
+# made again from a changed checkout is never taken from an earlier run. GOENV=off: the machine's
+# go env file (GOPRIVATE, GOFLAGS) has no say; -buildvcs=false: modules made inside a checkout
+# are not of its version control. The machine's own values stay in machine_cache (GOMODCACHE),
+# machine_gopath and machine_proxy, for the runs that go back to them.
+use_proxy_folder() {
+  local work=$1 version=$2 module=$3
+  python3 "$schemastruct_source/scripts/go_proxy.py" "$schemastruct_source" "$version" "$work/proxy"
+  machine_cache=$(go env GOMODCACHE)
+  machine_gopath=$(go env GOPATH | cut -d: -f1)
+  machine_proxy=$(go env GOPROXY)
+  mkdir -p "$work/modcache/cache/download" "$work/gopath/pkg"
+  [ ! -d "$machine_cache/cache/download/sumdb" ] ||
+    cp -R "$machine_cache/cache/download/sumdb" "$work/modcache/cache/download/"
+  [ ! -d "$machine_gopath/pkg/sumdb" ] || cp -R "$machine_gopath/pkg/sumdb" "$work/gopath/pkg/"
+  export GOENV=off GOMODCACHE="$work/modcache" GOPATH="$work/gopath" GOCACHE="$work/gocache" \
+    GOPROXY="file://$work/proxy,file://$machine_cache/cache/download,$machine_proxy" \
+    GONOSUMDB="${module%/go}" GOFLAGS="-modcacherw -buildvcs=false" GOTOOLCHAIN=local \
+    GOWORK=off GO111MODULE=on CGO_ENABLED=0 GOBIN="$work/bin" XDG_CACHE_HOME="$work/cache" \
+    GOTELEMETRY=off
+}
+
 # configure DIR [CMAKE_ARGS...]: cmake -S <repository> -B DIR CMAKE_ARGS, after removing DIR when
 # an earlier configure left it broken. CMake keeps what a failed configure found in the cache and
 # some of it is never looked at again: a compiler that was there but could not build anything yet

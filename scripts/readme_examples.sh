@@ -19,6 +19,7 @@
 set -euo pipefail
 
 repo=$(cd "$(dirname "$0")/.." && pwd)
+source "$repo/scripts/lib.sh"
 readme="$repo/README.md"
 module=$(sed -n 's/^module //p' "$repo/go/go.mod")
 version=v$(sed -n 's/^project(schemastruct VERSION \([0-9.]*\).*/\1/p' "$repo/CMakeLists.txt")
@@ -60,26 +61,8 @@ trap 'chmod -R u+w "$work" 2>/dev/null; rm -rf "$work"' EXIT
 block models >"$work/models.want"
 block schema >"$work/schema.json"
 
-# The module at the README's version is served from a proxy folder made from this checkout
-# (scripts/go_proxy.py), as if it were published. Only that needs the environment below: a
-# published module needs none of it. Modules of others come from the machine's module cache
-# first, then from its proxy; the checksum database is not asked about this unpublished module
-# (GONOSUMDB), and its earlier answers come from the machine's caches. The module cache, GOPATH
-# and the build cache are this run's own, so a version made again from a changed checkout is
-# never taken from an earlier run.
-python3 "$repo/scripts/go_proxy.py" "$repo" "$version" "$work/proxy" >/dev/null
-machine_cache=$(go env GOMODCACHE)
-machine_gopath=$(go env GOPATH | cut -d: -f1)
-machine_proxy=$(go env GOPROXY)
-mkdir -p "$work/modcache/cache/download" "$work/gopath/pkg"
-[ ! -d "$machine_cache/cache/download/sumdb" ] ||
-  cp -R "$machine_cache/cache/download/sumdb" "$work/modcache/cache/download/"
-[ ! -d "$machine_gopath/pkg/sumdb" ] || cp -R "$machine_gopath/pkg/sumdb" "$work/gopath/pkg/"
-export GOENV=off GOMODCACHE="$work/modcache" GOPATH="$work/gopath" GOCACHE="$work/gocache" \
-  GOPROXY="file://$work/proxy,file://$machine_cache/cache/download,$machine_proxy" \
-  GONOSUMDB="${module%/go}" GOFLAGS="-modcacherw -buildvcs=false" GOTOOLCHAIN=local \
-  GOWORK=off GO111MODULE=on CGO_ENABLED=0 GOBIN="$work/bin" XDG_CACHE_HOME="$work/cache" \
-  GOTELEMETRY=off
+# The module at the README's version, from a proxy folder made from this checkout.
+use_proxy_folder "$work" "$version" "$module" >/dev/null
 echo "== readme: $(go version), $module@$version from a proxy folder made from the checkout"
 
 # new_module DIR PATH: an empty module PATH in DIR with the README's schema.

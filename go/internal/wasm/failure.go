@@ -9,11 +9,10 @@ import "encoding/binary"
 // and column (0 for none) of the input byte the message points at.
 type Failure struct {
 	Kind   string // "syntax", "type", "null-entry", "no-schema", "too-large", "refused-name", "internal", "read", "open" or "write"
-	Key    string
-	HasKey bool
-	Offset int // -1 where the message points at no byte
-	Line   int // 1-based, 0 where it points at no byte
-	Column int // 1-based, in bytes
+	Key    string // empty where the message quotes none
+	Offset int    // -1 where the message points at no byte
+	Line   int    // 1-based, 0 where it points at no byte
+	Column int    // 1-based, in bytes
 }
 
 const (
@@ -45,7 +44,7 @@ func readFailure(memory []byte, at uint32) *Failure {
 		if !ok {
 			return nil
 		}
-		f.Key, f.HasKey = string(key), true
+		f.Key = string(key)
 	}
 	if word(5) != noOffset {
 		f.Offset = int(word(5))

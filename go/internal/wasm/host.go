@@ -24,10 +24,9 @@ type host struct {
 
 // descriptor is an open stream or file: one of w, f or r is set.
 type descriptor struct {
-	w    io.Writer     // a standard stream
-	f    *os.File      // a host file
-	r    *bytes.Reader // a file of Config.Files
-	size int64         // the size of r
+	w io.Writer     // a standard stream
+	f *os.File      // a host file
+	r *bytes.Reader // a file of Config.Files
 }
 
 const hostDirectory = 3
@@ -209,11 +208,16 @@ func (h *host) Xfd_filestat_get(fd, buf int32) (r int32) {
 		}
 		h.putFilestat(buf, st)
 	case d.r != nil:
-		h.putFilestat(buf, hostfs.Filestat{Mode: 0o444, Size: d.size, Nlink: 1})
+		h.putFilestat(buf, inMemoryFilestat(d.r.Size()))
 	default:
 		h.putFilestat(buf, hostfs.Filestat{Mode: os.ModeNamedPipe})
 	}
 	return 0
+}
+
+// inMemoryFilestat is what a file of Config.Files shows: read-only, of its size.
+func inMemoryFilestat(size int64) hostfs.Filestat {
+	return hostfs.Filestat{Mode: 0o444, Size: size, Nlink: 1}
 }
 
 // element is the path element the module sent in the host directory.
@@ -248,7 +252,7 @@ func (h *host) Xpath_filestat_get(dirfd, lookup, p, n, buf int32) (r int32) {
 		if errno != 0 {
 			return int32(errno)
 		}
-		h.putFilestat(buf, hostfs.Filestat{Mode: 0o444, Size: int64(len(data)), Nlink: 1})
+		h.putFilestat(buf, inMemoryFilestat(int64(len(data))))
 		return 0
 	}
 	st, errno := hostfs.Stat(element, lookup&lookupFollow != 0)
@@ -275,7 +279,7 @@ func (h *host) Xpath_open(dirfd, lookup, p, n, oflags int32, rights, _ int64, fd
 		if write {
 			return int32(hostfs.EPERM) // read-only
 		}
-		d = &descriptor{r: bytes.NewReader(data), size: int64(len(data))}
+		d = &descriptor{r: bytes.NewReader(data)}
 	} else {
 		flags := hostfs.Flags{
 			Directory: oflags&oflagDirectory != 0,
