@@ -39,7 +39,9 @@ const mb = (v) => `${(v / 1e6).toFixed(1)} MB`;
 // The page's memory: how much the renderer processes grew, at their peak (VmHWM, reset before
 // each large case through Linux's clear_refs) and once the Go text is shown. The page, its worker
 // and the module's memory live in one renderer; the others (a spare one) stay idle meanwhile.
-async function rendererPids() {
+// Each large case has a browser of its own: a renderer that ran an earlier case keeps memory it
+// freed, which a later case reuses without growing, and would be counted as not needed.
+async function rendererPids(browserSession) {
   const info = await browserSession.send("SystemInfo.getProcessInfo");
   return info.processInfo.filter((p) => p.type === "renderer").map((p) => String(p.id));
 }
@@ -51,12 +53,11 @@ const memoryOf = (pid) => {
 
 const server = await serve(pageDir);
 const browser = await launch();
-const browserSession = await browser.newBrowserCDPSession();
 const rows = [];
 
-async function renderers() {
+async function renderers(browserSession) {
   const seen = new Map();
-  for (const pid of await rendererPids()) {
+  for (const pid of await rendererPids(browserSession)) {
     try {
       seen.set(pid, memoryOf(pid));
     } catch {}
@@ -75,8 +76,8 @@ function growth(before, after) {
   return { peak, settled };
 }
 
-async function openPage() {
-  const context = await browser.newContext({ viewport: { width: 1280, height: 800 }, permissions: ["clipboard-read", "clipboard-write"] });
+async function openPage(on = browser) {
+  const context = await on.newContext({ viewport: { width: 1280, height: 800 }, permissions: ["clipboard-read", "clipboard-write"] });
   const page = await context.newPage();
   await page.goto(server.url);
   await page.waitForFunction(() => document.body.dataset.runs === "1");
@@ -141,41 +142,82 @@ try {
     { bytes: 10e6, how: "pasted", task: 200 },
     ...(quick ? [] : [{ bytes: 50e6, how: "opened as a file", task: 500 }]),
   ];
+  // measureLarge(open, text, act) opens a page with open(browser) in a browser of its own, puts
+  // the text on the clipboard and selects the editor's text when there is a text, and resolves
+  // with the renderers' growth over act(page) and the page.
+  async function measureLarge(open, text, act) {
+    const own = await launch();
+    const ownSession = await own.newBrowserCDPSession();
+    const { context, page } = await open(own);
+    if (text !== null) {
+      await page.evaluate((t) => navigator.clipboard.writeText(t), text);
+      await page.locator(".cm-content, textarea").first().focus();
+      await page.keyboard.press("ControlOrMeta+A");
+    }
+    // Collected first, so that garbage from before (the text put on the clipboard) is not
+    // counted as memory the page gave back.
+    const session = await context.newCDPSession(page);
+    await session.send("HeapProfiler.collectGarbage");
+    await page.waitForTimeout(500);
+    const before = await renderers(ownSession);
+    for (const pid of before.keys()) writeFileSync(`/proc/${pid}/clear_refs`, "5");
+    await watchTasks(page);
+    await act(page);
+    await page.waitForTimeout(500);
+    // The page's garbage collected first, so that "after" is what the page still holds.
+    await session.send("HeapProfiler.collectGarbage");
+    await page.waitForTimeout(200);
+    const grew = growth(before, await renderers(ownSession));
+    return { grew, page, close: () => own.close() };
+  }
+  const memory = (grew) => `peak +${mb(grew.peak)}, after a collection +${mb(grew.settled)}`;
+
   for (const c of cases) {
     const path = largeSchema(c.bytes);
     const size = statSync(path).size;
     const goBytes = runNative(path).stdout.length;
-    const { context, page } = await openPage();
-    if (c.how === "pasted") {
-      await page.evaluate((t) => navigator.clipboard.writeText(t), readFileSync(path, "utf8"));
-      await page.locator("#schema .cm-content").focus();
-      await page.keyboard.press("ControlOrMeta+A");
-    }
-    await page.waitForTimeout(500);
-    const before = await renderers();
-    for (const pid of before.keys()) writeFileSync(`/proc/${pid}/clear_refs`, "5");
-    await watchTasks(page);
-    if (c.how === "pasted") {
-      await afterRun(page, () => page.keyboard.press("ControlOrMeta+V"), 120000);
-    } else {
-      const chooser = page.waitForEvent("filechooser");
-      await page.getByRole("button", { name: "Open file…" }).click();
-      await afterRun(page, async () => (await chooser).setFiles(path), 120000);
-    }
-    await page.waitForTimeout(500);
-    // The page's garbage collected first, so that "after" is what the page still holds.
-    const session = await context.newCDPSession(page);
-    await session.send("HeapProfiler.collectGarbage");
-    await page.waitForTimeout(200);
-    const grew = growth(before, await renderers());
+    const text = c.how === "pasted" ? readFileSync(path, "utf8") : null;
+    const { grew, page, close } = await measureLarge(openPage, text, async (page) => {
+      if (c.how === "pasted") {
+        await afterRun(page, () => page.keyboard.press("ControlOrMeta+V"), 120000);
+      } else {
+        const chooser = page.waitForEvent("filechooser");
+        await page.getByRole("button", { name: "Open file…" }).click();
+        await afterRun(page, async () => (await chooser).setFiles(path), 120000);
+      }
+    });
     rows.push({
       name: `${mb(size)} schema ${c.how}, to ${mb(goBytes)} of Go text`,
       time: { median: await lastRun(page), max: await lastRun(page) },
       task: await longest(page),
       target: `${c.task} ms`,
-      memory: `peak +${mb(grew.peak)}, after a collection +${mb(grew.settled)} (bound ${mb(4 * size + goBytes)})`,
+      memory: `${memory(grew)} (bound ${mb(4 * size + goBytes)})`,
     });
-    await context.close();
+    await close();
+    // What the browser itself needs for the paste: the same text pasted into a page that only
+    // keeps it, as a Blob as the page does, and does nothing else.
+    if (c.how === "pasted") {
+      const blank = await measureLarge(
+        async (own) => {
+          const context = await own.newContext({ permissions: ["clipboard-read", "clipboard-write"] });
+          const page = await context.newPage();
+          await page.goto(server.url + "LICENSES.txt");
+          await page.setContent(
+            "<textarea></textarea><script>document.querySelector('textarea').onpaste = (e) => {" +
+              "window.kept = new Blob([e.clipboardData.getData('text/plain')]); e.preventDefault();" +
+              "document.body.dataset.done = '1'; };</script>",
+          );
+          return { context, page };
+        },
+        text,
+        async (page) => {
+          await page.keyboard.press("ControlOrMeta+V");
+          await page.waitForFunction(() => document.body.dataset.done === "1");
+        },
+      );
+      rows.push({ name: `the same paste into a page that only keeps it as a Blob`, memory: memory(blank.grew) });
+      await blank.close();
+    }
     rmSync(path);
   }
 
@@ -187,7 +229,8 @@ try {
   console.log("| case | median | max | longest task | target (longest task for the large ones) | page memory |");
   console.log("|---|---|---|---|---|---|");
   for (const r of rows) {
-    console.log(`| ${r.name} | ${ms(r.time.median)} | ${ms(r.time.max)} | ${ms(r.task)} | ${r.target} | ${r.memory ?? ""} |`);
+    const time = r.time ? [ms(r.time.median), ms(r.time.max), ms(r.task), r.target] : ["", "", "", ""];
+    console.log(`| ${r.name} | ${time.join(" | ")} | ${r.memory ?? ""} |`);
   }
   console.log(
     `transfer on first load: ${transfer} bytes (${files.length} files, ${raw} bytes; ${gzip} bytes with gzip -9 from a server that compresses)`,
