@@ -157,7 +157,9 @@ int run(std::span<char* const> args) {
   const double index = best(runs, [&] {
     json::StructuralIndex positions(text);
     std::size_t entries = 0;
-    while (positions.next() != json::StructuralIndex::endMark()) ++entries;
+    // Read once, as the reader does: a call per entry would be timed with the index.
+    const char* const endMark = json::StructuralIndex::endMark();
+    while (positions.next() != endMark) ++entries;
     const Clock::time_point end = Clock::now();
     keep(entries);
     return end;

@@ -46,7 +46,8 @@ void BM_Index(benchmark::State& state, json::IndexPath path) {
   for (auto _ : state) {
     json::StructuralIndex index(text);
     std::size_t entries = 0;
-    while (index.next() != json::StructuralIndex::endMark()) ++entries;
+    const char* const end = json::StructuralIndex::endMark();
+    while (index.next() != end) ++entries;
     benchmark::DoNotOptimize(entries);
   }
   json::selectIndexPath(before);
