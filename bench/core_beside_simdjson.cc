@@ -157,9 +157,11 @@ int run(std::span<char* const> args) {
   const double index = best(runs, [&] {
     json::StructuralIndex positions(text);
     std::size_t entries = 0;
-    // Read once, as the reader does: a call per entry would be timed with the index.
+    // As the reader walks it: the end mark read once (a call per entry would be timed with the
+    // index), the cursor in a local variable.
     const char* const endMark = json::StructuralIndex::endMark();
-    while (positions.next() != endMark) ++entries;
+    json::StructuralIndex::Cursor cursor = positions.cursor();
+    while (positions.next(cursor) != endMark) ++entries;
     const Clock::time_point end = Clock::now();
     keep(entries);
     return end;

@@ -47,7 +47,8 @@ void BM_Index(benchmark::State& state, json::IndexPath path) {
     json::StructuralIndex index(text);
     std::size_t entries = 0;
     const char* const end = json::StructuralIndex::endMark();
-    while (index.next() != end) ++entries;
+    json::StructuralIndex::Cursor cursor = index.cursor();
+    while (index.next(cursor) != end) ++entries;
     benchmark::DoNotOptimize(entries);
   }
   json::selectIndexPath(before);

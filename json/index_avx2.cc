@@ -96,10 +96,14 @@ struct AVX2Isa {
         _mm_clmulepi64_si128(_mm_set_epi64x(0, static_cast<long long>(bits)), _mm_set1_epi8(-1), 0);
     return static_cast<std::uint64_t>(_mm_cvtsi128_si64(product));
   }
+
+  static std::size_t writePositions(std::uint64_t bits, std::uint16_t base, std::uint16_t* out) {
+    return writePositionsSSE2(bits, base, out);
+  }
 };
 
-void indexBlocksAVX2(const char* p, std::size_t blocks, IndexCarry& carry, std::uint64_t* masks) {
-  indexBlocks<AVX2Isa>(p, blocks, carry, masks);
+void indexBlocksAVX2(const char* p, std::size_t blocks, IndexCarry& carry, IndexOutput& out) {
+  indexBlocks<AVX2Isa>(p, blocks, carry, out);
 }
 
 }  // namespace

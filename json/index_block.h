@@ -1,11 +1,16 @@
 // The bit logic of the structural index, shared by every instruction set: from six byte classes
-// of a 64-byte block to the mask of the bytes the reader visits. Each index_*.cc file includes this
-// with its own classifier and compiler flags, so everything here has internal linkage: no function
-// compiled for AVX2 may stand in for the one the SSE2 baseline calls.
+// of a 64-byte block to the offsets of the bytes the reader visits. Each index_*.cc file includes
+// this with its own classifier and compiler flags, so everything here has internal linkage: no
+// function compiled for AVX2 may stand in for the one the SSE2 baseline calls.
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "json/grammar.h"
 #include "json/index_paths.h"
@@ -130,15 +135,89 @@ std::uint64_t invalidEscapesOf(const char* p, std::size_t count, const EscapeBlo
   return invalid;
 }
 
+// For each byte, the positions of its set bits, lowest first, then zeros; and their number. The
+// vector paths write a block's offsets from it a byte of the mask at a time: eight each time,
+// moving on by the count, with no branch whatever the number of entries. Written one by one, the
+// offsets cost a branch per block that the processor mispredicts where blocks hold few entries
+// and many by turns, as real documents do.
+struct BitPositions {
+  std::uint8_t At[256][8];
+  std::uint8_t Count[256];
+};
+constexpr BitPositions kBitPositions = [] {
+  BitPositions table{};
+  for (unsigned byte = 0; byte < 256; ++byte) {
+    unsigned count = 0;
+    for (unsigned bit = 0; bit < 8; ++bit) {
+      if ((byte >> bit) & 1) table.At[byte][count++] = static_cast<std::uint8_t>(bit);
+    }
+    table.Count[byte] = static_cast<std::uint8_t>(count);
+  }
+  return table;
+}();
+
+// The portable writer of a block's offsets: those of the bits of `bits`, each plus `base`, at
+// `out`; returns how many. Eight are written whatever their number and eight more when there are
+// more; the next block's offsets overwrite those past the last.
+inline std::size_t writePositionsOneByOne(std::uint64_t bits, std::uint16_t base,
+                                          std::uint16_t* out) {
+  const auto count = static_cast<std::size_t>(std::popcount(bits));
+  const auto write = [&](std::size_t from, std::size_t to) {
+    for (std::size_t i = from; i < to; ++i) {
+      // The top bit keeps the operand from being zero, which compilers branch on; the lowest set
+      // bit below it is the same.
+      out[i] = static_cast<std::uint16_t>(base + std::countr_zero(bits | (std::uint64_t{1} << 63)));
+      bits &= bits - 1;
+    }
+  };
+  write(0, 8);
+  if (count > 8) {
+    write(8, 16);
+    if (count > 16) write(16, count);
+  }
+  return count;
+}
+
+#if defined(__SSE2__)
+// The table writer with SSE2's sixteen-byte vectors, for the SSE2 and AVX2 paths.
+inline std::size_t writePositionsSSE2(std::uint64_t bits, std::uint16_t base, std::uint16_t* out) {
+  std::uint16_t* const first = out;
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i eight = _mm_set1_epi16(8);
+  __m128i at = _mm_set1_epi16(static_cast<short>(base));
+  for (unsigned k = 0; k < 8; ++k) {
+    const auto byte = static_cast<std::uint8_t>(bits >> (8 * k));
+    const __m128i bytes = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(kBitPositions.At[byte]));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out),
+                     _mm_add_epi16(_mm_unpacklo_epi8(bytes, zero), at));
+    out += kBitPositions.Count[byte];
+    at = _mm_add_epi16(at, eight);
+  }
+  return static_cast<std::size_t>(out - first);
+}
+#endif
+
+// A path's own writer of a block's offsets where it has one (writePositions), else the portable
+// one.
+template <class Isa>
+std::size_t writePositionsBy(std::uint64_t bits, std::uint16_t base, std::uint16_t* out) {
+  if constexpr (requires { Isa::writePositions(bits, base, out); }) {
+    return Isa::writePositions(bits, base, out);
+  } else {
+    return writePositionsOneByOne(bits, base, out);
+  }
+}
+
 // Blocks per batch, so that the list of those with escapes stays small on the stack (4 KiB).
 constexpr std::size_t kBatchBlocks = 256;
 
-// Indexes up to kBatchBlocks whole 64-byte blocks at `p` into two masks each. The escapes are
-// checked after the main loop, from a list of the blocks that have them: inside it, their vectors
-// would take the registers that the loop keeps its constants in, and every block would reload
-// those from the stack.
+// Indexes up to kBatchBlocks whole 64-byte blocks at `p`, the first at offset `base`, into `out`.
+// The escapes are checked after the main loop, from a list of the blocks that have them: inside
+// it, their vectors would take the registers that the loop keeps its constants in, and every
+// block would reload those from the stack.
 template <class Isa>
-void indexBatch(const char* p, std::size_t blocks, IndexCarry& carry, std::uint64_t* masks) {
+void indexBatch(const char* p, std::size_t blocks, std::size_t base, IndexCarry& carry,
+                IndexOutput& out) {
   EscapeBlock kept[kBatchBlocks];
   std::size_t keptCount = 0;
   const char* const start = p;
@@ -147,6 +226,8 @@ void indexBatch(const char* p, std::size_t blocks, IndexCarry& carry, std::uint6
   std::uint64_t escapedCarry = carry.Escaped;
   std::uint64_t scalarCarry = carry.Scalar;
   std::uint64_t invalid = 0;
+  std::uint64_t* const specials = out.Specials + base / 64;
+  std::uint16_t* positions = out.Positions + out.Count;
   for (std::size_t b = 0; b < blocks; ++b, p += 64) {
     BlockClasses c;
     Isa::classify(p, c);
@@ -165,9 +246,17 @@ void indexBatch(const char* p, std::size_t blocks, IndexCarry& carry, std::uint6
     const std::uint64_t scalar = ~(c.Blank | c.Operator | quote | inString);
     const std::uint64_t scalarStart = scalar & ~((scalar << 1) | scalarCarry);
     scalarCarry = scalar >> 63;
-    masks[2 * b] = (c.Operator & ~inString) | quote | scalarStart;
-    masks[2 * b + 1] = (c.Backslash | c.High) & inString;
+    const std::uint64_t entries = (c.Operator & ~inString) | quote | scalarStart;
+    // A block wholly inside a string, with no quote, has no entry. Such blocks come in runs (a
+    // long text), so the branch is learnt, where one on an empty block would not be: blank
+    // blocks come and go.
+    if ((quote | ~inString) != 0) {
+      positions +=
+          writePositionsBy<Isa>(entries, static_cast<std::uint16_t>(base + 64 * b), positions);
+    }
+    specials[b] = (c.Backslash | c.High) & inString;
   }
+  out.Count = static_cast<std::size_t>(positions - out.Positions);
   if (keptCount != 0 || carry.HexDigits != 0) {
     invalid |= invalidEscapesOf<Isa>(start, blocks, kept, keptCount, carry.HexDigits);
   }
@@ -177,15 +266,15 @@ void indexBatch(const char* p, std::size_t blocks, IndexCarry& carry, std::uint6
   if (invalid != 0) carry.Malformed = true;
 }
 
-// Indexes `blocks` whole 64-byte blocks at `p` into two masks each. Isa provides
+// Indexes `blocks` whole 64-byte blocks at `p` into `out`. Isa provides
 // classify(const char*, BlockClasses&), classifyEscapes(const char*, EscapeClasses&) and
-// prefixXor.
+// prefixXor, and may provide writePositions.
 template <class Isa>
-void indexBlocks(const char* p, std::size_t blocks, IndexCarry& carry, std::uint64_t* masks) {
+void indexBlocks(const char* p, std::size_t blocks, IndexCarry& carry, IndexOutput& out) {
   for (std::size_t done = 0; done < blocks; done += kBatchBlocks) {
     const std::size_t left = blocks - done;
-    indexBatch<Isa>(p + 64 * done, left < kBatchBlocks ? left : kBatchBlocks, carry,
-                    masks + 2 * done);
+    indexBatch<Isa>(p + 64 * done, left < kBatchBlocks ? left : kBatchBlocks, 64 * done, carry,
+                    out);
   }
 }
 

@@ -67,10 +67,23 @@ struct NEONIsa {
     classifyEscapesBy16<NEONIsa>(p, e);
   }
   static std::uint64_t prefixXor(std::uint64_t bits) { return prefixXorShifts(bits); }
+  // The offsets from the table, eight at a time, widened to 16 bits.
+  static std::size_t writePositions(std::uint64_t bits, std::uint16_t base, std::uint16_t* out) {
+    std::uint16_t* const first = out;
+    const uint16x8_t eight = vdupq_n_u16(8);
+    uint16x8_t at = vdupq_n_u16(base);
+    for (unsigned k = 0; k < 8; ++k) {
+      const auto byte = static_cast<std::uint8_t>(bits >> (8 * k));
+      vst1q_u16(out, vaddq_u16(vmovl_u8(vld1_u8(kBitPositions.At[byte])), at));
+      out += kBitPositions.Count[byte];
+      at = vaddq_u16(at, eight);
+    }
+    return static_cast<std::size_t>(out - first);
+  }
 };
 
-void indexBlocksNEON(const char* p, std::size_t blocks, IndexCarry& carry, std::uint64_t* masks) {
-  indexBlocks<NEONIsa>(p, blocks, carry, masks);
+void indexBlocksNEON(const char* p, std::size_t blocks, IndexCarry& carry, IndexOutput& out) {
+  indexBlocks<NEONIsa>(p, blocks, carry, out);
 }
 
 }  // namespace

@@ -17,10 +17,23 @@ struct IndexCarry {
   bool Malformed = false;       // a control byte inside a string, or an invalid escape
 };
 
-// Indexes `blocks` whole 64-byte blocks at `p` into two masks each, bit i for byte i of the
-// block: the entries, then the backslashes and bytes of 0x80 and more inside strings.
+// Blocks indexed at most in one call: every entry's offset fits 16 bits, and a chunk's offsets
+// stay in the first-level cache while the reader takes them.
+inline constexpr std::size_t kMaxIndexBlocks = 256;
+
+// Where indexing writes. Per block, a mask of the backslashes and bytes of 0x80 and more inside
+// strings, bit i for byte i. And the offsets of the entries from the first byte indexed, in order,
+// written eight at a time: Positions has room for 64 per block and kPositionsSlack more.
+struct IndexOutput {
+  std::uint64_t* Specials;
+  std::uint16_t* Positions;
+  std::size_t Count = 0;  // the offsets written so far
+};
+inline constexpr std::size_t kPositionsSlack = 16;
+
+// Indexes `blocks` whole 64-byte blocks at `p`, at most kMaxIndexBlocks, appending to `out`.
 using IndexBlocksFunction = void (*)(const char* p, std::size_t blocks, IndexCarry& carry,
-                                     std::uint64_t* masks);
+                                     IndexOutput& out);
 
 enum class IndexPath : std::uint8_t { Scalar, SSE2, AVX2, NEON, SIMD128, SWAR };
 

@@ -6,8 +6,8 @@
 namespace json {
 namespace {
 
-void indexBlocksScalar(const char* p, std::size_t blocks, IndexCarry& carry, std::uint64_t* masks) {
-  indexBlocks<ScalarIsa>(p, blocks, carry, masks);
+void indexBlocksScalar(const char* p, std::size_t blocks, IndexCarry& carry, IndexOutput& out) {
+  indexBlocks<ScalarIsa>(p, blocks, carry, out);
 }
 
 }  // namespace

@@ -70,11 +70,24 @@ struct SIMD128Isa {
     classifyEscapesBy16<SIMD128Isa>(p, e);
   }
   static std::uint64_t prefixXor(std::uint64_t bits) { return prefixXorShifts(bits); }
+  // The offsets from the table, eight at a time, widened to 16 bits.
+  static std::size_t writePositions(std::uint64_t bits, std::uint16_t base, std::uint16_t* out) {
+    std::uint16_t* const first = out;
+    const v128_t eight = wasm_i16x8_splat(8);
+    v128_t at = wasm_i16x8_splat(static_cast<std::int16_t>(base));
+    for (unsigned k = 0; k < 8; ++k) {
+      const auto byte = static_cast<std::uint8_t>(bits >> (8 * k));
+      const v128_t bytes = wasm_v128_load64_zero(kBitPositions.At[byte]);
+      wasm_v128_store(out, wasm_i16x8_add(wasm_u16x8_extend_low_u8x16(bytes), at));
+      out += kBitPositions.Count[byte];
+      at = wasm_i16x8_add(at, eight);
+    }
+    return static_cast<std::size_t>(out - first);
+  }
 };
 
-void indexBlocksSIMD128(const char* p, std::size_t blocks, IndexCarry& carry,
-                        std::uint64_t* masks) {
-  indexBlocks<SIMD128Isa>(p, blocks, carry, masks);
+void indexBlocksSIMD128(const char* p, std::size_t blocks, IndexCarry& carry, IndexOutput& out) {
+  indexBlocks<SIMD128Isa>(p, blocks, carry, out);
 }
 
 }  // namespace

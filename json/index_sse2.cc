@@ -70,10 +70,13 @@ struct SSE2Isa {
     classifyEscapesBy16<SSE2Isa>(p, e);
   }
   static std::uint64_t prefixXor(std::uint64_t bits) { return prefixXorShifts(bits); }
+  static std::size_t writePositions(std::uint64_t bits, std::uint16_t base, std::uint16_t* out) {
+    return writePositionsSSE2(bits, base, out);
+  }
 };
 
-void indexBlocksSSE2(const char* p, std::size_t blocks, IndexCarry& carry, std::uint64_t* masks) {
-  indexBlocks<SSE2Isa>(p, blocks, carry, masks);
+void indexBlocksSSE2(const char* p, std::size_t blocks, IndexCarry& carry, IndexOutput& out) {
+  indexBlocks<SSE2Isa>(p, blocks, carry, out);
 }
 
 }  // namespace

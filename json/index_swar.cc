@@ -2,6 +2,7 @@
 // with no branch per byte; for builds without vector instructions (wasm32 without SIMD128, and
 // so its translations to other languages). Each compare leaves a byte's top bit set where the
 // byte matches, exactly (no borrow crosses bytes); a multiply gathers the eight top bits.
+#include <array>
 #include <cstring>
 
 #include "json/index_block.h"
@@ -13,6 +14,16 @@ namespace {
 constexpr std::uint64_t kOnes = 0x0101010101010101ull;
 constexpr std::uint64_t kHigh = 0x8080808080808080ull;
 constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Full;
+constexpr std::uint64_t kLanes16 = 0x0001000100010001ull;
+
+// kBitPositions with 16-bit entries, to add to in place.
+constexpr auto kBitPositions16 = [] {
+  std::array<std::array<std::uint16_t, 8>, 256> table{};
+  for (std::size_t byte = 0; byte < 256; ++byte) {
+    for (std::size_t i = 0; i < 8; ++i) table[byte][i] = kBitPositions.At[byte][i];
+  }
+  return table;
+}();
 
 inline std::uint64_t load64(const char* p) {
   std::uint64_t w;
@@ -57,10 +68,29 @@ struct SWARIsa {
   // Only blocks with a backslash get here: the portable path's own tables.
   static void classifyEscapes(const char* p, EscapeClasses& e) { ScalarIsa::classifyEscapes(p, e); }
   static std::uint64_t prefixXor(std::uint64_t bits) { return prefixXorShifts(bits); }
+  // The offsets from the table, eight at a time: each half as four 16-bit lanes of one word, the
+  // base added to all four at once (no lane carries: an offset stays below 2^14).
+  static std::size_t writePositions(std::uint64_t bits, std::uint16_t base, std::uint16_t* out) {
+    std::uint16_t* const first = out;
+    std::uint64_t at = base * kLanes16;
+    for (unsigned k = 0; k < 8; ++k, at += 8 * kLanes16) {
+      const auto byte = static_cast<std::uint8_t>(bits >> (8 * k));
+      const std::uint16_t* const offsets = kBitPositions16[byte].data();
+      std::uint64_t low, high;
+      std::memcpy(&low, offsets, 8);
+      std::memcpy(&high, offsets + 4, 8);
+      low += at;
+      high += at;
+      std::memcpy(out, &low, 8);
+      std::memcpy(out + 4, &high, 8);
+      out += kBitPositions.Count[byte];
+    }
+    return static_cast<std::size_t>(out - first);
+  }
 };
 
-void indexBlocksSWAR(const char* p, std::size_t blocks, IndexCarry& carry, std::uint64_t* masks) {
-  indexBlocks<SWARIsa>(p, blocks, carry, masks);
+void indexBlocksSWAR(const char* p, std::size_t blocks, IndexCarry& carry, IndexOutput& out) {
+  indexBlocks<SWARIsa>(p, blocks, carry, out);
 }
 
 }  // namespace

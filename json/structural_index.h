@@ -1,8 +1,8 @@
 // The structural index: the positions of the bytes the reader looks at (quotes, the characters
 // { } [ ] : , and the first byte of every number or literal), found 64 bytes at a time with one
-// code path per instruction set. A chunk of text at a time is indexed into one bit mask per
-// 64-byte block, so the index stays small and cache-resident; the reader takes the positions out
-// of the masks as it goes.
+// code path per instruction set. A chunk of text at a time is indexed into a list of 16-bit
+// offsets and one mask of string specials per 64-byte block, so the index stays small and
+// cache-resident; the reader takes the offsets in order as it goes.
 #pragma once
 
 #include <cstddef>
@@ -19,14 +19,24 @@ class StructuralIndex {
  public:
   explicit StructuralIndex(std::string_view text);
 
+  // Where the reading stands: the next offset to hand out and the end of the chunk's offsets. A
+  // reader keeps it in a local variable, which the compiler holds in registers; kept in the
+  // index, it would go through memory between any two entries.
+  struct Cursor {
+    const std::uint16_t* At;
+    const std::uint16_t* Last;
+  };
+  Cursor cursor() const { return cursor_; }
+  void setCursor(Cursor cursor) { cursor_ = cursor; }
+
   // The next indexed byte. Once the text is used up, or a chunk was found malformed, every call
   // returns a NUL byte outside the text, which no step of the grammar accepts.
-  const char* next() {
-    while (bits_ == 0) [[unlikely]] nextBlock();
-    const char* at = blockStart_ + __builtin_ctzll(bits_);
-    bits_ &= bits_ - 1;
-    return at;
+  const char* next(Cursor& cursor) {
+    while (cursor.At == cursor.Last) [[unlikely]] cursor = refill();
+    return base_ + *cursor.At++;
   }
+  // The same, with the index's own cursor.
+  const char* next() { return next(cursor_); }
 
   // Whether the contents of the string that ends at `close`, the entry just handed out, and
   // begins after `open` hold a backslash or a byte of 0x80 or more: Plain when neither, Special
@@ -40,12 +50,10 @@ class StructuralIndex {
     const std::uint64_t beforeTo = (std::uint64_t{1} << (to % 64)) - 1;
     std::uint64_t special;
     if (from / 64 == to / 64) {
-      special = masks_[2 * (from / 64) + 1] & fromOn & beforeTo;
+      special = specials_[from / 64] & fromOn & beforeTo;
     } else {
-      special = (masks_[2 * (from / 64) + 1] & fromOn) | (masks_[2 * (to / 64) + 1] & beforeTo);
-      for (std::size_t block = from / 64 + 1; block < to / 64; ++block) {
-        special |= masks_[2 * block + 1];
-      }
+      special = (specials_[from / 64] & fromOn) | (specials_[to / 64] & beforeTo);
+      for (std::size_t block = from / 64 + 1; block < to / 64; ++block) special |= specials_[block];
     }
     return special == 0 ? Contents::Plain : Contents::Special;
   }
@@ -57,27 +65,20 @@ class StructuralIndex {
   static const char* endMark();
 
   // Bytes of text indexed at a time.
-  static constexpr std::size_t kChunkBytes = 64 * 1024;
+  static constexpr std::size_t kChunkBytes = 64 * kMaxIndexBlocks;
 
  private:
-  void nextBlock() {
-    if (++block_ >= blocks_) [[unlikely]]
-      refill();
-    bits_ = masks_[2 * block_];
-    blockStart_ = base_ + 64 * block_;
-  }
-  void refill();
+  // Indexes the next chunk, and returns the cursor at its first entry.
+  Cursor refill();
 
   const char* end_;
-  const char* chunk_;       // the next chunk to index
-  const char* base_;        // the chunk the masks belong to
-  const char* blockStart_;  // the first byte of the block that bits_ came from
-  std::size_t block_;       // that block's number in the chunk
-  std::size_t blocks_;      // blocks indexed in the chunk
-  std::uint64_t bits_;      // entries of the block not yet handed out
+  const char* chunk_;  // the next chunk to index
+  const char* base_;   // the chunk the offsets and masks belong to
+  Cursor cursor_;
   IndexBlocksFunction indexBlocks_;
   IndexCarry carry_;
-  std::unique_ptr<std::uint64_t[]> masks_;  // per block: entries, then string specials
+  std::unique_ptr<std::uint16_t[]> positions_;  // the chunk's entries, from base_
+  std::unique_ptr<std::uint64_t[]> specials_;   // per block of the chunk: string specials
 };
 
 }  // namespace json

@@ -108,10 +108,11 @@ struct ReadPast {
 // A string or a number or literal at `at`, told to the handler; false when it is malformed.
 // Inlined at each place of the walk, so that each keeps its own branches.
 template <class Handler>
-[[gnu::always_inline]] inline bool leafValue(StructuralIndex& index, const char* end,
+[[gnu::always_inline]] inline bool leafValue(StructuralIndex& index,
+                                             StructuralIndex::Cursor& cursor, const char* end,
                                              const char* at, Handler& handler) {
   if (*at == '"') {
-    const char* close = index.next();
+    const char* close = index.next(cursor);
     if (*close != '"') return false;
     handler.string(at, close);
     return true;
@@ -123,7 +124,31 @@ template <class Handler>
 }
 
 template <class Handler>
+[[gnu::always_inline]] inline bool walkWith(StructuralIndex& index, StructuralIndex::Cursor& cursor,
+                                            const char* end, const char* at, Handler& handler);
+
+// Walks past a value that the handler does not take, from `cursor`, and returns the cursor after
+// it, or one whose At is null when the value is malformed. The cursor comes and goes by value, in
+// registers: through memory, its two halves stored apart and loaded as one would stall.
+[[gnu::noinline]] inline StructuralIndex::Cursor readPast(StructuralIndex& index,
+                                                          StructuralIndex::Cursor cursor,
+                                                          const char* end, const char* at) {
+  ReadPast past;
+  if (!walkWith(index, cursor, end, at, past)) return {nullptr, nullptr};
+  return cursor;
+}
+
+template <class Handler>
 bool walkValue(StructuralIndex& index, const char* end, const char* at, Handler& handler) {
+  StructuralIndex::Cursor cursor = index.cursor();
+  const bool ok = walkWith(index, cursor, end, at, handler);
+  index.setCursor(cursor);
+  return ok;
+}
+
+template <class Handler>
+[[gnu::always_inline]] inline bool walkWith(StructuralIndex& index, StructuralIndex::Cursor& cursor,
+                                            const char* end, const char* at, Handler& handler) {
   OpenContainers open;
   switch (*at) {
     case '{':
@@ -131,17 +156,17 @@ bool walkValue(StructuralIndex& index, const char* end, const char* at, Handler&
     case '[':
       goto array_begin;
     default:
-      return leafValue(index, end, at, handler);
+      return leafValue(index, cursor, end, at, handler);
   }
 
 object_begin:  // at '{': a key or '}' follows
   if (!handler.objectBegin(at)) {
-    ReadPast past;
-    if (!walkValue(index, end, at, past)) return false;
+    cursor = readPast(index, cursor, end, at);
+    if (cursor.At == nullptr) return false;
     goto value_end;
   }
   open.push(true);
-  at = index.next();
+  at = index.next(cursor);
   if (*at == '}') {
     handler.objectEnd();
     goto scope_end;
@@ -150,25 +175,25 @@ object_begin:  // at '{': a key or '}' follows
 object_key:  // at a member's key: its ':' and value follow
   if (*at != '"') return false;
   {
-    const char* close = index.next();  // scoped: the labels below are reached past it
+    const char* close = index.next(cursor);  // scoped: the labels below are reached past it
     if (*close != '"') return false;
     handler.key(at, close);
   }
-  if (*index.next() != ':') return false;
-  at = index.next();
+  if (*index.next(cursor) != ':') return false;
+  at = index.next(cursor);
   switch (*at) {
     case '{':
       goto object_begin;
     case '[':
       goto array_begin;
     default:
-      if (!leafValue(index, end, at, handler)) return false;
+      if (!leafValue(index, cursor, end, at, handler)) return false;
   }
 
 object_next:  // after a member's value: ',' or '}'
-  at = index.next();
+  at = index.next(cursor);
   if (*at == ',') {
-    at = index.next();
+    at = index.next(cursor);
     goto object_key;
   }
   if (*at != '}') return false;
@@ -184,12 +209,12 @@ value_end:  // a value is whole: the container around it goes on, or the walk is
 
 array_begin:  // at '[': a value or ']' follows
   if (!handler.arrayBegin(at)) {
-    ReadPast past;
-    if (!walkValue(index, end, at, past)) return false;
+    cursor = readPast(index, cursor, end, at);
+    if (cursor.At == nullptr) return false;
     goto value_end;
   }
   open.push(false);
-  at = index.next();
+  at = index.next(cursor);
   if (*at == ']') {
     handler.arrayEnd();
     goto scope_end;
@@ -202,13 +227,13 @@ array_value:  // at an element
     case '[':
       goto array_begin;
     default:
-      if (!leafValue(index, end, at, handler)) return false;
+      if (!leafValue(index, cursor, end, at, handler)) return false;
   }
 
 array_next:  // after an element: ',' or ']'
-  at = index.next();
+  at = index.next(cursor);
   if (*at == ',') {
-    at = index.next();
+    at = index.next(cursor);
     goto array_value;
   }
   if (*at != ']') return false;

@@ -27,12 +27,12 @@ func New(v0 Xenv, v1 Xwasi_snapshot_preview1) *Module {
 	m.t0 = make([]any, 19)
 	m.memImp = v0.Xmemory()
 	m.memory = m.memImp.Slice()
-	m.elements = [][]any{{m.fn114, m.fn116, m.fn141, fn156, m.fn159, fn157, fn158, m.fn161, m.fn168, m.fn166, m.fn163, m.fn160, m.fn167, m.fn165, m.fn164, m.fn233, m.fn235, m.fn237}}
+	m.elements = [][]any{{m.fn113, m.fn115, m.fn140, fn155, m.fn158, fn156, fn157, m.fn160, m.fn167, m.fn165, m.fn162, m.fn159, m.fn166, m.fn164, m.fn163, m.fn232, m.fn234, m.fn236}}
 	table_init(m.t0, m.elements[0], i32(1), 0, len(m.elements[0]))
 	m.elements[0] = nil
 	memory_init(*m.memory, data0, uint32(i32(0x100000)), 0, len(data0))
 	m.g0 = i32(0x100000)
-	m.g1 = i32(1057920)
+	m.g1 = i32(1064320)
 	if i, ok := any(v0).(interface {
 		Init(any)
 	}); ok {
@@ -115,7 +115,7 @@ func (m *Module) fn13(v0 int32) {
 	m._wasi_snapshot_preview1.Xproc_exit(v0)
 }
 func (m *Module) fn14() {
-	m.fn203()
+	m.fn202()
 }
 func fn15() {
 	panic("unreachable")
@@ -126,12 +126,12 @@ func fn16(v0, v1, v2, v3, v4 int32) int32 {
 func (m *Module) fn17() {
 	var v0 int32
 	{
-		t0 := m.fn226()
+		t0 := m.fn225()
 		v0 = t0
 		if v0 == 0 {
 			return
 		}
-		m.fn230(v0)
+		m.fn229(v0)
 		panic("unreachable")
 	}
 }
@@ -142,7 +142,7 @@ func (m *Module) fn18(v0, v1 int32) int32 {
 	t0 := m.g0
 	v2 = t0 - i32(608)
 	m.g0 = v2
-	m.fn138(v2+i32(72), v0, v1)
+	m.fn137(v2+i32(72), v0, v1)
 	t1 := int64(load64(*m.memory, uint64(uint32(v2))+72))
 	t2 := v2
 	v3 = t1
@@ -161,7 +161,7 @@ func (m *Module) fn18(v0, v1 int32) int32 {
 			if p5 == 0 {
 				goto l0
 			}
-			t6 := fn143()
+			t6 := fn142()
 			v1 = t6
 			t7 := int32(load32(*m.memory, uint64(uint32(v2))+572))
 			t8 := int32((*m.memory)[uint64(uint32(v2))+579])
@@ -187,12 +187,12 @@ func (m *Module) fn18(v0, v1 int32) int32 {
 			store32(*m.memory, uint64(uint32(t15))+312, uint32(p14))
 			t16 := int64(load64(*m.memory, uint64(uint32(v2))+312))
 			store64(*m.memory, uint64(uint32(v2))+56, uint64(t16))
-			_ = m.fn144(v1, v2+i32(56))
+			_ = m.fn143(v1, v2+i32(56))
 			v4 = i32(2)
 			goto l1
 		}
 	l0:
-		m.fn135(v2+i32(448), v2+i32(528))
+		m.fn134(v2+i32(448), v2+i32(528))
 		{
 			{
 				t18 := int32(load32(*m.memory, uint32(v2+i32(484))))
@@ -235,14 +235,14 @@ func (m *Module) fn18(v0, v1 int32) int32 {
 			t30 := int64(load64(*m.memory, uint64(uint32(v2))+424))
 			store64(*m.memory, uint64(uint32(v2))+48, uint64(t30))
 			m.fn27(v2+i32(432), v2+i32(48))
-			fn136(v2 + i32(432))
+			fn135(v2 + i32(432))
 			{
 				t31 := int32(int8((*m.memory)[uint64(uint32(v2))+443]))
 				if t31 > i32(-1) {
 					goto l4
 				}
 				t32 := int32(load32(*m.memory, uint64(uint32(v2))+432))
-				m.fn173(t32)
+				m.fn172(t32)
 			}
 		l4:
 			t33 := int64(load64(*m.memory, uint64(uint32(v2))+448))
@@ -250,7 +250,7 @@ func (m *Module) fn18(v0, v1 int32) int32 {
 			v3 = t33
 			store64(*m.memory, uint64(uint32(t34))+304, uint64(v3))
 			store64(*m.memory, uint64(uint32(v2))+40, uint64(v3))
-			m.fn80(v2+i32(312), v2+i32(40))
+			m.fn79(v2+i32(312), v2+i32(40))
 			{
 				{
 					t35 := int32(load32(*m.memory, uint32(v2+i32(388))))
@@ -269,7 +269,7 @@ func (m *Module) fn18(v0, v1 int32) int32 {
 					goto l6
 				}
 			l5:
-				t39 := m.fn170(i32(168))
+				t39 := m.fn169(i32(168))
 				v1 = t39
 				t40 := int64(load64(*m.memory, uint32(v2+i32(312)+i32(24))))
 				store64(*m.memory, uint32(v1+i32(24)), uint64(t40))
@@ -298,7 +298,7 @@ func (m *Module) fn18(v0, v1 int32) int32 {
 				t49 := int32(load32(*m.memory, uint64(uint32(v2))+380))
 				store32(*m.memory, uint64(uint32(v1))+68, uint32(t49))
 				store32(*m.memory, uint64(uint32(v2))+380, uint32(i32(0)))
-				_ = m.fn105(v1 + i32(96))
+				_ = m.fn104(v1 + i32(96))
 				store64(*m.memory, uint32(v1+i32(160)), uint64(i64(0)))
 				store64(*m.memory, uint32(v1+i32(152)), uint64(i64(0)))
 				store64(*m.memory, uint32(v1+i32(144)), uint64(i64(0)))
@@ -338,7 +338,7 @@ func (m *Module) fn18(v0, v1 int32) int32 {
 							goto l8
 						}
 						t62 := int32(load32(*m.memory, uint64(uint32(v2))+232))
-						m.fn173(t62)
+						m.fn172(t62)
 					}
 				l8:
 					{
@@ -347,7 +347,7 @@ func (m *Module) fn18(v0, v1 int32) int32 {
 							goto l9
 						}
 						t64 := int32(load32(*m.memory, uint64(uint32(v2))+208))
-						m.fn173(t64)
+						m.fn172(t64)
 					}
 				l9:
 					v4 = i32(1)
@@ -364,7 +364,7 @@ func (m *Module) fn18(v0, v1 int32) int32 {
 						goto l10
 					}
 					t67 := int32(load32(*m.memory, uint64(uint32(v2))+232))
-					m.fn173(t67)
+					m.fn172(t67)
 					t68 := int32((*m.memory)[uint64(uint32(v2))+219])
 					v0 = t68
 				}
@@ -374,7 +374,7 @@ func (m *Module) fn18(v0, v1 int32) int32 {
 						goto l11
 					}
 					t69 := int32(load32(*m.memory, uint64(uint32(v2))+208))
-					m.fn173(t69)
+					m.fn172(t69)
 				}
 			l11:
 				{
@@ -388,7 +388,7 @@ func (m *Module) fn18(v0, v1 int32) int32 {
 					if p72 != 0 {
 						goto l12
 					}
-					t73 := fn142()
+					t73 := fn141()
 					v0 = t73
 					m.fn28(v2 + i32(168))
 					t74 := m.fn35(v2+i32(80), v0, v2+i32(168))
@@ -399,7 +399,7 @@ func (m *Module) fn18(v0, v1 int32) int32 {
 							goto l13
 						}
 						t76 := int32(load32(*m.memory, uint64(uint32(v2))+168))
-						m.fn173(t76)
+						m.fn172(t76)
 					}
 				l13:
 					t77 := int32(load32(*m.memory, uint32(v2+i32(556))))
@@ -453,7 +453,7 @@ func (m *Module) fn18(v0, v1 int32) int32 {
 							goto l15
 						}
 						t92 := int32(load32(*m.memory, uint64(uint32(v2))+232))
-						m.fn173(t92)
+						m.fn172(t92)
 					}
 				l15:
 					{
@@ -462,7 +462,7 @@ func (m *Module) fn18(v0, v1 int32) int32 {
 							goto l16
 						}
 						t94 := int32(load32(*m.memory, uint64(uint32(v2))+208))
-						m.fn173(t94)
+						m.fn172(t94)
 					}
 				l16:
 					t95 := int32(load32(*m.memory, uint64(uint32(v0))+16))
@@ -471,7 +471,7 @@ func (m *Module) fn18(v0, v1 int32) int32 {
 					if v1 == 0 {
 						goto l17
 					}
-					m.fn174(v1)
+					m.fn173(v1)
 				l17:
 					{
 						t96 := int32(int8((*m.memory)[uint64(uint32(v0))+15]))
@@ -479,7 +479,7 @@ func (m *Module) fn18(v0, v1 int32) int32 {
 							goto l18
 						}
 						t97 := int32(load32(*m.memory, uint64(uint32(v0))+4))
-						m.fn173(t97)
+						m.fn172(t97)
 					}
 				l18:
 					;
@@ -492,7 +492,7 @@ func (m *Module) fn18(v0, v1 int32) int32 {
 				}
 			l12:
 				v4 = v2 + i32(540)
-				t99 := m.fn137(v4, v2+i32(448)+i32(16))
+				t99 := m.fn136(v4, v2+i32(448)+i32(16))
 				v5 = t99
 				{
 					{
@@ -525,14 +525,14 @@ func (m *Module) fn18(v0, v1 int32) int32 {
 							goto l23
 						}
 						v8 = v0 | i32(15) + i32(1)
-						t105 := m.fn170(v8)
+						t105 := m.fn169(v8)
 						v7 = t105
 						store32(*m.memory, uint64(uint32(v2))+160, uint32(v8|i32(-0x80000000)))
 						store32(*m.memory, uint64(uint32(v2))+152, uint32(v7))
 						store32(*m.memory, uint64(uint32(v2))+156, uint32(v0))
 					}
 				l22:
-					_ = m.fn241(v7, v6, v0+i32(1))
+					_ = m.fn240(v7, v6, v0+i32(1))
 				}
 			l20:
 				t107 := m.fn35(v2+i32(168), i32(-1), v2+i32(152))
@@ -543,7 +543,7 @@ func (m *Module) fn18(v0, v1 int32) int32 {
 						goto l24
 					}
 					t109 := int32(load32(*m.memory, uint64(uint32(v2))+152))
-					m.fn173(t109)
+					m.fn172(t109)
 				}
 			l24:
 				{
@@ -577,7 +577,7 @@ func (m *Module) fn18(v0, v1 int32) int32 {
 					m.fn48(v0, v1, v2+i32(24))
 				}
 			l25:
-				m.fn139(v2+i32(208), v4)
+				m.fn138(v2+i32(208), v4)
 				{
 					{
 						t120 := int32(load32(*m.memory, uint32(v2+i32(220))))
@@ -628,14 +628,14 @@ func (m *Module) fn18(v0, v1 int32) int32 {
 								goto l23
 							}
 							v9 = v4 | i32(15) + i32(1)
-							t129 := m.fn170(v9)
+							t129 := m.fn169(v9)
 							v6 = t129
 							store32(*m.memory, uint64(uint32(v2))+136, uint32(v9|i32(-0x80000000)))
 							store32(*m.memory, uint64(uint32(v2))+128, uint32(v6))
 							store32(*m.memory, uint64(uint32(v2))+132, uint32(v4))
 						}
 					l31:
-						_ = m.fn241(v6, v8, v4+i32(1))
+						_ = m.fn240(v6, v8, v4+i32(1))
 					}
 				l29:
 					m.fn39(v0, v7, v2+i32(128))
@@ -645,7 +645,7 @@ func (m *Module) fn18(v0, v1 int32) int32 {
 							goto l32
 						}
 						t132 := int32(load32(*m.memory, uint64(uint32(v2))+128))
-						m.fn173(t132)
+						m.fn172(t132)
 					}
 				l32:
 					{
@@ -705,7 +705,7 @@ func (m *Module) fn18(v0, v1 int32) int32 {
 							goto l35
 						}
 						t148 := int32(load32(*m.memory, uint64(uint32(v2))+104))
-						m.fn173(t148)
+						m.fn172(t148)
 					}
 				l35:
 					{
@@ -714,7 +714,7 @@ func (m *Module) fn18(v0, v1 int32) int32 {
 							goto l36
 						}
 						t150 := int32(load32(*m.memory, uint64(uint32(v2))+80))
-						m.fn173(t150)
+						m.fn172(t150)
 					}
 				l36:
 					;
@@ -735,7 +735,7 @@ func (m *Module) fn18(v0, v1 int32) int32 {
 						goto l37
 					}
 					t154 := int32(load32(*m.memory, uint32(v2+i32(240))))
-					m.fn173(t154)
+					m.fn172(t154)
 				}
 			l37:
 				{
@@ -744,7 +744,7 @@ func (m *Module) fn18(v0, v1 int32) int32 {
 						goto l38
 					}
 					t156 := int32(load32(*m.memory, uint64(uint32(v2))+216))
-					m.fn173(t156)
+					m.fn172(t156)
 				}
 			l38:
 				t157 := int32(load32(*m.memory, uint64(uint32(v0))+16))
@@ -753,14 +753,14 @@ func (m *Module) fn18(v0, v1 int32) int32 {
 				if v1 == 0 {
 					goto l39
 				}
-				m.fn174(v1)
+				m.fn173(v1)
 			l39:
 				t158 := int32(int8((*m.memory)[uint64(uint32(v0))+15]))
 				if t158 > i32(-1) {
 					goto l6
 				}
 				t159 := int32(load32(*m.memory, uint64(uint32(v0))+4))
-				m.fn173(t159)
+				m.fn172(t159)
 			}
 		l6:
 			{
@@ -773,7 +773,7 @@ func (m *Module) fn18(v0, v1 int32) int32 {
 					goto l40
 				}
 				t162 := int32(load32(*m.memory, uint32(v2+i32(408))))
-				m.fn173(t162)
+				m.fn172(t162)
 			}
 		l40:
 			{
@@ -782,7 +782,7 @@ func (m *Module) fn18(v0, v1 int32) int32 {
 					goto l41
 				}
 				t164 := int32(load32(*m.memory, uint64(uint32(v2))+384))
-				m.fn173(t164)
+				m.fn172(t164)
 			}
 		l41:
 			t165 := int32(load32(*m.memory, uint64(uint32(v2))+380))
@@ -813,7 +813,7 @@ func (m *Module) fn18(v0, v1 int32) int32 {
 						if v0 == 0 {
 							goto l45
 						}
-						m.fn174(v0)
+						m.fn173(v0)
 					l45:
 						if v1 != v5 {
 							goto l46
@@ -824,10 +824,10 @@ func (m *Module) fn18(v0, v1 int32) int32 {
 				}
 			l44:
 				store32(*m.memory, uint64(uint32(v7))+4, uint32(v5))
-				m.fn173(v0)
+				m.fn172(v0)
 			}
 		l43:
-			m.fn173(v7)
+			m.fn172(v7)
 		l42:
 			v0 = v2 + i32(368)
 			t170 := int32(load32(*m.memory, uint32(v0)))
@@ -836,7 +836,7 @@ func (m *Module) fn18(v0, v1 int32) int32 {
 			if v1 == 0 {
 				goto l3
 			}
-			m.fn174(v1)
+			m.fn173(v1)
 		}
 	l3:
 		{
@@ -849,7 +849,7 @@ func (m *Module) fn18(v0, v1 int32) int32 {
 				goto l47
 			}
 			t173 := int32(load32(*m.memory, uint32(v2+i32(504))))
-			m.fn173(t173)
+			m.fn172(t173)
 		}
 	l47:
 		t174 := int32(int8((*m.memory)[uint64(uint32(v2))+491]))
@@ -857,7 +857,7 @@ func (m *Module) fn18(v0, v1 int32) int32 {
 			goto l1
 		}
 		t175 := int32(load32(*m.memory, uint64(uint32(v2))+480))
-		m.fn173(t175)
+		m.fn172(t175)
 	}
 l1:
 	{
@@ -870,7 +870,7 @@ l1:
 			goto l48
 		}
 		t178 := int32(load32(*m.memory, uint32(v2+i32(592))))
-		m.fn173(t178)
+		m.fn172(t178)
 	}
 l48:
 	{
@@ -879,7 +879,7 @@ l48:
 			goto l49
 		}
 		t180 := int32(load32(*m.memory, uint64(uint32(v2))+568))
-		m.fn173(t180)
+		m.fn172(t180)
 	}
 l49:
 	{
@@ -888,7 +888,7 @@ l49:
 			goto l50
 		}
 		t182 := int32(load32(*m.memory, uint64(uint32(v2))+552))
-		m.fn173(t182)
+		m.fn172(t182)
 	}
 l50:
 	{
@@ -897,7 +897,7 @@ l50:
 			goto l51
 		}
 		t184 := int32(load32(*m.memory, uint64(uint32(v2))+540))
-		m.fn173(t184)
+		m.fn172(t184)
 	}
 l51:
 	{
@@ -906,13 +906,13 @@ l51:
 			goto l52
 		}
 		t186 := int32(load32(*m.memory, uint64(uint32(v2))+528))
-		m.fn173(t186)
+		m.fn172(t186)
 	}
 l52:
 	m.g0 = v2 + i32(608)
 	return v4
 l23:
-	fn211()
+	fn210()
 	panic("unreachable")
 }
 func (m *Module) fn19(v0, v1 int32, v2 int64) {
@@ -943,15 +943,15 @@ func (m *Module) fn19(v0, v1 int32, v2 int64) {
 		}
 		store64(*m.memory, uint64(uint32(v3))+64, uint64(v2))
 		store64(*m.memory, uint64(uint32(v3))+24, uint64(v2))
-		m.fn128(v3+i32(40), v3+i32(24), int32(v4))
+		m.fn127(v3+i32(40), v3+i32(24), int32(v4))
 		t7 := int64(load32(*m.memory, uint64(uint32(v3))+40))
 		store64(*m.memory, uint64(uint32(v3))+96, uint64(t7))
 		t8 := int64(load32(*m.memory, uint64(uint32(v3))+44))
 		store64(*m.memory, uint64(uint32(v3))+104, uint64(t8))
 	}
 l0:
-	m.fn149(v3 + i32(72))
-	t9 := fn143()
+	m.fn148(v3 + i32(72))
+	t9 := fn142()
 	v5 = t9
 	t10 := int32(load32(*m.memory, uint64(uint32(v1))+4))
 	t11 := int32((*m.memory)[uint64(uint32(v1))+11])
@@ -1002,14 +1002,14 @@ l0:
 	store32(*m.memory, uint64(uint32(t28))+56, uint32(p27))
 	t29 := int64(load64(*m.memory, uint64(uint32(v3))+56))
 	store64(*m.memory, uint64(uint32(v3))+8, uint64(t29))
-	_ = m.fn144(v5, v3+i32(8))
+	_ = m.fn143(v5, v3+i32(8))
 	{
 		t31 := int32(int8((*m.memory)[uint64(uint32(v3))+51]))
 		if t31 > i32(-1) {
 			goto l1
 		}
 		t32 := int32(load32(*m.memory, uint64(uint32(v3))+40))
-		m.fn173(t32)
+		m.fn172(t32)
 	}
 l1:
 	m.g0 = v3 + i32(112)
@@ -1023,7 +1023,7 @@ func (m *Module) fn20(v0, v1 int32) int32 {
 			goto l0
 		}
 		store32(*m.memory, uint64(uint32(v0))+4, uint32(v2))
-		m.fn173(v2)
+		m.fn172(v2)
 		store32(*m.memory, uint64(uint32(v0))+8, uint32(i32(0)))
 		store64(*m.memory, uint32(v0), uint64(i64(0)))
 	}
@@ -1041,7 +1041,7 @@ l0:
 			goto l1
 		}
 		store32(*m.memory, uint32(v0+i32(16)), uint32(v2))
-		m.fn173(v2)
+		m.fn172(v2)
 		store32(*m.memory, uint32(v0+i32(20)), uint32(i32(0)))
 		store64(*m.memory, uint64(uint32(v0))+12, uint64(i64(0)))
 	}
@@ -1064,7 +1064,7 @@ l1:
 			goto l2
 		}
 		store32(*m.memory, uint32(v0+i32(80)), uint32(v2))
-		m.fn173(v2)
+		m.fn172(v2)
 		store32(*m.memory, uint32(v0+i32(84)), uint32(i32(0)))
 		store64(*m.memory, uint64(uint32(v0))+76, uint64(i64(0)))
 	}
@@ -1112,7 +1112,7 @@ l2:
 				if v2 == 0 {
 					goto l6
 				}
-				m.fn174(v2)
+				m.fn173(v2)
 			l6:
 				if v1 != v3 {
 					goto l7
@@ -1123,10 +1123,10 @@ l2:
 		}
 	l5:
 		store32(*m.memory, uint64(uint32(v4))+4, uint32(v3))
-		m.fn173(v2)
+		m.fn172(v2)
 	}
 l4:
-	m.fn173(v4)
+	m.fn172(v4)
 l3:
 	return v0
 }
@@ -1160,7 +1160,7 @@ func (m *Module) fn21(v0 int32) int32 {
 				if v3 == 0 {
 					goto l3
 				}
-				m.fn174(v3)
+				m.fn173(v3)
 			l3:
 				if v4 != v2 {
 					goto l4
@@ -1171,10 +1171,10 @@ func (m *Module) fn21(v0 int32) int32 {
 		}
 	l2:
 		store32(*m.memory, uint64(uint32(v1))+4, uint32(v2))
-		m.fn173(v3)
+		m.fn172(v3)
 	}
 l1:
-	m.fn173(v1)
+	m.fn172(v1)
 l0:
 	{
 		t5 := int32(load32(*m.memory, uint32(v0+i32(76))))
@@ -1183,7 +1183,7 @@ l0:
 			goto l5
 		}
 		store32(*m.memory, uint32(v0+i32(80)), uint32(v4))
-		m.fn173(v4)
+		m.fn172(v4)
 	}
 l5:
 	{
@@ -1193,7 +1193,7 @@ l5:
 			goto l6
 		}
 		store32(*m.memory, uint32(v0+i32(64)), uint32(v4))
-		m.fn173(v4)
+		m.fn172(v4)
 	}
 l6:
 	{
@@ -1203,7 +1203,7 @@ l6:
 			goto l7
 		}
 		store32(*m.memory, uint32(v0+i32(52)), uint32(v4))
-		m.fn173(v4)
+		m.fn172(v4)
 	}
 l7:
 	{
@@ -1213,7 +1213,7 @@ l7:
 			goto l8
 		}
 		store32(*m.memory, uint32(v0+i32(40)), uint32(v4))
-		m.fn173(v4)
+		m.fn172(v4)
 	}
 l8:
 	{
@@ -1223,7 +1223,7 @@ l8:
 			goto l9
 		}
 		store32(*m.memory, uint32(v0+i32(28)), uint32(v4))
-		m.fn173(v4)
+		m.fn172(v4)
 	}
 l9:
 	{
@@ -1233,7 +1233,7 @@ l9:
 			goto l10
 		}
 		store32(*m.memory, uint32(v0+i32(16)), uint32(v4))
-		m.fn173(v4)
+		m.fn172(v4)
 	}
 l10:
 	{
@@ -1243,7 +1243,7 @@ l10:
 			goto l11
 		}
 		store32(*m.memory, uint64(uint32(v0))+4, uint32(v4))
-		m.fn173(v4)
+		m.fn172(v4)
 	}
 l11:
 	return v0
@@ -1257,7 +1257,7 @@ func (m *Module) fn22(v0, v1 int32) int32 {
 			goto l0
 		}
 		store32(*m.memory, uint64(uint32(v0))+4, uint32(v2))
-		m.fn173(v2)
+		m.fn172(v2)
 		store32(*m.memory, uint64(uint32(v0))+8, uint32(i32(0)))
 		store64(*m.memory, uint32(v0), uint64(i64(0)))
 	}
@@ -1275,7 +1275,7 @@ l0:
 			goto l1
 		}
 		store32(*m.memory, uint32(v0+i32(16)), uint32(v2))
-		m.fn173(v2)
+		m.fn172(v2)
 		store32(*m.memory, uint32(v0+i32(20)), uint32(i32(0)))
 		store64(*m.memory, uint64(uint32(v0))+12, uint64(i64(0)))
 	}
@@ -1295,7 +1295,7 @@ l1:
 			goto l2
 		}
 		store32(*m.memory, uint32(v0+i32(28)), uint32(v2))
-		m.fn173(v2)
+		m.fn172(v2)
 		store32(*m.memory, uint32(v0+i32(32)), uint32(i32(0)))
 		store64(*m.memory, uint64(uint32(v0))+24, uint64(i64(0)))
 	}
@@ -1315,7 +1315,7 @@ l2:
 			goto l3
 		}
 		store32(*m.memory, uint32(v0+i32(40)), uint32(v2))
-		m.fn173(v2)
+		m.fn172(v2)
 		store32(*m.memory, uint32(v0+i32(44)), uint32(i32(0)))
 		store64(*m.memory, uint64(uint32(v0))+36, uint64(i64(0)))
 	}
@@ -1339,7 +1339,7 @@ func (m *Module) fn23(v0, v1 int32) {
 		t0 := int32(load32(*m.memory, uint64(uint32(v1))+4))
 		v2 = t0 + i32(185)
 		if uint32(v2) >= uint32(i32(0x7ffffff0)) {
-			fn211()
+			fn210()
 			panic("unreachable")
 		}
 		{
@@ -1347,7 +1347,7 @@ func (m *Module) fn23(v0, v1 int32) {
 				goto l1
 			}
 			v3 = v2 | i32(15) + i32(1)
-			t1 := m.fn170(v3)
+			t1 := m.fn169(v3)
 			v2 = t1
 			store32(*m.memory, uint64(uint32(v0))+8, uint32(v3|i32(-0x80000000)))
 			store32(*m.memory, uint64(uint32(v0))+4, uint32(i32(0)))
@@ -1358,10 +1358,10 @@ func (m *Module) fn23(v0, v1 int32) {
 	l1:
 		t3 := int64(load64(*m.memory, uint32(v1)))
 		v4 = t3
-		t4 := m.fn179(v0, i32(1051758), i32(9))
-		t5 := m.fn179(t4, int32(v4), int32(int64(uint64(v4)>>32)))
-		t6 := m.fn179(t5, i32(1051991), i32(2))
-		_ = m.fn179(t6, i32(1051994), i32(173))
+		t4 := m.fn178(v0, i32(1051758), i32(9))
+		t5 := m.fn178(t4, int32(v4), int32(int64(uint64(v4)>>32)))
+		t6 := m.fn178(t5, i32(1051991), i32(2))
+		_ = m.fn178(t6, i32(1051994), i32(173))
 		return
 	}
 }
@@ -1388,17 +1388,17 @@ l0:
 	t4 := v5
 	v1 = t2
 	t5 := int32(load32(*m.memory, uint64(uint32(v3))+4))
-	m.fn178(t3, t4+v1+t5+i32(186))
-	t6 := m.fn179(v0, v4, v5)
+	m.fn177(t3, t4+v1+t5+i32(186))
+	t6 := m.fn178(v0, v4, v5)
 	t7 := int32(load32(*m.memory, uint32(v2)))
-	t8 := m.fn179(t6, t7, v1)
-	m.fn180(t8, i32(10))
+	t8 := m.fn178(t6, t7, v1)
+	m.fn179(t8, i32(10))
 	t9 := int64(load64(*m.memory, uint32(v3)))
 	v6 = t9
-	t10 := m.fn179(v0, i32(1051758), i32(9))
-	t11 := m.fn179(t10, int32(v6), int32(int64(uint64(v6)>>32)))
-	t12 := m.fn179(t11, i32(1051991), i32(2))
-	_ = m.fn179(t12, i32(1051994), i32(173))
+	t10 := m.fn178(v0, i32(1051758), i32(9))
+	t11 := m.fn178(t10, int32(v6), int32(int64(uint64(v6)>>32)))
+	t12 := m.fn178(t11, i32(1051991), i32(2))
+	_ = m.fn178(t12, i32(1051994), i32(173))
 }
 func (m *Module) fn25(v0, v1, v2 int32) {
 	{
@@ -1452,7 +1452,7 @@ l0:
 		v5 = t2
 		v1 = t3 + v5 + i32(2)
 		if uint32(v1) >= uint32(i32(0x7ffffff0)) {
-			fn211()
+			fn210()
 			panic("unreachable")
 		}
 		{
@@ -1460,7 +1460,7 @@ l0:
 				goto l2
 			}
 			v6 = v1 | i32(15) + i32(1)
-			t4 := m.fn170(v6)
+			t4 := m.fn169(v6)
 			v1 = t4
 			store32(*m.memory, uint64(uint32(v0))+8, uint32(v6|i32(-0x80000000)))
 			store32(*m.memory, uint64(uint32(v0))+4, uint32(i32(0)))
@@ -1469,11 +1469,11 @@ l0:
 			store32(*m.memory, uint32(v0), uint32(v1))
 		}
 	l2:
-		t6 := m.fn179(v0, v3, v4)
-		t7 := m.fn179(t6, i32(1051961), i32(1))
+		t6 := m.fn178(v0, v3, v4)
+		t7 := m.fn178(t6, i32(1051961), i32(1))
 		t8 := int32(load32(*m.memory, uint32(v2)))
-		t9 := m.fn179(t7, t8, v5)
-		_ = m.fn179(t9, i32(1052166), i32(1))
+		t9 := m.fn178(t7, t8, v5)
+		_ = m.fn178(t9, i32(1052166), i32(1))
 		return
 	}
 }
@@ -1490,9 +1490,9 @@ func (m *Module) fn27(v0, v1 int32) {
 	(*m.memory)[uint64(uint32(v2))+20] = byte(t2)
 	t3 := int32(load32(*m.memory, uint32(v1)))
 	t4 := int32(load32(*m.memory, uint64(uint32(v1))+4))
-	t5 := m.fn179(v2+i32(16), t3, t4)
-	t6 := m.fn179(t5, i32(1051957), i32(2))
-	_ = m.fn179(t6, i32(1051099), i32(39))
+	t5 := m.fn178(v2+i32(16), t3, t4)
+	t6 := m.fn178(t5, i32(1051957), i32(2))
+	_ = m.fn178(t6, i32(1051099), i32(39))
 	t8 := int32(load32(*m.memory, uint64(uint32(v2))+20))
 	t9 := int32((*m.memory)[uint64(uint32(v2))+27])
 	t10 := v2
@@ -1524,14 +1524,14 @@ func (m *Module) fn27(v0, v1 int32) {
 			goto l0
 		}
 		t19 := int32(load32(*m.memory, uint64(uint32(v2))+16))
-		m.fn173(t19)
+		m.fn172(t19)
 	}
 l0:
 	m.g0 = v2 + i32(32)
 }
 func (m *Module) fn28(v0 int32) {
 	var v1 int32
-	t0 := m.fn170(i32(16))
+	t0 := m.fn169(i32(16))
 	t1 := v0
 	v1 = t0
 	store32(*m.memory, uint32(t1), uint32(v1))
@@ -1557,7 +1557,7 @@ func (m *Module) fn29(v0, v1, v2 int32) {
 	store64(*m.memory, uint64(uint32(v3))+16, uint64(v4))
 	t3 := int64(load64(*m.memory, uint64(uint32(v3))+24))
 	store64(*m.memory, uint64(uint32(v3))+8, uint64(t3))
-	m.fn154(v0, v3+i32(8), v3, v2)
+	m.fn153(v0, v3+i32(8), v3, v2)
 	m.g0 = v3 + i32(32)
 }
 func (m *Module) fn30(v0, v1, v2, v3, v4, v5 int32) {
@@ -1594,7 +1594,7 @@ func (m *Module) fn30(v0, v1, v2, v3, v4, v5 int32) {
 		v9 = i32(11)
 		v10 = i32(1051810)
 	l0:
-		t1 := m.fn170(i32(16))
+		t1 := m.fn169(i32(16))
 		v1 = t1
 		store32(*m.memory, uint64(uint32(v0))+8, uint32(i32(-0x7ffffff0)))
 		store32(*m.memory, uint32(v0), uint32(v1))
@@ -1603,7 +1603,7 @@ func (m *Module) fn30(v0, v1, v2, v3, v4, v5 int32) {
 		v8 = v10
 	}
 l5:
-	t2 := m.fn240(v1, v8, v7)
+	t2 := m.fn239(v1, v8, v7)
 	(*m.memory)[uint32(t2+v7)] = byte(i32(0))
 	t3 := int64(load64(*m.memory, uint32(v2)))
 	t4 := v6
@@ -1630,21 +1630,21 @@ l5:
 	if v8 != 0 {
 		p12 = t11
 	}
-	_ = m.fn179(t7, p10, p12)
+	_ = m.fn178(t7, p10, p12)
 	{
 		t14 := int32(int8((*m.memory)[uint64(uint32(v6))+75]))
 		if t14 > i32(-1) {
 			goto l6
 		}
 		t15 := int32(load32(*m.memory, uint64(uint32(v6))+64))
-		m.fn173(t15)
+		m.fn172(t15)
 	}
 l6:
 	{
 		if v5 == 0 {
 			goto l7
 		}
-		t16 := m.fn179(v0, i32(0x100cc2), i32(10))
+		t16 := m.fn178(v0, i32(0x100cc2), i32(10))
 		v7 = t16
 		t17 := int64(load64(*m.memory, uint32(v5)))
 		t18 := v6
@@ -1671,20 +1671,20 @@ l6:
 		if v5 != 0 {
 			p26 = t25
 		}
-		_ = m.fn179(t21, p24, p26)
+		_ = m.fn178(t21, p24, p26)
 		t28 := int32(int8((*m.memory)[uint64(uint32(v6))+75]))
 		if t28 > i32(-1) {
 			goto l7
 		}
 		t29 := int32(load32(*m.memory, uint64(uint32(v6))+64))
-		m.fn173(t29)
+		m.fn172(t29)
 	}
 l7:
 	{
 		if v4 == 0 {
 			goto l8
 		}
-		t30 := m.fn179(v0, i32(1051539), i32(11))
+		t30 := m.fn178(v0, i32(1051539), i32(11))
 		v7 = t30
 		t31 := int64(load64(*m.memory, uint32(v4)))
 		t32 := v6
@@ -1711,19 +1711,19 @@ l7:
 		if v5 != 0 {
 			p40 = t39
 		}
-		_ = m.fn179(t35, p38, p40)
+		_ = m.fn178(t35, p38, p40)
 		t42 := int32(int8((*m.memory)[uint64(uint32(v6))+75]))
 		if t42 > i32(-1) {
 			goto l8
 		}
 		t43 := int32(load32(*m.memory, uint64(uint32(v6))+64))
-		m.fn173(t43)
+		m.fn172(t43)
 	}
 l8:
 	t44 := int64(load64(*m.memory, uint64(uint32(i32(0)))+1052168))
 	t45 := v0
 	v11 = t44
-	_ = m.fn179(t45, int32(v11), int32(int64(uint64(v11)>>32)))
+	_ = m.fn178(t45, int32(v11), int32(int64(uint64(v11)>>32)))
 	{
 		{
 			t47 := int32(load32(*m.memory, uint64(uint32(v3))+4))
@@ -1744,12 +1744,12 @@ l8:
 		l10:
 			t50 := int32((*m.memory)[uint32(v7&i32(15)+i32(1052176))])
 			v3 = t50
-			t51 := m.fn179(v0, i32(1048800), i32(19))
+			t51 := m.fn178(v0, i32(1048800), i32(19))
 			v8 = t51
 			(*m.memory)[uint64(uint32(v6))+65] = byte(v3)
 			t52 := int32((*m.memory)[uint32(int32(uint32(v7)>>4)+i32(1052176))])
 			(*m.memory)[uint64(uint32(v6))+64] = byte(t52)
-			_ = m.fn179(v8, v6+i32(64), i32(2))
+			_ = m.fn178(v8, v6+i32(64), i32(2))
 			goto l11
 		}
 	l9:
@@ -1778,19 +1778,19 @@ l8:
 		if v3 != 0 {
 			p63 = t62
 		}
-		_ = m.fn179(t58, p61, p63)
+		_ = m.fn178(t58, p61, p63)
 		t65 := int32(int8((*m.memory)[uint64(uint32(v6))+75]))
 		if t65 > i32(-1) {
 			goto l11
 		}
 		t66 := int32(load32(*m.memory, uint64(uint32(v6))+64))
-		m.fn173(t66)
+		m.fn172(t66)
 	}
 l11:
 	t67 := int64(load64(*m.memory, uint64(uint32(i32(0)))+1052200))
 	t68 := v0
 	v11 = t67
-	_ = m.fn179(t68, int32(v11), int32(int64(uint64(v11)>>32)))
+	_ = m.fn178(t68, int32(v11), int32(int64(uint64(v11)>>32)))
 	m.g0 = v6 + i32(80)
 }
 func (m *Module) fn31(v0, v1 int32) {
@@ -1811,16 +1811,16 @@ func (m *Module) fn31(v0, v1 int32) {
 			v3 = t2
 			switch v3 + i32(-9) {
 			case 25:
-				_ = m.fn179(v0, i32(1051512), i32(2))
+				_ = m.fn178(v0, i32(1051512), i32(2))
 				goto l7
 			case 1:
-				_ = m.fn179(v0, i32(1049630), i32(2))
+				_ = m.fn178(v0, i32(1049630), i32(2))
 				goto l7
 			case 4:
-				_ = m.fn179(v0, i32(1049547), i32(2))
+				_ = m.fn178(v0, i32(1049547), i32(2))
 				goto l7
 			case 0:
-				_ = m.fn179(v0, i32(1049092), i32(2))
+				_ = m.fn178(v0, i32(1049092), i32(2))
 				goto l7
 			default:
 				if v3 == i32(92) {
@@ -1832,22 +1832,22 @@ func (m *Module) fn31(v0, v1 int32) {
 					goto l9
 				}
 				if v3 != i32(127) {
-					m.fn180(v0, v3)
+					m.fn179(v0, v3)
 					goto l7
 				}
 			l9:
-				_ = m.fn179(v0, i32(1051261), i32(4))
+				_ = m.fn178(v0, i32(1051261), i32(4))
 				t8 := v0
 				v3 = v3 & i32(255)
 				t9 := int32(int8((*m.memory)[uint32(int32(uint32(v3)>>4)+i32(1052176))]))
-				m.fn180(t8, t9)
+				m.fn179(t8, t9)
 				t10 := int32(int8((*m.memory)[uint32(v3&i32(15)+i32(1052176))]))
-				m.fn180(v0, t10)
+				m.fn179(v0, t10)
 				goto l7
 			}
 		}
 	l8:
-		_ = m.fn179(v0, i32(1051180), i32(2))
+		_ = m.fn178(v0, i32(1051180), i32(2))
 	l7:
 		v1 = v1 + i32(1)
 		v2 = v2 + i32(-1)
@@ -1856,7 +1856,7 @@ func (m *Module) fn31(v0, v1 int32) {
 		}
 	}
 l0:
-	m.fn180(v0, i32(34))
+	m.fn179(v0, i32(34))
 }
 func (m *Module) fn32(v0, v1 int32) {
 	var v2, v3, v4, v5, v6, v7, v8, v9, v10, v11, v12, v13, v14, v15, v16 int32
@@ -1875,7 +1875,7 @@ func (m *Module) fn32(v0, v1 int32) {
 		t2 := int32(load32(*m.memory, uint32(v1)))
 		t3 := int32(load32(*m.memory, uint32(t2)))
 		v3 = t3
-		t4 := m.fn245(v3)
+		t4 := m.fn244(v3)
 		v4 = t4
 	}
 l0:
@@ -1900,7 +1900,7 @@ l0:
 			{
 				t6 := int32(load32(*m.memory, uint32(v8+v10<<2)))
 				v1 = t6
-				t7 := m.fn245(v1)
+				t7 := m.fn244(v1)
 				v11 = t7
 				if uint32(v11) < uint32(i32(2)) {
 					goto l1
@@ -1936,7 +1936,7 @@ l0:
 					if uint32(v12) >= uint32(i32(2)) {
 						v16 = i32(1)
 						v1 = i32(0)
-						t11 := m.fn238(v15+i32(1), i32(61), v12+i32(-1))
+						t11 := m.fn237(v15+i32(1), i32(61), v12+i32(-1))
 						v11 = t11
 						if v11 == 0 {
 							goto l7
@@ -1947,7 +1947,7 @@ l0:
 						}
 						{
 							if uint32(v12) <= uint32(v11) {
-								fn211()
+								fn210()
 								panic("unreachable")
 							}
 							t12 := v12
@@ -2038,11 +2038,11 @@ l0:
 						v10 = v10 + i32(2)
 						t16 := int32(load32(*m.memory, uint32(v8+v11<<2)))
 						v1 = t16
-						t17 := m.fn245(v1)
+						t17 := m.fn244(v1)
 						v13 = t17
 					}
 				l19:
-					_ = m.fn177(v12, v1, v13)
+					_ = m.fn176(v12, v1, v13)
 					if uint32(v10) < uint32(v5) {
 						goto l21
 					}
@@ -2085,7 +2085,7 @@ l5:
 			goto l22
 		}
 		t27 := int32(load32(*m.memory, uint64(uint32(v2))+48))
-		m.fn173(t27)
+		m.fn172(t27)
 	}
 l22:
 	{
@@ -2094,7 +2094,7 @@ l22:
 			goto l23
 		}
 		t29 := int32(load32(*m.memory, uint64(uint32(v2))+36))
-		m.fn173(t29)
+		m.fn172(t29)
 	}
 l23:
 	{
@@ -2103,7 +2103,7 @@ l23:
 			goto l24
 		}
 		t31 := int32(load32(*m.memory, uint64(uint32(v2))+24))
-		m.fn173(t31)
+		m.fn172(t31)
 	}
 l24:
 	m.g0 = v2 + i32(64)
@@ -2131,10 +2131,10 @@ func (m *Module) fn33(v0, v1 int32, v2, v3 int64) {
 func (m *Module) fn34(v0, v1 int32) int32 {
 	var v2, v3, v4 int32
 	{
-		t0 := m.fn245(v1)
+		t0 := m.fn244(v1)
 		v2 = t0
 		if uint32(v2) >= uint32(i32(0x7ffffff0)) {
-			fn211()
+			fn210()
 			panic("unreachable")
 		}
 		{
@@ -2146,14 +2146,14 @@ func (m *Module) fn34(v0, v1 int32) int32 {
 			goto l2
 		l1:
 			v4 = v2 | i32(15) + i32(1)
-			t1 := m.fn170(v4)
+			t1 := m.fn169(v4)
 			v3 = t1
 			store32(*m.memory, uint64(uint32(v0))+8, uint32(v4|i32(-0x80000000)))
 			store32(*m.memory, uint32(v0), uint32(v3))
 			store32(*m.memory, uint64(uint32(v0))+4, uint32(v2))
 		}
 	l2:
-		t2 := m.fn241(v3, v1, v2)
+		t2 := m.fn240(v3, v1, v2)
 		(*m.memory)[uint32(t2+v2)] = byte(i32(0))
 		return v0
 	}
@@ -2211,20 +2211,20 @@ func (m *Module) fn37(v0, v1 int32) {
 			p8 = t7
 		}
 		v4 = p8
-		t9 := m.fn172(v4)
+		t9 := m.fn171(v4)
 		v3 = t9
 		t10 := int32(load32(*m.memory, uint64(uint32(v0))+16))
 		v2 = t10
 		if v1 == 0 {
 			goto l1
 		}
-		_ = m.fn240(v3, v2, v1)
+		_ = m.fn239(v3, v2, v1)
 	l1:
 		store32(*m.memory, uint64(uint32(v0))+16, uint32(v3))
 		if v2 == 0 {
 			goto l2
 		}
-		m.fn174(v2)
+		m.fn173(v2)
 	l2:
 		store32(*m.memory, uint64(uint32(v0))+24, uint32(v4))
 	}
@@ -2242,20 +2242,20 @@ func (m *Module) fn38(v0, v1 int32) {
 		p3 = t2
 	}
 	v4 = p3
-	t4 := m.fn172(v4)
+	t4 := m.fn171(v4)
 	v3 = t4
 	t5 := int32(load32(*m.memory, uint64(uint32(v0))+16))
 	v1 = t5
 	if v2 == 0 {
 		goto l0
 	}
-	_ = m.fn240(v3, v1, v2)
+	_ = m.fn239(v3, v1, v2)
 l0:
 	store32(*m.memory, uint64(uint32(v0))+16, uint32(v3))
 	if v1 == 0 {
 		goto l1
 	}
-	m.fn174(v1)
+	m.fn173(v1)
 l1:
 	store32(*m.memory, uint64(uint32(v0))+24, uint32(v4))
 }
@@ -2268,7 +2268,7 @@ func (m *Module) fn39(v0, v1, v2 int32) {
 			goto l0
 		}
 		t1 := int32(load32(*m.memory, uint32(v1)))
-		m.fn173(t1)
+		m.fn172(t1)
 	}
 l0:
 	t2 := int64(load64(*m.memory, uint32(v2)))
@@ -2300,7 +2300,7 @@ func (m *Module) fn40(v0 int32) {
 		v2 = t4
 		t5 := int64(load64(*m.memory, uint64(uint32(v1))+8))
 		store64(*m.memory, uint32(v1), uint64(t5))
-		t6 := m.fn144(v2, v1)
+		t6 := m.fn143(v2, v1)
 		store32(*m.memory, uint64(uint32(v0))+28, uint32(t6))
 	}
 l0:
@@ -2341,7 +2341,7 @@ func (m *Module) fn41(v0, v1 int32) {
 			v3 = t5
 			t6 := int64(load64(*m.memory, uint64(uint32(v2))+24))
 			store64(*m.memory, uint64(uint32(v2))+8, uint64(t6))
-			t7 := m.fn144(v3, v2+i32(8))
+			t7 := m.fn143(v3, v2+i32(8))
 			t8 := v0
 			v3 = t7
 			store32(*m.memory, uint64(uint32(t8))+28, uint32(v3))
@@ -2358,7 +2358,7 @@ func (m *Module) fn41(v0, v1 int32) {
 		t11 := int32(load32(*m.memory, uint32(v0)))
 		v1 = t11
 		store64(*m.memory, uint32(v2), uint64(v5))
-		t12 := m.fn144(v1, v2)
+		t12 := m.fn143(v1, v2)
 		store32(*m.memory, uint64(uint32(v0))+28, uint32(t12))
 	}
 l1:
@@ -2411,21 +2411,21 @@ func (m *Module) fn42(v0, v1 int32) {
 				p7 = t6
 			}
 			v8 = p7
-			t8 := m.fn172(v8)
+			t8 := m.fn171(v8)
 			v7 = t8
 			t9 := int32(load32(*m.memory, uint64(uint32(v0))+16))
 			v5 = t9
 			if v6 == 0 {
 				goto l4
 			}
-			_ = m.fn240(v7, v5, v6)
+			_ = m.fn239(v7, v5, v6)
 		l4:
 			store32(*m.memory, uint64(uint32(v0))+16, uint32(v7))
 			{
 				if v5 == 0 {
 					goto l5
 				}
-				m.fn174(v5)
+				m.fn173(v5)
 				t11 := int32(load32(*m.memory, uint64(uint32(v0))+20))
 				v6 = t11
 			}
@@ -2485,7 +2485,7 @@ func (m *Module) fn42(v0, v1 int32) {
 			goto l7
 		}
 	l9:
-		_ = m.fn240(v6, v5, v1)
+		_ = m.fn239(v6, v5, v1)
 	l7:
 		t22 := int32(load32(*m.memory, uint64(uint32(v0))+20))
 		t23 := v0
@@ -2509,7 +2509,7 @@ func (m *Module) fn42(v0, v1 int32) {
 			store32(*m.memory, uint64(uint32(v2))+24, uint32(t26))
 			t27 := int64(load64(*m.memory, uint64(uint32(v2))+24))
 			store64(*m.memory, uint32(v2), uint64(t27))
-			t28 := m.fn144(v4, v2)
+			t28 := m.fn143(v4, v2)
 			store32(*m.memory, uint64(uint32(v0))+28, uint32(t28))
 		}
 	l10:
@@ -2550,7 +2550,7 @@ l0:
 		store32(*m.memory, uint64(uint32(v3))+24, uint32(t5))
 		t6 := int64(load64(*m.memory, uint64(uint32(v3))+24))
 		store64(*m.memory, uint64(uint32(v3))+8, uint64(t6))
-		t7 := m.fn144(v4, v3+i32(8))
+		t7 := m.fn143(v4, v3+i32(8))
 		t8 := v1
 		v5 = t7
 		store32(*m.memory, uint64(uint32(t8))+28, uint32(v5))
@@ -2562,7 +2562,7 @@ l2:
 			goto l3
 		}
 		t9 := int32(load32(*m.memory, uint32(v1)))
-		t10 := m.fn145(t9)
+		t10 := m.fn144(t9)
 		v2 = t10
 		t11 := int32(load32(*m.memory, uint64(uint32(v1))+28))
 		v5 = t11
@@ -2699,7 +2699,7 @@ l0:
 	m.g0 = v3 + i32(16)
 	return
 l4:
-	fn211()
+	fn210()
 	panic("unreachable")
 }
 func (m *Module) fn45(v0, v1, v2 int32, v3 int64, v4, v5 int32) {
@@ -2722,7 +2722,7 @@ func (m *Module) fn45(v0, v1, v2 int32, v3 int64, v4, v5 int32) {
 		v3 = int64(uint64(v7) >> 32)
 		v2 = int32(v3)
 		if uint32(v2) >= uint32(i32(0x7ffffff0)) {
-			fn211()
+			fn210()
 			panic("unreachable")
 		}
 		{
@@ -2734,14 +2734,14 @@ func (m *Module) fn45(v0, v1, v2 int32, v3 int64, v4, v5 int32) {
 			goto l2
 		l1:
 			v4 = v2 | i32(15) + i32(1)
-			t3 := m.fn170(v4)
+			t3 := m.fn169(v4)
 			v5 = t3
 			store32(*m.memory, uint64(uint32(v6))+24, uint32(v4|i32(-0x80000000)))
 			store32(*m.memory, uint64(uint32(v6))+16, uint32(v5))
 			store32(*m.memory, uint64(uint32(v6))+20, uint32(v2))
 		}
 	l2:
-		t4 := m.fn241(v5, int32(v7), v2)
+		t4 := m.fn240(v5, int32(v7), v2)
 		(*m.memory)[uint32(t4+v2)] = byte(i32(0))
 		(*m.memory)[uint32(v0+i32(36))] = byte(i32(1))
 		t5 := int64(load64(*m.memory, uint64(uint32(v6))+16))
@@ -3927,7 +3927,7 @@ func (m *Module) fn47(v0, v1, v2 int32) {
 						goto l86
 					}
 				l55:
-					fn211()
+					fn210()
 					panic("unreachable")
 				l97:
 					if v8 == 0 {
@@ -3950,7 +3950,7 @@ func (m *Module) fn47(v0, v1, v2 int32) {
 							goto l101
 						}
 						t216 := int32(load32(*m.memory, uint64(uint32(v3))+40))
-						m.fn173(t216)
+						m.fn172(t216)
 					}
 				l101:
 					{
@@ -3959,7 +3959,7 @@ func (m *Module) fn47(v0, v1, v2 int32) {
 							goto l102
 						}
 						t218 := int32(load32(*m.memory, uint64(uint32(v3))+56))
-						m.fn173(t218)
+						m.fn172(t218)
 					}
 				l102:
 					{
@@ -4004,7 +4004,7 @@ func (m *Module) fn47(v0, v1, v2 int32) {
 							goto l105
 						}
 						t228 := int32(load32(*m.memory, uint64(uint32(v0))+24))
-						m.fn173(t228)
+						m.fn172(t228)
 						t229 := int32((*m.memory)[uint64(uint32(v0))+11])
 						v8 = t229
 					}
@@ -4013,7 +4013,7 @@ func (m *Module) fn47(v0, v1, v2 int32) {
 						goto l38
 					}
 					t230 := int32(load32(*m.memory, uint32(v0)))
-					m.fn173(t230)
+					m.fn172(t230)
 				}
 			l38:
 				v10 = v10 + i32(12)
@@ -4404,7 +4404,7 @@ l0:
 						goto l24
 					}
 				l26:
-					_ = m.fn240(v11, v5, v12)
+					_ = m.fn239(v11, v5, v12)
 				l24:
 					v10 = v11 + v12
 					if v4 != i32(8) {
@@ -4456,7 +4456,7 @@ l0:
 						goto l32
 					}
 				l34:
-					_ = m.fn240(v10, v6, v2)
+					_ = m.fn239(v10, v6, v2)
 				l32:
 					v10 = v10 + v2
 				l30:
@@ -4541,7 +4541,7 @@ l0:
 						goto l36
 					}
 				l38:
-					_ = m.fn240(v6, v5, v12)
+					_ = m.fn239(v6, v5, v12)
 				l36:
 					v10 = v6 + v12
 					store64(*m.memory, uint32(v10), uint64(i64(8101242855368781612)))
@@ -4681,7 +4681,7 @@ func (m *Module) fn49(v0, v1, v2, v3 int32) {
 			goto l4
 		}
 	l6:
-		_ = m.fn240(v1, v10, v6)
+		_ = m.fn239(v1, v10, v6)
 	l4:
 		v11 = v1 + v6
 		t22 := int64(load64(*m.memory, uint32(v2)))
@@ -4763,7 +4763,7 @@ func (m *Module) fn49(v0, v1, v2, v3 int32) {
 			goto l8
 		}
 	l10:
-		_ = m.fn240(v11, v12, v13)
+		_ = m.fn239(v11, v12, v13)
 	l8:
 		v12 = v11 + v13
 		t35 := int64(load64(*m.memory, uint32(v3)))
@@ -4845,7 +4845,7 @@ func (m *Module) fn49(v0, v1, v2, v3 int32) {
 			goto l15
 		}
 	l17:
-		_ = m.fn240(v12, v11, v2)
+		_ = m.fn239(v12, v11, v2)
 	l15:
 		t48 := int32(load32(*m.memory, uint64(uint32(v0))+20))
 		t49 := v0
@@ -5210,7 +5210,7 @@ func (m *Module) fn51(v0, v1, v2 int32) {
 			goto l4
 		}
 	l6:
-		_ = m.fn240(v1, v9, v5)
+		_ = m.fn239(v1, v9, v5)
 	l4:
 		v11 = v1 + v5
 		t19 := int64(load64(*m.memory, uint32(v2)))
@@ -5292,7 +5292,7 @@ func (m *Module) fn51(v0, v1, v2 int32) {
 			goto l8
 		}
 	l10:
-		_ = m.fn240(v11, v10, v2)
+		_ = m.fn239(v11, v10, v2)
 	l8:
 		t32 := int32(load32(*m.memory, uint64(uint32(v0))+20))
 		t33 := v0
@@ -5681,8 +5681,8 @@ func (m *Module) fn55(v0, v1, v2 int32) int32 {
 			}
 			v13 = i32(0)
 			v14 = v1 << 2
-			t16 := m.fn170(v14)
-			t17 := m.fn242(t16, i32(0), v14)
+			t16 := m.fn169(v14)
+			t17 := m.fn241(t16, i32(0), v14)
 			v15 = t17
 			v11 = v1 & i32(3)
 			v16 = v1 + i32(-1)
@@ -5729,16 +5729,16 @@ func (m *Module) fn55(v0, v1, v2 int32) int32 {
 				}
 			}
 		l8:
-			t24 := m.fn170(v14)
-			t25 := m.fn242(t24, i32(0), v14)
+			t24 := m.fn169(v14)
+			t25 := m.fn241(t24, i32(0), v14)
 			v18 = t25
 			if uint32(v1) >= uint32(i32(0x10000000)) {
 				goto l5
 			}
 			v19 = v18 + v1<<2
 			v4 = v1 << 4
-			t26 := m.fn170(v4)
-			t27 := m.fn242(t26, i32(0), v4)
+			t26 := m.fn169(v4)
+			t27 := m.fn241(t26, i32(0), v4)
 			v7 = t27
 			t28 := int32(load32(*m.memory, uint32(v2+i32(56))))
 			v17 = t28
@@ -5783,7 +5783,7 @@ func (m *Module) fn55(v0, v1, v2 int32) int32 {
 					goto l10
 				}
 			}
-			t42 := m.fn170(i32(12))
+			t42 := m.fn169(i32(12))
 			v20 = t42
 			store32(*m.memory, uint64(uint32(v20))+8, uint32(i32(0)))
 			store32(*m.memory, uint64(uint32(v20))+4, uint32(v1))
@@ -6052,7 +6052,7 @@ func (m *Module) fn55(v0, v1, v2 int32) int32 {
 					if uint32(v17) >= uint32(i32(0x15555556)) {
 						goto l39
 					}
-					t73 := m.fn170(v17 * i32(12))
+					t73 := m.fn169(v17 * i32(12))
 					v14 = t73
 				}
 			l38:
@@ -6090,7 +6090,7 @@ func (m *Module) fn55(v0, v1, v2 int32) int32 {
 				if v13 == 0 {
 					goto l34
 				}
-				m.fn173(v13)
+				m.fn172(v13)
 			l34:
 				v24 = v10
 			l29:
@@ -6106,7 +6106,7 @@ func (m *Module) fn55(v0, v1, v2 int32) int32 {
 			if v20 == 0 {
 				goto l45
 			}
-			m.fn173(v20)
+			m.fn172(v20)
 		l45:
 			v11 = v1 & i32(3)
 			v13 = i32(0)
@@ -6153,12 +6153,12 @@ func (m *Module) fn55(v0, v1, v2 int32) int32 {
 				}
 			}
 		l48:
-			m.fn173(v7)
+			m.fn172(v7)
 			if uint32(v1) >= uint32(i32(0x15555556)) {
 				goto l5
 			}
 			v4 = v1 * i32(12)
-			t83 := m.fn170(v4)
+			t83 := m.fn169(v4)
 			v11 = t83
 			if v1 != 0 {
 				v14 = v11 + v4
@@ -6210,7 +6210,7 @@ func (m *Module) fn55(v0, v1, v2 int32) int32 {
 						if uint32(v14) >= uint32(i32(0x15555556)) {
 							goto l39
 						}
-						t90 := m.fn170(v14 * i32(12))
+						t90 := m.fn169(v14 * i32(12))
 						v22 = t90
 					}
 				l55:
@@ -6243,7 +6243,7 @@ func (m *Module) fn55(v0, v1, v2 int32) int32 {
 					if v11 == 0 {
 						goto l58
 					}
-					m.fn173(v11)
+					m.fn172(v11)
 				l58:
 					v11 = v10
 				l53:
@@ -6258,13 +6258,13 @@ func (m *Module) fn55(v0, v1, v2 int32) int32 {
 			goto l51
 		}
 	l5:
-		fn211()
+		fn210()
 		panic("unreachable")
 	l39:
 		m.fn62()
 		panic("unreachable")
 	l51:
-		t94 := m.fn241(v0, v11, v4-v11)
+		t94 := m.fn240(v0, v11, v4-v11)
 		v14 = t94
 		v10 = v14
 		v4 = i32(0)
@@ -6337,13 +6337,13 @@ func (m *Module) fn55(v0, v1, v2 int32) int32 {
 		if v11 == 0 {
 			goto l67
 		}
-		m.fn173(v11)
+		m.fn172(v11)
 	l67:
-		m.fn173(v18)
-		m.fn173(v15)
+		m.fn172(v18)
+		m.fn172(v15)
 		goto l2
 	}
-	_ = m.fn240(v3+i32(688), v0, v1*i32(12))
+	_ = m.fn239(v3+i32(688), v0, v1*i32(12))
 	if v1 != 0 {
 		t2 := int32(load32(*m.memory, uint32(v2+i32(56))))
 		v5 = t2
@@ -7173,7 +7173,7 @@ l2:
 	return v4
 }
 func (m *Module) fn56() {
-	fn211()
+	fn210()
 	panic("unreachable")
 }
 func (m *Module) fn57(v0, v1 int32) {
@@ -7194,7 +7194,7 @@ func (m *Module) fn57(v0, v1 int32) {
 	store64(*m.memory, uint32(v0), uint64(i64(0)))
 	store64(*m.memory, uint32(v0+i32(16)), uint64(i64(0)))
 	store64(*m.memory, uint32(v0+i32(8)), uint64(i64(0)))
-	t1 := m.fn105(v0 + i32(24))
+	t1 := m.fn104(v0 + i32(24))
 	v3 = t1
 	v4 = v0 + i32(88)
 	store64(*m.memory, uint32(v4), uint64(i64(0)))
@@ -7212,7 +7212,7 @@ func (m *Module) fn57(v0, v1 int32) {
 			goto l0
 		}
 		store32(*m.memory, uint32(v0+i32(28)), uint32(v4))
-		m.fn173(v4)
+		m.fn172(v4)
 	}
 l0:
 	t5 := int32(load32(*m.memory, uint64(uint32(v2))+176))
@@ -7228,7 +7228,7 @@ l0:
 			goto l1
 		}
 		store32(*m.memory, uint32(v0+i32(40)), uint32(v4))
-		m.fn173(v4)
+		m.fn172(v4)
 	}
 l1:
 	t8 := int32(load32(*m.memory, uint64(uint32(v2))+188))
@@ -7245,7 +7245,7 @@ l1:
 			goto l2
 		}
 		store32(*m.memory, uint32(v0+i32(52)), uint32(v4))
-		m.fn173(v4)
+		m.fn172(v4)
 	}
 l2:
 	t11 := int32(load32(*m.memory, uint64(uint32(v2))+200))
@@ -7263,7 +7263,7 @@ l2:
 			goto l3
 		}
 		store32(*m.memory, uint32(v0+i32(64)), uint32(v5))
-		m.fn173(v5)
+		m.fn172(v5)
 		t14 := int32(load32(*m.memory, uint64(uint32(v2))+200))
 		v4 = t14
 	}
@@ -7279,7 +7279,7 @@ l3:
 		goto l4
 	}
 	store32(*m.memory, uint64(uint32(v2))+204, uint32(v4))
-	m.fn173(v4)
+	m.fn172(v4)
 l4:
 	{
 		t17 := int32(load32(*m.memory, uint64(uint32(v2))+188))
@@ -7288,7 +7288,7 @@ l4:
 			goto l5
 		}
 		store32(*m.memory, uint64(uint32(v2))+192, uint32(v4))
-		m.fn173(v4)
+		m.fn172(v4)
 	}
 l5:
 	{
@@ -7298,11 +7298,11 @@ l5:
 			goto l6
 		}
 		store32(*m.memory, uint64(uint32(v2))+180, uint32(v4))
-		m.fn173(v4)
+		m.fn172(v4)
 	}
 l6:
-	t19 := m.fn170(i32(28))
-	t20 := m.fn150(t19, i32(4096))
+	t19 := m.fn169(i32(28))
+	t20 := m.fn149(t19, i32(4096))
 	v7 = t20
 	t21 := int32(load32(*m.memory, uint64(uint32(v0))+92))
 	v8 = t21
@@ -7333,7 +7333,7 @@ l6:
 					if v5 == 0 {
 						goto l10
 					}
-					m.fn174(v5)
+					m.fn173(v5)
 				l10:
 					if v4 != v9 {
 						goto l11
@@ -7344,10 +7344,10 @@ l6:
 			}
 		l9:
 			store32(*m.memory, uint64(uint32(v8))+4, uint32(v9))
-			m.fn173(v5)
+			m.fn172(v5)
 		}
 	l8:
-		m.fn173(v8)
+		m.fn172(v8)
 		t26 := int32(load32(*m.memory, uint64(uint32(v0))+92))
 		v7 = t26
 	}
@@ -7388,7 +7388,7 @@ l12:
 			if uint32(v5) <= uint32(t33) {
 				goto l14
 			}
-			t34 := m.fn151(v7, v10, i32(1))
+			t34 := m.fn150(v7, v10, i32(1))
 			v12 = t34
 			t35 := int32(load32(*m.memory, uint64(uint32(v0))+36))
 			v11 = t35
@@ -7417,7 +7417,7 @@ l15:
 			if v4 <= i32(-1) {
 				goto l18
 			}
-			t38 := m.fn170(int32(uint32(v4) >> 2))
+			t38 := m.fn169(int32(uint32(v4) >> 2))
 			v13 = t38
 			t39 := v13
 			v14 = v4 >> 4
@@ -7449,7 +7449,7 @@ l15:
 						goto l19
 					}
 					t46 := int32(load32(*m.memory, uint64(uint32(v2))+180))
-					_ = m.fn241(v11, v14, t46)
+					_ = m.fn240(v11, v14, t46)
 				}
 			l19:
 				t48 := int32(load32(*m.memory, uint64(uint32(v2))+180))
@@ -7488,7 +7488,7 @@ l15:
 					if uint32(v13) >= uint32(i32(0x40000000)) {
 						goto l24
 					}
-					t51 := m.fn170(v13 << 2)
+					t51 := m.fn169(v13 << 2)
 					v11 = t51
 				}
 			l23:
@@ -7516,7 +7516,7 @@ l15:
 				if v5 == 0 {
 					goto l27
 				}
-				m.fn173(v5)
+				m.fn172(v5)
 			l27:
 				v5 = v13
 			l21:
@@ -7552,7 +7552,7 @@ l15:
 				goto l30
 			}
 			store32(*m.memory, uint32(v0+i32(80)), uint32(v5))
-			m.fn173(v5)
+			m.fn172(v5)
 		}
 	l30:
 		v16 = v0 + i32(72)
@@ -7581,7 +7581,7 @@ l15:
 					}
 					t64 := v2
 					v5 = int32(uint32(v18) >> 2)
-					t65 := m.fn170(v5)
+					t65 := m.fn169(v5)
 					v17 = t65
 					store32(*m.memory, uint64(uint32(t64))+32, uint32(v17))
 					t66 := v2
@@ -7590,7 +7590,7 @@ l15:
 					v20 = t67 + v19<<2
 					store32(*m.memory, uint64(uint32(t66))+40, uint32(v20))
 					v4 = i32(0)
-					t68 := m.fn242(v17, i32(0), v5)
+					t68 := m.fn241(v17, i32(0), v5)
 					v21 = t68
 					store32(*m.memory, uint64(uint32(v2))+36, uint32(v20))
 					p69 := i32(1)
@@ -7773,8 +7773,8 @@ l15:
 					v27 = i64(0)
 					v9 = v21
 					v4 = v18 & i32(-16)
-					t89 := m.fn170(v4)
-					t90 := m.fn242(t89, i32(0), v4)
+					t89 := m.fn169(v4)
+					t90 := m.fn241(t89, i32(0), v4)
 					v25 = t90
 					v4 = v25
 				l51:
@@ -7809,7 +7809,7 @@ l15:
 							if v8 == 0 {
 								goto l50
 							}
-							_ = m.fn240(v2+i32(176), v15, v8)
+							_ = m.fn239(v2+i32(176), v15, v8)
 							t97 := int64(load64(*m.memory, uint64(uint32(v2))+176))
 							v6 = t97
 						}
@@ -7829,7 +7829,7 @@ l15:
 							goto l51
 						}
 					}
-					t101 := m.fn170(i32(12))
+					t101 := m.fn169(i32(12))
 					v15 = t101
 					store32(*m.memory, uint64(uint32(v15))+8, uint32(i32(0)))
 					store32(*m.memory, uint64(uint32(v15))+4, uint32(v19))
@@ -7906,7 +7906,7 @@ l15:
 									if v14 == 0 {
 										goto l55
 									}
-									_ = m.fn240(v2+i32(176), v7+v12, v14)
+									_ = m.fn239(v2+i32(176), v7+v12, v14)
 									t117 := int64(load64(*m.memory, uint64(uint32(v2))+176))
 									v6 = t117
 								}
@@ -8018,7 +8018,7 @@ l15:
 							if uint32(v10) >= uint32(i32(0x15555556)) {
 								goto l24
 							}
-							t126 := m.fn170(v10 * i32(12))
+							t126 := m.fn169(v10 * i32(12))
 							v14 = t126
 						}
 					l68:
@@ -8056,7 +8056,7 @@ l15:
 						if v11 == 0 {
 							goto l64
 						}
-						m.fn173(v11)
+						m.fn172(v11)
 					l64:
 						v8 = v13
 					l59:
@@ -8072,14 +8072,14 @@ l15:
 					if v15 == 0 {
 						goto l74
 					}
-					m.fn173(v15)
+					m.fn172(v15)
 				l74:
 					{
 						if uint32(v22) > uint32(i32(0x4000)) {
 							if v18 <= i32(-1) {
 								goto l18
 							}
-							t139 := m.fn170(v22)
+							t139 := m.fn169(v22)
 							v9 = t139
 							v13 = v9 + v19<<2
 							v8 = v25
@@ -8126,7 +8126,7 @@ l15:
 										if uint32(v13) >= uint32(i32(0x40000000)) {
 											goto l24
 										}
-										t144 := m.fn170(v13 << 2)
+										t144 := m.fn169(v13 << 2)
 										v11 = t144
 									}
 								l83:
@@ -8155,7 +8155,7 @@ l15:
 									if v9 == 0 {
 										goto l86
 									}
-									m.fn173(v9)
+									m.fn172(v9)
 								l86:
 									v4 = v15
 									v9 = v5
@@ -8217,13 +8217,13 @@ l15:
 					}
 				}
 			l87:
-				_ = m.fn241(v21, v9, v4-v9)
+				_ = m.fn240(v21, v9, v4-v9)
 				if v9 == 0 {
 					goto l79
 				}
-				m.fn173(v9)
+				m.fn172(v9)
 			l79:
-				m.fn173(v25)
+				m.fn172(v25)
 				t149 := int32(load32(*m.memory, uint64(uint32(v2))+36))
 				v20 = t149
 				t150 := int32(load32(*m.memory, uint64(uint32(v2))+32))
@@ -8233,7 +8233,7 @@ l15:
 				goto l48
 			}
 		l36:
-			_ = m.fn240(v2+i32(48), v21, v22)
+			_ = m.fn239(v2+i32(48), v21, v22)
 			if uint32(v18) < uint32(i32(16)) {
 				goto l48
 			}
@@ -8279,7 +8279,7 @@ l15:
 					if v8 == 0 {
 						goto l91
 					}
-					_ = m.fn240(v2+i32(696), v15, v8)
+					_ = m.fn239(v2+i32(696), v15, v8)
 					t160 := int64(load64(*m.memory, uint64(uint32(v2))+696))
 					v6 = t160
 				}
@@ -8648,7 +8648,7 @@ l15:
 					if v11 == v15 {
 						goto l125
 					}
-					t217 := m.fn239(v7, v21, v10)
+					t217 := m.fn238(v7, v21, v10)
 					if t217 == 0 {
 						goto l125
 					}
@@ -8726,7 +8726,7 @@ l15:
 			t228 := int32(load32(*m.memory, uint32(v0+i32(16))))
 			v4 = t228
 			v5 = v9 * i32(12)
-			t229 := m.fn170(v5)
+			t229 := m.fn169(v5)
 			v9 = t229
 			v15 = v9 + v5
 			v9 = v9 + (v4-v8)/i32(12)*i32(12)
@@ -8755,7 +8755,7 @@ l15:
 			if v8 == 0 {
 				goto l129
 			}
-			m.fn173(v8)
+			m.fn172(v8)
 		}
 	l129:
 		t233 := int32(load32(*m.memory, uint32(v1)))
@@ -8773,7 +8773,7 @@ l15:
 			t236 := int32(load32(*m.memory, uint64(uint32(v0))+4))
 			v4 = t236
 			v5 = v23 * i32(28)
-			t237 := m.fn170(v5)
+			t237 := m.fn169(v5)
 			v8 = t237
 			v15 = v8 + v5
 			v8 = v8 + (v4-v9)/i32(28)*i32(28)
@@ -8806,7 +8806,7 @@ l15:
 			if v9 == 0 {
 				goto l133
 			}
-			m.fn173(v9)
+			m.fn172(v9)
 		}
 	l133:
 		if v13 != 0 {
@@ -9074,7 +9074,7 @@ l15:
 							v6 = t304
 							store64(*m.memory, uint64(uint32(t305))+696, uint64(v6))
 							store64(*m.memory, uint64(uint32(v2))+8, uint64(v6))
-							t306 := m.fn109(v3, v2+i32(8))
+							t306 := m.fn108(v3, v2+i32(8))
 							v5 = t306
 							if v5 == 0 {
 								goto l146
@@ -9102,7 +9102,7 @@ l15:
 							if v24 == 0 {
 								goto l147
 							}
-							t311 := m.fn239(v45, v5, v24)
+							t311 := m.fn238(v45, v5, v24)
 							if t311 == 0 {
 								goto l147
 							}
@@ -9116,7 +9116,7 @@ l15:
 							if v26 == 0 {
 								goto l147
 							}
-							t312 := m.fn239(v44, v5, v26)
+							t312 := m.fn238(v44, v5, v26)
 							if t312 == 0 {
 								goto l147
 							}
@@ -9130,7 +9130,7 @@ l15:
 							if v17 == 0 {
 								goto l147
 							}
-							t313 := m.fn239(v43, v5, v17)
+							t313 := m.fn238(v43, v5, v17)
 							if t313 == 0 {
 								goto l147
 							}
@@ -9144,7 +9144,7 @@ l15:
 							if v18 == 0 {
 								goto l147
 							}
-							t314 := m.fn239(v42, v5, v18)
+							t314 := m.fn238(v42, v5, v18)
 							if t314 == 0 {
 								goto l147
 							}
@@ -9158,7 +9158,7 @@ l15:
 							if v20 == 0 {
 								goto l147
 							}
-							t315 := m.fn239(v41, v5, v20)
+							t315 := m.fn238(v41, v5, v20)
 							if t315 == 0 {
 								goto l147
 							}
@@ -9172,7 +9172,7 @@ l15:
 							if v36 == 0 {
 								goto l147
 							}
-							t316 := m.fn239(v40, v5, v36)
+							t316 := m.fn238(v40, v5, v36)
 							if t316 == 0 {
 								goto l147
 							}
@@ -9186,7 +9186,7 @@ l15:
 							if v35 == 0 {
 								goto l147
 							}
-							t317 := m.fn239(v39, v5, v35)
+							t317 := m.fn238(v39, v5, v35)
 							if t317 == 0 {
 								goto l147
 							}
@@ -9243,7 +9243,7 @@ l15:
 							if uint32(v10) >= uint32(i32(0x15555556)) {
 								goto l24
 							}
-							t325 := m.fn170(v10 * i32(12))
+							t325 := m.fn169(v10 * i32(12))
 							v12 = t325
 						}
 					l158:
@@ -9280,7 +9280,7 @@ l15:
 						if v4 == 0 {
 							goto l156
 						}
-						m.fn173(v4)
+						m.fn172(v4)
 					}
 				l156:
 					v8 = v8 + i32(12)
@@ -9374,7 +9374,7 @@ l15:
 					if uint32(v11) >= uint32(i32(153391690)) {
 						goto l24
 					}
-					t345 := m.fn170(v11 * i32(28))
+					t345 := m.fn169(v11 * i32(28))
 					v10 = t345
 				}
 			l167:
@@ -9420,7 +9420,7 @@ l15:
 				if v4 == 0 {
 					goto l165
 				}
-				m.fn173(v4)
+				m.fn172(v4)
 			}
 		l165:
 			if v19 != v23 {
@@ -9430,7 +9430,7 @@ l15:
 		}
 	}
 l18:
-	fn211()
+	fn210()
 	panic("unreachable")
 l24:
 	m.fn62()
@@ -9443,7 +9443,7 @@ l136:
 			goto l171
 		}
 		store32(*m.memory, uint64(uint32(v2))+36, uint32(v4))
-		m.fn173(v4)
+		m.fn172(v4)
 	}
 l171:
 	m.g0 = v2 + i32(704)
@@ -9506,11 +9506,11 @@ func (m *Module) fn58(v0, v1 int32) {
 				v6 = v4
 			l5:
 				{
-					t9 := m.fn171(v6<<4, i32(1057460))
+					t9 := m.fn170(v6<<4, i32(1063860))
 					v10 = t9
 					if v10 != 0 {
 						m.fn63(v0, v1, v2+i32(72), v4, v10, v6)
-						m.fn173(v10)
+						m.fn172(v10)
 						goto l0
 					}
 					var p10 int32
@@ -9573,7 +9573,7 @@ func (m *Module) fn58(v0, v1 int32) {
 			}
 		l10:
 			{
-				t17 := m.fn171(v6<<4, i32(1057460))
+				t17 := m.fn170(v6<<4, i32(1063860))
 				v10 = t17
 				if v10 != 0 {
 					goto l9
@@ -9594,7 +9594,7 @@ func (m *Module) fn58(v0, v1 int32) {
 		goto l11
 	l9:
 		m.fn64(v0, v14, v13, v2+i32(72), v5, v3, v10, v6)
-		m.fn173(v10)
+		m.fn172(v10)
 	l11:
 		v6 = v1
 		if v1 != v9 {
@@ -9605,7 +9605,7 @@ l0:
 	m.g0 = v2 + i32(80)
 }
 func (m *Module) fn59() {
-	fn211()
+	fn210()
 	panic("unreachable")
 }
 func (m *Module) fn60(v0, v1 int32) {
@@ -9623,7 +9623,7 @@ func (m *Module) fn60(v0, v1 int32) {
 			v5 = (t6 - v4) >> 2
 			v6 = v5 + v1
 			if uint32(v6) >= uint32(i32(0x40000000)) {
-				fn211()
+				fn210()
 				panic("unreachable")
 			}
 			v7 = i32(0)
@@ -9646,14 +9646,14 @@ func (m *Module) fn60(v0, v1 int32) {
 					m.fn62()
 					panic("unreachable")
 				}
-				t9 := m.fn170(v6 << 2)
+				t9 := m.fn169(v6 << 2)
 				v7 = t9
 			}
 		l3:
 			v2 = v7 + v5<<2
 			t10 := v2
 			v1 = v1 << 2
-			t11 := m.fn242(t10, i32(0), v1)
+			t11 := m.fn241(t10, i32(0), v1)
 			v1 = t11 + v1
 			v7 = v7 + v6<<2
 			if v3 == v4 {
@@ -9677,7 +9677,7 @@ func (m *Module) fn60(v0, v1 int32) {
 			if v4 == 0 {
 				return
 			}
-			m.fn173(v4)
+			m.fn172(v4)
 			return
 		}
 		{
@@ -9686,7 +9686,7 @@ func (m *Module) fn60(v0, v1 int32) {
 			}
 			t3 := v3
 			v2 = v1 << 2
-			t4 := m.fn242(t3, i32(0), v2)
+			t4 := m.fn241(t3, i32(0), v2)
 			v3 = t4 + v2
 		}
 	l1:
@@ -9709,7 +9709,7 @@ func (m *Module) fn61(v0, v1 int32) {
 			v5 = (t7 - v4) / i32(12)
 			v6 = v5 + v1
 			if uint32(v6) >= uint32(i32(0x15555556)) {
-				fn211()
+				fn210()
 				panic("unreachable")
 			}
 			v7 = i32(0)
@@ -9732,7 +9732,7 @@ func (m *Module) fn61(v0, v1 int32) {
 					m.fn62()
 					panic("unreachable")
 				}
-				t10 := m.fn170(v6 * i32(12))
+				t10 := m.fn169(v6 * i32(12))
 				v7 = t10
 			}
 		l3:
@@ -9740,7 +9740,7 @@ func (m *Module) fn61(v0, v1 int32) {
 			t11 := v2
 			v1 = v1 * i32(12)
 			t12 := int32(uint32(v1+i32(-12)) % uint32(i32(12)))
-			t13 := m.fn242(t11, i32(0), v1-t12)
+			t13 := m.fn241(t11, i32(0), v1-t12)
 			v1 = t13 + v1
 			v7 = v7 + v6*i32(12)
 			{
@@ -9770,7 +9770,7 @@ func (m *Module) fn61(v0, v1 int32) {
 			if v3 == 0 {
 				return
 			}
-			m.fn173(v3)
+			m.fn172(v3)
 			return
 		}
 		{
@@ -9780,7 +9780,7 @@ func (m *Module) fn61(v0, v1 int32) {
 			t3 := v3
 			v2 = v1 * i32(12)
 			t4 := int32(uint32(v2+i32(-12)) % uint32(i32(12)))
-			t5 := m.fn242(t3, i32(0), v2-t4)
+			t5 := m.fn241(t3, i32(0), v2-t4)
 			v3 = t5 + v2
 		}
 	l1:
@@ -9789,7 +9789,7 @@ func (m *Module) fn61(v0, v1 int32) {
 	}
 }
 func (m *Module) fn62() {
-	fn211()
+	fn210()
 	panic("unreachable")
 }
 func (m *Module) fn63(v0, v1, v2, v3, v4, v5 int32) {
@@ -10333,7 +10333,7 @@ l9:
 		}
 		goto l0
 	}
-	_ = m.fn241(v0, v10, v6-v10+v9)
+	_ = m.fn240(v0, v10, v6-v10+v9)
 	goto l0
 l4:
 	if v1 == v2 {
@@ -10729,7 +10729,7 @@ l2:
 		t3 := v1
 		t4 := v2
 		v5 = v3 - v2
-		t5 := m.fn241(t3, t4, v5)
+		t5 := m.fn240(t3, t4, v5)
 		v5 = t5 + v5
 		t6 := int64(load64(*m.memory, uint32(v6)))
 		store64(*m.memory, uint32(v5+i32(8)), uint64(t6))
@@ -10752,7 +10752,7 @@ l3:
 		t11 := v3
 		v7 = v5 - v1
 		v5 = t11 - v7
-		_ = m.fn241(v5, v1, v7)
+		_ = m.fn240(v5, v1, v7)
 		t13 := int64(load64(*m.memory, uint32(v6)))
 		store64(*m.memory, uint32(v1+i32(8)), uint64(t13))
 		t14 := int64(load64(*m.memory, uint32(v4)))
@@ -11061,7 +11061,7 @@ func (m *Module) fn68(v0, v1 int32) {
 		t1 := int32(load32(*m.memory, uint64(uint32(v1))+4))
 		v3 = t1
 		if uint32(v3) >= uint32(i32(0x7ffffff0)) {
-			fn211()
+			fn210()
 			panic("unreachable")
 		}
 		{
@@ -11069,7 +11069,7 @@ func (m *Module) fn68(v0, v1 int32) {
 				goto l1
 			}
 			v4 = v3 | i32(15) + i32(1)
-			t2 := m.fn170(v4)
+			t2 := m.fn169(v4)
 			v5 = t2
 			store32(*m.memory, uint64(uint32(v0))+8, uint32(v4|i32(-0x80000000)))
 			store32(*m.memory, uint32(v0), uint32(v5))
@@ -11083,7 +11083,7 @@ func (m *Module) fn68(v0, v1 int32) {
 			goto l3
 		}
 	l2:
-		_ = m.fn242(v5, i32(0), v3)
+		_ = m.fn241(v5, i32(0), v3)
 	l3:
 		(*m.memory)[uint32(v5+v3)] = byte(i32(0))
 		t4 := int64(load64(*m.memory, uint32(v1)))
@@ -11117,7 +11117,7 @@ func (m *Module) fn68(v0, v1 int32) {
 			if uint32(t13) <= uint32(v1) {
 				goto l4
 			}
-			_ = m.fn181(v0, v3-v1, i32(0))
+			_ = m.fn180(v0, v3-v1, i32(0))
 			goto l5
 		}
 	l4:
@@ -11540,7 +11540,7 @@ func (m *Module) fn72(v0, v1, v2 int32) {
 			}
 		l1:
 			if uint32(v5) >= uint32(i32(0x7ffffff0)) {
-				fn211()
+				fn210()
 				panic("unreachable")
 			}
 			if uint32(v5) > uint32(i32(10)) {
@@ -11552,14 +11552,14 @@ func (m *Module) fn72(v0, v1, v2 int32) {
 			goto l8
 		l7:
 			v8 = v5 | i32(15) + i32(1)
-			t10 := m.fn170(v8)
+			t10 := m.fn169(v8)
 			v7 = t10
 			store32(*m.memory, uint64(uint32(v0))+8, uint32(v8|i32(-0x80000000)))
 			store32(*m.memory, uint32(v0), uint32(v7))
 			store32(*m.memory, uint64(uint32(v0))+4, uint32(v5))
 		}
 	l8:
-		t11 := m.fn241(v7, v6, v5)
+		t11 := m.fn240(v7, v6, v5)
 		(*m.memory)[uint32(t11+v5)] = byte(i32(0))
 		{
 			if v4 != i32(8) {
@@ -11612,13 +11612,13 @@ func (m *Module) fn72(v0, v1, v2 int32) {
 			if v4 != 0 {
 				p27 = t26
 			}
-			_ = m.fn179(t22, p25, p27)
+			_ = m.fn178(t22, p25, p27)
 			t29 := int32(int8((*m.memory)[uint64(uint32(v3))+19]))
 			if t29 > i32(-1) {
 				goto l9
 			}
 			t30 := int32(load32(*m.memory, uint64(uint32(v3))+8))
-			m.fn173(t30)
+			m.fn172(t30)
 		}
 	l9:
 		m.g0 = v3 + i32(32)
@@ -11632,7 +11632,7 @@ func (m *Module) fn73(v0, v1 int32) {
 	t0 := m.g0
 	v2 = t0 - i32(32)
 	m.g0 = v2
-	t1 := m.fn105(v0)
+	t1 := m.fn104(v0)
 	v3 = t1
 	t2 := int64(load64(*m.memory, uint64(uint32(v1))+32))
 	v4 = t2
@@ -11706,9 +11706,9 @@ l0:
 		goto l5
 	}
 	store32(*m.memory, uint64(uint32(v2))+20, uint32(v5))
-	m.fn173(v5)
+	m.fn172(v5)
 l5:
-	m.fn113(v3)
+	m.fn112(v3)
 	m.g0 = v2 + i32(32)
 }
 func (m *Module) fn74(v0, v1 int32, v2 int64, v3 int32) {
@@ -11725,11 +11725,11 @@ func (m *Module) fn74(v0, v1 int32, v2 int64, v3 int32) {
 		t2 := int32(load32(*m.memory, uint32(v0)))
 		v5 = t2
 		store64(*m.memory, uint32(v4), uint64(v2))
-		m.fn107(v5, v1, v4, v3)
+		m.fn106(v5, v1, v4, v3)
 		t3 := int32(load32(*m.memory, uint64(uint32(v0))+4))
 		v6 = t3
 		t4 := int32(load32(*m.memory, uint32(v0)))
-		t5 := m.fn106(t4, v1, i32(1))
+		t5 := m.fn105(t4, v1, i32(1))
 		v7 = t5
 		t6 := int32(load32(*m.memory, uint64(uint32(v3))+24))
 		v8 = t6
@@ -11783,7 +11783,7 @@ func (m *Module) fn74(v0, v1 int32, v2 int64, v3 int32) {
 			if uint32(v11) >= uint32(i32(0x15555556)) {
 				goto l5
 			}
-			t15 := m.fn170(v11 * i32(12))
+			t15 := m.fn169(v11 * i32(12))
 			v14 = t15
 		}
 	l4:
@@ -11820,7 +11820,7 @@ func (m *Module) fn74(v0, v1 int32, v2 int64, v3 int32) {
 		if v5 == 0 {
 			goto l0
 		}
-		m.fn173(v5)
+		m.fn172(v5)
 	}
 l0:
 	{
@@ -11831,7 +11831,7 @@ l0:
 		t21 := int32(load32(*m.memory, uint64(uint32(v0))+4))
 		v6 = t21
 		t22 := int32(load32(*m.memory, uint32(v0)))
-		t23 := m.fn106(t22, v1, i32(0))
+		t23 := m.fn105(t22, v1, i32(0))
 		v0 = t23
 		t24 := int32(load32(*m.memory, uint64(uint32(v3))+16))
 		v1 = t24
@@ -11885,7 +11885,7 @@ l0:
 			if uint32(v7) >= uint32(i32(0x15555556)) {
 				goto l5
 			}
-			t33 := m.fn170(v7 * i32(12))
+			t33 := m.fn169(v7 * i32(12))
 			v8 = t33
 		}
 	l11:
@@ -11922,7 +11922,7 @@ l0:
 		if v5 == 0 {
 			goto l8
 		}
-		m.fn173(v5)
+		m.fn172(v5)
 	}
 l8:
 	m.g0 = v4 + i32(16)
@@ -11935,7 +11935,7 @@ l5:
 	panic("unreachable")
 }
 func (m *Module) fn75() {
-	fn211()
+	fn210()
 	panic("unreachable")
 }
 func (m *Module) fn76(v0, v1 int32) {
@@ -11950,7 +11950,7 @@ func (m *Module) fn76(v0, v1 int32) {
 	v3 = t1
 	store64(*m.memory, uint64(uint32(t2))+16, uint64(v3))
 	store64(*m.memory, uint64(uint32(v2))+8, uint64(v3))
-	m.fn123(v2+i32(24), v2+i32(8))
+	m.fn122(v2+i32(24), v2+i32(8))
 	{
 		{
 			{
@@ -11964,7 +11964,7 @@ func (m *Module) fn76(v0, v1 int32) {
 				if p5 != 0 {
 					goto l0
 				}
-				m.fn85(v0)
+				m.fn84(v0)
 				(*m.memory)[uint32(v0+i32(36))] = byte(i32(0))
 				(*m.memory)[uint64(uint32(v0))+24] = byte(i32(0))
 				store64(*m.memory, uint64(uint32(v0))+16, uint64(i64(-1)))
@@ -12017,7 +12017,7 @@ func (m *Module) fn76(v0, v1 int32) {
 			goto l2
 		}
 		t18 := int32(load32(*m.memory, uint64(uint32(v2))+48))
-		m.fn173(t18)
+		m.fn172(t18)
 	}
 l2:
 	{
@@ -12026,7 +12026,7 @@ l2:
 			goto l3
 		}
 		t20 := int32(load32(*m.memory, uint64(uint32(v2))+24))
-		m.fn173(t20)
+		m.fn172(t20)
 	}
 l3:
 	m.g0 = v2 + i32(64)
@@ -12036,7 +12036,7 @@ func (m *Module) fn77(v0, v1, v2, v3 int32, v4 int64) {
 	var v7 int64
 	var v8, v9, v10, v11, v12, v13, v14, v15 int32
 	t0 := m.g0
-	v5 = t0 - i32(320)
+	v5 = t0 - i32(304)
 	m.g0 = v5
 	{
 		{
@@ -12045,7 +12045,7 @@ func (m *Module) fn77(v0, v1, v2, v3 int32, v4 int64) {
 			if uint64(uint32(v6)) <= uint64(v4) {
 				goto l0
 			}
-			m.fn84(v0)
+			m.fn83(v0)
 			store64(*m.memory, uint64(uint32(v0))+40, uint64(i64(0)))
 			(*m.memory)[uint32(v0+i32(36))] = byte(i32(0))
 			(*m.memory)[uint64(uint32(v0))+24] = byte(i32(0))
@@ -12062,97 +12062,107 @@ func (m *Module) fn77(v0, v1, v2, v3 int32, v4 int64) {
 		t3 := v2
 		v7 = t2
 		store64(*m.memory, uint64(uint32(t3))+48, uint64(v7))
-		store64(*m.memory, uint64(uint32(v5))+224, uint64(v7))
+		store64(*m.memory, uint64(uint32(v5))+216, uint64(v7))
 		store64(*m.memory, uint64(uint32(v5))+8, uint64(v7))
-		t4 := m.fn121(v5+i32(232), v5+i32(8))
+		t4 := m.fn120(v5+i32(224), v5+i32(8))
 		v1 = t4
-		store64(*m.memory, uint32(v5+i32(84)), uint64(i64(0)))
-		(*m.memory)[uint32(v5+i32(92))] = byte(i32(0))
+		store64(*m.memory, uint32(v5+i32(76)), uint64(i64(0)))
+		(*m.memory)[uint32(v5+i32(84))] = byte(i32(0))
+		store64(*m.memory, uint32(v5+i32(96)), uint64(i64(0)))
 		store64(*m.memory, uint32(v5+i32(104)), uint64(i64(0)))
 		store64(*m.memory, uint32(v5+i32(112)), uint64(i64(0)))
 		store64(*m.memory, uint32(v5+i32(120)), uint64(i64(0)))
 		store64(*m.memory, uint32(v5+i32(128)), uint64(i64(0)))
 		store64(*m.memory, uint32(v5+i32(136)), uint64(i64(0)))
-		store64(*m.memory, uint32(v5+i32(144)), uint64(i64(0)))
-		store64(*m.memory, uint32(v5+i32(149)), uint64(i64(0)))
-		store64(*m.memory, uint64(uint32(v5))+76, uint64(i64(0)))
-		store16(*m.memory, uint64(uint32(v5))+72, uint16(i32(0)))
-		store64(*m.memory, uint64(uint32(v5))+64, uint64(v4))
-		store32(*m.memory, uint64(uint32(v5))+60, uint32(v3))
-		store32(*m.memory, uint64(uint32(v5))+56, uint32(v2))
+		store64(*m.memory, uint32(v5+i32(141)), uint64(i64(0)))
+		store64(*m.memory, uint64(uint32(v5))+68, uint64(i64(0)))
+		store16(*m.memory, uint64(uint32(v5))+64, uint16(i32(0)))
+		store64(*m.memory, uint64(uint32(v5))+56, uint64(v4))
+		store32(*m.memory, uint64(uint32(v5))+52, uint32(v3))
+		store32(*m.memory, uint64(uint32(v5))+48, uint32(v2))
 		t5 := v5
 		v2 = int32(v7)
-		store32(*m.memory, uint64(uint32(t5))+52, uint32(v2+int32(int64(uint64(v7)>>32))))
-		store64(*m.memory, uint64(uint32(v5))+44, uint64(v7))
-		store32(*m.memory, uint64(uint32(v5))+40, uint32(v1))
-		store64(*m.memory, uint64(uint32(v5))+96, uint64(i64(0)))
-		(*m.memory)[uint32(v5+i32(180))] = byte(i32(0))
-		v3 = v5 + i32(168)
-		(*m.memory)[uint32(v3)] = byte(i32(0))
-		store64(*m.memory, uint32(v5+i32(160)), uint64(i64(-1)))
-		store64(*m.memory, uint32(v5+i32(189)), uint64(i64(0)))
-		store64(*m.memory, uint32(v5+i32(200)), uint64(i64(-1)))
-		(*m.memory)[uint32(v5+i32(220))] = byte(i32(0))
-		v8 = v5 + i32(208)
+		store32(*m.memory, uint64(uint32(t5))+44, uint32(v2+int32(int64(uint64(v7)>>32))))
+		store64(*m.memory, uint64(uint32(v5))+36, uint64(v7))
+		store32(*m.memory, uint64(uint32(v5))+32, uint32(v1))
+		store64(*m.memory, uint64(uint32(v5))+88, uint64(i64(0)))
+		(*m.memory)[uint32(v5+i32(172))] = byte(i32(0))
+		v8 = v5 + i32(160)
 		(*m.memory)[uint32(v8)] = byte(i32(0))
-		store64(*m.memory, uint64(uint32(v5))+184, uint64(i64(0)))
-		v2 = v2 + v6
+		store64(*m.memory, uint32(v5+i32(152)), uint64(i64(-1)))
+		store64(*m.memory, uint32(v5+i32(181)), uint64(i64(0)))
+		store64(*m.memory, uint32(v5+i32(192)), uint64(i64(-1)))
+		(*m.memory)[uint32(v5+i32(212))] = byte(i32(0))
+		v9 = v5 + i32(200)
+		(*m.memory)[uint32(v9)] = byte(i32(0))
+		store64(*m.memory, uint64(uint32(v5))+176, uint64(i64(0)))
+		v3 = v2 + v6
 		{
-			t6 := int64(load64(*m.memory, uint64(uint32(v1))+24))
-			v4 = t6
-			if v4 != i64(0) {
+			t6 := int32(load32(*m.memory, uint64(uint32(v1))+12))
+			v2 = t6
+			t7 := int32(load32(*m.memory, uint32(v1+i32(16))))
+			if v2 != t7 {
 				goto l2
 			}
 		l3:
 			{
-				m.fn78(v1)
-				t7 := int64(load64(*m.memory, uint64(uint32(v1))+24))
-				v4 = t7
-				if v4 == 0 {
+				m.fn121(v5+i32(296), v1)
+				t8 := int64(load64(*m.memory, uint64(uint32(v5))+296))
+				t9 := v1
+				v4 = t8
+				store64(*m.memory, uint64(uint32(t9))+12, uint64(v4))
+				v2 = int32(v4)
+				if v2 == int32(int64(uint64(v4)>>32)) {
 					goto l3
 				}
 			}
 		}
 	l2:
-		store64(*m.memory, uint64(uint32(v1))+24, uint64((v4+i64(-1))&v4))
+		store32(*m.memory, uint64(uint32(v1))+12, uint32(v2+i32(2)))
 		{
 			{
-				t8 := int32(load32(*m.memory, uint64(uint32(v1))+12))
-				t9 := m.fn100(v1, v2, t8+int32(int64(bits.TrailingZeros64(uint64(v4)))), v5+i32(40))
-				if t9 == 0 {
+				t10 := int32(load32(*m.memory, uint64(uint32(v1))+8))
+				t11 := int32(load16(*m.memory, uint32(v2)))
+				t12 := m.fn99(v1, v3, t10+t11, v5+i32(32))
+				if t12 == 0 {
 					goto l4
 				}
 				{
-					t10 := int64(load64(*m.memory, uint64(uint32(v1))+24))
-					v4 = t10
-					if v4 != i64(0) {
+					t13 := int32(load32(*m.memory, uint64(uint32(v1))+12))
+					v2 = t13
+					t14 := int32(load32(*m.memory, uint64(uint32(v1))+16))
+					if v2 != t14 {
 						goto l5
 					}
 				l6:
 					{
-						m.fn78(v1)
-						t11 := int64(load64(*m.memory, uint64(uint32(v1))+24))
-						v4 = t11
-						if v4 == 0 {
+						m.fn121(v5+i32(296), v1)
+						t15 := int64(load64(*m.memory, uint64(uint32(v5))+296))
+						t16 := v1
+						v4 = t15
+						store64(*m.memory, uint64(uint32(t16))+12, uint64(v4))
+						v2 = int32(v4)
+						if v2 == int32(int64(uint64(v4)>>32)) {
 							goto l6
 						}
 					}
 				}
 			l5:
-				store64(*m.memory, uint64(uint32(v1))+24, uint64((v4+i64(-1))&v4))
-				t12 := int32(load32(*m.memory, uint64(uint32(v1))+12))
-				t13 := fn120()
-				if t12+int32(int64(bits.TrailingZeros64(uint64(v4)))) != t13 {
+				store32(*m.memory, uint64(uint32(v1))+12, uint32(v2+i32(2)))
+				t17 := int32(load32(*m.memory, uint64(uint32(v1))+8))
+				t18 := int32(load16(*m.memory, uint32(v2)))
+				t19 := fn119()
+				if t17+t18 != t19 {
 					goto l4
 				}
-				t14 := int32((*m.memory)[uint32(v1+i32(72))])
-				if t14&i32(255) == 0 {
+				t20 := int32((*m.memory)[uint32(v1+i32(56))])
+				if t20&i32(255) == 0 {
 					goto l7
 				}
 			}
 		l4:
 			store64(*m.memory, uint32(v5), uint64(v7))
-			store64(*m.memory, uint64(uint32(v5))+32, uint64(v7))
+			store64(*m.memory, uint64(uint32(v5))+24, uint64(v7))
 			m.fn76(v0, v5)
 			store64(*m.memory, uint32(v0+i32(45)), uint64(i64(0)))
 			store64(*m.memory, uint64(uint32(v0))+40, uint64(i64(0)))
@@ -12161,26 +12171,26 @@ func (m *Module) fn77(v0, v1, v2, v3 int32, v4 int64) {
 			store64(*m.memory, uint32(v0+i32(56)), uint64(i64(-1)))
 			goto l8
 		l7:
-			t15 := int32((*m.memory)[uint32(v5+i32(154))])
-			v9 = t15
-			v6 = v5 + i32(152)
-			t16 := int32(load16(*m.memory, uint32(v6)))
-			v10 = t16
-			t17 := int32(int8((*m.memory)[uint64(uint32(v5))+155]))
-			v2 = t17
-			store32(*m.memory, uint32(v6), uint32(i32(0)))
-			t18 := int32(load32(*m.memory, uint32(v5+i32(148))))
-			v6 = t18
-			t19 := int32(load32(*m.memory, uint64(uint32(v5))+144))
-			v11 = t19
-			store64(*m.memory, uint64(uint32(v5))+144, uint64(i64(0)))
-			store16(*m.memory, uint64(uint32(v5))+24, uint16(v10))
-			(*m.memory)[uint64(uint32(v5))+26] = byte(v9)
-			v9 = v2 & i32(255)
+			t21 := int32((*m.memory)[uint32(v5+i32(146))])
+			v6 = t21
+			v3 = v5 + i32(144)
+			t22 := int32(load16(*m.memory, uint32(v3)))
+			v10 = t22
+			t23 := int32(int8((*m.memory)[uint64(uint32(v5))+147]))
+			v2 = t23
+			store32(*m.memory, uint32(v3), uint32(i32(0)))
+			t24 := int32(load32(*m.memory, uint32(v5+i32(140))))
+			v3 = t24
+			t25 := int32(load32(*m.memory, uint64(uint32(v5))+136))
+			v11 = t25
+			store64(*m.memory, uint64(uint32(v5))+136, uint64(i64(0)))
+			store16(*m.memory, uint64(uint32(v5))+16, uint16(v10))
+			(*m.memory)[uint64(uint32(v5))+18] = byte(v6)
+			v6 = v2 & i32(255)
 			{
 				{
-					t20 := int32((*m.memory)[uint64(uint32(v5))+180])
-					v10 = t20
+					t26 := int32((*m.memory)[uint64(uint32(v5))+172])
+					v10 = t26
 					if v10 != 0 {
 						goto l9
 					}
@@ -12188,43 +12198,43 @@ func (m *Module) fn77(v0, v1, v2, v3 int32, v4 int64) {
 					goto l10
 				}
 			l9:
-				t21 := int32(load32(*m.memory, uint32(v5+i32(175))))
-				v13 = t21
-				t22 := int32(load32(*m.memory, uint32(v5+i32(172))))
-				v14 = t22
-				t23 := int32((*m.memory)[uint64(uint32(v5))+179])
-				v15 = t23
-				t24 := int32(load32(*m.memory, uint64(uint32(v5))+168))
-				v12 = t24
-				store32(*m.memory, uint32(v3+i32(8)), uint32(i32(0)))
-				store64(*m.memory, uint32(v3), uint64(i64(0)))
-				store32(*m.memory, uint64(uint32(v5))+16, uint32(v14))
-				store32(*m.memory, uint64(uint32(v5))+19, uint32(v13))
+				t27 := int32(load32(*m.memory, uint32(v5+i32(167))))
+				v13 = t27
+				t28 := int32(load32(*m.memory, uint32(v5+i32(164))))
+				v14 = t28
+				t29 := int32((*m.memory)[uint64(uint32(v5))+171])
+				v15 = t29
+				t30 := int32(load32(*m.memory, uint64(uint32(v5))+160))
+				v12 = t30
+				store32(*m.memory, uint32(v8+i32(8)), uint32(i32(0)))
+				store64(*m.memory, uint32(v8), uint64(i64(0)))
+				store32(*m.memory, uint64(uint32(v5))+296, uint32(v14))
+				store32(*m.memory, uint64(uint32(v5))+299, uint32(v13))
 			}
 		l10:
 			{
-				p25 := v9
+				p31 := v6
 				if v2 < i32(0) {
-					p25 = v6
+					p31 = v3
 				}
-				if p25 == 0 {
+				if p31 == 0 {
 					goto l11
 				}
-				store32(*m.memory, uint64(uint32(v0))+4, uint32(v6))
+				store32(*m.memory, uint64(uint32(v0))+4, uint32(v3))
 				store32(*m.memory, uint32(v0), uint32(v11))
-				t26 := int32(load16(*m.memory, uint64(uint32(v5))+24))
-				store16(*m.memory, uint64(uint32(v0))+8, uint16(t26))
+				t32 := int32(load16(*m.memory, uint64(uint32(v5))+16))
+				store16(*m.memory, uint64(uint32(v0))+8, uint16(t32))
 				(*m.memory)[uint64(uint32(v0))+11] = byte(v2)
 				(*m.memory)[uint64(uint32(v0))+24] = byte(i32(0))
-				t27 := int32((*m.memory)[uint64(uint32(v5))+26])
-				(*m.memory)[uint32(v0+i32(10))] = byte(t27)
-				t28 := v0
-				v2 = v5 + i32(156)
-				t29 := int64(load64(*m.memory, uint32(v2)))
-				store64(*m.memory, uint64(uint32(t28))+12, uint64(t29))
+				t33 := int32((*m.memory)[uint64(uint32(v5))+18])
+				(*m.memory)[uint32(v0+i32(10))] = byte(t33)
+				t34 := v0
+				v2 = v5 + i32(148)
+				t35 := int64(load64(*m.memory, uint32(v2)))
+				store64(*m.memory, uint64(uint32(t34))+12, uint64(t35))
 				(*m.memory)[uint32(v0+i32(36))] = byte(i32(0))
-				t30 := int32(load32(*m.memory, uint32(v2+i32(8))))
-				store32(*m.memory, uint32(v0+i32(20)), uint32(t30))
+				t36 := int32(load32(*m.memory, uint32(v2+i32(8))))
+				store32(*m.memory, uint32(v0+i32(20)), uint32(t36))
 				{
 					if v10 == 0 {
 						goto l12
@@ -12232,10 +12242,10 @@ func (m *Module) fn77(v0, v1, v2, v3 int32, v4 int64) {
 					store32(*m.memory, uint64(uint32(v0))+24, uint32(v12))
 					(*m.memory)[uint64(uint32(v0))+36] = byte(i32(1))
 					(*m.memory)[uint64(uint32(v0))+35] = byte(v15)
-					t31 := int32(load32(*m.memory, uint64(uint32(v5))+16))
-					store32(*m.memory, uint32(v0+i32(28)), uint32(t31))
-					t32 := int32(load32(*m.memory, uint64(uint32(v5))+19))
-					store32(*m.memory, uint32(v0+i32(31)), uint32(t32))
+					t37 := int32(load32(*m.memory, uint64(uint32(v5))+296))
+					store32(*m.memory, uint32(v0+i32(28)), uint32(t37))
+					t38 := int32(load32(*m.memory, uint64(uint32(v5))+299))
+					store32(*m.memory, uint32(v0+i32(31)), uint32(t38))
 				}
 			l12:
 				store64(*m.memory, uint64(uint32(v0))+40, uint64(i64(0)))
@@ -12252,13 +12262,13 @@ func (m *Module) fn77(v0, v1, v2, v3 int32, v4 int64) {
 			if int32(int8(v15)) > i32(-1) {
 				goto l13
 			}
-			m.fn173(v12)
+			m.fn172(v12)
 		l13:
-			v3 = v5 + i32(184)
+			v3 = v5 + i32(176)
 			if v2 > i32(-1) {
 				goto l14
 			}
-			m.fn173(v11)
+			m.fn172(v11)
 		l14:
 			store64(*m.memory, uint32(v0+i32(5)), uint64(i64(0)))
 			store64(*m.memory, uint32(v0), uint64(i64(0)))
@@ -12268,69 +12278,55 @@ func (m *Module) fn77(v0, v1, v2, v3 int32, v4 int64) {
 			(*m.memory)[uint32(v0+i32(76))] = byte(i32(0))
 			v2 = v0 + i32(64)
 			(*m.memory)[uint32(v2)] = byte(i32(0))
-			t33 := int64(load64(*m.memory, uint32(v3)))
-			v7 = t33
+			t39 := int64(load64(*m.memory, uint32(v3)))
+			v7 = t39
 			store64(*m.memory, uint32(v3), uint64(i64(0)))
 			store64(*m.memory, uint64(uint32(v0))+40, uint64(v7))
 			v3 = v3 + i32(8)
-			t34 := int32(load32(*m.memory, uint32(v3)))
-			v6 = t34
+			t40 := int32(load32(*m.memory, uint32(v3)))
+			v6 = t40
 			store32(*m.memory, uint32(v3), uint32(i32(0)))
 			store32(*m.memory, uint32(v0+i32(48)), uint32(v6))
-			t35 := int64(load64(*m.memory, uint32(v5+i32(196))))
-			store64(*m.memory, uint32(v0+i32(52)), uint64(t35))
-			t36 := int32(load32(*m.memory, uint32(v5+i32(204))))
-			store32(*m.memory, uint32(v0+i32(60)), uint32(t36))
-			t37 := int32((*m.memory)[uint64(uint32(v5))+220])
-			if t37 == 0 {
+			t41 := int64(load64(*m.memory, uint32(v5+i32(188))))
+			store64(*m.memory, uint32(v0+i32(52)), uint64(t41))
+			t42 := int32(load32(*m.memory, uint32(v5+i32(196))))
+			store32(*m.memory, uint32(v0+i32(60)), uint32(t42))
+			t43 := int32((*m.memory)[uint64(uint32(v5))+212])
+			if t43 == 0 {
 				goto l8
 			}
 			(*m.memory)[uint64(uint32(v0))+76] = byte(i32(1))
-			t38 := int64(load64(*m.memory, uint32(v8)))
-			store64(*m.memory, uint32(v2), uint64(t38))
-			store64(*m.memory, uint32(v8), uint64(i64(0)))
-			t39 := v2 + i32(8)
-			v0 = v8 + i32(8)
-			t40 := int32(load32(*m.memory, uint32(v0)))
-			store32(*m.memory, uint32(t39), uint32(t40))
+			t44 := int64(load64(*m.memory, uint32(v9)))
+			store64(*m.memory, uint32(v2), uint64(t44))
+			store64(*m.memory, uint32(v9), uint64(i64(0)))
+			t45 := v2 + i32(8)
+			v0 = v9 + i32(8)
+			t46 := int32(load32(*m.memory, uint32(v0)))
+			store32(*m.memory, uint32(t45), uint32(t46))
 			store32(*m.memory, uint32(v0), uint32(i32(0)))
 		}
 	l8:
-		_ = m.fn79(v5 + i32(40))
-		t42 := int32(load32(*m.memory, uint64(uint32(v1))+80))
-		v0 = t42
-		store32(*m.memory, uint64(uint32(v1))+80, uint32(i32(0)))
+		_ = m.fn78(v5 + i32(32))
+		t48 := int32(load32(*m.memory, uint64(uint32(v1))+68))
+		v0 = t48
+		store32(*m.memory, uint64(uint32(v1))+68, uint32(i32(0)))
+		if v0 == 0 {
+			goto l15
+		}
+		m.fn173(v0)
+	l15:
+		t49 := int32(load32(*m.memory, uint64(uint32(v1))+64))
+		v0 = t49
+		store32(*m.memory, uint64(uint32(v1))+64, uint32(i32(0)))
 		if v0 == 0 {
 			goto l1
 		}
-		m.fn174(v0)
+		m.fn173(v0)
 	}
 l1:
-	m.g0 = v5 + i32(320)
+	m.g0 = v5 + i32(304)
 }
-func (m *Module) fn78(v0 int32) {
-	var v1 int32
-	t0 := int32(load32(*m.memory, uint64(uint32(v0))+16))
-	t1 := v0
-	v1 = t0 + i32(1)
-	store32(*m.memory, uint64(uint32(t1))+16, uint32(v1))
-	{
-		t2 := int32(load32(*m.memory, uint64(uint32(v0))+20))
-		if uint32(v1) < uint32(t2) {
-			goto l0
-		}
-		m.fn122(v0)
-		t3 := int32(load32(*m.memory, uint64(uint32(v0))+16))
-		v1 = t3
-	}
-l0:
-	t4 := int32(load32(*m.memory, uint64(uint32(v0))+8))
-	store32(*m.memory, uint64(uint32(v0))+12, uint32(t4+v1<<6))
-	t5 := int32(load32(*m.memory, uint64(uint32(v0))+80))
-	t6 := int64(load64(*m.memory, uint32(t5+v1<<4)))
-	store64(*m.memory, uint64(uint32(v0))+24, uint64(t6))
-}
-func (m *Module) fn79(v0 int32) int32 {
+func (m *Module) fn78(v0 int32) int32 {
 	var v1 int32
 	{
 		t0 := int32((*m.memory)[uint32(v0+i32(180))])
@@ -12342,7 +12338,7 @@ func (m *Module) fn79(v0 int32) int32 {
 			goto l0
 		}
 		t2 := int32(load32(*m.memory, uint32(v0+i32(168))))
-		m.fn173(t2)
+		m.fn172(t2)
 	}
 l0:
 	{
@@ -12351,7 +12347,7 @@ l0:
 			goto l1
 		}
 		t4 := int32(load32(*m.memory, uint64(uint32(v0))+144))
-		m.fn173(t4)
+		m.fn172(t4)
 	}
 l1:
 	{
@@ -12364,7 +12360,7 @@ l1:
 			goto l2
 		}
 		t7 := int32(load32(*m.memory, uint32(v0+i32(128))))
-		m.fn173(t7)
+		m.fn172(t7)
 	}
 l2:
 	{
@@ -12373,7 +12369,7 @@ l2:
 			goto l3
 		}
 		t9 := int32(load32(*m.memory, uint64(uint32(v0))+104))
-		m.fn173(t9)
+		m.fn172(t9)
 	}
 l3:
 	{
@@ -12382,7 +12378,7 @@ l3:
 			goto l4
 		}
 		t11 := int32(load32(*m.memory, uint64(uint32(v0))+92))
-		m.fn173(t11)
+		m.fn172(t11)
 	}
 l4:
 	{
@@ -12392,7 +12388,7 @@ l4:
 			goto l5
 		}
 		store32(*m.memory, uint32(v0+i32(84)), uint32(v1))
-		m.fn173(v1)
+		m.fn172(v1)
 	}
 l5:
 	{
@@ -12402,7 +12398,7 @@ l5:
 			goto l6
 		}
 		store32(*m.memory, uint32(v0+i32(72)), uint32(v1))
-		m.fn173(v1)
+		m.fn172(v1)
 	}
 l6:
 	{
@@ -12412,19 +12408,19 @@ l6:
 			goto l7
 		}
 		store32(*m.memory, uint32(v0+i32(60)), uint32(v1))
-		m.fn173(v1)
+		m.fn172(v1)
 	}
 l7:
 	return v0
 }
-func (m *Module) fn80(v0, v1 int32) {
+func (m *Module) fn79(v0, v1 int32) {
 	var v2, v3, v4 int32
 	var v5 int64
 	var v6, v7 int32
 	t0 := m.g0
 	v2 = t0 - i32(144)
 	m.g0 = v2
-	t1 := m.fn242(v0, i32(0), i32(85))
+	t1 := m.fn241(v0, i32(0), i32(85))
 	v0 = t1
 	(*m.memory)[uint32(v0+i32(108))] = byte(i32(0))
 	v3 = v0 + i32(96)
@@ -12432,14 +12428,14 @@ func (m *Module) fn80(v0, v1 int32) {
 	store64(*m.memory, uint32(v0+i32(88)), uint64(i64(-1)))
 	t2 := int32(load32(*m.memory, uint64(uint32(v1))+4))
 	v4 = t2
-	t3 := m.fn170(i32(28))
+	t3 := m.fn169(i32(28))
 	t4 := v0
 	v4 = int32(uint32(v4) >> 1)
 	p5 := i32(4096)
 	if uint32(v4) > uint32(i32(4096)) {
 		p5 = v4
 	}
-	t6 := m.fn150(t3, p5)
+	t6 := m.fn149(t3, p5)
 	v4 = t6
 	store32(*m.memory, uint64(uint32(t4))+68, uint32(v4))
 	t7 := int64(load64(*m.memory, uint32(v1)))
@@ -12467,7 +12463,7 @@ func (m *Module) fn80(v0, v1 int32) {
 					goto l1
 				}
 				t13 := int32(load32(*m.memory, uint32(v1)))
-				m.fn173(t13)
+				m.fn172(t13)
 			}
 		l1:
 			t14 := int64(load64(*m.memory, uint64(uint32(v2))+64))
@@ -12504,7 +12500,7 @@ func (m *Module) fn80(v0, v1 int32) {
 							goto l6
 						}
 						t25 := int32(load32(*m.memory, uint32(v3)))
-						m.fn173(t25)
+						m.fn172(t25)
 					}
 				l6:
 					(*m.memory)[uint64(uint32(v0))+108] = byte(i32(0))
@@ -12519,7 +12515,7 @@ func (m *Module) fn80(v0, v1 int32) {
 						goto l4
 					}
 					t21 := int32(load32(*m.memory, uint32(v3)))
-					m.fn173(t21)
+					m.fn172(t21)
 				}
 			l4:
 				t22 := int64(load64(*m.memory, uint32(v1)))
@@ -12537,7 +12533,7 @@ func (m *Module) fn80(v0, v1 int32) {
 			if t29 != 0 {
 				goto l7
 			}
-			m.fn83(v2 + i32(16))
+			m.fn82(v2 + i32(16))
 			(*m.memory)[uint32(v2+i32(52))] = byte(i32(0))
 			(*m.memory)[uint64(uint32(v2))+40] = byte(i32(0))
 			store64(*m.memory, uint64(uint32(v2))+32, uint64(i64(-1)))
@@ -12551,7 +12547,7 @@ func (m *Module) fn80(v0, v1 int32) {
 					goto l8
 				}
 				t31 := int32(load32(*m.memory, uint32(v1)))
-				m.fn173(t31)
+				m.fn172(t31)
 				t32 := int32((*m.memory)[uint64(uint32(v2))+52])
 				v6 = t32
 			}
@@ -12583,7 +12579,7 @@ func (m *Module) fn80(v0, v1 int32) {
 							goto l11
 						}
 						t39 := int32(load32(*m.memory, uint32(v3)))
-						m.fn173(t39)
+						m.fn172(t39)
 					}
 				l11:
 					t40 := int64(load64(*m.memory, uint32(v7)))
@@ -12604,7 +12600,7 @@ func (m *Module) fn80(v0, v1 int32) {
 						goto l13
 					}
 					t43 := int32(load32(*m.memory, uint32(v3)))
-					m.fn173(t43)
+					m.fn172(t43)
 				}
 			l13:
 				(*m.memory)[uint64(uint32(v0))+108] = byte(i32(0))
@@ -12631,7 +12627,7 @@ func (m *Module) fn80(v0, v1 int32) {
 					goto l14
 				}
 				t49 := int32(load32(*m.memory, uint64(uint32(v2))+40))
-				m.fn173(t49)
+				m.fn172(t49)
 			}
 		l14:
 			t50 := int32(int8((*m.memory)[uint64(uint32(v2))+27]))
@@ -12639,7 +12635,7 @@ func (m *Module) fn80(v0, v1 int32) {
 				goto l3
 			}
 			t51 := int32(load32(*m.memory, uint64(uint32(v2))+16))
-			m.fn173(t51)
+			m.fn172(t51)
 			goto l3
 		}
 	l7:
@@ -12661,7 +12657,7 @@ func (m *Module) fn80(v0, v1 int32) {
 				goto l15
 			}
 			t56 := int32(load32(*m.memory, uint32(v1)))
-			m.fn173(t56)
+			m.fn172(t56)
 		}
 	l15:
 		t57 := int64(load64(*m.memory, uint32(v4)))
@@ -12691,7 +12687,7 @@ func (m *Module) fn80(v0, v1 int32) {
 					goto l17
 				}
 				t64 := int32(load32(*m.memory, uint32(v3)))
-				m.fn173(t64)
+				m.fn172(t64)
 			}
 		l17:
 			t65 := int64(load64(*m.memory, uint32(v1)))
@@ -12712,7 +12708,7 @@ func (m *Module) fn80(v0, v1 int32) {
 				goto l19
 			}
 			t68 := int32(load32(*m.memory, uint32(v3)))
-			m.fn173(t68)
+			m.fn172(t68)
 		}
 	l19:
 		(*m.memory)[uint64(uint32(v0))+108] = byte(i32(0))
@@ -12739,7 +12735,7 @@ l3:
 			goto l20
 		}
 		t74 := int32(load32(*m.memory, uint32(v2+i32(128))))
-		m.fn173(t74)
+		m.fn172(t74)
 	}
 l20:
 	{
@@ -12748,7 +12744,7 @@ l20:
 			goto l21
 		}
 		t76 := int32(load32(*m.memory, uint64(uint32(v2))+104))
-		m.fn173(t76)
+		m.fn172(t76)
 	}
 l21:
 	{
@@ -12761,7 +12757,7 @@ l21:
 			goto l22
 		}
 		t79 := int32(load32(*m.memory, uint64(uint32(v2))+88))
-		m.fn173(t79)
+		m.fn172(t79)
 	}
 l22:
 	{
@@ -12770,18 +12766,18 @@ l22:
 			goto l23
 		}
 		t81 := int32(load32(*m.memory, uint64(uint32(v2))+64))
-		m.fn173(t81)
+		m.fn172(t81)
 	}
 l23:
 	m.g0 = v2 + i32(144)
 }
-func (m *Module) fn81(v0, v1, v2, v3 int32) {
+func (m *Module) fn80(v0, v1, v2, v3 int32) {
 	var v4, v5, v6 int32
 	var v7 int64
 	t0 := m.g0
 	v4 = t0 - i32(64)
 	m.g0 = v4
-	t1 := m.fn170(i32(32))
+	t1 := m.fn169(i32(32))
 	v5 = t1
 	(*m.memory)[uint64(uint32(v5))+31] = byte(i32(0))
 	t2 := int64(load64(*m.memory, uint64(uint32(i32(0)))+1051859))
@@ -12804,8 +12800,8 @@ func (m *Module) fn81(v0, v1, v2, v3 int32) {
 		v6 = t6
 	}
 l0:
-	t7 := m.fn245(v6)
-	t8 := m.fn179(v4+i32(16), v6, t7)
+	t7 := m.fn244(v6)
+	t8 := m.fn178(v4+i32(16), v6, t7)
 	t9 := v4 + i32(32) + i32(8)
 	v6 = t8
 	v1 = v6 + i32(8)
@@ -12815,7 +12811,7 @@ l0:
 	store64(*m.memory, uint64(uint32(v4))+32, uint64(t11))
 	store64(*m.memory, uint32(v6), uint64(i64(0)))
 	store32(*m.memory, uint32(v1), uint32(i32(0)))
-	t12 := m.fn179(v4+i32(32), i32(1051718), i32(6))
+	t12 := m.fn178(v4+i32(32), i32(1051718), i32(6))
 	t13 := v4 + i32(48) + i32(8)
 	v6 = t12
 	v1 = v6 + i32(8)
@@ -12833,8 +12829,8 @@ l0:
 		v5 = t16
 	}
 l1:
-	t17 := m.fn245(v5)
-	t18 := m.fn179(v4+i32(48), v5, t17)
+	t17 := m.fn244(v5)
+	t18 := m.fn178(v4+i32(48), v5, t17)
 	t19 := v0
 	v5 = t18
 	t20 := int64(load64(*m.memory, uint32(v5)))
@@ -12851,7 +12847,7 @@ l1:
 			goto l2
 		}
 		t24 := int32(load32(*m.memory, uint64(uint32(v4))+48))
-		m.fn173(t24)
+		m.fn172(t24)
 	}
 l2:
 	{
@@ -12860,7 +12856,7 @@ l2:
 			goto l3
 		}
 		t26 := int32(load32(*m.memory, uint64(uint32(v4))+32))
-		m.fn173(t26)
+		m.fn172(t26)
 	}
 l3:
 	{
@@ -12869,7 +12865,7 @@ l3:
 			goto l4
 		}
 		t28 := int32(load32(*m.memory, uint64(uint32(v4))+16))
-		m.fn173(t28)
+		m.fn172(t28)
 	}
 l4:
 	{
@@ -12882,7 +12878,7 @@ l4:
 		store64(*m.memory, uint64(uint32(t30))+8, uint64(v7))
 		store64(*m.memory, uint32(v4), uint64(v7))
 		m.fn31(v4+i32(16), v4)
-		t31 := m.fn176(v4+i32(16), i32(0), i32(1051532), i32(6))
+		t31 := m.fn175(v4+i32(16), i32(0), i32(1051532), i32(6))
 		t32 := v4 + i32(32) + i32(8)
 		v5 = t31
 		v2 = v5 + i32(8)
@@ -12892,7 +12888,7 @@ l4:
 		store64(*m.memory, uint64(uint32(v4))+32, uint64(t34))
 		store64(*m.memory, uint32(v5), uint64(i64(0)))
 		store32(*m.memory, uint32(v2), uint32(i32(0)))
-		t35 := m.fn179(v4+i32(32), i32(1051481), i32(1))
+		t35 := m.fn178(v4+i32(32), i32(1051481), i32(1))
 		t36 := v4 + i32(48) + i32(8)
 		v5 = t35
 		v2 = v5 + i32(8)
@@ -12921,14 +12917,14 @@ l4:
 		if v2 != 0 {
 			p46 = t45
 		}
-		_ = m.fn179(t41, p44, p46)
+		_ = m.fn178(t41, p44, p46)
 		{
 			t48 := int32(int8((*m.memory)[uint64(uint32(v4))+59]))
 			if t48 > i32(-1) {
 				goto l6
 			}
 			t49 := int32(load32(*m.memory, uint64(uint32(v4))+48))
-			m.fn173(t49)
+			m.fn172(t49)
 		}
 	l6:
 		{
@@ -12937,7 +12933,7 @@ l4:
 				goto l7
 			}
 			t51 := int32(load32(*m.memory, uint64(uint32(v4))+32))
-			m.fn173(t51)
+			m.fn172(t51)
 		}
 	l7:
 		t52 := int32(int8((*m.memory)[uint64(uint32(v4))+27]))
@@ -12945,12 +12941,12 @@ l4:
 			goto l5
 		}
 		t53 := int32(load32(*m.memory, uint64(uint32(v4))+16))
-		m.fn173(t53)
+		m.fn172(t53)
 	}
 l5:
 	m.g0 = v4 + i32(64)
 }
-func (m *Module) fn82(v0, v1, v2 int32) {
+func (m *Module) fn81(v0, v1, v2 int32) {
 	var v3, v4 int32
 	var v5 int64
 	t0 := m.g0
@@ -12974,7 +12970,7 @@ func (m *Module) fn82(v0, v1, v2 int32) {
 	if v1 != 0 {
 		p5 = i32(12)
 	}
-	t6 := m.fn179(t2, p4, p5)
+	t6 := m.fn178(t2, p4, p5)
 	v1 = t6
 	v4 = v1 + i32(8)
 	t7 := int32(load32(*m.memory, uint32(v4)))
@@ -12983,7 +12979,7 @@ func (m *Module) fn82(v0, v1, v2 int32) {
 	store64(*m.memory, uint64(uint32(v3))+48, uint64(t8))
 	store64(*m.memory, uint32(v1), uint64(i64(0)))
 	store32(*m.memory, uint32(v4), uint32(i32(0)))
-	t9 := m.fn179(v3+i32(48), i32(1051524), i32(7))
+	t9 := m.fn178(v3+i32(48), i32(1051524), i32(7))
 	t10 := v3 + i32(64) + i32(8)
 	v1 = t9
 	v4 = v1 + i32(8)
@@ -13019,7 +13015,7 @@ func (m *Module) fn82(v0, v1, v2 int32) {
 	if v2 != 0 {
 		p23 = t22
 	}
-	t24 := m.fn179(t18, p21, p23)
+	t24 := m.fn178(t18, p21, p23)
 	v1 = t24
 	v2 = v1 + i32(8)
 	t25 := int32(load32(*m.memory, uint32(v2)))
@@ -13028,7 +13024,7 @@ func (m *Module) fn82(v0, v1, v2 int32) {
 	store64(*m.memory, uint64(uint32(v3))+80, uint64(t26))
 	store64(*m.memory, uint32(v1), uint64(i64(0)))
 	store32(*m.memory, uint32(v2), uint32(i32(0)))
-	t27 := m.fn179(v3+i32(80), i32(1051157), i32(22))
+	t27 := m.fn178(v3+i32(80), i32(1051157), i32(22))
 	v1 = t27
 	t28 := int64(load64(*m.memory, uint32(v1)))
 	v5 = t28
@@ -13045,7 +13041,7 @@ func (m *Module) fn82(v0, v1, v2 int32) {
 			goto l0
 		}
 		t31 := int32(load32(*m.memory, uint64(uint32(v3))+80))
-		m.fn173(t31)
+		m.fn172(t31)
 	}
 l0:
 	{
@@ -13054,7 +13050,7 @@ l0:
 			goto l1
 		}
 		t33 := int32(load32(*m.memory, uint64(uint32(v3))+16))
-		m.fn173(t33)
+		m.fn172(t33)
 	}
 l1:
 	{
@@ -13063,7 +13059,7 @@ l1:
 			goto l2
 		}
 		t35 := int32(load32(*m.memory, uint64(uint32(v3))+64))
-		m.fn173(t35)
+		m.fn172(t35)
 	}
 l2:
 	{
@@ -13072,7 +13068,7 @@ l2:
 			goto l3
 		}
 		t37 := int32(load32(*m.memory, uint64(uint32(v3))+48))
-		m.fn173(t37)
+		m.fn172(t37)
 	}
 l3:
 	{
@@ -13081,14 +13077,14 @@ l3:
 			goto l4
 		}
 		t39 := int32(load32(*m.memory, uint64(uint32(v3))+32))
-		m.fn173(t39)
+		m.fn172(t39)
 	}
 l4:
 	m.g0 = v3 + i32(96)
 }
-func (m *Module) fn83(v0 int32) {
+func (m *Module) fn82(v0 int32) {
 	var v1 int32
-	t0 := m.fn170(i32(48))
+	t0 := m.fn169(i32(48))
 	t1 := v0
 	v1 = t0
 	store32(*m.memory, uint32(t1), uint32(v1))
@@ -13105,9 +13101,9 @@ func (m *Module) fn83(v0 int32) {
 	t6 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1048778))
 	store32(*m.memory, uint32(v1+i32(31)), uint32(t6))
 }
-func (m *Module) fn84(v0 int32) {
+func (m *Module) fn83(v0 int32) {
 	var v1 int32
-	t0 := m.fn170(i32(64))
+	t0 := m.fn169(i32(64))
 	t1 := v0
 	v1 = t0
 	store32(*m.memory, uint32(t1), uint32(v1))
@@ -13130,17 +13126,17 @@ func (m *Module) fn84(v0 int32) {
 	(*m.memory)[uint32(v1+i32(56))] = byte(t9)
 	(*m.memory)[uint64(uint32(v1))+57] = byte(i32(0))
 }
-func (m *Module) fn85(v0 int32) {
+func (m *Module) fn84(v0 int32) {
 	var v1 int32
-	t0 := m.fn170(i32(96))
+	t0 := m.fn169(i32(96))
 	t1 := v0
 	v1 = t0
 	store32(*m.memory, uint32(t1), uint32(v1))
 	store64(*m.memory, uint64(uint32(v0))+4, uint64(i64(-0x7fffff9fffffffaf)))
-	t2 := m.fn240(v1, i32(1050923), i32(81))
+	t2 := m.fn239(v1, i32(1050923), i32(81))
 	(*m.memory)[uint64(uint32(t2))+81] = byte(i32(0))
 }
-func (m *Module) fn86(v0, v1, v2, v3 int32) int32 {
+func (m *Module) fn85(v0, v1, v2, v3 int32) int32 {
 	var v4, v5, v6, v7, v8, v9 int32
 	var v10 int64
 	var v11, v12, v13 int32
@@ -13268,8 +13264,8 @@ func (m *Module) fn86(v0, v1, v2, v3 int32) int32 {
 					v27 = int64(uint32(v1))
 					v17 = v0
 					v7 = v1 << 4
-					t55 := m.fn170(v7)
-					t56 := m.fn242(t55, i32(0), v7)
+					t55 := m.fn169(v7)
+					t56 := m.fn241(t55, i32(0), v7)
 					v20 = t56
 					v7 = v20
 					v26 = i64(0)
@@ -13296,7 +13292,7 @@ func (m *Module) fn86(v0, v1, v2, v3 int32) int32 {
 							if uint32(v22) < uint32(v11) {
 								p61 = t60 + v22
 							}
-							t62 := m.fn240(t59, p61, v23)
+							t62 := m.fn239(t59, p61, v23)
 							t63 := int64(load64(*m.memory, uint32(t62)))
 							v14 = t63
 						}
@@ -13316,7 +13312,7 @@ func (m *Module) fn86(v0, v1, v2, v3 int32) int32 {
 							goto l33
 						}
 					}
-					t67 := m.fn170(i32(12))
+					t67 := m.fn169(i32(12))
 					v24 = t67
 					store32(*m.memory, uint64(uint32(v24))+8, uint32(i32(0)))
 					store32(*m.memory, uint64(uint32(v24))+4, uint32(v1))
@@ -13381,7 +13377,7 @@ func (m *Module) fn86(v0, v1, v2, v3 int32) int32 {
 									if uint32(v16) < uint32(v12) {
 										p82 = t81 + v16
 									}
-									t83 := m.fn240(t80, p82+v18, v11)
+									t83 := m.fn239(t80, p82+v18, v11)
 									t84 := int64(load64(*m.memory, uint32(t83)))
 									v14 = t84
 								}
@@ -13467,7 +13463,7 @@ func (m *Module) fn86(v0, v1, v2, v3 int32) int32 {
 						v11 = (v15 - v24) / i32(12)
 						v22 = v11 + i32(1)
 						if uint32(v22) >= uint32(i32(0x15555556)) {
-							m.fn87()
+							m.fn86()
 							panic("unreachable")
 						}
 						{
@@ -13494,7 +13490,7 @@ func (m *Module) fn86(v0, v1, v2, v3 int32) int32 {
 								m.fn62()
 								panic("unreachable")
 							}
-							t93 := m.fn170(v21 * i32(12))
+							t93 := m.fn169(v21 * i32(12))
 							v16 = t93
 						}
 					l48:
@@ -13532,7 +13528,7 @@ func (m *Module) fn86(v0, v1, v2, v3 int32) int32 {
 						if v25 == 0 {
 							goto l44
 						}
-						m.fn173(v25)
+						m.fn172(v25)
 					l44:
 						v22 = v23
 					l39:
@@ -13548,7 +13544,7 @@ func (m *Module) fn86(v0, v1, v2, v3 int32) int32 {
 					if v24 == 0 {
 						goto l55
 					}
-					m.fn173(v24)
+					m.fn172(v24)
 				l55:
 					p97 := i32(1)
 					if uint32(v1) > uint32(i32(1)) {
@@ -13603,7 +13599,7 @@ func (m *Module) fn86(v0, v1, v2, v3 int32) int32 {
 						store32(*m.memory, uint32(v7+i32(8)), uint32(t110))
 					}
 				l58:
-					m.fn173(v20)
+					m.fn172(v20)
 					goto l59
 				}
 				v27 = int64(uint32(v1))
@@ -13633,7 +13629,7 @@ func (m *Module) fn86(v0, v1, v2, v3 int32) int32 {
 						if uint32(v22) < uint32(v11) {
 							p22 = t21 + v22
 						}
-						_ = m.fn240(t20, p22, v23)
+						_ = m.fn239(t20, p22, v23)
 						t24 := int64(load64(*m.memory, uint64(uint32(v4))+520))
 						v14 = t24
 					}
@@ -13857,7 +13853,7 @@ func (m *Module) fn86(v0, v1, v2, v3 int32) int32 {
 					goto l12
 				}
 			l18:
-				fn211()
+				fn210()
 				panic("unreachable")
 			l12:
 				v24 = v1 & i32(1)
@@ -13965,7 +13961,7 @@ func (m *Module) fn86(v0, v1, v2, v3 int32) int32 {
 						if v24 == 0 {
 							goto l67
 						}
-						t133 := m.fn239(v21, v22, v23)
+						t133 := m.fn238(v21, v22, v23)
 						if t133 != 0 {
 							goto l62
 						}
@@ -13998,17 +13994,17 @@ func (m *Module) fn86(v0, v1, v2, v3 int32) int32 {
 		}
 	}
 l0:
-	_ = m.fn241(v2, v0, v5)
+	_ = m.fn240(v2, v0, v5)
 	v15 = v1
 l70:
 	m.g0 = v4 + i32(528)
 	return v15
 }
-func (m *Module) fn87() {
-	fn211()
+func (m *Module) fn86() {
+	fn210()
 	panic("unreachable")
 }
-func (m *Module) fn88(v0, v1 int32) int32 {
+func (m *Module) fn87(v0, v1 int32) int32 {
 	var v2 int32
 	var v3 int64
 	var v4, v5, v6, v7, v8, v9, v10, v11, v12 int32
@@ -14020,7 +14016,7 @@ func (m *Module) fn88(v0, v1 int32) int32 {
 	v3 = t1
 	store64(*m.memory, uint64(uint32(t2))+56, uint64(v3))
 	store64(*m.memory, uint64(uint32(v2))+16, uint64(v3))
-	m.fn89(v2+i32(40), v2+i32(16), v1)
+	m.fn88(v2+i32(40), v2+i32(16), v1)
 	{
 		{
 			t3 := int32((*m.memory)[uint64(uint32(v2))+41])
@@ -14181,7 +14177,7 @@ func (m *Module) fn88(v0, v1 int32) int32 {
 					if v7 == 0 {
 						goto l12
 					}
-					t26 := m.fn239(v8, i32(0x100000), v7)
+					t26 := m.fn238(v8, i32(0x100000), v7)
 					if t26 != 0 {
 						goto l9
 					}
@@ -14224,7 +14220,7 @@ func (m *Module) fn88(v0, v1 int32) int32 {
 		store32(*m.memory, uint64(uint32(v2))+24, uint32(v2+i32(40)))
 		t31 := int64(load64(*m.memory, uint64(uint32(v2))+24))
 		store64(*m.memory, uint64(uint32(v2))+8, uint64(t31))
-		m.fn89(v2+i32(32), v2+i32(8), v1)
+		m.fn88(v2+i32(32), v2+i32(8), v1)
 		t32 := int32((*m.memory)[uint64(uint32(v2))+32])
 		t33 := int32((*m.memory)[uint64(uint32(v2))+33])
 		p34 := i32(0)
@@ -14237,7 +14233,7 @@ l1:
 	m.g0 = v2 + i32(64)
 	return v0 & i32(255)
 }
-func (m *Module) fn89(v0, v1, v2 int32) {
+func (m *Module) fn88(v0, v1, v2 int32) {
 	var v3 int64
 	{
 		t0 := int32(load32(*m.memory, uint64(uint32(v1))+4))
@@ -14284,7 +14280,7 @@ func (m *Module) fn89(v0, v1, v2 int32) {
 			if v3&i64(-0x100000000) != i64(0x500000000) {
 				goto l1
 			}
-			t7 := m.fn239(int32(v3), i32(0x100669), i32(5))
+			t7 := m.fn238(int32(v3), i32(0x100669), i32(5))
 			if t7 != 0 {
 				goto l1
 			}
@@ -14297,7 +14293,7 @@ func (m *Module) fn89(v0, v1, v2 int32) {
 			if v3&i64(-0x100000000) != i64(0x700000000) {
 				goto l1
 			}
-			t9 := m.fn239(int32(v3), i32(1051149), i32(7))
+			t9 := m.fn238(int32(v3), i32(1051149), i32(7))
 			if t9 != 0 {
 				goto l1
 			}
@@ -14314,7 +14310,7 @@ func (m *Module) fn89(v0, v1, v2 int32) {
 			if v3&i64(-0x100000000) != i64(0xa00000000) {
 				goto l1
 			}
-			t12 := m.fn239(int32(v3), i32(1049349), i32(10))
+			t12 := m.fn238(int32(v3), i32(1049349), i32(10))
 			if t12 != 0 {
 				goto l1
 			}
@@ -14330,9 +14326,9 @@ func (m *Module) fn89(v0, v1, v2 int32) {
 			v1 = i32(1)
 			{
 				v2 = int32(v3)
-				t14 := m.fn239(v2, i32(1049249), i32(11))
+				t14 := m.fn238(v2, i32(1049249), i32(11))
 				if t14 != 0 {
-					t15 := m.fn239(v2, i32(1049572), i32(11))
+					t15 := m.fn238(v2, i32(1049572), i32(11))
 					if t15 != 0 {
 						goto l1
 					}
@@ -14351,7 +14347,7 @@ l7:
 	(*m.memory)[uint64(uint32(v0))+1] = byte(v1)
 	(*m.memory)[uint32(v0)] = byte(v2)
 }
-func (m *Module) fn90(v0, v1, v2 int32) {
+func (m *Module) fn89(v0, v1, v2 int32) {
 	var v3 int32
 	var v4 int64
 	var v5 int32
@@ -14363,7 +14359,7 @@ func (m *Module) fn90(v0, v1, v2 int32) {
 	v4 = t1
 	store64(*m.memory, uint64(uint32(t2))+8, uint64(v4))
 	store64(*m.memory, uint32(v3), uint64(v4))
-	m.fn89(v0, v3, v2)
+	m.fn88(v0, v3, v2)
 	{
 		t3 := int32((*m.memory)[uint64(uint32(v0))+1])
 		if t3 != 0 {
@@ -14407,7 +14403,7 @@ func (m *Module) fn90(v0, v1, v2 int32) {
 l0:
 	m.g0 = v3 + i32(16)
 }
-func (m *Module) fn91(v0, v1 int32) {
+func (m *Module) fn90(v0, v1 int32) {
 	var v2, v3 int32
 	var v4 int64
 	var v5, v6, v7 int32
@@ -14422,7 +14418,7 @@ func (m *Module) fn91(v0, v1 int32) {
 	v4 = t3
 	store64(*m.memory, uint64(uint32(t4))+32, uint64(v4))
 	store64(*m.memory, uint64(uint32(v2))+8, uint64(v4))
-	m.fn82(v2+i32(40), v3, v2+i32(8))
+	m.fn81(v2+i32(40), v3, v2+i32(8))
 	(*m.memory)[uint64(uint32(v2))+52] = byte(i32(3))
 	t5 := int32(load32(*m.memory, uint64(uint32(v0))+4))
 	store64(*m.memory, uint64(uint32(v2))+56, uint64(int64(v1-t5)))
@@ -14430,7 +14426,7 @@ func (m *Module) fn91(v0, v1 int32) {
 		t6 := int32(load32(*m.memory, uint32(v0+i32(40))))
 		v1 = t6
 		if uint32(v1) >= uint32(i32(0x7ffffff0)) {
-			fn211()
+			fn210()
 			panic("unreachable")
 		}
 		v3 = v2 + i32(64)
@@ -14445,7 +14441,7 @@ func (m *Module) fn91(v0, v1 int32) {
 			goto l2
 		l1:
 			v7 = v1 | i32(15) + i32(1)
-			t8 := m.fn170(v7)
+			t8 := m.fn169(v7)
 			v6 = t8
 			store32(*m.memory, uint64(uint32(v2))+24, uint32(v7|i32(-0x80000000)))
 			store32(*m.memory, uint64(uint32(v2))+16, uint32(v6))
@@ -14453,7 +14449,7 @@ func (m *Module) fn91(v0, v1 int32) {
 		}
 	l2:
 		v7 = v2 + i32(52)
-		t9 := m.fn241(v6, v5, v1)
+		t9 := m.fn240(v6, v5, v1)
 		(*m.memory)[uint32(t9+v1)] = byte(i32(0))
 		v6 = i32(1)
 		(*m.memory)[uint32(v2+i32(76))] = byte(i32(1))
@@ -14472,7 +14468,7 @@ func (m *Module) fn91(v0, v1 int32) {
 				goto l3
 			}
 			t14 := int32(load32(*m.memory, uint32(v1)))
-			m.fn173(t14)
+			m.fn172(t14)
 			t15 := int32((*m.memory)[uint64(uint32(v2))+76])
 			v6 = t15
 		}
@@ -14504,7 +14500,7 @@ func (m *Module) fn91(v0, v1 int32) {
 						goto l6
 					}
 					t22 := int32(load32(*m.memory, uint32(v1)))
-					m.fn173(t22)
+					m.fn172(t22)
 				}
 			l6:
 				t23 := int64(load64(*m.memory, uint32(v3)))
@@ -14525,7 +14521,7 @@ func (m *Module) fn91(v0, v1 int32) {
 					goto l8
 				}
 				t26 := int32(load32(*m.memory, uint32(v1)))
-				m.fn173(t26)
+				m.fn172(t26)
 			}
 		l8:
 			(*m.memory)[uint64(uint32(v0))+180] = byte(i32(0))
@@ -14552,7 +14548,7 @@ func (m *Module) fn91(v0, v1 int32) {
 				goto l9
 			}
 			t32 := int32(load32(*m.memory, uint64(uint32(v2))+64))
-			m.fn173(t32)
+			m.fn172(t32)
 		}
 	l9:
 		{
@@ -14561,7 +14557,7 @@ func (m *Module) fn91(v0, v1 int32) {
 				goto l10
 			}
 			t34 := int32(load32(*m.memory, uint64(uint32(v2))+40))
-			m.fn173(t34)
+			m.fn172(t34)
 		}
 	l10:
 		{
@@ -14570,14 +14566,14 @@ func (m *Module) fn91(v0, v1 int32) {
 				goto l11
 			}
 			t36 := int32(load32(*m.memory, uint64(uint32(v2))+16))
-			m.fn173(t36)
+			m.fn172(t36)
 		}
 	l11:
 		m.g0 = v2 + i32(80)
 		return
 	}
 }
-func (m *Module) fn92(v0, v1, v2 int32) {
+func (m *Module) fn91(v0, v1, v2 int32) {
 	var v3, v4, v5, v6, v7 int32
 	t0 := m.g0
 	v3 = t0 - i32(64)
@@ -14629,7 +14625,7 @@ func (m *Module) fn92(v0, v1, v2 int32) {
 	l5:
 		t8 := int64(load64(*m.memory, uint64(uint32(v3))+16))
 		store64(*m.memory, uint64(uint32(v3))+8, uint64(t8))
-		m.fn81(v3+i32(24), v1, v6, v3+i32(8))
+		m.fn80(v3+i32(24), v1, v6, v3+i32(8))
 		(*m.memory)[uint64(uint32(v3))+36] = byte(i32(2))
 		t9 := int32(load32(*m.memory, uint64(uint32(v0))+4))
 		store64(*m.memory, uint64(uint32(v3))+40, uint64(int64(v2-t9)))
@@ -14641,7 +14637,7 @@ func (m *Module) fn92(v0, v1, v2 int32) {
 			t10 := int32(load32(*m.memory, uint32(v0+i32(40))))
 			v4 = t10
 			if uint32(v4) >= uint32(i32(0x7ffffff0)) {
-				fn211()
+				fn210()
 				panic("unreachable")
 			}
 			t11 := int32(load32(*m.memory, uint64(uint32(v0))+36))
@@ -14655,14 +14651,14 @@ func (m *Module) fn92(v0, v1, v2 int32) {
 				goto l9
 			l8:
 				v7 = v4 | i32(15) + i32(1)
-				t12 := m.fn170(v7)
+				t12 := m.fn169(v7)
 				v6 = t12
 				store32(*m.memory, uint32(v3+i32(56)), uint32(v7|i32(-0x80000000)))
 				store32(*m.memory, uint32(v3+i32(52)), uint32(v4))
 				store32(*m.memory, uint64(uint32(v3))+48, uint32(v6))
 			}
 		l9:
-			t13 := m.fn241(v6, v2, v4)
+			t13 := m.fn240(v6, v2, v4)
 			(*m.memory)[uint32(t13+v4)] = byte(i32(0))
 			v4 = i32(1)
 			goto l10
@@ -14681,7 +14677,7 @@ func (m *Module) fn92(v0, v1, v2 int32) {
 				goto l11
 			}
 			t15 := int32(load32(*m.memory, uint32(v6)))
-			m.fn173(t15)
+			m.fn172(t15)
 			t16 := int32((*m.memory)[uint32(v7)])
 			v4 = t16
 		}
@@ -14713,7 +14709,7 @@ func (m *Module) fn92(v0, v1, v2 int32) {
 						goto l14
 					}
 					t23 := int32(load32(*m.memory, uint32(v6)))
-					m.fn173(t23)
+					m.fn172(t23)
 				}
 			l14:
 				t24 := int64(load64(*m.memory, uint32(v5)))
@@ -14734,7 +14730,7 @@ func (m *Module) fn92(v0, v1, v2 int32) {
 					goto l16
 				}
 				t27 := int32(load32(*m.memory, uint32(v6)))
-				m.fn173(t27)
+				m.fn172(t27)
 			}
 		l16:
 			(*m.memory)[uint64(uint32(v0))+140] = byte(i32(0))
@@ -14761,7 +14757,7 @@ func (m *Module) fn92(v0, v1, v2 int32) {
 				goto l17
 			}
 			t33 := int32(load32(*m.memory, uint64(uint32(v3))+48))
-			m.fn173(t33)
+			m.fn172(t33)
 		}
 	l17:
 		{
@@ -14770,7 +14766,7 @@ func (m *Module) fn92(v0, v1, v2 int32) {
 				goto l18
 			}
 			t35 := int32(load32(*m.memory, uint64(uint32(v3))+24))
-			m.fn173(t35)
+			m.fn172(t35)
 		}
 	l18:
 		if v1 != i32(1) {
@@ -14781,7 +14777,7 @@ func (m *Module) fn92(v0, v1, v2 int32) {
 l1:
 	m.g0 = v3 + i32(64)
 }
-func (m *Module) fn93(v0, v1 int32) {
+func (m *Module) fn92(v0, v1 int32) {
 	var v2, v3, v4, v5, v6, v7, v8, v9, v10, v11, v12, v13, v14, v15 int32
 	t0 := m.g0
 	v2 = t0 - i32(16)
@@ -14811,7 +14807,7 @@ func (m *Module) fn93(v0, v1 int32) {
 		t12 := int32(load32(*m.memory, uint32(v4)))
 		v3 = t12
 		t13 := int32(load32(*m.memory, uint64(uint32(v4))+4))
-		m.fn94(t9, t10, t11, t8+v3*i32(12), t13-v3)
+		m.fn93(t9, t10, t11, t8+v3*i32(12), t13-v3)
 		goto l1
 	}
 l0:
@@ -14872,7 +14868,7 @@ l21:
 							goto l5
 						}
 						v3 = v3 * i32(12)
-						t33 := m.fn170(v3)
+						t33 := m.fn169(v3)
 						v14 = t33
 						v15 = v14 + v3
 						v13 = v14 + v13*i32(12)
@@ -14901,7 +14897,7 @@ l21:
 						if v12 == 0 {
 							goto l4
 						}
-						m.fn173(v12)
+						m.fn172(v12)
 						t37 := int32(load32(*m.memory, uint64(uint32(v0))+80))
 						v5 = t37
 					}
@@ -14962,7 +14958,7 @@ l21:
 									m.fn62()
 									panic("unreachable")
 								}
-								t47 := m.fn170(v14 * i32(12))
+								t47 := m.fn169(v14 * i32(12))
 								v15 = t47
 							}
 						l11:
@@ -15004,7 +15000,7 @@ l21:
 								}
 							}
 						l14:
-							m.fn173(v5)
+							m.fn172(v5)
 						}
 					l9:
 						v12 = v12 + i32(1)
@@ -15034,7 +15030,7 @@ l21:
 				if uint32(v4) <= uint32(v8) {
 					goto l19
 				}
-				m.fn94(v0, v1, v9, v3+v8*i32(12), v4-v8)
+				m.fn93(v0, v1, v9, v3+v8*i32(12), v4-v8)
 				t60 := int32(load32(*m.memory, uint64(uint32(v0))+72))
 				t61 := int32(load32(*m.memory, uint64(uint32(v0))+68))
 				v3 = t61
@@ -15044,7 +15040,7 @@ l21:
 			if uint32(v8) <= uint32(v4) {
 				goto l20
 			}
-			m.fn95(v6, v8-v4)
+			m.fn94(v6, v8-v4)
 			goto l2
 		l20:
 			if uint32(v8) >= uint32(v4) {
@@ -15062,10 +15058,10 @@ l1:
 	m.g0 = v2 + i32(16)
 	return
 l5:
-	fn211()
+	fn210()
 	panic("unreachable")
 }
-func (m *Module) fn94(v0, v1, v2, v3, v4 int32) {
+func (m *Module) fn93(v0, v1, v2, v3, v4 int32) {
 	var v5, v6, v7, v8 int32
 	{
 		{
@@ -15080,7 +15076,7 @@ func (m *Module) fn94(v0, v1, v2, v3, v4 int32) {
 			if uint32(v8) <= uint32(t3) {
 				goto l0
 			}
-			t4 := m.fn151(v5, v7, i32(4))
+			t4 := m.fn150(v5, v7, i32(4))
 			v5 = t4
 			goto l1
 		}
@@ -15104,7 +15100,7 @@ l1:
 		}
 	l2:
 		t8 := int32(load32(*m.memory, uint64(uint32(v0))+16))
-		t9 := m.fn86(v3, v4, v5, t8+i32(48))
+		t9 := m.fn85(v3, v4, v5, t8+i32(48))
 		v6 = t9
 		t10 := int32(load32(*m.memory, uint64(uint32(v0))+20))
 		t11 := v5 + v7
@@ -15135,7 +15131,7 @@ l3:
 				if uint32(v3) <= uint32(t17) {
 					goto l5
 				}
-				t18 := m.fn151(v4, i32(32), i32(4))
+				t18 := m.fn150(v4, i32(32), i32(4))
 				v4 = t18
 				goto l6
 			}
@@ -15176,7 +15172,7 @@ l4:
 	}
 	store32(*m.memory, uint64(uint32(p29))+4, uint32(v6))
 }
-func (m *Module) fn95(v0, v1 int32) {
+func (m *Module) fn94(v0, v1 int32) {
 	var v2, v3, v4, v5, v6, v7, v8 int32
 	{
 		t0 := int32(load32(*m.memory, uint64(uint32(v0))+8))
@@ -15191,7 +15187,7 @@ func (m *Module) fn95(v0, v1 int32) {
 			v5 = (t7 - v4) / i32(12)
 			v6 = v5 + v1
 			if uint32(v6) >= uint32(i32(0x15555556)) {
-				fn211()
+				fn210()
 				panic("unreachable")
 			}
 			v7 = i32(0)
@@ -15214,7 +15210,7 @@ func (m *Module) fn95(v0, v1 int32) {
 					m.fn62()
 					panic("unreachable")
 				}
-				t10 := m.fn170(v6 * i32(12))
+				t10 := m.fn169(v6 * i32(12))
 				v7 = t10
 			}
 		l3:
@@ -15222,7 +15218,7 @@ func (m *Module) fn95(v0, v1 int32) {
 			t11 := v2
 			v1 = v1 * i32(12)
 			t12 := int32(uint32(v1+i32(-12)) % uint32(i32(12)))
-			t13 := m.fn242(t11, i32(0), v1-t12)
+			t13 := m.fn241(t11, i32(0), v1-t12)
 			v1 = t13 + v1
 			v7 = v7 + v6*i32(12)
 			{
@@ -15252,7 +15248,7 @@ func (m *Module) fn95(v0, v1 int32) {
 			if v3 == 0 {
 				return
 			}
-			m.fn173(v3)
+			m.fn172(v3)
 			return
 		}
 		{
@@ -15262,7 +15258,7 @@ func (m *Module) fn95(v0, v1 int32) {
 			t3 := v3
 			v2 = v1 * i32(12)
 			t4 := int32(uint32(v2+i32(-12)) % uint32(i32(12)))
-			t5 := m.fn242(t3, i32(0), v2-t4)
+			t5 := m.fn241(t3, i32(0), v2-t4)
 			v3 = t5 + v2
 		}
 	l1:
@@ -15270,7 +15266,7 @@ func (m *Module) fn95(v0, v1 int32) {
 		return
 	}
 }
-func (m *Module) fn96(v0, v1, v2 int32) {
+func (m *Module) fn95(v0, v1, v2 int32) {
 	var v3, v4, v5, v6 int32
 	var v7 int64
 	t0 := int32(load32(*m.memory, uint32(v1)))
@@ -15326,7 +15322,7 @@ func (m *Module) fn96(v0, v1, v2 int32) {
 			if t9 != int32(int64(uint64(v7)>>32)) {
 				goto l5
 			}
-			t10 := m.fn239(int32(v7), v5, v3)
+			t10 := m.fn238(int32(v7), v5, v3)
 			if t10 != 0 {
 				goto l5
 			}
@@ -15349,7 +15345,7 @@ func (m *Module) fn96(v0, v1, v2 int32) {
 				if uint32(v5) <= uint32(t13) {
 					goto l7
 				}
-				t14 := m.fn151(v3, i32(32), i32(4))
+				t14 := m.fn150(v3, i32(32), i32(4))
 				v3 = t14
 				goto l8
 			}
@@ -15397,7 +15393,7 @@ l6:
 	default:
 	}
 }
-func (m *Module) fn97(v0, v1, v2, v3 int32) {
+func (m *Module) fn96(v0, v1, v2, v3 int32) {
 	var v4 int32
 	var v5 int64
 	var v6, v7 int32
@@ -15445,7 +15441,7 @@ func (m *Module) fn97(v0, v1, v2, v3 int32) {
 						goto l2
 					}
 				l1:
-					_ = m.fn240(v4+i32(40), v3, v9)
+					_ = m.fn239(v4+i32(40), v3, v9)
 					t6 := int64(load64(*m.memory, uint64(uint32(v4))+40))
 					v10 = t6
 				}
@@ -15465,7 +15461,7 @@ func (m *Module) fn97(v0, v1, v2, v3 int32) {
 			}
 			store64(*m.memory, uint64(uint32(v4))+16, uint64(v5))
 			store64(*m.memory, uint64(uint32(v4))+32, uint64(v5))
-			t7 := m.fn130(v4 + i32(16))
+			t7 := m.fn129(v4 + i32(16))
 			if t7 == 0 {
 				goto l3
 			}
@@ -15487,7 +15483,7 @@ func (m *Module) fn97(v0, v1, v2, v3 int32) {
 				if uint32(v7) <= uint32(t11) {
 					goto l6
 				}
-				t12 := m.fn151(v2, v3, i32(1))
+				t12 := m.fn150(v2, v3, i32(1))
 				v2 = t12
 				goto l7
 			}
@@ -15499,7 +15495,7 @@ func (m *Module) fn97(v0, v1, v2, v3 int32) {
 	l7:
 		store64(*m.memory, uint64(uint32(v4))+8, uint64(v5))
 		store64(*m.memory, uint64(uint32(v4))+24, uint64(v5))
-		t14 := m.fn132(v4+i32(8), v2)
+		t14 := m.fn131(v4+i32(8), v2)
 		v9 = t14
 		{
 			t15 := int32(load32(*m.memory, uint64(uint32(v1))+20))
@@ -15520,7 +15516,7 @@ func (m *Module) fn97(v0, v1, v2, v3 int32) {
 l5:
 	m.g0 = v4 + i32(48)
 }
-func (m *Module) fn98(v0, v1, v2, v3 int32) {
+func (m *Module) fn97(v0, v1, v2, v3 int32) {
 	var v4, v5, v6, v7 int32
 	var v8 int64
 	var v9 int32
@@ -15573,7 +15569,7 @@ func (m *Module) fn98(v0, v1, v2, v3 int32) {
 						goto l2
 					}
 				l1:
-					_ = m.fn240(v4+i32(24), v3, v11)
+					_ = m.fn239(v4+i32(24), v3, v11)
 					t9 := int64(load64(*m.memory, uint64(uint32(v4))+24))
 					v12 = t9
 				}
@@ -15593,7 +15589,7 @@ func (m *Module) fn98(v0, v1, v2, v3 int32) {
 			}
 			store64(*m.memory, uint64(uint32(v4))+16, uint64(v8))
 			store64(*m.memory, uint64(uint32(v4))+72, uint64(v8))
-			t10 := m.fn130(v4 + i32(16))
+			t10 := m.fn129(v4 + i32(16))
 			if t10 == 0 {
 				goto l3
 			}
@@ -15624,21 +15620,21 @@ func (m *Module) fn98(v0, v1, v2, v3 int32) {
 				p17 = t16
 			}
 			v5 = p17
-			t18 := m.fn172(v5)
+			t18 := m.fn171(v5)
 			v9 = t18
 			t19 := int32(load32(*m.memory, uint64(uint32(v3))+56))
 			v11 = t19
 			if v2 == 0 {
 				goto l7
 			}
-			_ = m.fn240(v9, v11, v2)
+			_ = m.fn239(v9, v11, v2)
 		l7:
 			store32(*m.memory, uint64(uint32(v3))+56, uint32(v9))
 			{
 				if v11 == 0 {
 					goto l8
 				}
-				m.fn174(v11)
+				m.fn173(v11)
 				t21 := int32(load32(*m.memory, uint64(uint32(v3))+60))
 				v2 = t21
 			}
@@ -15650,7 +15646,7 @@ func (m *Module) fn98(v0, v1, v2, v3 int32) {
 		v11 = t22
 		t23 := int64(load64(*m.memory, uint64(uint32(v4))+64))
 		store64(*m.memory, uint64(uint32(v4))+8, uint64(t23))
-		t24 := m.fn132(v4+i32(8), v11+v2)
+		t24 := m.fn131(v4+i32(8), v11+v2)
 		v5 = t24
 		{
 			t25 := int32(load32(*m.memory, uint64(uint32(v3))+60))
@@ -15661,7 +15657,7 @@ func (m *Module) fn98(v0, v1, v2, v3 int32) {
 			if uint64(int64(uint32(v2))+int64(uint32(v5))) <= uint64(t27) {
 				goto l9
 			}
-			m.fn84(v4 + i32(24))
+			m.fn83(v4 + i32(24))
 			(*m.memory)[uint32(v4+i32(60))] = byte(i32(0))
 			(*m.memory)[uint64(uint32(v4))+48] = byte(i32(0))
 			store64(*m.memory, uint64(uint32(v4))+40, uint64(i64(-1)))
@@ -15675,7 +15671,7 @@ func (m *Module) fn98(v0, v1, v2, v3 int32) {
 					goto l10
 				}
 				t29 := int32(load32(*m.memory, uint32(v2)))
-				m.fn173(t29)
+				m.fn172(t29)
 				t30 := int32((*m.memory)[uint64(uint32(v4))+60])
 				v11 = t30
 			}
@@ -15708,7 +15704,7 @@ func (m *Module) fn98(v0, v1, v2, v3 int32) {
 							goto l13
 						}
 						t37 := int32(load32(*m.memory, uint32(v2)))
-						m.fn173(t37)
+						m.fn172(t37)
 					}
 				l13:
 					t38 := int64(load64(*m.memory, uint32(v9)))
@@ -15729,7 +15725,7 @@ func (m *Module) fn98(v0, v1, v2, v3 int32) {
 						goto l15
 					}
 					t41 := int32(load32(*m.memory, uint32(v2)))
-					m.fn173(t41)
+					m.fn172(t41)
 				}
 			l15:
 				(*m.memory)[uint64(uint32(v1))+140] = byte(i32(0))
@@ -15756,7 +15752,7 @@ func (m *Module) fn98(v0, v1, v2, v3 int32) {
 					goto l16
 				}
 				t47 := int32(load32(*m.memory, uint64(uint32(v4))+48))
-				m.fn173(t47)
+				m.fn172(t47)
 			}
 		l16:
 			{
@@ -15765,7 +15761,7 @@ func (m *Module) fn98(v0, v1, v2, v3 int32) {
 					goto l17
 				}
 				t49 := int32(load32(*m.memory, uint64(uint32(v4))+24))
-				m.fn173(t49)
+				m.fn172(t49)
 			}
 		l17:
 			(*m.memory)[uint64(uint32(v1))+52] = byte(i32(1))
@@ -15781,7 +15777,7 @@ l5:
 	store32(*m.memory, uint32(v0), uint32(v2))
 	m.g0 = v4 + i32(80)
 }
-func (m *Module) fn99(v0, v1, v2, v3 int32) {
+func (m *Module) fn98(v0, v1, v2, v3 int32) {
 	var v4 int32
 	var v5 int64
 	var v6, v7 int32
@@ -15829,7 +15825,7 @@ func (m *Module) fn99(v0, v1, v2, v3 int32) {
 						goto l2
 					}
 				l1:
-					_ = m.fn240(v4+i32(40), v3, v9)
+					_ = m.fn239(v4+i32(40), v3, v9)
 					t6 := int64(load64(*m.memory, uint64(uint32(v4))+40))
 					v10 = t6
 				}
@@ -15849,7 +15845,7 @@ func (m *Module) fn99(v0, v1, v2, v3 int32) {
 			}
 			store64(*m.memory, uint64(uint32(v4))+16, uint64(v5))
 			store64(*m.memory, uint64(uint32(v4))+32, uint64(v5))
-			t7 := m.fn130(v4 + i32(16))
+			t7 := m.fn129(v4 + i32(16))
 			if t7 == 0 {
 				goto l3
 			}
@@ -15875,7 +15871,7 @@ func (m *Module) fn99(v0, v1, v2, v3 int32) {
 			if uint32(t10) <= uint32(v7) {
 				goto l6
 			}
-			_ = m.fn181(v2, v3-v7, i32(0))
+			_ = m.fn180(v2, v3-v7, i32(0))
 			goto l7
 		}
 	l6:
@@ -15906,7 +15902,7 @@ func (m *Module) fn99(v0, v1, v2, v3 int32) {
 			if v9 < i32(0) {
 				p17 = v3
 			}
-			t19 := m.fn132(t18, p17)
+			t19 := m.fn131(t18, p17)
 			v3 = t19
 			t20 := int32(load32(*m.memory, uint64(uint32(v1))+96))
 			t21 := int32((*m.memory)[uint64(uint32(v1))+103])
@@ -15922,7 +15918,7 @@ func (m *Module) fn99(v0, v1, v2, v3 int32) {
 			if uint32(t22) <= uint32(v7) {
 				goto l10
 			}
-			_ = m.fn181(v2, v3-v7, i32(0))
+			_ = m.fn180(v2, v3-v7, i32(0))
 			goto l11
 		}
 	l10:
@@ -15967,1992 +15963,2067 @@ func (m *Module) fn99(v0, v1, v2, v3 int32) {
 l5:
 	m.g0 = v4 + i32(48)
 }
-func (m *Module) fn100(v0, v1, v2, v3 int32) int32 {
-	var v4, v5 int32
-	var v6 int64
-	var v7, v8, v9 int32
-	var v10 int64
-	var v11, v12, v13 int32
+func (m *Module) fn99(v0, v1, v2, v3 int32) int32 {
+	var v4, v5, v6, v7 int32
+	var v8 int64
+	var v9, v10, v11, v12, v13 int32
 	var v14 int64
-	var v15, v16, v17, v18, v19 int32
+	var v15, v16, v17, v18, v19, v20, v21, v22 int32
 	t0 := m.g0
-	v4 = t0 - i32(144)
+	v4 = t0 - i32(176)
 	m.g0 = v4
-	(*m.memory)[uint32(v4+i32(104))] = byte(i32(0))
-	store64(*m.memory, uint32(v4+i32(96)), uint64(i64(0)))
-	store64(*m.memory, uint32(v4+i32(88)), uint64(i64(0)))
-	store64(*m.memory, uint64(uint32(v4))+80, uint64(i64(0)))
+	t1 := int32(load32(*m.memory, uint32(v0+i32(16))))
+	v5 = t1
+	t2 := int32(load32(*m.memory, uint64(uint32(v0))+12))
+	v6 = t2
+	(*m.memory)[uint32(v4+i32(136))] = byte(i32(0))
+	store64(*m.memory, uint32(v4+i32(112)+i32(16)), uint64(i64(0)))
+	store64(*m.memory, uint32(v4+i32(120)), uint64(i64(0)))
+	store64(*m.memory, uint64(uint32(v4))+112, uint64(i64(0)))
 	{
-		t1 := int32((*m.memory)[uint32(v2)])
-		v5 = t1
-		if v5 == i32(91) {
+		t3 := int32((*m.memory)[uint32(v2)])
+		v7 = t3
+		if v7 == i32(91) {
 			goto l0
 		}
-		if int32(int8(v5)) == i32(123) {
-			v5 = i32(0)
-			goto l158
+		if int32(int8(v7)) == i32(123) {
+			v7 = i32(0)
+			goto l162
 		}
 		{
-			if v5 != i32(34) {
-				t27 := m.fn101(v2, v1, v4+i32(136))
-				v7 = t27
-				if v7 == 0 {
-					goto l5
-				}
-				t28 := int32((*m.memory)[uint64(uint32(v3))+52])
-				if t28 != 0 {
-					goto l5
-				}
-				t29 := int32((*m.memory)[uint64(uint32(v3))+32])
-				v0 = t29
-				{
-					t30 := int32((*m.memory)[uint64(uint32(v4))+136])
-					v5 = t30
-					if v5&i32(255) == 0 {
-						switch v0 + i32(-1) {
-						default:
-							goto l5
-						case 1:
-							t34 := int32(load32(*m.memory, uint32(v3+i32(148))))
-							t35 := int32((*m.memory)[uint64(uint32(v3))+155])
-							v0 = t35
-							p36 := v0
-							if int32(int8(v0)) < i32(0) {
-								p36 = t34
-							}
-							if p36 != 0 {
-								goto l5
-							}
-							m.fn91(v3, v2)
-							goto l5
-						case 0:
-							t37 := int32((*m.memory)[uint64(uint32(v3))+33])
-							v0 = t37
-							if uint32((v0+i32(-5))&i32(255)) > uint32(i32(1)) {
-								goto l5
-							}
-							t38 := int32(load32(*m.memory, uint32(v3+i32(60))))
-							var p39 int32
-							if v0&i32(255) == i32(6) {
-								p39 = 1
-							}
-							t40 := int32(load32(*m.memory, uint32(v3+i32(84))))
-							t41 := int32(load32(*m.memory, uint64(uint32(v3))+80))
-							store32(*m.memory, uint32(t38+p39<<2+i32(-16)), uint32((t40-t41)/i32(12)))
-							goto l5
-						}
-					}
-					{
-						if v0 != i32(1) {
-							goto l18
-						}
-						t31 := int32((*m.memory)[uint64(uint32(v3))+33])
-						if t31&i32(255) == 0 {
-							goto l5
-						}
-					}
-				l18:
-					t33 := v3
-					p32 := i32(2)
-					if v5&i32(255) == i32(3) {
-						p32 = i32(1)
-					}
-					m.fn92(t33, p32, v2)
-					goto l5
-				}
-			}
-			{
-				t2 := int64(load64(*m.memory, uint64(uint32(v0))+24))
-				v6 = t2
-				if v6 != i64(0) {
-					goto l3
-				}
-			l4:
-				{
-					m.fn78(v0)
-					t3 := int64(load64(*m.memory, uint64(uint32(v0))+24))
-					v6 = t3
-					if v6 == 0 {
-						goto l4
-					}
-				}
-			}
-		l3:
-			store64(*m.memory, uint64(uint32(v0))+24, uint64((v6+i64(-1))&v6))
-			v7 = i32(0)
-			t4 := int32(load32(*m.memory, uint64(uint32(v0))+12))
-			v0 = t4 + int32(int64(bits.TrailingZeros64(uint64(v6))))
-			t5 := int32((*m.memory)[uint32(v0)])
-			if t5 != i32(34) {
-				goto l5
-			}
-			{
-				t6 := int32((*m.memory)[uint64(uint32(v3))+52])
-				if t6 != 0 {
+			if v7 != i32(34) {
+				t30 := m.fn100(v2, v1, v4+i32(168))
+				v9 = t30
+				if v9 == 0 {
 					goto l6
 				}
+				t31 := int32((*m.memory)[uint64(uint32(v3))+52])
+				if t31 != 0 {
+					goto l6
+				}
+				t32 := int32((*m.memory)[uint64(uint32(v3))+32])
+				v7 = t32
 				{
-					t7 := int32((*m.memory)[uint64(uint32(v3))+32])
-					if t7 != i32(1) {
-						goto l7
+					t33 := int32((*m.memory)[uint64(uint32(v4))+168])
+					v10 = t33
+					if v10&i32(255) == 0 {
+						switch v7 + i32(-1) {
+						default:
+							goto l6
+						case 1:
+							t37 := int32(load32(*m.memory, uint32(v3+i32(148))))
+							t38 := int32((*m.memory)[uint64(uint32(v3))+155])
+							v7 = t38
+							p39 := v7
+							if int32(int8(v7)) < i32(0) {
+								p39 = t37
+							}
+							if p39 != 0 {
+								goto l6
+							}
+							m.fn90(v3, v2)
+							goto l6
+						case 0:
+							t40 := int32((*m.memory)[uint64(uint32(v3))+33])
+							v2 = t40
+							if uint32((v2+i32(-5))&i32(255)) > uint32(i32(1)) {
+								goto l6
+							}
+							t41 := int32(load32(*m.memory, uint32(v3+i32(60))))
+							var p42 int32
+							if v2&i32(255) == i32(6) {
+								p42 = 1
+							}
+							t43 := int32(load32(*m.memory, uint32(v3+i32(84))))
+							t44 := int32(load32(*m.memory, uint64(uint32(v3))+80))
+							store32(*m.memory, uint32(t41+p42<<2+i32(-16)), uint32((t43-t44)/i32(12)))
+							goto l6
+						}
 					}
-					t8 := int32((*m.memory)[uint64(uint32(v3))+33])
-					v5 = t8
-					if uint32((v5+i32(-5))&i32(255)) > uint32(i32(1)) {
+					{
+						if v7 != i32(1) {
+							goto l19
+						}
+						t34 := int32((*m.memory)[uint64(uint32(v3))+33])
+						if t34&i32(255) == 0 {
+							goto l6
+						}
+					}
+				l19:
+					t36 := v3
+					p35 := i32(2)
+					if v10&i32(255) == i32(3) {
+						p35 = i32(1)
+					}
+					m.fn91(t36, p35, v2)
+					goto l6
+				}
+			}
+			{
+				if v6 == v5 {
+					goto l5
+				}
+				v7 = v6
+				goto l4
+			l5:
+				{
+					m.fn121(v4+i32(168), v0)
+					t4 := int64(load64(*m.memory, uint64(uint32(v4))+168))
+					v8 = t4
+					v7 = int32(v8)
+					if v7 == int32(int64(uint64(v8)>>32)) {
+						goto l5
+					}
+				}
+				t5 := int32(load32(*m.memory, uint64(uint32(v4))+172))
+				v5 = t5
+			}
+		l4:
+			v6 = v7 + i32(2)
+			v9 = i32(0)
+			t6 := int32(load32(*m.memory, uint64(uint32(v0))+8))
+			t7 := int32(load16(*m.memory, uint32(v7)))
+			v7 = t6 + t7
+			t8 := int32((*m.memory)[uint32(v7)])
+			if t8 != i32(34) {
+				goto l6
+			}
+			{
+				t9 := int32((*m.memory)[uint64(uint32(v3))+52])
+				if t9 != 0 {
+					goto l7
+				}
+				{
+					t10 := int32((*m.memory)[uint64(uint32(v3))+32])
+					if t10 != i32(1) {
 						goto l8
 					}
-				}
-			l7:
-				m.fn92(v3, i32(0), v2)
-				v7 = i32(1)
-				goto l5
-			l8:
-				t9 := int32(load32(*m.memory, uint32(v3+i32(60))))
-				v8 = t9
-				{
-					if uint32(v5) > uint32(i32(8)) {
+					t11 := int32((*m.memory)[uint64(uint32(v3))+33])
+					v10 = t11
+					if uint32((v10+i32(-5))&i32(255)) > uint32(i32(1)) {
 						goto l9
 					}
-					if i32_shl(i32(1), v5)&i32(392) != 0 {
+				}
+			l8:
+				m.fn91(v3, i32(0), v2)
+				v9 = i32(1)
+				goto l6
+			l9:
+				t12 := int32(load32(*m.memory, uint32(v3+i32(60))))
+				v11 = t12
+				{
+					if uint32(v10) > uint32(i32(8)) {
 						goto l10
 					}
-				l9:
-					t10 := int32((*m.memory)[uint32(v8+i32(-4))])
-					if t10 == 0 {
-						goto l6
-					}
-					if v5 != i32(2) {
-						goto l6
-					}
-				}
-			l10:
-				v8 = v8 + i32(-28)
-				t11 := v4
-				v9 = v2 + i32(1)
-				store32(*m.memory, uint64(uint32(t11))+128, uint32(v9))
-				store32(*m.memory, uint64(uint32(v4))+132, uint32(v0+(v2^i32(-1))))
-				v5 = i32(0)
-				{
-					t12 := int32(load32(*m.memory, uint32(v3)))
-					v1 = t12
-					t13 := int32(load32(*m.memory, uint64(uint32(v1))+8))
-					v7 = t13
-					if uint32(v7) > uint32(v2) {
+					if i32_shl(i32(1), v10)&i32(392) != 0 {
 						goto l11
 					}
-					t14 := int32(load32(*m.memory, uint64(uint32(v1))+80))
-					v1 = t14
-					t15 := v1
-					v2 = v9 - v7
-					t16 := int64(load64(*m.memory, uint32(t15+(int32(uint32(v2)>>2)|i32(8))&i32(0x3ffffff8))))
-					v6 = t16 & i64_shl(i64(-1), int64(uint32(v2&i32(63))))
-					v5 = v0 - v7
-					v10 = i64_shl(i64(-1), int64(uint32(v5&i32(63)))) ^ i64(-1)
+				l10:
+					t13 := int32((*m.memory)[uint32(v11+i32(-4))])
+					if t13 == 0 {
+						goto l7
+					}
+					if v10 != i32(2) {
+						goto l7
+					}
+				}
+			l11:
+				v11 = v11 + i32(-28)
+				t14 := v4
+				v12 = v2 + i32(1)
+				store32(*m.memory, uint64(uint32(t14))+160, uint32(v12))
+				store32(*m.memory, uint64(uint32(v4))+164, uint32(v7+(v2^i32(-1))))
+				v10 = i32(0)
+				{
+					t15 := int32(load32(*m.memory, uint32(v3)))
+					v13 = t15
+					t16 := int32(load32(*m.memory, uint64(uint32(v13))+8))
+					v9 = t16
+					if uint32(v9) > uint32(v2) {
+						goto l12
+					}
+					t17 := int32(load32(*m.memory, uint64(uint32(v13))+68))
+					v13 = t17
+					t18 := v13
+					v10 = v12 - v9
+					v2 = int32(uint32(v10) >> 6)
+					t19 := int64(load64(*m.memory, uint32(t18+v2<<3)))
+					v8 = t19 & i64_shl(i64(-1), int64(uint32(v10&i32(63))))
+					v7 = v7 - v9
+					v14 = i64_shl(i64(-1), int64(uint32(v7&i32(63)))) ^ i64(-1)
 					{
 						{
-							v0 = int32(uint32(v2) >> 6)
-							t17 := v0
-							v7 = int32(uint32(v5) >> 6)
-							if t17 != v7 {
-								goto l12
+							t20 := v2
+							v9 = int32(uint32(v7) >> 6)
+							if t20 != v9 {
+								goto l13
 							}
-							v6 = v6 & v10
-							goto l13
-						}
-					l12:
-						t18 := int64(load64(*m.memory, uint32(v1+v7<<4+i32(8))))
-						v6 = t18&v10 | v6
-						v2 = v0 + i32(1)
-						if uint32(v2) >= uint32(v7) {
-							goto l13
-						}
-						v9 = v7 - v0 + i32(-2)
-						v5 = (v7 + (v0 ^ i32(-1))) & i32(3)
-						if v5 == 0 {
+							v8 = v8 & v14
 							goto l14
 						}
-						v5 = v5 << 4
-						v0 = v0<<4 + v1 + i32(24)
-					l15:
-						{
-							v2 = v2 + i32(1)
-							t19 := int64(load64(*m.memory, uint32(v0)))
-							v6 = t19 | v6
-							v0 = v0 + i32(16)
-							v5 = v5 + i32(-16)
-							if v5 != 0 {
-								goto l15
-							}
+					l13:
+						t21 := int64(load64(*m.memory, uint32(v13+v9<<3)))
+						v8 = t21&v14 | v8
+						v7 = v2 + i32(1)
+						if uint32(v7) >= uint32(v9) {
+							goto l14
 						}
-					l14:
-						if uint32(v9) < uint32(i32(3)) {
-							goto l13
+						v12 = v9 - v2 + i32(-2)
+						v10 = (v9 + (v2 ^ i32(-1))) & i32(3)
+						if v10 == 0 {
+							goto l15
 						}
-						v5 = v7 - v2
-						v0 = v2<<4 + v1 + i32(56)
+						v10 = v10 << 3
+						v2 = v2<<3 + v13 + i32(8)
 					l16:
 						{
-							t20 := int64(load64(*m.memory, uint32(v0)))
-							t21 := int64(load64(*m.memory, uint32(v0+i32(-16))))
-							t22 := int64(load64(*m.memory, uint32(v0+i32(-32))))
-							t23 := int64(load64(*m.memory, uint32(v0+i32(-48))))
-							v6 = t20 | (t21 | (t22 | (t23 | v6)))
-							v0 = v0 + i32(64)
-							v5 = v5 + i32(-4)
-							if v5 != 0 {
+							v7 = v7 + i32(1)
+							t22 := int64(load64(*m.memory, uint32(v2)))
+							v8 = t22 | v8
+							v2 = v2 + i32(8)
+							v10 = v10 + i32(-8)
+							if v10 != 0 {
 								goto l16
 							}
 						}
+					l15:
+						if uint32(v12) < uint32(i32(3)) {
+							goto l14
+						}
+						v10 = v9 - v7
+						v2 = v13 + v7<<3
+					l17:
+						{
+							t23 := int64(load64(*m.memory, uint32(v2+i32(24))))
+							t24 := int64(load64(*m.memory, uint32(v2+i32(16))))
+							t25 := int64(load64(*m.memory, uint32(v2+i32(8))))
+							t26 := int64(load64(*m.memory, uint32(v2)))
+							v8 = t23 | (t24 | (t25 | (t26 | v8)))
+							v2 = v2 + i32(32)
+							v10 = v10 + i32(-4)
+							if v10 != 0 {
+								goto l17
+							}
+						}
 					}
-				l13:
+				l14:
 					;
-					var p24 int32
-					if v6 == 0 {
-						p24 = 1
+					var p27 int32
+					if v8 == 0 {
+						p27 = 1
 					}
-					v5 = p24
+					v10 = p27
 				}
-			l11:
-				t25 := int64(load64(*m.memory, uint64(uint32(v4))+128))
-				store64(*m.memory, uint64(uint32(v4))+8, uint64(t25))
-				m.fn97(v4+i32(136), v3, v4+i32(8), v5)
-				t26 := int64(load64(*m.memory, uint64(uint32(v4))+136))
-				store64(*m.memory, uint32(v4), uint64(t26))
-				m.fn96(v3, v8, v4)
+			l12:
+				t28 := int64(load64(*m.memory, uint64(uint32(v4))+160))
+				store64(*m.memory, uint64(uint32(v4))+8, uint64(t28))
+				m.fn96(v4+i32(168), v3, v4+i32(8), v10)
+				t29 := int64(load64(*m.memory, uint64(uint32(v4))+168))
+				store64(*m.memory, uint32(v4), uint64(t29))
+				m.fn95(v3, v11, v4)
 			}
-		l6:
-			v7 = i32(1)
-			goto l5
+		l7:
+			v9 = i32(1)
+			goto l6
 		}
 	}
 l0:
-	v5 = i32(1)
-l158:
-	switch v5 {
+	v7 = i32(1)
+l162:
+	switch v7 {
 	case 0:
 		{
 			{
 				{
-					t42 := int32((*m.memory)[uint64(uint32(v3))+52])
-					if t42 != 0 {
-						goto l24
+					t45 := int32((*m.memory)[uint64(uint32(v3))+52])
+					if t45 != 0 {
+						goto l25
 					}
 					{
 						{
-							t43 := int32((*m.memory)[uint64(uint32(v3))+32])
-							switch t43 {
+							t46 := int32((*m.memory)[uint64(uint32(v3))+32])
+							switch t46 {
 							case 0:
-								t44 := int32(load32(*m.memory, uint64(uint32(v3))+16))
-								v7 = t44
+								t47 := int32(load32(*m.memory, uint64(uint32(v3))+16))
+								v11 = t47
 								{
-									t45 := int32(load32(*m.memory, uint32(v3+i32(60))))
-									v2 = t45
-									t46 := int32(load32(*m.memory, uint32(v3+i32(64))))
-									if v2 == t46 {
-										t47 := int32(load32(*m.memory, uint64(uint32(v3))+56))
-										t48 := v2
-										v8 = t47
-										v5 = (t48 - v8) / i32(28)
-										v11 = v5 + i32(1)
-										if uint32(v11) >= uint32(i32(153391690)) {
-											goto l30
+									t48 := int32(load32(*m.memory, uint32(v3+i32(60))))
+									v2 = t48
+									t49 := int32(load32(*m.memory, uint32(v3+i32(64))))
+									if v2 == t49 {
+										t50 := int32(load32(*m.memory, uint64(uint32(v3))+56))
+										t51 := v2
+										v10 = t50
+										v7 = (t51 - v10) / i32(28)
+										v12 = v7 + i32(1)
+										if uint32(v12) >= uint32(i32(153391690)) {
+											goto l31
 										}
 										v9 = i32(0)
 										{
-											v12 = v5 << 1
-											p49 := v11
-											if uint32(v12) > uint32(v11) {
-												p49 = v12
+											v13 = v7 << 1
+											p52 := v12
+											if uint32(v13) > uint32(v12) {
+												p52 = v13
 											}
-											p50 := i32(153391689)
-											if uint32(v5) < uint32(i32(76695844)) {
-												p50 = p49
+											p53 := i32(153391689)
+											if uint32(v7) < uint32(i32(76695844)) {
+												p53 = p52
 											}
-											v11 = p50
-											if v11 == 0 {
-												goto l31
-											}
-											if uint32(v11) >= uint32(i32(153391690)) {
+											v12 = p53
+											if v12 == 0 {
 												goto l32
 											}
-											t51 := m.fn170(v11 * i32(28))
-											v9 = t51
-										}
-									l31:
-										v5 = v9 + v5*i32(28)
-										store64(*m.memory, uint64(uint32(v5))+4, uint64(i64(0)))
-										store32(*m.memory, uint32(v5), uint32(v7))
-										store16(*m.memory, uint64(uint32(v5))+25, uint16(i32(0)))
-										(*m.memory)[uint64(uint32(v5))+24] = byte(i32(1))
-										store64(*m.memory, uint32(v5+i32(12)), uint64(i64(0)))
-										store32(*m.memory, uint32(v5+i32(20)), uint32(i32(0)))
-										(*m.memory)[uint32(v5+i32(27))] = byte(i32(0))
-										v7 = v9 + v11*i32(28)
-										v9 = v5 + i32(28)
-										{
-											if v2 == v8 {
+											if uint32(v12) >= uint32(i32(153391690)) {
 												goto l33
 											}
-										l34:
+											t54 := m.fn169(v12 * i32(28))
+											v9 = t54
+										}
+									l32:
+										v7 = v9 + v7*i32(28)
+										store64(*m.memory, uint64(uint32(v7))+4, uint64(i64(0)))
+										store32(*m.memory, uint32(v7), uint32(v11))
+										store16(*m.memory, uint64(uint32(v7))+25, uint16(i32(0)))
+										(*m.memory)[uint64(uint32(v7))+24] = byte(i32(1))
+										store64(*m.memory, uint32(v7+i32(12)), uint64(i64(0)))
+										store32(*m.memory, uint32(v7+i32(20)), uint32(i32(0)))
+										(*m.memory)[uint32(v7+i32(27))] = byte(i32(0))
+										v11 = v9 + v12*i32(28)
+										v9 = v7 + i32(28)
+										{
+											if v2 == v10 {
+												goto l34
+											}
+										l35:
 											{
-												v5 = v5 + i32(-28)
-												t52 := v5
+												v7 = v7 + i32(-28)
+												t55 := v7
 												v2 = v2 + i32(-28)
-												t53 := int64(load64(*m.memory, uint32(v2)))
-												store64(*m.memory, uint32(t52), uint64(t53))
-												t54 := int32(load32(*m.memory, uint32(v2+i32(24))))
-												store32(*m.memory, uint32(v5+i32(24)), uint32(t54))
-												t55 := int64(load64(*m.memory, uint32(v2+i32(16))))
-												store64(*m.memory, uint32(v5+i32(16)), uint64(t55))
-												t56 := int64(load64(*m.memory, uint32(v2+i32(8))))
-												store64(*m.memory, uint32(v5+i32(8)), uint64(t56))
-												if v2 != v8 {
-													goto l34
+												t56 := int64(load64(*m.memory, uint32(v2)))
+												store64(*m.memory, uint32(t55), uint64(t56))
+												t57 := int32(load32(*m.memory, uint32(v2+i32(24))))
+												store32(*m.memory, uint32(v7+i32(24)), uint32(t57))
+												t58 := int64(load64(*m.memory, uint32(v2+i32(16))))
+												store64(*m.memory, uint32(v7+i32(16)), uint64(t58))
+												t59 := int64(load64(*m.memory, uint32(v2+i32(8))))
+												store64(*m.memory, uint32(v7+i32(8)), uint64(t59))
+												if v2 != v10 {
+													goto l35
 												}
 											}
-											t57 := int32(load32(*m.memory, uint64(uint32(v3))+56))
-											v2 = t57
+											t60 := int32(load32(*m.memory, uint64(uint32(v3))+56))
+											v2 = t60
 										}
-									l33:
-										store32(*m.memory, uint64(uint32(v3))+64, uint32(v7))
+									l34:
+										store32(*m.memory, uint64(uint32(v3))+64, uint32(v11))
 										store32(*m.memory, uint64(uint32(v3))+60, uint32(v9))
-										store32(*m.memory, uint64(uint32(v3))+56, uint32(v5))
+										store32(*m.memory, uint64(uint32(v3))+56, uint32(v7))
 										if v2 == 0 {
-											goto l29
+											goto l30
 										}
-										m.fn173(v2)
-										goto l29
+										m.fn172(v2)
+										goto l30
 									}
 									store64(*m.memory, uint64(uint32(v2))+4, uint64(i64(0)))
-									store32(*m.memory, uint32(v2), uint32(v7))
+									store32(*m.memory, uint32(v2), uint32(v11))
 									store16(*m.memory, uint64(uint32(v2))+25, uint16(i32(0)))
 									(*m.memory)[uint64(uint32(v2))+24] = byte(i32(1))
 									store64(*m.memory, uint32(v2+i32(12)), uint64(i64(0)))
 									store32(*m.memory, uint32(v2+i32(20)), uint32(i32(0)))
 									(*m.memory)[uint32(v2+i32(27))] = byte(i32(0))
 									store32(*m.memory, uint64(uint32(v3))+60, uint32(v2+i32(28)))
-									goto l29
+									goto l30
 								}
 							case 2:
-								t58 := int64(load64(*m.memory, uint64(uint32(v3))+44))
-								v6 = t58
+								t61 := int64(load64(*m.memory, uint64(uint32(v3))+44))
+								v8 = t61
 								{
 									{
-										t59 := int32(load32(*m.memory, uint32(v3+i32(72))))
-										v2 = t59
-										t60 := int32(load32(*m.memory, uint32(v3+i32(76))))
-										t61 := v2
-										v5 = t60
-										if uint32(t61) >= uint32(v5) {
-											goto l35
+										t62 := int32(load32(*m.memory, uint32(v3+i32(72))))
+										v2 = t62
+										t63 := int32(load32(*m.memory, uint32(v3+i32(76))))
+										t64 := v2
+										v7 = t63
+										if uint32(t64) >= uint32(v7) {
+											goto l36
 										}
 										store32(*m.memory, uint64(uint32(v2))+8, uint32(i32(0)))
-										store64(*m.memory, uint32(v2), uint64(v6))
-										t62 := v3
-										v7 = v2 + i32(12)
-										store32(*m.memory, uint64(uint32(t62))+72, uint32(v7))
-										goto l36
+										store64(*m.memory, uint32(v2), uint64(v8))
+										t65 := v3
+										v11 = v2 + i32(12)
+										store32(*m.memory, uint64(uint32(t65))+72, uint32(v11))
+										goto l37
 									}
-								l35:
-									t63 := int32(load32(*m.memory, uint64(uint32(v3))+68))
-									t64 := v2
-									v8 = t63
-									v11 = (t64 - v8) / i32(12)
-									v9 = v11 + i32(1)
+								l36:
+									t66 := int32(load32(*m.memory, uint64(uint32(v3))+68))
+									t67 := v2
+									v10 = t66
+									v12 = (t67 - v10) / i32(12)
+									v9 = v12 + i32(1)
 									if uint32(v9) >= uint32(i32(0x15555556)) {
-										goto l30
+										goto l31
 									}
-									v7 = i32(0)
+									v11 = i32(0)
 									{
-										v5 = (v5 - v8) / i32(12)
-										v12 = v5 << 1
-										p65 := v9
-										if uint32(v12) > uint32(v9) {
-											p65 = v12
+										v7 = (v7 - v10) / i32(12)
+										v13 = v7 << 1
+										p68 := v9
+										if uint32(v13) > uint32(v9) {
+											p68 = v13
 										}
-										p66 := i32(0x15555555)
-										if uint32(v5) < uint32(i32(0xaaaaaaa)) {
-											p66 = p65
+										p69 := i32(0x15555555)
+										if uint32(v7) < uint32(i32(0xaaaaaaa)) {
+											p69 = p68
 										}
-										v9 = p66
+										v9 = p69
 										if v9 == 0 {
-											goto l37
-										}
-										if uint32(v9) >= uint32(i32(0x15555556)) {
-											goto l32
-										}
-										t67 := m.fn170(v9 * i32(12))
-										v7 = t67
-									}
-								l37:
-									v5 = v7 + v11*i32(12)
-									store32(*m.memory, uint64(uint32(v5))+8, uint32(i32(0)))
-									store64(*m.memory, uint32(v5), uint64(v6))
-									v9 = v7 + v9*i32(12)
-									v7 = v5 + i32(12)
-									{
-										if v2 == v8 {
 											goto l38
 										}
-									l39:
-										{
-											v5 = v5 + i32(-12)
-											t68 := v5
-											v2 = v2 + i32(-12)
-											t69 := int64(load64(*m.memory, uint32(v2)))
-											store64(*m.memory, uint32(t68), uint64(t69))
-											t70 := int32(load32(*m.memory, uint32(v2+i32(8))))
-											store32(*m.memory, uint32(v5+i32(8)), uint32(t70))
-											if v2 != v8 {
-												goto l39
-											}
+										if uint32(v9) >= uint32(i32(0x15555556)) {
+											goto l33
 										}
-										t71 := int32(load32(*m.memory, uint64(uint32(v3))+68))
-										v2 = t71
+										t70 := m.fn169(v9 * i32(12))
+										v11 = t70
 									}
 								l38:
-									store32(*m.memory, uint64(uint32(v3))+76, uint32(v9))
-									store32(*m.memory, uint64(uint32(v3))+72, uint32(v7))
-									store32(*m.memory, uint64(uint32(v3))+68, uint32(v5))
-									if v2 == 0 {
-										goto l36
+									v7 = v11 + v12*i32(12)
+									store32(*m.memory, uint64(uint32(v7))+8, uint32(i32(0)))
+									store64(*m.memory, uint32(v7), uint64(v8))
+									v9 = v11 + v9*i32(12)
+									v11 = v7 + i32(12)
+									{
+										if v2 == v10 {
+											goto l39
+										}
+									l40:
+										{
+											v7 = v7 + i32(-12)
+											t71 := v7
+											v2 = v2 + i32(-12)
+											t72 := int64(load64(*m.memory, uint32(v2)))
+											store64(*m.memory, uint32(t71), uint64(t72))
+											t73 := int32(load32(*m.memory, uint32(v2+i32(8))))
+											store32(*m.memory, uint32(v7+i32(8)), uint32(t73))
+											if v2 != v10 {
+												goto l40
+											}
+										}
+										t74 := int32(load32(*m.memory, uint64(uint32(v3))+68))
+										v2 = t74
 									}
-									m.fn173(v2)
-									t72 := int32(load32(*m.memory, uint64(uint32(v3))+72))
-									v7 = t72
+								l39:
+									store32(*m.memory, uint64(uint32(v3))+76, uint32(v9))
+									store32(*m.memory, uint64(uint32(v3))+72, uint32(v11))
+									store32(*m.memory, uint64(uint32(v3))+68, uint32(v7))
+									if v2 == 0 {
+										goto l37
+									}
+									m.fn172(v2)
+									t75 := int32(load32(*m.memory, uint64(uint32(v3))+72))
+									v11 = t75
 								}
-							l36:
-								t73 := int32(load32(*m.memory, uint64(uint32(v3))+68))
-								v7 = (v7 - t73) / i32(12)
-								t74 := int32(load32(*m.memory, uint32(v3+i32(84))))
-								t75 := int32(load32(*m.memory, uint64(uint32(v3))+80))
-								v9 = (t74 - t75) / i32(12)
+							l37:
+								t76 := int32(load32(*m.memory, uint64(uint32(v3))+68))
+								v11 = (v11 - t76) / i32(12)
+								t77 := int32(load32(*m.memory, uint32(v3+i32(84))))
+								t78 := int32(load32(*m.memory, uint64(uint32(v3))+80))
+								v9 = (t77 - t78) / i32(12)
 								{
-									t76 := int32(load32(*m.memory, uint32(v3+i32(60))))
-									v2 = t76
-									t77 := int32(load32(*m.memory, uint32(v3+i32(64))))
-									if v2 == t77 {
-										t78 := int32(load32(*m.memory, uint64(uint32(v3))+56))
-										t79 := v2
-										v8 = t78
-										v5 = (t79 - v8) / i32(28)
-										v12 = v5 + i32(1)
-										if uint32(v12) >= uint32(i32(153391690)) {
-											goto l30
+									t79 := int32(load32(*m.memory, uint32(v3+i32(60))))
+									v2 = t79
+									t80 := int32(load32(*m.memory, uint32(v3+i32(64))))
+									if v2 == t80 {
+										t81 := int32(load32(*m.memory, uint64(uint32(v3))+56))
+										t82 := v2
+										v10 = t81
+										v7 = (t82 - v10) / i32(28)
+										v13 = v7 + i32(1)
+										if uint32(v13) >= uint32(i32(153391690)) {
+											goto l31
 										}
-										v11 = i32(0)
+										v12 = i32(0)
 										{
-											v13 = v5 << 1
-											p80 := v12
-											if uint32(v13) > uint32(v12) {
-												p80 = v13
+											v15 = v7 << 1
+											p83 := v13
+											if uint32(v15) > uint32(v13) {
+												p83 = v15
 											}
-											p81 := i32(153391689)
-											if uint32(v5) < uint32(i32(76695844)) {
-												p81 = p80
+											p84 := i32(153391689)
+											if uint32(v7) < uint32(i32(76695844)) {
+												p84 = p83
 											}
-											v12 = p81
-											if v12 == 0 {
-												goto l41
-											}
-											if uint32(v12) >= uint32(i32(153391690)) {
-												goto l32
-											}
-											t82 := m.fn170(v12 * i32(28))
-											v11 = t82
-										}
-									l41:
-										v5 = v11 + v5*i32(28)
-										store64(*m.memory, uint64(uint32(v5))+12, uint64(i64(0)))
-										store32(*m.memory, uint64(uint32(v5))+8, uint32(v9))
-										store32(*m.memory, uint64(uint32(v5))+4, uint32(v7))
-										store32(*m.memory, uint32(v5), uint32(i32(0)))
-										store64(*m.memory, uint32(v5+i32(20)), uint64(i64(0)))
-										v7 = v11 + v12*i32(28)
-										v9 = v5 + i32(28)
-										{
-											if v2 == v8 {
+											v13 = p84
+											if v13 == 0 {
 												goto l42
 											}
-										l43:
-											{
-												v5 = v5 + i32(-28)
-												t83 := v5
-												v2 = v2 + i32(-28)
-												t84 := int64(load64(*m.memory, uint32(v2)))
-												store64(*m.memory, uint32(t83), uint64(t84))
-												t85 := int32(load32(*m.memory, uint32(v2+i32(24))))
-												store32(*m.memory, uint32(v5+i32(24)), uint32(t85))
-												t86 := int64(load64(*m.memory, uint32(v2+i32(16))))
-												store64(*m.memory, uint32(v5+i32(16)), uint64(t86))
-												t87 := int64(load64(*m.memory, uint32(v2+i32(8))))
-												store64(*m.memory, uint32(v5+i32(8)), uint64(t87))
-												if v2 != v8 {
-													goto l43
-												}
+											if uint32(v13) >= uint32(i32(153391690)) {
+												goto l33
 											}
-											t88 := int32(load32(*m.memory, uint64(uint32(v3))+56))
-											v2 = t88
+											t85 := m.fn169(v13 * i32(28))
+											v12 = t85
 										}
 									l42:
-										store32(*m.memory, uint64(uint32(v3))+64, uint32(v7))
-										store32(*m.memory, uint64(uint32(v3))+60, uint32(v9))
-										store32(*m.memory, uint64(uint32(v3))+56, uint32(v5))
-										if v2 == 0 {
-											goto l29
+										v7 = v12 + v7*i32(28)
+										store64(*m.memory, uint64(uint32(v7))+12, uint64(i64(0)))
+										store32(*m.memory, uint64(uint32(v7))+8, uint32(v9))
+										store32(*m.memory, uint64(uint32(v7))+4, uint32(v11))
+										store32(*m.memory, uint32(v7), uint32(i32(0)))
+										store64(*m.memory, uint32(v7+i32(20)), uint64(i64(0)))
+										v11 = v12 + v13*i32(28)
+										v9 = v7 + i32(28)
+										{
+											if v2 == v10 {
+												goto l43
+											}
+										l44:
+											{
+												v7 = v7 + i32(-28)
+												t86 := v7
+												v2 = v2 + i32(-28)
+												t87 := int64(load64(*m.memory, uint32(v2)))
+												store64(*m.memory, uint32(t86), uint64(t87))
+												t88 := int32(load32(*m.memory, uint32(v2+i32(24))))
+												store32(*m.memory, uint32(v7+i32(24)), uint32(t88))
+												t89 := int64(load64(*m.memory, uint32(v2+i32(16))))
+												store64(*m.memory, uint32(v7+i32(16)), uint64(t89))
+												t90 := int64(load64(*m.memory, uint32(v2+i32(8))))
+												store64(*m.memory, uint32(v7+i32(8)), uint64(t90))
+												if v2 != v10 {
+													goto l44
+												}
+											}
+											t91 := int32(load32(*m.memory, uint64(uint32(v3))+56))
+											v2 = t91
 										}
-										m.fn173(v2)
-										goto l29
+									l43:
+										store32(*m.memory, uint64(uint32(v3))+64, uint32(v11))
+										store32(*m.memory, uint64(uint32(v3))+60, uint32(v9))
+										store32(*m.memory, uint64(uint32(v3))+56, uint32(v7))
+										if v2 == 0 {
+											goto l30
+										}
+										m.fn172(v2)
+										goto l30
 									}
 									store64(*m.memory, uint64(uint32(v2))+12, uint64(i64(0)))
 									store32(*m.memory, uint64(uint32(v2))+8, uint32(v9))
-									store32(*m.memory, uint64(uint32(v2))+4, uint32(v7))
+									store32(*m.memory, uint64(uint32(v2))+4, uint32(v11))
 									store32(*m.memory, uint32(v2), uint32(i32(0)))
 									store64(*m.memory, uint32(v2+i32(20)), uint64(i64(0)))
 									store32(*m.memory, uint64(uint32(v3))+60, uint32(v2+i32(28)))
-									goto l29
+									goto l30
 								}
 							default:
-								t89 := int32((*m.memory)[uint64(uint32(v3))+33])
-								v5 = t89
-								if uint32((v5+i32(-5))&i32(255)) > uint32(i32(1)) {
-									goto l44
+								t92 := int32((*m.memory)[uint64(uint32(v3))+33])
+								v7 = t92
+								if uint32((v7+i32(-5))&i32(255)) > uint32(i32(1)) {
+									goto l45
 								}
-								t90 := int32(load32(*m.memory, uint32(v3+i32(60))))
-								v2 = t90 + i32(-28)
-								t91 := v2 + i32(26)
-								var p92 int32
-								if v5&i32(255) == i32(6) {
-									p92 = 1
+								t93 := int32(load32(*m.memory, uint32(v3+i32(60))))
+								v2 = t93 + i32(-28)
+								t94 := v2 + i32(26)
+								var p95 int32
+								if v7&i32(255) == i32(6) {
+									p95 = 1
 								}
-								(*m.memory)[uint32(t91)] = byte(p92)
+								(*m.memory)[uint32(t94)] = byte(p95)
 								(*m.memory)[uint32(v2+i32(25))] = byte(i32(1))
-								t93 := int32(load32(*m.memory, uint32(v3+i32(72))))
-								t94 := int32(load32(*m.memory, uint64(uint32(v3))+68))
-								store32(*m.memory, uint32(v2+i32(20)), uint32((t93-t94)/i32(12)))
+								t96 := int32(load32(*m.memory, uint32(v3+i32(72))))
+								t97 := int32(load32(*m.memory, uint64(uint32(v3))+68))
+								store32(*m.memory, uint32(v2+i32(20)), uint32((t96-t97)/i32(12)))
 							}
 						}
-					l29:
-						t95 := int32(load32(*m.memory, uint64(uint32(v4))+100))
-						v2 = t95
+					l30:
+						t98 := int32(load32(*m.memory, uint64(uint32(v4))+132))
+						v2 = t98
 						if uint32(v2) < uint32(i32(64)) {
-							goto l45
+							goto l46
 						}
-						m.fn102(v4+i32(80), i32(1))
-						t96 := int32(load32(*m.memory, uint64(uint32(v4))+100))
-						v2 = t96
-						goto l46
+						m.fn101(v4+i32(112), i32(1))
+						t99 := int32(load32(*m.memory, uint64(uint32(v4))+132))
+						v2 = t99
+						goto l47
 					}
-				l44:
-					if v5&i32(255) == 0 {
-						goto l24
+				l45:
+					if v7&i32(255) == 0 {
+						goto l25
 					}
-					m.fn92(v3, i32(4), v2)
+					m.fn91(v3, i32(4), v2)
 				}
-			l24:
-				t97 := m.fn103(v0, v1, v2, v4+i32(136))
-				if t97 != 0 {
-					goto l47
-				}
-				v7 = i32(0)
-				goto l5
-			}
-		l45:
-			t98 := int64(load64(*m.memory, uint64(uint32(v4))+80))
-			store64(*m.memory, uint64(uint32(v4))+80, uint64(t98|i64_shl(i64(1), int64(uint32(v2)))))
-		}
-	l46:
-		(*m.memory)[uint64(uint32(v4))+104] = byte(i32(1))
-		store32(*m.memory, uint64(uint32(v4))+100, uint32(v2+i32(1)))
-		{
-			t99 := int64(load64(*m.memory, uint64(uint32(v0))+24))
-			v6 = t99
-			if v6 != i64(0) {
-				goto l48
-			}
-		l49:
-			{
-				m.fn78(v0)
-				t100 := int64(load64(*m.memory, uint64(uint32(v0))+24))
-				v6 = t100
+			l25:
+				store32(*m.memory, uint64(uint32(v4))+108, uint32(v5))
+				store32(*m.memory, uint64(uint32(v4))+104, uint32(v6))
+				t100 := int64(load64(*m.memory, uint64(uint32(v4))+104))
+				store64(*m.memory, uint64(uint32(v4))+88, uint64(t100))
+				m.fn102(v4+i32(168), v0, v4+i32(88), v1, v2)
+				t101 := int32(load32(*m.memory, uint64(uint32(v4))+172))
+				v5 = t101
+				t102 := int32(load32(*m.memory, uint64(uint32(v4))+168))
+				v6 = t102
 				if v6 == 0 {
-					goto l49
+					goto l48
 				}
+				v2 = v6
+				goto l49
 			}
+		l46:
+			t103 := int64(load64(*m.memory, uint64(uint32(v4))+112))
+			store64(*m.memory, uint64(uint32(v4))+112, uint64(t103|i64_shl(i64(1), int64(uint32(v2)))))
 		}
-	l48:
-		t101 := v0
-		v14 = (v6 + i64(-1)) & v6
-		store64(*m.memory, uint64(uint32(t101))+24, uint64(v14))
-		t102 := int32(load32(*m.memory, uint64(uint32(v0))+12))
-		v9 = t102
-		v12 = v9 + int32(int64(bits.TrailingZeros64(uint64(v6))))
-		t103 := int32((*m.memory)[uint32(v12)])
-		v11 = t103
-		if v11 != i32(125) {
-			v2 = i32(0)
-			goto l113
-		}
-		t104 := int32((*m.memory)[uint64(uint32(v3))+52])
-		if t104 != 0 {
-			goto l51
-		}
+	l47:
+		(*m.memory)[uint64(uint32(v4))+136] = byte(i32(1))
+		store32(*m.memory, uint64(uint32(v4))+132, uint32(v2+i32(1)))
+		v12 = v5
 		{
-			t105 := int32(load32(*m.memory, uint32(v3+i32(60))))
-			v5 = t105
-			v2 = v5 + i32(-28)
-			v8 = v2 + i32(25)
-			t106 := int32((*m.memory)[uint32(v8)])
-			if t106 == 0 {
-				v15 = v3 + i32(80)
-				{
-					t123 := int32(load32(*m.memory, uint32(v3+i32(84))))
-					t124 := int32(load32(*m.memory, uint64(uint32(v3))+80))
-					v13 = t124
-					v7 = (t123 - v13) / i32(12)
-					t125 := v7
-					v18 = v5 + i32(-20)
-					t126 := int32(load32(*m.memory, uint32(v18)))
-					v8 = t126
-					if uint32(t125) <= uint32(v8) {
-						goto l57
-					}
-					m.fn93(v3, v2)
-					t127 := int32(load32(*m.memory, uint64(uint32(v3))+84))
-					t128 := int32(load32(*m.memory, uint64(uint32(v3))+80))
-					v13 = t128
-					v7 = (t127 - v13) / i32(12)
-					t129 := int32(load32(*m.memory, uint32(v18)))
-					v8 = t129
-				}
-			l57:
-				if uint32(v8) <= uint32(v7) {
-					goto l58
-				}
-				m.fn104(v15, v8-v7)
-				goto l59
-			l58:
-				if uint32(v8) >= uint32(v7) {
-					goto l59
-				}
-				store32(*m.memory, uint64(uint32(v3))+84, uint32(v13+v8*i32(12)))
-			l59:
-				v13 = v3 + i32(68)
-				{
-					v15 = v5 + i32(-24)
-					t130 := int32(load32(*m.memory, uint32(v15)))
-					v8 = t130
-					t131 := int32(load32(*m.memory, uint32(v3+i32(72))))
-					t132 := int32(load32(*m.memory, uint64(uint32(v3))+68))
-					t133 := v8
-					v18 = t132
-					v7 = (t131 - v18) / i32(12)
-					if uint32(t133) <= uint32(v7) {
-						goto l60
-					}
-					m.fn95(v13, v8-v7)
-					goto l61
-				}
-			l60:
-				if uint32(v8) >= uint32(v7) {
-					goto l61
-				}
-				store32(*m.memory, uint64(uint32(v3))+72, uint32(v18+v8*i32(12)))
-			l61:
-				{
-					t134 := int32((*m.memory)[uint32(v5+i32(-4))])
-					if t134 != 0 {
-						goto l62
-					}
-					t135 := int32(load32(*m.memory, uint32(v15)))
-					t136 := int32(load32(*m.memory, uint32(v13)))
-					t137 := int32(load32(*m.memory, uint32(v2)))
-					t138 := t135*i32(12) + t136 + i32(-4)
-					v2 = t137
-					t139 := int32((*m.memory)[uint32(v5+i32(-1))])
-					p140 := t139<<5 + i32(1053264)
-					if v2 != 0 {
-						p140 = v2
-					}
-					store32(*m.memory, uint32(t138), uint32(p140))
-				}
-			l62:
-				t141 := int32(load32(*m.memory, uint64(uint32(v3))+60))
-				store32(*m.memory, uint64(uint32(v3))+60, uint32(t141+i32(-28)))
-				goto l51
+			if v6 != v5 {
+				goto l50
 			}
-			(*m.memory)[uint32(v8)] = byte(i32(0))
-			t107 := int32(load32(*m.memory, uint32(v3+i32(72))))
-			t108 := int32(load32(*m.memory, uint64(uint32(v3))+68))
-			v7 = (t107 - t108) / i32(12)
-			t109 := int32((*m.memory)[uint32(v2+i32(26))])
-			v13 = t109
-			t110 := int32(load32(*m.memory, uint32(v2+i32(20))))
-			v15 = t110
+		l51:
 			{
-				t111 := int32(load32(*m.memory, uint32(v3+i32(84))))
-				v2 = t111
-				t112 := int32(load32(*m.memory, uint32(v3+i32(88))))
-				t113 := v2
-				v5 = t112
-				if uint32(t113) >= uint32(v5) {
-					t114 := int32(load32(*m.memory, uint64(uint32(v3))+80))
-					t115 := v2
-					v8 = t114
-					v16 = (t115 - v8) / i32(12)
-					v17 = v16 + i32(1)
-					if uint32(v17) >= uint32(i32(0x15555556)) {
-						goto l30
-					}
-					v18 = i32(0)
-					{
-						v5 = (v5 - v8) / i32(12)
-						v19 = v5 << 1
-						p116 := v17
-						if uint32(v19) > uint32(v17) {
-							p116 = v19
-						}
-						p117 := i32(0x15555555)
-						if uint32(v5) < uint32(i32(0xaaaaaaa)) {
-							p117 = p116
-						}
-						v17 = p117
-						if v17 == 0 {
-							goto l54
-						}
-						if uint32(v17) >= uint32(i32(0x15555556)) {
-							goto l32
-						}
-						t118 := m.fn170(v17 * i32(12))
-						v18 = t118
-					}
-				l54:
-					v5 = v18 + v16*i32(12)
-					(*m.memory)[uint64(uint32(v5))+8] = byte(v13)
-					store32(*m.memory, uint64(uint32(v5))+4, uint32(v7))
-					store32(*m.memory, uint32(v5), uint32(v15))
-					v7 = v18 + v17*i32(12)
-					v13 = v5 + i32(12)
-					{
-						if v2 == v8 {
-							goto l55
-						}
-					l56:
-						{
-							v5 = v5 + i32(-12)
-							t119 := v5
-							v2 = v2 + i32(-12)
-							t120 := int64(load64(*m.memory, uint32(v2)))
-							store64(*m.memory, uint32(t119), uint64(t120))
-							t121 := int32(load32(*m.memory, uint32(v2+i32(8))))
-							store32(*m.memory, uint32(v5+i32(8)), uint32(t121))
-							if v2 != v8 {
-								goto l56
-							}
-						}
-						t122 := int32(load32(*m.memory, uint64(uint32(v3))+80))
-						v2 = t122
-					}
-				l55:
-					store32(*m.memory, uint64(uint32(v3))+88, uint32(v7))
-					store32(*m.memory, uint64(uint32(v3))+84, uint32(v13))
-					store32(*m.memory, uint64(uint32(v3))+80, uint32(v5))
-					if v2 == 0 {
-						goto l51
-					}
-					m.fn173(v2)
+				m.fn121(v4+i32(168), v0)
+				t104 := int64(load64(*m.memory, uint64(uint32(v4))+168))
+				v8 = t104
+				v6 = int32(v8)
+				t105 := v6
+				v12 = int32(int64(uint64(v8) >> 32))
+				if t105 == v12 {
 					goto l51
 				}
-				(*m.memory)[uint64(uint32(v2))+8] = byte(v13)
-				store32(*m.memory, uint64(uint32(v2))+4, uint32(v7))
-				store32(*m.memory, uint32(v2), uint32(v15))
-				store32(*m.memory, uint64(uint32(v3))+84, uint32(v2+i32(12)))
-				goto l51
 			}
+			t106 := int32(load32(*m.memory, uint64(uint32(v4))+172))
+			v5 = t106
+		}
+	l50:
+		v2 = v6 + i32(2)
+		{
+			t107 := int32(load32(*m.memory, uint64(uint32(v0))+8))
+			v13 = t107
+			t108 := int32(load16(*m.memory, uint32(v6)))
+			v16 = v13 + t108
+			t109 := int32((*m.memory)[uint32(v16)])
+			v15 = t109
+			if v15 == i32(125) {
+				t110 := int32((*m.memory)[uint64(uint32(v3))+52])
+				if t110 != 0 {
+					goto l54
+				}
+				{
+					t111 := int32(load32(*m.memory, uint32(v3+i32(60))))
+					v10 = t111
+					v7 = v10 + i32(-28)
+					v11 = v7 + i32(25)
+					t112 := int32((*m.memory)[uint32(v11)])
+					if t112 == 0 {
+						v18 = v3 + i32(80)
+						{
+							t129 := int32(load32(*m.memory, uint32(v3+i32(84))))
+							t130 := int32(load32(*m.memory, uint64(uint32(v3))+80))
+							v17 = t130
+							v9 = (t129 - v17) / i32(12)
+							t131 := v9
+							v21 = v10 + i32(-20)
+							t132 := int32(load32(*m.memory, uint32(v21)))
+							v11 = t132
+							if uint32(t131) <= uint32(v11) {
+								goto l60
+							}
+							m.fn92(v3, v7)
+							t133 := int32(load32(*m.memory, uint64(uint32(v3))+84))
+							t134 := int32(load32(*m.memory, uint64(uint32(v3))+80))
+							v17 = t134
+							v9 = (t133 - v17) / i32(12)
+							t135 := int32(load32(*m.memory, uint32(v21)))
+							v11 = t135
+						}
+					l60:
+						if uint32(v11) <= uint32(v9) {
+							goto l61
+						}
+						m.fn103(v18, v11-v9)
+						goto l62
+					l61:
+						if uint32(v11) >= uint32(v9) {
+							goto l62
+						}
+						store32(*m.memory, uint64(uint32(v3))+84, uint32(v17+v11*i32(12)))
+					l62:
+						v17 = v3 + i32(68)
+						{
+							v18 = v10 + i32(-24)
+							t136 := int32(load32(*m.memory, uint32(v18)))
+							v11 = t136
+							t137 := int32(load32(*m.memory, uint32(v3+i32(72))))
+							t138 := int32(load32(*m.memory, uint64(uint32(v3))+68))
+							t139 := v11
+							v21 = t138
+							v9 = (t137 - v21) / i32(12)
+							if uint32(t139) <= uint32(v9) {
+								goto l63
+							}
+							m.fn94(v17, v11-v9)
+							goto l64
+						}
+					l63:
+						if uint32(v11) >= uint32(v9) {
+							goto l64
+						}
+						store32(*m.memory, uint64(uint32(v3))+72, uint32(v21+v11*i32(12)))
+					l64:
+						{
+							t140 := int32((*m.memory)[uint32(v10+i32(-4))])
+							if t140 != 0 {
+								goto l65
+							}
+							t141 := int32(load32(*m.memory, uint32(v18)))
+							t142 := int32(load32(*m.memory, uint32(v17)))
+							t143 := int32(load32(*m.memory, uint32(v7)))
+							t144 := t141*i32(12) + t142 + i32(-4)
+							v7 = t143
+							t145 := int32((*m.memory)[uint32(v10+i32(-1))])
+							p146 := t145<<5 + i32(1053264)
+							if v7 != 0 {
+								p146 = v7
+							}
+							store32(*m.memory, uint32(t144), uint32(p146))
+						}
+					l65:
+						t147 := int32(load32(*m.memory, uint64(uint32(v3))+60))
+						store32(*m.memory, uint64(uint32(v3))+60, uint32(t147+i32(-28)))
+						goto l54
+					}
+					(*m.memory)[uint32(v11)] = byte(i32(0))
+					t113 := int32(load32(*m.memory, uint32(v3+i32(72))))
+					t114 := int32(load32(*m.memory, uint64(uint32(v3))+68))
+					v9 = (t113 - t114) / i32(12)
+					t115 := int32((*m.memory)[uint32(v7+i32(26))])
+					v17 = t115
+					t116 := int32(load32(*m.memory, uint32(v7+i32(20))))
+					v18 = t116
+					{
+						t117 := int32(load32(*m.memory, uint32(v3+i32(84))))
+						v7 = t117
+						t118 := int32(load32(*m.memory, uint32(v3+i32(88))))
+						t119 := v7
+						v10 = t118
+						if uint32(t119) >= uint32(v10) {
+							t120 := int32(load32(*m.memory, uint64(uint32(v3))+80))
+							t121 := v7
+							v11 = t120
+							v19 = (t121 - v11) / i32(12)
+							v20 = v19 + i32(1)
+							if uint32(v20) >= uint32(i32(0x15555556)) {
+								goto l31
+							}
+							v21 = i32(0)
+							{
+								v10 = (v10 - v11) / i32(12)
+								v22 = v10 << 1
+								p122 := v20
+								if uint32(v22) > uint32(v20) {
+									p122 = v22
+								}
+								p123 := i32(0x15555555)
+								if uint32(v10) < uint32(i32(0xaaaaaaa)) {
+									p123 = p122
+								}
+								v20 = p123
+								if v20 == 0 {
+									goto l57
+								}
+								if uint32(v20) >= uint32(i32(0x15555556)) {
+									goto l33
+								}
+								t124 := m.fn169(v20 * i32(12))
+								v21 = t124
+							}
+						l57:
+							v10 = v21 + v19*i32(12)
+							(*m.memory)[uint64(uint32(v10))+8] = byte(v17)
+							store32(*m.memory, uint64(uint32(v10))+4, uint32(v9))
+							store32(*m.memory, uint32(v10), uint32(v18))
+							v9 = v21 + v20*i32(12)
+							v17 = v10 + i32(12)
+							{
+								if v7 == v11 {
+									goto l58
+								}
+							l59:
+								{
+									v10 = v10 + i32(-12)
+									t125 := v10
+									v7 = v7 + i32(-12)
+									t126 := int64(load64(*m.memory, uint32(v7)))
+									store64(*m.memory, uint32(t125), uint64(t126))
+									t127 := int32(load32(*m.memory, uint32(v7+i32(8))))
+									store32(*m.memory, uint32(v10+i32(8)), uint32(t127))
+									if v7 != v11 {
+										goto l59
+									}
+								}
+								t128 := int32(load32(*m.memory, uint64(uint32(v3))+80))
+								v7 = t128
+							}
+						l58:
+							store32(*m.memory, uint64(uint32(v3))+88, uint32(v9))
+							store32(*m.memory, uint64(uint32(v3))+84, uint32(v17))
+							store32(*m.memory, uint64(uint32(v3))+80, uint32(v10))
+							if v7 == 0 {
+								goto l54
+							}
+							m.fn172(v7)
+							goto l54
+						}
+						(*m.memory)[uint64(uint32(v7))+8] = byte(v17)
+						store32(*m.memory, uint64(uint32(v7))+4, uint32(v9))
+						store32(*m.memory, uint32(v7), uint32(v18))
+						store32(*m.memory, uint64(uint32(v3))+84, uint32(v7+i32(12)))
+						goto l54
+					}
+				}
+			}
+			v6 = v2
+			v7 = i32(0)
+			goto l117
 		}
 	default:
 		{
-			t142 := int32((*m.memory)[uint64(uint32(v3))+52])
-			if t142 != 0 {
-				goto l63
+			t148 := int32((*m.memory)[uint64(uint32(v3))+52])
+			if t148 != 0 {
+				goto l66
 			}
 			{
-				t143 := int32((*m.memory)[uint64(uint32(v3))+32])
-				if t143 != i32(1) {
-					goto l64
+				t149 := int32((*m.memory)[uint64(uint32(v3))+32])
+				if t149 != i32(1) {
+					goto l67
 				}
-				t144 := int32((*m.memory)[uint64(uint32(v3))+33])
-				if t144&i32(255) == 0 {
-					goto l63
+				t150 := int32((*m.memory)[uint64(uint32(v3))+33])
+				if t150&i32(255) == 0 {
+					goto l66
 				}
 			}
-		l64:
-			m.fn92(v3, i32(3), v2)
+		l67:
+			m.fn91(v3, i32(3), v2)
 		}
-	l63:
-		t145 := m.fn103(v0, v1, v2, v4+i32(136))
-		if t145 != 0 {
-			goto l47
+	l66:
+		store32(*m.memory, uint64(uint32(v4))+100, uint32(v5))
+		store32(*m.memory, uint64(uint32(v4))+96, uint32(v6))
+		t151 := int64(load64(*m.memory, uint64(uint32(v4))+96))
+		store64(*m.memory, uint64(uint32(v4))+32, uint64(t151))
+		m.fn102(v4+i32(168), v0, v4+i32(32), v1, v2)
+		t152 := int32(load32(*m.memory, uint64(uint32(v4))+172))
+		v5 = t152
+		t153 := int32(load32(*m.memory, uint64(uint32(v4))+168))
+		v6 = t153
+		if v6 == 0 {
+			goto l48
 		}
-		v7 = i32(0)
-		goto l5
+		v2 = v6
+		goto l49
 	}
-l51:
-	v2 = i32(1)
-	goto l113
-l47:
-	v2 = i32(2)
-l113:
-	{
-		switch v2 {
-		case 0:
-			v7 = i32(0)
-			if v11&i32(255) != i32(34) {
-				goto l5
+l48:
+	v9 = i32(0)
+	goto l6
+l54:
+	v7 = i32(1)
+	goto l117
+l49:
+	v7 = i32(2)
+l117:
+	switch v7 {
+	case 0:
+		v9 = i32(0)
+		if v15&i32(255) != i32(34) {
+			goto l6
+		}
+		{
+			if v6 != v12 {
+				goto l71
 			}
+		l72:
 			{
-				if v14 != i64(0) {
-					goto l69
+				m.fn121(v4+i32(168), v0)
+				t154 := int64(load64(*m.memory, uint64(uint32(v4))+168))
+				v8 = t154
+				v6 = int32(v8)
+				if v6 == int32(int64(uint64(v8)>>32)) {
+					goto l72
 				}
-			l70:
-				{
-					m.fn78(v0)
-					t146 := int64(load64(*m.memory, uint64(uint32(v0))+24))
-					v14 = t146
-					if v14 == 0 {
-						goto l70
-					}
-				}
-				t147 := int32(load32(*m.memory, uint64(uint32(v0))+12))
-				v9 = t147
 			}
-		l69:
-			store64(*m.memory, uint64(uint32(v0))+24, uint64((v14+i64(-1))&v14))
-			v2 = v9 + int32(int64(bits.TrailingZeros64(uint64(v14))))
-			t148 := int32((*m.memory)[uint32(v2)])
-			if t148 != i32(34) {
-				goto l5
-			}
-			{
-				t149 := int32((*m.memory)[uint64(uint32(v3))+52])
-				if t149 != 0 {
-					goto l71
-				}
-				v5 = v12 + i32(1)
-				v8 = v2 + (v12 ^ i32(-1))
+			t155 := int32(load32(*m.memory, uint64(uint32(v4))+172))
+			v5 = t155
+			t156 := int32(load32(*m.memory, uint64(uint32(v0))+8))
+			v13 = t156
+		}
+	l71:
+		v2 = v6 + i32(2)
+		{
+			t157 := int32(load16(*m.memory, uint32(v6)))
+			v6 = v13 + t157
+			t158 := int32((*m.memory)[uint32(v6)])
+			if t158 == i32(34) {
 				{
-					t150 := int32(load32(*m.memory, uint32(v3+i32(60))))
-					v13 = t150
-					t151 := int32((*m.memory)[uint32(v13+i32(-3))])
-					if t151 == 0 {
-						goto l72
+					t159 := int32((*m.memory)[uint64(uint32(v3))+52])
+					if t159 != 0 {
+						goto l74
 					}
-					(*m.memory)[uint64(uint32(v3))+32] = byte(i32(2))
-					store32(*m.memory, uint64(uint32(v4))+132, uint32(v8))
-					store32(*m.memory, uint64(uint32(v4))+128, uint32(v5))
-					v8 = i32(0)
+					v7 = v16 + i32(1)
+					v10 = v6 + (v16 ^ i32(-1))
 					{
-						t152 := int32(load32(*m.memory, uint32(v3)))
-						v15 = t152
-						t153 := int32(load32(*m.memory, uint64(uint32(v15))+8))
-						v13 = t153
-						if uint32(v13) > uint32(v12) {
-							goto l73
+						t160 := int32(load32(*m.memory, uint32(v3+i32(60))))
+						v11 = t160
+						t161 := int32((*m.memory)[uint32(v11+i32(-3))])
+						if t161 == 0 {
+							goto l75
 						}
-						t154 := int32(load32(*m.memory, uint64(uint32(v15))+80))
-						v15 = t154
-						t155 := v15
-						v5 = v5 - v13
-						t156 := int64(load64(*m.memory, uint32(t155+(int32(uint32(v5)>>2)|i32(8))&i32(0x3ffffff8))))
-						v6 = t156 & i64_shl(i64(-1), int64(uint32(v5&i32(63))))
-						v8 = v2 - v13
-						v10 = i64_shl(i64(-1), int64(uint32(v8&i32(63)))) ^ i64(-1)
+						(*m.memory)[uint64(uint32(v3))+32] = byte(i32(2))
+						store32(*m.memory, uint64(uint32(v4))+164, uint32(v10))
+						store32(*m.memory, uint64(uint32(v4))+160, uint32(v7))
+						v10 = i32(0)
 						{
-							{
-								v2 = int32(uint32(v5) >> 6)
-								t157 := v2
-								v13 = int32(uint32(v8) >> 6)
-								if t157 != v13 {
-									goto l74
-								}
-								v6 = v6 & v10
-								goto l75
-							}
-						l74:
-							t158 := int64(load64(*m.memory, uint32(v15+v13<<4+i32(8))))
-							v6 = t158&v10 | v6
-							v5 = v2 + i32(1)
-							if uint32(v5) >= uint32(v13) {
-								goto l75
-							}
-							v18 = v13 - v2 + i32(-2)
-							v8 = (v13 + (v2 ^ i32(-1))) & i32(3)
-							if v8 == 0 {
+							t162 := int32(load32(*m.memory, uint32(v3)))
+							v17 = t162
+							t163 := int32(load32(*m.memory, uint64(uint32(v17))+8))
+							v11 = t163
+							if uint32(v11) > uint32(v16) {
 								goto l76
 							}
-							v8 = v8 << 4
-							v2 = v2<<4 + v15 + i32(24)
-						l77:
+							t164 := int32(load32(*m.memory, uint64(uint32(v17))+68))
+							v18 = t164
+							t165 := v18
+							v7 = v7 - v11
+							v17 = int32(uint32(v7) >> 6)
+							t166 := int64(load64(*m.memory, uint32(t165+v17<<3)))
+							v8 = t166 & i64_shl(i64(-1), int64(uint32(v7&i32(63))))
+							v6 = v6 - v11
+							v14 = i64_shl(i64(-1), int64(uint32(v6&i32(63)))) ^ i64(-1)
 							{
-								v5 = v5 + i32(1)
-								t159 := int64(load64(*m.memory, uint32(v2)))
-								v6 = t159 | v6
-								v2 = v2 + i32(16)
-								v8 = v8 + i32(-16)
-								if v8 != 0 {
-									goto l77
-								}
-							}
-						l76:
-							if uint32(v18) < uint32(i32(3)) {
-								goto l75
-							}
-							v8 = v13 - v5
-							v2 = v5<<4 + v15 + i32(56)
-						l78:
-							{
-								t160 := int64(load64(*m.memory, uint32(v2)))
-								t161 := int64(load64(*m.memory, uint32(v2+i32(-16))))
-								t162 := int64(load64(*m.memory, uint32(v2+i32(-32))))
-								t163 := int64(load64(*m.memory, uint32(v2+i32(-48))))
-								v6 = t160 | (t161 | (t162 | (t163 | v6)))
-								v2 = v2 + i32(64)
-								v8 = v8 + i32(-4)
-								if v8 != 0 {
+								{
+									t167 := v17
+									v11 = int32(uint32(v6) >> 6)
+									if t167 != v11 {
+										goto l77
+									}
+									v8 = v8 & v14
 									goto l78
 								}
+							l77:
+								t168 := int64(load64(*m.memory, uint32(v18+v11<<3)))
+								v8 = t168&v14 | v8
+								v7 = v17 + i32(1)
+								if uint32(v7) >= uint32(v11) {
+									goto l78
+								}
+								v21 = v11 - v17 + i32(-2)
+								v6 = (v11 + (v17 ^ i32(-1))) & i32(3)
+								if v6 == 0 {
+									goto l79
+								}
+								v10 = v6 << 3
+								v6 = v17<<3 + v18 + i32(8)
+							l80:
+								{
+									v7 = v7 + i32(1)
+									t169 := int64(load64(*m.memory, uint32(v6)))
+									v8 = t169 | v8
+									v6 = v6 + i32(8)
+									v10 = v10 + i32(-8)
+									if v10 != 0 {
+										goto l80
+									}
+								}
+							l79:
+								if uint32(v21) < uint32(i32(3)) {
+									goto l78
+								}
+								v10 = v11 - v7
+								v6 = v18 + v7<<3
+							l81:
+								{
+									t170 := int64(load64(*m.memory, uint32(v6+i32(24))))
+									t171 := int64(load64(*m.memory, uint32(v6+i32(16))))
+									t172 := int64(load64(*m.memory, uint32(v6+i32(8))))
+									t173 := int64(load64(*m.memory, uint32(v6)))
+									v8 = t170 | (t171 | (t172 | (t173 | v8)))
+									v6 = v6 + i32(32)
+									v10 = v10 + i32(-4)
+									if v10 != 0 {
+										goto l81
+									}
+								}
 							}
-						}
-					l75:
-						;
-						var p164 int32
-						if v6 == 0 {
-							p164 = 1
-						}
-						v8 = p164
-					}
-				l73:
-					t165 := int64(load64(*m.memory, uint64(uint32(v4))+128))
-					store64(*m.memory, uint64(uint32(v4))+72, uint64(t165))
-					m.fn98(v4+i32(136), v3, v4+i32(72), v8)
-					t166 := int64(load64(*m.memory, uint64(uint32(v4))+136))
-					t167 := v3
-					v6 = t166
-					store64(*m.memory, uint64(uint32(t167))+44, uint64(v6))
-					v2 = int32(int64(uint64(v6) >> 32))
-					{
-						{
-							t168 := int32(load32(*m.memory, uint64(uint32(v3))+16))
-							v5 = t168
-							t169 := int32(load32(*m.memory, uint32(v5+i32(52))))
-							v13 = t169
-							t170 := v13
-							v8 = int32(v6)
-							if uint32(t170) <= uint32(v8) {
-								goto l79
+						l78:
+							;
+							var p174 int32
+							if v8 == 0 {
+								p174 = 1
 							}
-							t171 := int32(load32(*m.memory, uint64(uint32(v5))+48))
-							v5 = t171 + v8
-							goto l80
+							v10 = p174
 						}
-					l79:
-						t172 := int32(load32(*m.memory, uint32(v5+i32(56))))
-						v5 = t172 + (v8 - v13)
-					}
-				l80:
-					store32(*m.memory, uint64(uint32(v3))+36, uint32(v5))
-					store32(*m.memory, uint32(v3+i32(40)), uint32(v2))
-					goto l71
-				}
-			l72:
-				store32(*m.memory, uint64(uint32(v3))+36, uint32(v5))
-				(*m.memory)[uint64(uint32(v3))+32] = byte(i32(1))
-				store32(*m.memory, uint32(v3+i32(40)), uint32(v8))
-				store32(*m.memory, uint64(uint32(v4))+140, uint32(v8))
-				store32(*m.memory, uint64(uint32(v4))+136, uint32(v5))
-				v15 = v13 + i32(-4)
-				t173 := int32((*m.memory)[uint32(v15)])
-				v13 = t173
-				t174 := int64(load64(*m.memory, uint64(uint32(v4))+136))
-				store64(*m.memory, uint64(uint32(v4))+64, uint64(t174))
-				m.fn90(v4+i32(128), v4+i32(64), v13)
-				{
-					t175 := int32((*m.memory)[uint64(uint32(v4))+129])
-					if t175 == 0 {
-						goto l81
-					}
-					t176 := int32((*m.memory)[uint64(uint32(v4))+128])
-					(*m.memory)[uint64(uint32(v3))+33] = byte(t176)
-					goto l71
-				}
-			l81:
-				store32(*m.memory, uint64(uint32(v4))+124, uint32(v8))
-				store32(*m.memory, uint64(uint32(v4))+120, uint32(v5))
-				v8 = i32(0)
-				{
-					t177 := int32(load32(*m.memory, uint32(v3)))
-					v18 = t177
-					t178 := int32(load32(*m.memory, uint64(uint32(v18))+8))
-					v13 = t178
-					if uint32(v13) > uint32(v12) {
-						goto l82
-					}
-					t179 := int32(load32(*m.memory, uint64(uint32(v18))+80))
-					v18 = t179
-					t180 := v18
-					v5 = v5 - v13
-					t181 := int64(load64(*m.memory, uint32(t180+(int32(uint32(v5)>>2)|i32(8))&i32(0x3ffffff8))))
-					v6 = t181 & i64_shl(i64(-1), int64(uint32(v5&i32(63))))
-					v8 = v2 - v13
-					v10 = i64_shl(i64(-1), int64(uint32(v8&i32(63)))) ^ i64(-1)
-					{
+					l76:
+						t175 := int64(load64(*m.memory, uint64(uint32(v4))+160))
+						store64(*m.memory, uint64(uint32(v4))+80, uint64(t175))
+						m.fn97(v4+i32(168), v3, v4+i32(80), v10)
+						t176 := int64(load64(*m.memory, uint64(uint32(v4))+168))
+						t177 := v3
+						v8 = t176
+						store64(*m.memory, uint64(uint32(t177))+44, uint64(v8))
+						v6 = int32(int64(uint64(v8) >> 32))
 						{
-							v2 = int32(uint32(v5) >> 6)
-							t182 := v2
-							v13 = int32(uint32(v8) >> 6)
-							if t182 != v13 {
+							{
+								t178 := int32(load32(*m.memory, uint64(uint32(v3))+16))
+								v7 = t178
+								t179 := int32(load32(*m.memory, uint32(v7+i32(52))))
+								v11 = t179
+								t180 := v11
+								v10 = int32(v8)
+								if uint32(t180) <= uint32(v10) {
+									goto l82
+								}
+								t181 := int32(load32(*m.memory, uint64(uint32(v7))+48))
+								v7 = t181 + v10
 								goto l83
 							}
-							v6 = v6 & v10
-							goto l84
+						l82:
+							t182 := int32(load32(*m.memory, uint32(v7+i32(56))))
+							v7 = t182 + (v10 - v11)
 						}
 					l83:
-						t183 := int64(load64(*m.memory, uint32(v18+v13<<4+i32(8))))
-						v6 = t183&v10 | v6
-						v5 = v2 + i32(1)
-						if uint32(v5) >= uint32(v13) {
+						store32(*m.memory, uint64(uint32(v3))+36, uint32(v7))
+						store32(*m.memory, uint32(v3+i32(40)), uint32(v6))
+						goto l74
+					}
+				l75:
+					store32(*m.memory, uint64(uint32(v3))+36, uint32(v7))
+					(*m.memory)[uint64(uint32(v3))+32] = byte(i32(1))
+					store32(*m.memory, uint32(v3+i32(40)), uint32(v10))
+					store32(*m.memory, uint64(uint32(v4))+172, uint32(v10))
+					store32(*m.memory, uint64(uint32(v4))+168, uint32(v7))
+					v17 = v11 + i32(-4)
+					t183 := int32((*m.memory)[uint32(v17)])
+					v11 = t183
+					t184 := int64(load64(*m.memory, uint64(uint32(v4))+168))
+					store64(*m.memory, uint64(uint32(v4))+72, uint64(t184))
+					m.fn89(v4+i32(160), v4+i32(72), v11)
+					{
+						t185 := int32((*m.memory)[uint64(uint32(v4))+161])
+						if t185 == 0 {
 							goto l84
 						}
-						v17 = v13 - v2 + i32(-2)
-						v8 = (v13 + (v2 ^ i32(-1))) & i32(3)
-						if v8 == 0 {
-							goto l85
-						}
-						v8 = v8 << 4
-						v2 = v2<<4 + v18 + i32(24)
-					l86:
-						{
-							v5 = v5 + i32(1)
-							t184 := int64(load64(*m.memory, uint32(v2)))
-							v6 = t184 | v6
-							v2 = v2 + i32(16)
-							v8 = v8 + i32(-16)
-							if v8 != 0 {
-								goto l86
-							}
-						}
-					l85:
-						if uint32(v17) < uint32(i32(3)) {
-							goto l84
-						}
-						v8 = v13 - v5
-						v2 = v5<<4 + v18 + i32(56)
-					l87:
-						{
-							t185 := int64(load64(*m.memory, uint32(v2)))
-							t186 := int64(load64(*m.memory, uint32(v2+i32(-16))))
-							t187 := int64(load64(*m.memory, uint32(v2+i32(-32))))
-							t188 := int64(load64(*m.memory, uint32(v2+i32(-48))))
-							v6 = t185 | (t186 | (t187 | (t188 | v6)))
-							v2 = v2 + i32(64)
-							v8 = v8 + i32(-4)
-							if v8 != 0 {
-								goto l87
-							}
-						}
+						t186 := int32((*m.memory)[uint64(uint32(v4))+160])
+						(*m.memory)[uint64(uint32(v3))+33] = byte(t186)
+						goto l74
 					}
 				l84:
-					;
-					var p189 int32
-					if v6 == 0 {
-						p189 = 1
+					store32(*m.memory, uint64(uint32(v4))+156, uint32(v10))
+					store32(*m.memory, uint64(uint32(v4))+152, uint32(v7))
+					v10 = i32(0)
+					{
+						t187 := int32(load32(*m.memory, uint32(v3)))
+						v18 = t187
+						t188 := int32(load32(*m.memory, uint64(uint32(v18))+8))
+						v11 = t188
+						if uint32(v11) > uint32(v16) {
+							goto l85
+						}
+						t189 := int32(load32(*m.memory, uint64(uint32(v18))+68))
+						v21 = t189
+						t190 := v21
+						v7 = v7 - v11
+						v18 = int32(uint32(v7) >> 6)
+						t191 := int64(load64(*m.memory, uint32(t190+v18<<3)))
+						v8 = t191 & i64_shl(i64(-1), int64(uint32(v7&i32(63))))
+						v6 = v6 - v11
+						v14 = i64_shl(i64(-1), int64(uint32(v6&i32(63)))) ^ i64(-1)
+						{
+							{
+								t192 := v18
+								v11 = int32(uint32(v6) >> 6)
+								if t192 != v11 {
+									goto l86
+								}
+								v8 = v8 & v14
+								goto l87
+							}
+						l86:
+							t193 := int64(load64(*m.memory, uint32(v21+v11<<3)))
+							v8 = t193&v14 | v8
+							v7 = v18 + i32(1)
+							if uint32(v7) >= uint32(v11) {
+								goto l87
+							}
+							v20 = v11 - v18 + i32(-2)
+							v6 = (v11 + (v18 ^ i32(-1))) & i32(3)
+							if v6 == 0 {
+								goto l88
+							}
+							v10 = v6 << 3
+							v6 = v18<<3 + v21 + i32(8)
+						l89:
+							{
+								v7 = v7 + i32(1)
+								t194 := int64(load64(*m.memory, uint32(v6)))
+								v8 = t194 | v8
+								v6 = v6 + i32(8)
+								v10 = v10 + i32(-8)
+								if v10 != 0 {
+									goto l89
+								}
+							}
+						l88:
+							if uint32(v20) < uint32(i32(3)) {
+								goto l87
+							}
+							v10 = v11 - v7
+							v6 = v21 + v7<<3
+						l90:
+							{
+								t195 := int64(load64(*m.memory, uint32(v6+i32(24))))
+								t196 := int64(load64(*m.memory, uint32(v6+i32(16))))
+								t197 := int64(load64(*m.memory, uint32(v6+i32(8))))
+								t198 := int64(load64(*m.memory, uint32(v6)))
+								v8 = t195 | (t196 | (t197 | (t198 | v8)))
+								v6 = v6 + i32(32)
+								v10 = v10 + i32(-4)
+								if v10 != 0 {
+									goto l90
+								}
+							}
+						}
+					l87:
+						;
+						var p199 int32
+						if v8 == 0 {
+							p199 = 1
+						}
+						v10 = p199
 					}
-					v8 = p189
+				l85:
+					t200 := int64(load64(*m.memory, uint64(uint32(v4))+152))
+					store64(*m.memory, uint64(uint32(v4))+64, uint64(t200))
+					m.fn98(v4+i32(160), v3, v4+i32(64), v10)
+					t201 := int64(load64(*m.memory, uint64(uint32(v4))+160))
+					t202 := v3
+					v8 = t201
+					store64(*m.memory, uint64(uint32(t202))+36, uint64(v8))
+					store64(*m.memory, uint64(uint32(v4))+144, uint64(v8))
+					t203 := int32((*m.memory)[uint32(v17)])
+					v6 = t203
+					store64(*m.memory, uint64(uint32(v4))+56, uint64(v8))
+					t204 := m.fn87(v4+i32(56), v6)
+					(*m.memory)[uint64(uint32(v3))+33] = byte(t204)
 				}
-			l82:
-				t190 := int64(load64(*m.memory, uint64(uint32(v4))+120))
-				store64(*m.memory, uint64(uint32(v4))+56, uint64(t190))
-				m.fn99(v4+i32(128), v3, v4+i32(56), v8)
-				t191 := int64(load64(*m.memory, uint64(uint32(v4))+128))
-				t192 := v3
-				v6 = t191
-				store64(*m.memory, uint64(uint32(t192))+36, uint64(v6))
-				store64(*m.memory, uint64(uint32(v4))+112, uint64(v6))
-				t193 := int32((*m.memory)[uint32(v15)])
-				v2 = t193
-				store64(*m.memory, uint64(uint32(v4))+48, uint64(v6))
-				t194 := m.fn88(v4+i32(48), v2)
-				(*m.memory)[uint64(uint32(v3))+33] = byte(t194)
-			}
-		l71:
-			{
-				t195 := int64(load64(*m.memory, uint64(uint32(v0))+24))
-				v10 = t195
-				if v10 != i64(0) {
-					goto l88
-				}
-			l89:
+			l74:
+				v10 = v5
 				{
-					m.fn78(v0)
-					t196 := int64(load64(*m.memory, uint64(uint32(v0))+24))
-					v10 = t196
-					if v10 == 0 {
-						goto l89
-					}
-				}
-			}
-		l88:
-			t197 := v0
-			v6 = (v10 + i64(-1)) & v10
-			store64(*m.memory, uint64(uint32(t197))+24, uint64(v6))
-			t198 := int32(load32(*m.memory, uint64(uint32(v0))+12))
-			v5 = t198
-			t199 := int32((*m.memory)[uint32(v5+int32(int64(bits.TrailingZeros64(uint64(v10)))))])
-			if t199 != i32(58) {
-				goto l5
-			}
-			{
-				if v6 != i64(0) {
-					goto l90
-				}
-			l91:
-				{
-					m.fn78(v0)
-					t200 := int64(load64(*m.memory, uint64(uint32(v0))+24))
-					v6 = t200
-					if v6 == 0 {
+					if v2 != v5 {
 						goto l91
 					}
-				}
-				t201 := int32(load32(*m.memory, uint64(uint32(v0))+12))
-				v5 = t201
-			}
-		l90:
-			t202 := v0
-			v10 = (v6 + i64(-1)) & v6
-			store64(*m.memory, uint64(uint32(t202))+24, uint64(v10))
-			v2 = v5 + int32(int64(bits.TrailingZeros64(uint64(v6))))
-			t203 := int32((*m.memory)[uint32(v2)])
-			v8 = t203
-			if v8 == i32(91) {
-				goto l92
-			}
-			if int32(int8(v8)) == i32(123) {
-				goto l93
-			}
-			{
-				if v8 != i32(34) {
-					t228 := m.fn101(v2, v1, v4+i32(136))
-					if t228 == 0 {
-						goto l5
-					}
-					t229 := int32((*m.memory)[uint64(uint32(v3))+52])
-					if t229 != 0 {
-						goto l97
-					}
-					t230 := int32((*m.memory)[uint64(uint32(v3))+32])
-					v5 = t230
+				l92:
 					{
-						t231 := int32((*m.memory)[uint64(uint32(v4))+136])
-						v8 = t231
-						if v8&i32(255) == 0 {
-							switch v5 + i32(-1) {
-							default:
-								goto l97
-							case 1:
-								t235 := int32(load32(*m.memory, uint32(v3+i32(148))))
-								t236 := int32((*m.memory)[uint64(uint32(v3))+155])
-								v5 = t236
-								p237 := v5
-								if int32(int8(v5)) < i32(0) {
-									p237 = t235
-								}
-								if p237 != 0 {
-									goto l97
-								}
-								m.fn91(v3, v2)
-								goto l97
-							case 0:
-								t238 := int32((*m.memory)[uint64(uint32(v3))+33])
-								v2 = t238
-								if uint32((v2+i32(-5))&i32(255)) > uint32(i32(1)) {
-									goto l97
-								}
-								t239 := int32(load32(*m.memory, uint32(v3+i32(60))))
-								var p240 int32
-								if v2&i32(255) == i32(6) {
-									p240 = 1
-								}
-								t241 := int32(load32(*m.memory, uint32(v3+i32(84))))
-								t242 := int32(load32(*m.memory, uint64(uint32(v3))+80))
-								store32(*m.memory, uint32(t239+p240<<2+i32(-16)), uint32((t241-t242)/i32(12)))
-								goto l97
-							}
+						m.fn121(v4+i32(168), v0)
+						t205 := int64(load64(*m.memory, uint64(uint32(v4))+168))
+						v8 = t205
+						v2 = int32(v8)
+						t206 := v2
+						v10 = int32(int64(uint64(v8) >> 32))
+						if t206 == v10 {
+							goto l92
 						}
-						{
-							if v5 != i32(1) {
-								goto l109
-							}
-							t232 := int32((*m.memory)[uint64(uint32(v3))+33])
-							if t232&i32(255) == 0 {
-								goto l97
-							}
-						}
-					l109:
-						t234 := v3
-						p233 := i32(2)
-						if v8&i32(255) == i32(3) {
-							p233 = i32(1)
-						}
-						m.fn92(t234, p233, v2)
-						goto l97
 					}
+					t207 := int32(load32(*m.memory, uint64(uint32(v4))+172))
+					v5 = t207
 				}
+			l91:
+				v7 = v2 + i32(2)
 				{
-					if v10 != i64(0) {
-						goto l95
-					}
-				l96:
-					{
-						m.fn78(v0)
-						t204 := int64(load64(*m.memory, uint64(uint32(v0))+24))
-						v10 = t204
-						if v10 == 0 {
+					t208 := int32(load32(*m.memory, uint64(uint32(v0))+8))
+					v11 = t208
+					t209 := int32(load16(*m.memory, uint32(v2)))
+					t210 := int32((*m.memory)[uint32(v11+t209)])
+					if t210 == i32(58) {
+						{
+							if v7 != v10 {
+								goto l94
+							}
+						l95:
+							{
+								m.fn121(v4+i32(168), v0)
+								t211 := int64(load64(*m.memory, uint64(uint32(v4))+168))
+								v8 = t211
+								v7 = int32(v8)
+								t212 := v7
+								v10 = int32(int64(uint64(v8) >> 32))
+								if t212 == v10 {
+									goto l95
+								}
+							}
+							t213 := int32(load32(*m.memory, uint64(uint32(v4))+172))
+							v5 = t213
+							t214 := int32(load32(*m.memory, uint64(uint32(v0))+8))
+							v11 = t214
+						}
+					l94:
+						v6 = v7 + i32(2)
+						t215 := int32(load16(*m.memory, uint32(v7)))
+						v2 = v11 + t215
+						t216 := int32((*m.memory)[uint32(v2)])
+						v7 = t216
+						if v7 == i32(91) {
 							goto l96
 						}
-					}
-					t205 := int32(load32(*m.memory, uint64(uint32(v0))+12))
-					v5 = t205
-				}
-			l95:
-				store64(*m.memory, uint64(uint32(v0))+24, uint64((v10+i64(-1))&v10))
-				v5 = v5 + int32(int64(bits.TrailingZeros64(uint64(v10))))
-				t206 := int32((*m.memory)[uint32(v5)])
-				if t206 != i32(34) {
-					goto l5
-				}
-				t207 := int32((*m.memory)[uint64(uint32(v3))+52])
-				if t207 != 0 {
-					goto l97
-				}
-				{
-					t208 := int32((*m.memory)[uint64(uint32(v3))+32])
-					if t208 != i32(1) {
-						goto l98
-					}
-					t209 := int32((*m.memory)[uint64(uint32(v3))+33])
-					v8 = t209
-					if uint32((v8+i32(-5))&i32(255)) > uint32(i32(1)) {
-						t210 := int32(load32(*m.memory, uint32(v3+i32(60))))
-						v9 = t210
-						v7 = v9 + i32(-28)
+						if int32(int8(v7)) == i32(123) {
+							goto l97
+						}
 						{
-							if uint32(v8) > uint32(i32(8)) {
-								goto l100
+							if v7 != i32(34) {
+								t243 := m.fn100(v2, v1, v4+i32(168))
+								if t243 == 0 {
+									goto l6
+								}
+								t244 := int32((*m.memory)[uint64(uint32(v3))+52])
+								if t244 != 0 {
+									goto l101
+								}
+								t245 := int32((*m.memory)[uint64(uint32(v3))+32])
+								v7 = t245
+								{
+									t246 := int32((*m.memory)[uint64(uint32(v4))+168])
+									v10 = t246
+									if v10&i32(255) == 0 {
+										switch v7 + i32(-1) {
+										default:
+											goto l101
+										case 1:
+											t250 := int32(load32(*m.memory, uint32(v3+i32(148))))
+											t251 := int32((*m.memory)[uint64(uint32(v3))+155])
+											v7 = t251
+											p252 := v7
+											if int32(int8(v7)) < i32(0) {
+												p252 = t250
+											}
+											if p252 != 0 {
+												goto l101
+											}
+											m.fn90(v3, v2)
+											goto l101
+										case 0:
+											t253 := int32((*m.memory)[uint64(uint32(v3))+33])
+											v2 = t253
+											if uint32((v2+i32(-5))&i32(255)) > uint32(i32(1)) {
+												goto l101
+											}
+											t254 := int32(load32(*m.memory, uint32(v3+i32(60))))
+											var p255 int32
+											if v2&i32(255) == i32(6) {
+												p255 = 1
+											}
+											t256 := int32(load32(*m.memory, uint32(v3+i32(84))))
+											t257 := int32(load32(*m.memory, uint64(uint32(v3))+80))
+											store32(*m.memory, uint32(t254+p255<<2+i32(-16)), uint32((t256-t257)/i32(12)))
+											goto l101
+										}
+									}
+									{
+										if v7 != i32(1) {
+											goto l113
+										}
+										t247 := int32((*m.memory)[uint64(uint32(v3))+33])
+										if t247&i32(255) == 0 {
+											goto l101
+										}
+									}
+								l113:
+									t249 := v3
+									p248 := i32(2)
+									if v10&i32(255) == i32(3) {
+										p248 = i32(1)
+									}
+									m.fn91(t249, p248, v2)
+									goto l101
+								}
 							}
-							if i32_shl(i32(1), v8)&i32(392) != 0 {
+							v7 = v6
+							{
+								if v6 != v10 {
+									goto l99
+								}
+							l100:
+								{
+									m.fn121(v4+i32(168), v0)
+									t217 := int64(load64(*m.memory, uint64(uint32(v4))+168))
+									v8 = t217
+									v7 = int32(v8)
+									if v7 == int32(int64(uint64(v8)>>32)) {
+										goto l100
+									}
+								}
+								t218 := int32(load32(*m.memory, uint64(uint32(v4))+172))
+								v5 = t218
+								t219 := int32(load32(*m.memory, uint64(uint32(v0))+8))
+								v11 = t219
+							}
+						l99:
+							v6 = v7 + i32(2)
+							t220 := int32(load16(*m.memory, uint32(v7)))
+							v7 = v11 + t220
+							t221 := int32((*m.memory)[uint32(v7)])
+							if t221 != i32(34) {
+								goto l6
+							}
+							t222 := int32((*m.memory)[uint64(uint32(v3))+52])
+							if t222 != 0 {
 								goto l101
 							}
-						l100:
-							t211 := int32((*m.memory)[uint32(v9+i32(-4))])
-							if t211 == 0 {
-								goto l97
-							}
-							if v8 != i32(2) {
-								goto l97
-							}
-						}
-					l101:
-						t212 := v4
-						v13 = v2 + i32(1)
-						store32(*m.memory, uint64(uint32(t212))+128, uint32(v13))
-						store32(*m.memory, uint64(uint32(v4))+132, uint32(v5+(v2^i32(-1))))
-						v8 = i32(0)
-						{
-							t213 := int32(load32(*m.memory, uint32(v3)))
-							v15 = t213
-							t214 := int32(load32(*m.memory, uint64(uint32(v15))+8))
-							v9 = t214
-							if uint32(v9) > uint32(v2) {
-								goto l102
-							}
-							t215 := int32(load32(*m.memory, uint64(uint32(v15))+80))
-							v15 = t215
-							t216 := v15
-							v2 = v13 - v9
-							t217 := int64(load64(*m.memory, uint32(t216+(int32(uint32(v2)>>2)|i32(8))&i32(0x3ffffff8))))
-							v6 = t217 & i64_shl(i64(-1), int64(uint32(v2&i32(63))))
-							v5 = v5 - v9
-							v10 = i64_shl(i64(-1), int64(uint32(v5&i32(63)))) ^ i64(-1)
 							{
-								{
-									v2 = int32(uint32(v2) >> 6)
-									t218 := v2
-									v9 = int32(uint32(v5) >> 6)
-									if t218 != v9 {
-										goto l103
-									}
-									v6 = v6 & v10
-									goto l104
+								t223 := int32((*m.memory)[uint64(uint32(v3))+32])
+								if t223 != i32(1) {
+									goto l102
 								}
-							l103:
-								t219 := int64(load64(*m.memory, uint32(v15+v9<<4+i32(8))))
-								v6 = t219&v10 | v6
-								v5 = v2 + i32(1)
-								if uint32(v5) >= uint32(v9) {
-									goto l104
-								}
-								v13 = v9 - v2 + i32(-2)
-								v8 = (v9 + (v2 ^ i32(-1))) & i32(3)
-								if v8 == 0 {
-									goto l105
-								}
-								v8 = v8 << 4
-								v2 = v2<<4 + v15 + i32(24)
-							l106:
-								{
-									v5 = v5 + i32(1)
-									t220 := int64(load64(*m.memory, uint32(v2)))
-									v6 = t220 | v6
-									v2 = v2 + i32(16)
-									v8 = v8 + i32(-16)
-									if v8 != 0 {
-										goto l106
-									}
-								}
-							l105:
-								if uint32(v13) < uint32(i32(3)) {
-									goto l104
-								}
-								v8 = v9 - v5
-								v2 = v5<<4 + v15 + i32(56)
-							l107:
-								{
-									t221 := int64(load64(*m.memory, uint32(v2)))
-									t222 := int64(load64(*m.memory, uint32(v2+i32(-16))))
-									t223 := int64(load64(*m.memory, uint32(v2+i32(-32))))
-									t224 := int64(load64(*m.memory, uint32(v2+i32(-48))))
-									v6 = t221 | (t222 | (t223 | (t224 | v6)))
-									v2 = v2 + i32(64)
-									v8 = v8 + i32(-4)
-									if v8 != 0 {
-										goto l107
-									}
-								}
-							}
-						l104:
-							;
-							var p225 int32
-							if v6 == 0 {
-								p225 = 1
-							}
-							v8 = p225
-						}
-					l102:
-						t226 := int64(load64(*m.memory, uint64(uint32(v4))+128))
-						store64(*m.memory, uint64(uint32(v4))+40, uint64(t226))
-						m.fn97(v4+i32(136), v3, v4+i32(40), v8)
-						t227 := int64(load64(*m.memory, uint64(uint32(v4))+136))
-						store64(*m.memory, uint64(uint32(v4))+32, uint64(t227))
-						m.fn96(v3, v7, v4+i32(32))
-						goto l97
-					}
-				}
-			l98:
-				m.fn92(v3, i32(0), v2)
-				goto l97
-			}
-		case 1:
-			t243 := int32(load32(*m.memory, uint64(uint32(v4))+100))
-			t244 := v4
-			v5 = t243
-			v2 = v5 + i32(-1)
-			store32(*m.memory, uint64(uint32(t244))+100, uint32(v2))
-			{
-				if v2 == 0 {
-					goto l112
-				}
-				t245 := v4
-				t246 := v4 + i32(80)
-				v2 = v5 + i32(-2)
-				t247 := int32(load32(*m.memory, uint64(uint32(v4))+88))
-				p248 := int32(uint32(v2)>>3)&i32(0x1ffffff8) + t247 + i32(-8)
-				if uint32(v2) < uint32(i32(64)) {
-					p248 = t246
-				}
-				t249 := int64(load64(*m.memory, uint32(p248)))
-				(*m.memory)[uint64(uint32(t245))+104] = byte(i64_shr_u(t249, int64(uint32(v2&i32(63)))) & i64(1))
-			}
-		l112:
-			v2 = i32(2)
-			goto l113
-		default:
-			{
-				t250 := int32(load32(*m.memory, uint64(uint32(v4))+100))
-				if t250 != 0 {
-					goto l114
-				}
-				v7 = i32(1)
-				goto l5
-			}
-		l114:
-			t251 := int32((*m.memory)[uint64(uint32(v4))+104])
-			if t251 == 0 {
-			l143:
-				{
-					{
-						t299 := int64(load64(*m.memory, uint64(uint32(v0))+24))
-						v10 = t299
-						if v10 != i64(0) {
-							goto l135
-						}
-					l136:
-						{
-							m.fn78(v0)
-							t300 := int64(load64(*m.memory, uint64(uint32(v0))+24))
-							v10 = t300
-							if v10 == 0 {
-								goto l136
-							}
-						}
-					}
-				l135:
-					t301 := v0
-					v6 = (v10 + i64(-1)) & v10
-					store64(*m.memory, uint64(uint32(t301))+24, uint64(v6))
-					v7 = i32(0)
-					{
-						t302 := int32(load32(*m.memory, uint64(uint32(v0))+12))
-						v8 = t302
-						t303 := int32((*m.memory)[uint32(v8+int32(int64(bits.TrailingZeros64(uint64(v10)))))])
-						v2 = t303
-						if v2 == i32(44) {
-							{
-								if v6 != i64(0) {
-									goto l138
-								}
-							l139:
-								{
-									m.fn78(v0)
-									t304 := int64(load64(*m.memory, uint64(uint32(v0))+24))
-									v6 = t304
-									if v6 == 0 {
-										goto l139
-									}
-								}
-								t305 := int32(load32(*m.memory, uint64(uint32(v0))+12))
-								v8 = t305
-							}
-						l138:
-							t306 := v0
-							v10 = (v6 + i64(-1)) & v6
-							store64(*m.memory, uint64(uint32(t306))+24, uint64(v10))
-							v2 = v8 + int32(int64(bits.TrailingZeros64(uint64(v6))))
-							t307 := int32((*m.memory)[uint32(v2)])
-							v5 = t307
-							if v5 == i32(91) {
-								goto l92
-							}
-							if int32(int8(v5)) == i32(123) {
-								goto l93
-							}
-							{
-								if v5 != i32(34) {
-									t332 := m.fn101(v2, v1, v4+i32(136))
-									if t332 == 0 {
-										goto l5
-									}
-									t333 := int32((*m.memory)[uint64(uint32(v3))+52])
-									if t333 != 0 {
-										goto l143
-									}
-									t334 := int32((*m.memory)[uint64(uint32(v3))+32])
-									v5 = t334
+								t224 := int32((*m.memory)[uint64(uint32(v3))+33])
+								v10 = t224
+								if uint32((v10+i32(-5))&i32(255)) > uint32(i32(1)) {
+									t225 := int32(load32(*m.memory, uint32(v3+i32(60))))
+									v9 = t225
+									v11 = v9 + i32(-28)
 									{
-										t335 := int32((*m.memory)[uint64(uint32(v4))+136])
-										v8 = t335 & i32(255)
-										if v8 == 0 {
-											switch v5 + i32(-1) {
-											default:
-												goto l143
-											case 1:
-												t339 := int32(load32(*m.memory, uint64(uint32(v3))+148))
-												t340 := int32((*m.memory)[uint64(uint32(v3))+155])
-												v5 = t340
-												p341 := v5
-												if int32(int8(v5)) < i32(0) {
-													p341 = t339
-												}
-												if p341 != 0 {
-													goto l143
-												}
-												m.fn91(v3, v2)
-												goto l143
-											case 0:
-												t342 := int32((*m.memory)[uint64(uint32(v3))+33])
-												v2 = t342
-												if uint32((v2+i32(-5))&i32(255)) > uint32(i32(1)) {
-													goto l143
-												}
-												t343 := int32(load32(*m.memory, uint64(uint32(v3))+60))
-												var p344 int32
-												if v2&i32(255) == i32(6) {
-													p344 = 1
-												}
-												t345 := int32(load32(*m.memory, uint64(uint32(v3))+84))
-												t346 := int32(load32(*m.memory, uint64(uint32(v3))+80))
-												store32(*m.memory, uint32(t343+p344<<2+i32(-16)), uint32((t345-t346)/i32(12)))
-												goto l143
-											}
+										if uint32(v10) > uint32(i32(8)) {
+											goto l104
 										}
-										{
-											if v5 != i32(1) {
-												goto l155
-											}
-											t336 := int32((*m.memory)[uint64(uint32(v3))+33])
-											if t336&i32(255) == 0 {
-												goto l143
-											}
+										if i32_shl(i32(1), v10)&i32(392) != 0 {
+											goto l105
 										}
-									l155:
-										t338 := v3
-										p337 := i32(2)
-										if v8 == i32(3) {
-											p337 = i32(1)
+									l104:
+										t226 := int32((*m.memory)[uint32(v9+i32(-4))])
+										if t226 == 0 {
+											goto l101
 										}
-										m.fn92(t338, p337, v2)
-										goto l143
+										if v10 != i32(2) {
+											goto l101
+										}
 									}
-								}
-								{
-									if v10 != i64(0) {
-										goto l141
-									}
-								l142:
+								l105:
+									t227 := v4
+									v12 = v2 + i32(1)
+									store32(*m.memory, uint64(uint32(t227))+160, uint32(v12))
+									store32(*m.memory, uint64(uint32(v4))+164, uint32(v7+(v2^i32(-1))))
+									v10 = i32(0)
 									{
-										m.fn78(v0)
-										t308 := int64(load64(*m.memory, uint64(uint32(v0))+24))
-										v10 = t308
-										if v10 == 0 {
-											goto l142
+										t228 := int32(load32(*m.memory, uint32(v3)))
+										v13 = t228
+										t229 := int32(load32(*m.memory, uint64(uint32(v13))+8))
+										v9 = t229
+										if uint32(v9) > uint32(v2) {
+											goto l106
 										}
-									}
-									t309 := int32(load32(*m.memory, uint64(uint32(v0))+12))
-									v8 = t309
-								}
-							l141:
-								store64(*m.memory, uint64(uint32(v0))+24, uint64((v10+i64(-1))&v10))
-								v5 = v8 + int32(int64(bits.TrailingZeros64(uint64(v10))))
-								t310 := int32((*m.memory)[uint32(v5)])
-								if t310 != i32(34) {
-									goto l5
-								}
-								t311 := int32((*m.memory)[uint64(uint32(v3))+52])
-								if t311 != 0 {
-									goto l143
-								}
-								{
-									t312 := int32((*m.memory)[uint64(uint32(v3))+32])
-									if t312 != i32(1) {
-										goto l144
-									}
-									t313 := int32((*m.memory)[uint64(uint32(v3))+33])
-									v8 = t313
-									if uint32((v8+i32(-5))&i32(255)) > uint32(i32(1)) {
-										t314 := int32(load32(*m.memory, uint64(uint32(v3))+60))
-										v7 = t314
+										t230 := int32(load32(*m.memory, uint64(uint32(v13))+68))
+										v13 = t230
+										t231 := v13
+										v10 = v12 - v9
+										v2 = int32(uint32(v10) >> 6)
+										t232 := int64(load64(*m.memory, uint32(t231+v2<<3)))
+										v8 = t232 & i64_shl(i64(-1), int64(uint32(v10&i32(63))))
+										v7 = v7 - v9
+										v14 = i64_shl(i64(-1), int64(uint32(v7&i32(63)))) ^ i64(-1)
 										{
-											if uint32(v8) > uint32(i32(8)) {
-												goto l146
-											}
-											if i32_shl(i32(1), v8)&i32(392) != 0 {
-												goto l147
-											}
-										l146:
-											t315 := int32((*m.memory)[uint32(v7+i32(-4))])
-											if t315 == 0 {
-												goto l143
-											}
-											if v8 != i32(2) {
-												goto l143
-											}
-										}
-									l147:
-										v7 = v7 + i32(-28)
-										t316 := v4
-										v15 = v2 + i32(1)
-										store32(*m.memory, uint64(uint32(t316))+128, uint32(v15))
-										store32(*m.memory, uint64(uint32(v4))+132, uint32(v5+(v2^i32(-1))))
-										v8 = i32(0)
-										{
-											t317 := int32(load32(*m.memory, uint32(v3)))
-											v18 = t317
-											t318 := int32(load32(*m.memory, uint64(uint32(v18))+8))
-											v13 = t318
-											if uint32(v13) > uint32(v2) {
-												goto l148
-											}
-											t319 := int32(load32(*m.memory, uint64(uint32(v18))+80))
-											v18 = t319
-											t320 := v18
-											v2 = v15 - v13
-											t321 := int64(load64(*m.memory, uint32(t320+(int32(uint32(v2)>>2)|i32(8))&i32(0x3ffffff8))))
-											v6 = t321 & i64_shl(i64(-1), int64(uint32(v2&i32(63))))
-											v5 = v5 - v13
-											v10 = i64_shl(i64(-1), int64(uint32(v5&i32(63)))) ^ i64(-1)
 											{
-												{
-													v2 = int32(uint32(v2) >> 6)
-													t322 := v2
-													v13 = int32(uint32(v5) >> 6)
-													if t322 != v13 {
-														goto l149
-													}
-													v6 = v6 & v10
-													goto l150
+												t233 := v2
+												v9 = int32(uint32(v7) >> 6)
+												if t233 != v9 {
+													goto l107
 												}
-											l149:
-												t323 := int64(load64(*m.memory, uint32(v18+v13<<4+i32(8))))
-												v6 = t323&v10 | v6
-												v5 = v2 + i32(1)
-												if uint32(v5) >= uint32(v13) {
-													goto l150
-												}
-												v15 = v13 - v2 + i32(-2)
-												v8 = (v13 + (v2 ^ i32(-1))) & i32(3)
-												if v8 == 0 {
-													goto l151
-												}
-												v8 = v8 << 4
-												v2 = v18 + v2<<4 + i32(24)
-											l152:
-												{
-													v5 = v5 + i32(1)
-													t324 := int64(load64(*m.memory, uint32(v2)))
-													v6 = t324 | v6
-													v2 = v2 + i32(16)
-													v8 = v8 + i32(-16)
-													if v8 != 0 {
-														goto l152
-													}
-												}
-											l151:
-												if uint32(v15) < uint32(i32(3)) {
-													goto l150
-												}
-												v8 = v13 - v5
-												v2 = v18 + v5<<4 + i32(56)
-											l153:
-												{
-													t325 := int64(load64(*m.memory, uint32(v2)))
-													t326 := int64(load64(*m.memory, uint32(v2+i32(-16))))
-													t327 := int64(load64(*m.memory, uint32(v2+i32(-32))))
-													t328 := int64(load64(*m.memory, uint32(v2+i32(-48))))
-													v6 = t325 | (t326 | (t327 | (t328 | v6)))
-													v2 = v2 + i32(64)
-													v8 = v8 + i32(-4)
-													if v8 != 0 {
-														goto l153
-													}
+												v8 = v8 & v14
+												goto l108
+											}
+										l107:
+											t234 := int64(load64(*m.memory, uint32(v13+v9<<3)))
+											v8 = t234&v14 | v8
+											v7 = v2 + i32(1)
+											if uint32(v7) >= uint32(v9) {
+												goto l108
+											}
+											v12 = v9 - v2 + i32(-2)
+											v10 = (v9 + (v2 ^ i32(-1))) & i32(3)
+											if v10 == 0 {
+												goto l109
+											}
+											v10 = v10 << 3
+											v2 = v2<<3 + v13 + i32(8)
+										l110:
+											{
+												v7 = v7 + i32(1)
+												t235 := int64(load64(*m.memory, uint32(v2)))
+												v8 = t235 | v8
+												v2 = v2 + i32(8)
+												v10 = v10 + i32(-8)
+												if v10 != 0 {
+													goto l110
 												}
 											}
-										l150:
-											;
-											var p329 int32
-											if v6 == 0 {
-												p329 = 1
+										l109:
+											if uint32(v12) < uint32(i32(3)) {
+												goto l108
 											}
-											v8 = p329
+											v10 = v9 - v7
+											v2 = v13 + v7<<3
+										l111:
+											{
+												t236 := int64(load64(*m.memory, uint32(v2+i32(24))))
+												t237 := int64(load64(*m.memory, uint32(v2+i32(16))))
+												t238 := int64(load64(*m.memory, uint32(v2+i32(8))))
+												t239 := int64(load64(*m.memory, uint32(v2)))
+												v8 = t236 | (t237 | (t238 | (t239 | v8)))
+												v2 = v2 + i32(32)
+												v10 = v10 + i32(-4)
+												if v10 != 0 {
+													goto l111
+												}
+											}
 										}
-									l148:
-										t330 := int64(load64(*m.memory, uint64(uint32(v4))+128))
-										store64(*m.memory, uint64(uint32(v4))+24, uint64(t330))
-										m.fn97(v4+i32(136), v3, v4+i32(24), v8)
-										t331 := int64(load64(*m.memory, uint64(uint32(v4))+136))
-										store64(*m.memory, uint64(uint32(v4))+16, uint64(t331))
-										m.fn96(v3, v7, v4+i32(16))
-										goto l143
+									l108:
+										;
+										var p240 int32
+										if v8 == 0 {
+											p240 = 1
+										}
+										v10 = p240
 									}
+								l106:
+									t241 := int64(load64(*m.memory, uint64(uint32(v4))+160))
+									store64(*m.memory, uint64(uint32(v4))+48, uint64(t241))
+									m.fn96(v4+i32(168), v3, v4+i32(48), v10)
+									t242 := int64(load64(*m.memory, uint64(uint32(v4))+168))
+									store64(*m.memory, uint64(uint32(v4))+40, uint64(t242))
+									m.fn95(v3, v11, v4+i32(40))
+									goto l101
 								}
-							l144:
-								m.fn92(v3, i32(0), v2)
+							}
+						l102:
+							m.fn91(v3, i32(0), v2)
+							goto l101
+						}
+					}
+					v6 = v7
+					goto l6
+				}
+			}
+			v6 = v2
+			goto l6
+		}
+	case 1:
+		t258 := int32(load32(*m.memory, uint64(uint32(v4))+132))
+		t259 := v4
+		v10 = t258
+		v7 = v10 + i32(-1)
+		store32(*m.memory, uint64(uint32(t259))+132, uint32(v7))
+		{
+			if v7 == 0 {
+				goto l116
+			}
+			t260 := v4
+			t261 := v4 + i32(112)
+			v7 = v10 + i32(-2)
+			t262 := int32(load32(*m.memory, uint64(uint32(v4))+120))
+			p263 := int32(uint32(v7)>>3)&i32(0x1ffffff8) + t262 + i32(-8)
+			if uint32(v7) < uint32(i32(64)) {
+				p263 = t261
+			}
+			t264 := int64(load64(*m.memory, uint32(p263)))
+			(*m.memory)[uint64(uint32(t260))+136] = byte(i64_shr_u(t264, int64(uint32(v7&i32(63)))) & i64(1))
+		}
+	l116:
+		v7 = i32(2)
+		goto l117
+	default:
+		{
+			t265 := int32(load32(*m.memory, uint64(uint32(v4))+132))
+			if t265 != 0 {
+				goto l118
+			}
+			v9 = i32(1)
+			v6 = v2
+			goto l6
+		}
+	l118:
+		t266 := int32((*m.memory)[uint64(uint32(v4))+136])
+		if t266 == 0 {
+			v6 = v2
+		l147:
+			v10 = v5
+			{
+				if v6 != v5 {
+					goto l139
+				}
+			l140:
+				{
+					m.fn121(v4+i32(168), v0)
+					t317 := int64(load64(*m.memory, uint64(uint32(v4))+168))
+					v8 = t317
+					v6 = int32(v8)
+					t318 := v6
+					v10 = int32(int64(uint64(v8) >> 32))
+					if t318 == v10 {
+						goto l140
+					}
+				}
+				t319 := int32(load32(*m.memory, uint64(uint32(v4))+172))
+				v5 = t319
+			}
+		l139:
+			v2 = v6 + i32(2)
+			v9 = i32(0)
+			{
+				t320 := int32(load32(*m.memory, uint64(uint32(v0))+8))
+				v11 = t320
+				t321 := int32(load16(*m.memory, uint32(v6)))
+				t322 := int32((*m.memory)[uint32(v11+t321)])
+				v7 = t322
+				if v7 == i32(44) {
+					{
+						if v2 != v10 {
+							goto l142
+						}
+					l143:
+						{
+							m.fn121(v4+i32(168), v0)
+							t323 := int64(load64(*m.memory, uint64(uint32(v4))+168))
+							v8 = t323
+							v2 = int32(v8)
+							t324 := v2
+							v10 = int32(int64(uint64(v8) >> 32))
+							if t324 == v10 {
 								goto l143
 							}
 						}
-						if v2 == i32(93) {
-							goto l123
-						}
-						goto l5
+						t325 := int32(load32(*m.memory, uint64(uint32(v4))+172))
+						v5 = t325
+						t326 := int32(load32(*m.memory, uint64(uint32(v0))+8))
+						v11 = t326
 					}
-				}
-			}
-		}
-	l97:
-		{
-			t252 := int64(load64(*m.memory, uint64(uint32(v0))+24))
-			v6 = t252
-			if v6 != i64(0) {
-				goto l116
-			}
-		l117:
-			{
-				m.fn78(v0)
-				t253 := int64(load64(*m.memory, uint64(uint32(v0))+24))
-				v6 = t253
-				if v6 == 0 {
-					goto l117
-				}
-			}
-		}
-	l116:
-		t254 := v0
-		v10 = (v6 + i64(-1)) & v6
-		store64(*m.memory, uint64(uint32(t254))+24, uint64(v10))
-		{
-			t255 := int32(load32(*m.memory, uint64(uint32(v0))+12))
-			v9 = t255
-			t256 := int32((*m.memory)[uint32(v9+int32(int64(bits.TrailingZeros64(uint64(v6)))))])
-			v2 = t256
-			if v2 == i32(125) {
-				t261 := int32((*m.memory)[uint64(uint32(v3))+52])
-				if t261 != 0 {
-					goto l123
-				}
-				{
-					t262 := int32(load32(*m.memory, uint32(v3+i32(60))))
-					v5 = t262
-					v2 = v5 + i32(-28)
-					v8 = v2 + i32(25)
-					t263 := int32((*m.memory)[uint32(v8)])
-					if t263 == 0 {
-						v15 = v3 + i32(80)
-						{
-							t280 := int32(load32(*m.memory, uint32(v3+i32(84))))
-							t281 := int32(load32(*m.memory, uint64(uint32(v3))+80))
-							v13 = t281
-							v7 = (t280 - v13) / i32(12)
-							t282 := v7
-							v18 = v5 + i32(-20)
-							t283 := int32(load32(*m.memory, uint32(v18)))
-							v8 = t283
-							if uint32(t282) <= uint32(v8) {
-								goto l129
-							}
-							m.fn93(v3, v2)
-							t284 := int32(load32(*m.memory, uint64(uint32(v3))+84))
-							t285 := int32(load32(*m.memory, uint64(uint32(v3))+80))
-							v13 = t285
-							v7 = (t284 - v13) / i32(12)
-							t286 := int32(load32(*m.memory, uint32(v18)))
-							v8 = t286
-						}
-					l129:
-						if uint32(v8) <= uint32(v7) {
-							goto l130
-						}
-						m.fn104(v15, v8-v7)
-						goto l131
-					l130:
-						if uint32(v8) >= uint32(v7) {
-							goto l131
-						}
-						store32(*m.memory, uint64(uint32(v3))+84, uint32(v13+v8*i32(12)))
-					l131:
-						v13 = v3 + i32(68)
-						{
-							v15 = v5 + i32(-24)
-							t287 := int32(load32(*m.memory, uint32(v15)))
-							v8 = t287
-							t288 := int32(load32(*m.memory, uint32(v3+i32(72))))
-							t289 := int32(load32(*m.memory, uint64(uint32(v3))+68))
-							t290 := v8
-							v18 = t289
-							v7 = (t288 - v18) / i32(12)
-							if uint32(t290) <= uint32(v7) {
-								goto l132
-							}
-							m.fn95(v13, v8-v7)
-							goto l133
-						}
-					l132:
-						if uint32(v8) >= uint32(v7) {
-							goto l133
-						}
-						store32(*m.memory, uint64(uint32(v3))+72, uint32(v18+v8*i32(12)))
-					l133:
-						{
-							t291 := int32((*m.memory)[uint32(v5+i32(-4))])
-							if t291 != 0 {
-								goto l134
-							}
-							t292 := int32(load32(*m.memory, uint32(v15)))
-							t293 := int32(load32(*m.memory, uint32(v13)))
-							t294 := int32(load32(*m.memory, uint32(v2)))
-							t295 := t292*i32(12) + t293 + i32(-4)
-							v2 = t294
-							t296 := int32((*m.memory)[uint32(v5+i32(-1))])
-							p297 := t296<<5 + i32(1053264)
-							if v2 != 0 {
-								p297 = v2
-							}
-							store32(*m.memory, uint32(t295), uint32(p297))
-						}
-					l134:
-						t298 := int32(load32(*m.memory, uint64(uint32(v3))+60))
-						store32(*m.memory, uint64(uint32(v3))+60, uint32(t298+i32(-28)))
-						goto l123
+				l142:
+					v6 = v2 + i32(2)
+					t327 := int32(load16(*m.memory, uint32(v2)))
+					v2 = v11 + t327
+					t328 := int32((*m.memory)[uint32(v2)])
+					v7 = t328
+					if v7 == i32(91) {
+						goto l96
 					}
-					(*m.memory)[uint32(v8)] = byte(i32(0))
-					t264 := int32(load32(*m.memory, uint32(v3+i32(72))))
-					t265 := int32(load32(*m.memory, uint64(uint32(v3))+68))
-					v7 = (t264 - t265) / i32(12)
-					t266 := int32((*m.memory)[uint32(v2+i32(26))])
-					v13 = t266
-					t267 := int32(load32(*m.memory, uint32(v2+i32(20))))
-					v15 = t267
+					if int32(int8(v7)) == i32(123) {
+						goto l97
+					}
 					{
-						t268 := int32(load32(*m.memory, uint32(v3+i32(84))))
-						v2 = t268
-						t269 := int32(load32(*m.memory, uint32(v3+i32(88))))
-						t270 := v2
-						v5 = t269
-						if uint32(t270) >= uint32(v5) {
-							t271 := int32(load32(*m.memory, uint64(uint32(v3))+80))
-							t272 := v2
-							v8 = t271
-							v16 = (t272 - v8) / i32(12)
-							v17 = v16 + i32(1)
-							if uint32(v17) >= uint32(i32(0x15555556)) {
-								goto l30
+						if v7 != i32(34) {
+							t355 := m.fn100(v2, v1, v4+i32(168))
+							if t355 == 0 {
+								goto l6
 							}
-							v18 = i32(0)
-							{
-								v5 = (v5 - v8) / i32(12)
-								v19 = v5 << 1
-								p273 := v17
-								if uint32(v19) > uint32(v17) {
-									p273 = v19
-								}
-								p274 := i32(0x15555555)
-								if uint32(v5) < uint32(i32(0xaaaaaaa)) {
-									p274 = p273
-								}
-								v17 = p274
-								if v17 == 0 {
-									goto l126
-								}
-								if uint32(v17) >= uint32(i32(0x15555556)) {
-									goto l32
-								}
-								t275 := m.fn170(v17 * i32(12))
-								v18 = t275
+							t356 := int32((*m.memory)[uint64(uint32(v3))+52])
+							if t356 != 0 {
+								goto l147
 							}
-						l126:
-							v5 = v18 + v16*i32(12)
-							(*m.memory)[uint64(uint32(v5))+8] = byte(v13)
-							store32(*m.memory, uint64(uint32(v5))+4, uint32(v7))
-							store32(*m.memory, uint32(v5), uint32(v15))
-							v7 = v18 + v17*i32(12)
-							v13 = v5 + i32(12)
+							t357 := int32((*m.memory)[uint64(uint32(v3))+32])
+							v7 = t357
 							{
-								if v2 == v8 {
-									goto l127
-								}
-							l128:
-								{
-									v5 = v5 + i32(-12)
-									t276 := v5
-									v2 = v2 + i32(-12)
-									t277 := int64(load64(*m.memory, uint32(v2)))
-									store64(*m.memory, uint32(t276), uint64(t277))
-									t278 := int32(load32(*m.memory, uint32(v2+i32(8))))
-									store32(*m.memory, uint32(v5+i32(8)), uint32(t278))
-									if v2 != v8 {
-										goto l128
+								t358 := int32((*m.memory)[uint64(uint32(v4))+168])
+								v10 = t358 & i32(255)
+								if v10 == 0 {
+									switch v7 + i32(-1) {
+									default:
+										goto l147
+									case 1:
+										t362 := int32(load32(*m.memory, uint64(uint32(v3))+148))
+										t363 := int32((*m.memory)[uint64(uint32(v3))+155])
+										v7 = t363
+										p364 := v7
+										if int32(int8(v7)) < i32(0) {
+											p364 = t362
+										}
+										if p364 != 0 {
+											goto l147
+										}
+										m.fn90(v3, v2)
+										goto l147
+									case 0:
+										t365 := int32((*m.memory)[uint64(uint32(v3))+33])
+										v2 = t365
+										if uint32((v2+i32(-5))&i32(255)) > uint32(i32(1)) {
+											goto l147
+										}
+										t366 := int32(load32(*m.memory, uint64(uint32(v3))+60))
+										var p367 int32
+										if v2&i32(255) == i32(6) {
+											p367 = 1
+										}
+										t368 := int32(load32(*m.memory, uint64(uint32(v3))+84))
+										t369 := int32(load32(*m.memory, uint64(uint32(v3))+80))
+										store32(*m.memory, uint32(t366+p367<<2+i32(-16)), uint32((t368-t369)/i32(12)))
+										goto l147
 									}
 								}
-								t279 := int32(load32(*m.memory, uint64(uint32(v3))+80))
-								v2 = t279
+								{
+									if v7 != i32(1) {
+										goto l159
+									}
+									t359 := int32((*m.memory)[uint64(uint32(v3))+33])
+									if t359&i32(255) == 0 {
+										goto l147
+									}
+								}
+							l159:
+								t361 := v3
+								p360 := i32(2)
+								if v10 == i32(3) {
+									p360 = i32(1)
+								}
+								m.fn91(t361, p360, v2)
+								goto l147
 							}
-						l127:
-							store32(*m.memory, uint64(uint32(v3))+88, uint32(v7))
-							store32(*m.memory, uint64(uint32(v3))+84, uint32(v13))
-							store32(*m.memory, uint64(uint32(v3))+80, uint32(v5))
-							if v2 == 0 {
-								goto l123
-							}
-							m.fn173(v2)
-							goto l123
 						}
-						(*m.memory)[uint64(uint32(v2))+8] = byte(v13)
-						store32(*m.memory, uint64(uint32(v2))+4, uint32(v7))
-						store32(*m.memory, uint32(v2), uint32(v15))
-						store32(*m.memory, uint64(uint32(v3))+84, uint32(v2+i32(12)))
-						goto l123
+						v7 = v6
+						{
+							if v6 != v10 {
+								goto l145
+							}
+						l146:
+							{
+								m.fn121(v4+i32(168), v0)
+								t329 := int64(load64(*m.memory, uint64(uint32(v4))+168))
+								v8 = t329
+								v7 = int32(v8)
+								if v7 == int32(int64(uint64(v8)>>32)) {
+									goto l146
+								}
+							}
+							t330 := int32(load32(*m.memory, uint64(uint32(v4))+172))
+							v5 = t330
+							t331 := int32(load32(*m.memory, uint64(uint32(v0))+8))
+							v11 = t331
+						}
+					l145:
+						v6 = v7 + i32(2)
+						t332 := int32(load16(*m.memory, uint32(v7)))
+						v7 = v11 + t332
+						t333 := int32((*m.memory)[uint32(v7)])
+						if t333 != i32(34) {
+							goto l6
+						}
+						t334 := int32((*m.memory)[uint64(uint32(v3))+52])
+						if t334 != 0 {
+							goto l147
+						}
+						{
+							t335 := int32((*m.memory)[uint64(uint32(v3))+32])
+							if t335 != i32(1) {
+								goto l148
+							}
+							t336 := int32((*m.memory)[uint64(uint32(v3))+33])
+							v10 = t336
+							if uint32((v10+i32(-5))&i32(255)) > uint32(i32(1)) {
+								t337 := int32(load32(*m.memory, uint64(uint32(v3))+60))
+								v11 = t337
+								{
+									if uint32(v10) > uint32(i32(8)) {
+										goto l150
+									}
+									if i32_shl(i32(1), v10)&i32(392) != 0 {
+										goto l151
+									}
+								l150:
+									t338 := int32((*m.memory)[uint32(v11+i32(-4))])
+									if t338 == 0 {
+										goto l147
+									}
+									if v10 != i32(2) {
+										goto l147
+									}
+								}
+							l151:
+								v11 = v11 + i32(-28)
+								t339 := v4
+								v17 = v2 + i32(1)
+								store32(*m.memory, uint64(uint32(t339))+160, uint32(v17))
+								store32(*m.memory, uint64(uint32(v4))+164, uint32(v7+(v2^i32(-1))))
+								v10 = i32(0)
+								{
+									t340 := int32(load32(*m.memory, uint32(v3)))
+									v18 = t340
+									t341 := int32(load32(*m.memory, uint64(uint32(v18))+8))
+									v9 = t341
+									if uint32(v9) > uint32(v2) {
+										goto l152
+									}
+									t342 := int32(load32(*m.memory, uint64(uint32(v18))+68))
+									v18 = t342
+									t343 := v18
+									v10 = v17 - v9
+									v2 = int32(uint32(v10) >> 6)
+									v17 = t343 + v2<<3
+									t344 := int64(load64(*m.memory, uint32(v17)))
+									v8 = t344 & i64_shl(i64(-1), int64(uint32(v10&i32(63))))
+									v7 = v7 - v9
+									v14 = i64_shl(i64(-1), int64(uint32(v7&i32(63)))) ^ i64(-1)
+									{
+										{
+											t345 := v2
+											v9 = int32(uint32(v7) >> 6)
+											if t345 != v9 {
+												goto l153
+											}
+											v8 = v8 & v14
+											goto l154
+										}
+									l153:
+										t346 := int64(load64(*m.memory, uint32(v18+v9<<3)))
+										v8 = t346&v14 | v8
+										v7 = v2 + i32(1)
+										if uint32(v7) >= uint32(v9) {
+											goto l154
+										}
+										v21 = v9 - v2 + i32(-2)
+										v2 = (v9 + (v2 ^ i32(-1))) & i32(3)
+										if v2 == 0 {
+											goto l155
+										}
+										v10 = v2 << 3
+										v2 = v17 + i32(8)
+									l156:
+										{
+											v7 = v7 + i32(1)
+											t347 := int64(load64(*m.memory, uint32(v2)))
+											v8 = t347 | v8
+											v2 = v2 + i32(8)
+											v10 = v10 + i32(-8)
+											if v10 != 0 {
+												goto l156
+											}
+										}
+									l155:
+										if uint32(v21) < uint32(i32(3)) {
+											goto l154
+										}
+										v10 = v9 - v7
+										v2 = v18 + v7<<3
+									l157:
+										{
+											t348 := int64(load64(*m.memory, uint32(v2+i32(24))))
+											t349 := int64(load64(*m.memory, uint32(v2+i32(16))))
+											t350 := int64(load64(*m.memory, uint32(v2+i32(8))))
+											t351 := int64(load64(*m.memory, uint32(v2)))
+											v8 = t348 | (t349 | (t350 | (t351 | v8)))
+											v2 = v2 + i32(32)
+											v10 = v10 + i32(-4)
+											if v10 != 0 {
+												goto l157
+											}
+										}
+									}
+								l154:
+									;
+									var p352 int32
+									if v8 == 0 {
+										p352 = 1
+									}
+									v10 = p352
+								}
+							l152:
+								t353 := int64(load64(*m.memory, uint64(uint32(v4))+160))
+								store64(*m.memory, uint64(uint32(v4))+24, uint64(t353))
+								m.fn96(v4+i32(168), v3, v4+i32(24), v10)
+								t354 := int64(load64(*m.memory, uint64(uint32(v4))+168))
+								store64(*m.memory, uint64(uint32(v4))+16, uint64(t354))
+								m.fn95(v3, v11, v4+i32(16))
+								goto l147
+							}
+						}
+					l148:
+						m.fn91(v3, i32(0), v2)
+						goto l147
 					}
 				}
-			}
-			if v2 == i32(44) {
-				{
-					if v10 != i64(0) {
-						goto l120
-					}
-				l121:
-					{
-						m.fn78(v0)
-						t257 := int64(load64(*m.memory, uint64(uint32(v0))+24))
-						v10 = t257
-						if v10 == 0 {
-							goto l121
-						}
-					}
-					t258 := int32(load32(*m.memory, uint64(uint32(v0))+12))
-					v9 = t258
+				if v7 == i32(93) {
+					goto l127
 				}
-			l120:
-				t259 := v0
-				v14 = (v10 + i64(-1)) & v10
-				store64(*m.memory, uint64(uint32(t259))+24, uint64(v14))
-				v12 = v9 + int32(int64(bits.TrailingZeros64(uint64(v10))))
-				t260 := int32((*m.memory)[uint32(v12)])
-				v11 = t260
-				v2 = i32(0)
-				goto l113
+				v6 = v2
+				goto l6
 			}
-			v7 = i32(0)
-			goto l5
 		}
+		v6 = v2
 	}
-l93:
-	v5 = i32(0)
-	goto l158
-l92:
-	v5 = i32(1)
-	goto l158
-l123:
-	v2 = i32(1)
-	goto l113
-l32:
+l101:
+	v12 = v5
+	{
+		if v6 != v5 {
+			goto l120
+		}
+	l121:
+		{
+			m.fn121(v4+i32(168), v0)
+			t267 := int64(load64(*m.memory, uint64(uint32(v4))+168))
+			v8 = t267
+			v6 = int32(v8)
+			t268 := v6
+			v12 = int32(int64(uint64(v8) >> 32))
+			if t268 == v12 {
+				goto l121
+			}
+		}
+		t269 := int32(load32(*m.memory, uint64(uint32(v4))+172))
+		v5 = t269
+	}
+l120:
+	v2 = v6 + i32(2)
+	{
+		t270 := int32(load32(*m.memory, uint64(uint32(v0))+8))
+		v13 = t270
+		t271 := int32(load16(*m.memory, uint32(v6)))
+		t272 := int32((*m.memory)[uint32(v13+t271)])
+		v7 = t272
+		if v7 == i32(125) {
+			t279 := int32((*m.memory)[uint64(uint32(v3))+52])
+			if t279 != 0 {
+				goto l127
+			}
+			{
+				t280 := int32(load32(*m.memory, uint32(v3+i32(60))))
+				v10 = t280
+				v7 = v10 + i32(-28)
+				v11 = v7 + i32(25)
+				t281 := int32((*m.memory)[uint32(v11)])
+				if t281 == 0 {
+					v18 = v3 + i32(80)
+					{
+						t298 := int32(load32(*m.memory, uint32(v3+i32(84))))
+						t299 := int32(load32(*m.memory, uint64(uint32(v3))+80))
+						v17 = t299
+						v9 = (t298 - v17) / i32(12)
+						t300 := v9
+						v21 = v10 + i32(-20)
+						t301 := int32(load32(*m.memory, uint32(v21)))
+						v11 = t301
+						if uint32(t300) <= uint32(v11) {
+							goto l133
+						}
+						m.fn92(v3, v7)
+						t302 := int32(load32(*m.memory, uint64(uint32(v3))+84))
+						t303 := int32(load32(*m.memory, uint64(uint32(v3))+80))
+						v17 = t303
+						v9 = (t302 - v17) / i32(12)
+						t304 := int32(load32(*m.memory, uint32(v21)))
+						v11 = t304
+					}
+				l133:
+					if uint32(v11) <= uint32(v9) {
+						goto l134
+					}
+					m.fn103(v18, v11-v9)
+					goto l135
+				l134:
+					if uint32(v11) >= uint32(v9) {
+						goto l135
+					}
+					store32(*m.memory, uint64(uint32(v3))+84, uint32(v17+v11*i32(12)))
+				l135:
+					v17 = v3 + i32(68)
+					{
+						v18 = v10 + i32(-24)
+						t305 := int32(load32(*m.memory, uint32(v18)))
+						v11 = t305
+						t306 := int32(load32(*m.memory, uint32(v3+i32(72))))
+						t307 := int32(load32(*m.memory, uint64(uint32(v3))+68))
+						t308 := v11
+						v21 = t307
+						v9 = (t306 - v21) / i32(12)
+						if uint32(t308) <= uint32(v9) {
+							goto l136
+						}
+						m.fn94(v17, v11-v9)
+						goto l137
+					}
+				l136:
+					if uint32(v11) >= uint32(v9) {
+						goto l137
+					}
+					store32(*m.memory, uint64(uint32(v3))+72, uint32(v21+v11*i32(12)))
+				l137:
+					{
+						t309 := int32((*m.memory)[uint32(v10+i32(-4))])
+						if t309 != 0 {
+							goto l138
+						}
+						t310 := int32(load32(*m.memory, uint32(v18)))
+						t311 := int32(load32(*m.memory, uint32(v17)))
+						t312 := int32(load32(*m.memory, uint32(v7)))
+						t313 := t310*i32(12) + t311 + i32(-4)
+						v7 = t312
+						t314 := int32((*m.memory)[uint32(v10+i32(-1))])
+						p315 := t314<<5 + i32(1053264)
+						if v7 != 0 {
+							p315 = v7
+						}
+						store32(*m.memory, uint32(t313), uint32(p315))
+					}
+				l138:
+					t316 := int32(load32(*m.memory, uint64(uint32(v3))+60))
+					store32(*m.memory, uint64(uint32(v3))+60, uint32(t316+i32(-28)))
+					goto l127
+				}
+				(*m.memory)[uint32(v11)] = byte(i32(0))
+				t282 := int32(load32(*m.memory, uint32(v3+i32(72))))
+				t283 := int32(load32(*m.memory, uint64(uint32(v3))+68))
+				v9 = (t282 - t283) / i32(12)
+				t284 := int32((*m.memory)[uint32(v7+i32(26))])
+				v17 = t284
+				t285 := int32(load32(*m.memory, uint32(v7+i32(20))))
+				v18 = t285
+				{
+					t286 := int32(load32(*m.memory, uint32(v3+i32(84))))
+					v7 = t286
+					t287 := int32(load32(*m.memory, uint32(v3+i32(88))))
+					t288 := v7
+					v10 = t287
+					if uint32(t288) >= uint32(v10) {
+						t289 := int32(load32(*m.memory, uint64(uint32(v3))+80))
+						t290 := v7
+						v11 = t289
+						v19 = (t290 - v11) / i32(12)
+						v20 = v19 + i32(1)
+						if uint32(v20) >= uint32(i32(0x15555556)) {
+							goto l31
+						}
+						v21 = i32(0)
+						{
+							v10 = (v10 - v11) / i32(12)
+							v22 = v10 << 1
+							p291 := v20
+							if uint32(v22) > uint32(v20) {
+								p291 = v22
+							}
+							p292 := i32(0x15555555)
+							if uint32(v10) < uint32(i32(0xaaaaaaa)) {
+								p292 = p291
+							}
+							v20 = p292
+							if v20 == 0 {
+								goto l130
+							}
+							if uint32(v20) >= uint32(i32(0x15555556)) {
+								goto l33
+							}
+							t293 := m.fn169(v20 * i32(12))
+							v21 = t293
+						}
+					l130:
+						v10 = v21 + v19*i32(12)
+						(*m.memory)[uint64(uint32(v10))+8] = byte(v17)
+						store32(*m.memory, uint64(uint32(v10))+4, uint32(v9))
+						store32(*m.memory, uint32(v10), uint32(v18))
+						v9 = v21 + v20*i32(12)
+						v17 = v10 + i32(12)
+						{
+							if v7 == v11 {
+								goto l131
+							}
+						l132:
+							{
+								v10 = v10 + i32(-12)
+								t294 := v10
+								v7 = v7 + i32(-12)
+								t295 := int64(load64(*m.memory, uint32(v7)))
+								store64(*m.memory, uint32(t294), uint64(t295))
+								t296 := int32(load32(*m.memory, uint32(v7+i32(8))))
+								store32(*m.memory, uint32(v10+i32(8)), uint32(t296))
+								if v7 != v11 {
+									goto l132
+								}
+							}
+							t297 := int32(load32(*m.memory, uint64(uint32(v3))+80))
+							v7 = t297
+						}
+					l131:
+						store32(*m.memory, uint64(uint32(v3))+88, uint32(v9))
+						store32(*m.memory, uint64(uint32(v3))+84, uint32(v17))
+						store32(*m.memory, uint64(uint32(v3))+80, uint32(v10))
+						if v7 == 0 {
+							goto l127
+						}
+						m.fn172(v7)
+						goto l127
+					}
+					(*m.memory)[uint64(uint32(v7))+8] = byte(v17)
+					store32(*m.memory, uint64(uint32(v7))+4, uint32(v9))
+					store32(*m.memory, uint32(v7), uint32(v18))
+					store32(*m.memory, uint64(uint32(v3))+84, uint32(v7+i32(12)))
+					goto l127
+				}
+			}
+		}
+		if v7 == i32(44) {
+			{
+				if v2 != v12 {
+					goto l124
+				}
+			l125:
+				{
+					m.fn121(v4+i32(168), v0)
+					t273 := int64(load64(*m.memory, uint64(uint32(v4))+168))
+					v8 = t273
+					v2 = int32(v8)
+					t274 := v2
+					v12 = int32(int64(uint64(v8) >> 32))
+					if t274 == v12 {
+						goto l125
+					}
+				}
+				t275 := int32(load32(*m.memory, uint64(uint32(v4))+172))
+				v5 = t275
+				t276 := int32(load32(*m.memory, uint64(uint32(v0))+8))
+				v13 = t276
+			}
+		l124:
+			v6 = v2 + i32(2)
+			t277 := int32(load16(*m.memory, uint32(v2)))
+			v16 = v13 + t277
+			t278 := int32((*m.memory)[uint32(v16)])
+			v15 = t278
+			v7 = i32(0)
+			goto l117
+		}
+		v9 = i32(0)
+		v6 = v2
+		goto l6
+	}
+l97:
+	v7 = i32(0)
+	goto l162
+l96:
+	v7 = i32(1)
+	goto l162
+l127:
+	v7 = i32(1)
+	goto l117
+l33:
 	m.fn62()
 	panic("unreachable")
-l30:
-	fn211()
+l31:
+	fn210()
 	panic("unreachable")
-l5:
+l6:
 	{
-		t347 := int32(load32(*m.memory, uint64(uint32(v4))+88))
-		v0 = t347
-		if v0 == 0 {
-			goto l159
+		t370 := int32(load32(*m.memory, uint64(uint32(v4))+120))
+		v3 = t370
+		if v3 == 0 {
+			goto l163
 		}
-		store32(*m.memory, uint32(v4+i32(92)), uint32(v0))
-		m.fn173(v0)
+		store32(*m.memory, uint32(v4+i32(124)), uint32(v3))
+		m.fn172(v3)
 	}
-l159:
-	m.g0 = v4 + i32(144)
-	return v7
+l163:
+	store64(*m.memory, uint64(uint32(v0))+12, uint64(int64(uint32(v5))<<32|int64(uint32(v6))))
+	m.g0 = v4 + i32(176)
+	return v9
 }
-func (m *Module) fn101(v0, v1, v2 int32) int32 {
+func (m *Module) fn100(v0, v1, v2 int32) int32 {
 	var v3, v4 int32
 	{
 		{
@@ -18235,7 +18306,7 @@ func (m *Module) fn101(v0, v1, v2 int32) int32 {
 l4:
 	return v4
 }
-func (m *Module) fn102(v0, v1 int32) {
+func (m *Module) fn101(v0, v1 int32) {
 	var v2, v3, v4, v5, v6, v7, v8, v9 int32
 	var v10, v11 int64
 	{
@@ -18273,7 +18344,7 @@ func (m *Module) fn102(v0, v1 int32) {
 		l2:
 			v8 = v6 + i32(1)
 			if uint32(v8) >= uint32(i32(0x20000000)) {
-				fn211()
+				fn210()
 				panic("unreachable")
 			}
 			{
@@ -18300,7 +18371,7 @@ func (m *Module) fn102(v0, v1 int32) {
 					m.fn62()
 					panic("unreachable")
 				}
-				t9 := m.fn170(v7 << 3)
+				t9 := m.fn169(v7 << 3)
 				v8 = t9
 			}
 		l5:
@@ -18329,7 +18400,7 @@ func (m *Module) fn102(v0, v1 int32) {
 			if v5 == 0 {
 				goto l1
 			}
-			m.fn173(v5)
+			m.fn172(v5)
 			t12 := int32(load32(*m.memory, uint64(uint32(v0))+20))
 			v2 = t12
 			v3 = int32(uint32(v2) >> 6)
@@ -18351,564 +18422,571 @@ func (m *Module) fn102(v0, v1 int32) {
 		return
 	}
 }
-func (m *Module) fn103(v0, v1, v2, v3 int32) int32 {
-	var v4, v5 int32
-	var v6 int64
-	var v7 int32
-	var v8 int64
-	var v9, v10, v11, v12, v13 int32
+func (m *Module) fn102(v0, v1, v2, v3, v4 int32) {
+	var v5, v6 int32
+	var v7 int64
+	var v8, v9, v10, v11, v12, v13, v14, v15 int32
 	t0 := m.g0
-	v4 = t0 - i32(48)
-	m.g0 = v4
-	(*m.memory)[uint32(v4+i32(32))] = byte(i32(0))
-	store64(*m.memory, uint32(v4+i32(24)), uint64(i64(0)))
-	store64(*m.memory, uint32(v4+i32(16)), uint64(i64(0)))
-	store64(*m.memory, uint64(uint32(v4))+8, uint64(i64(0)))
+	v5 = t0 - i32(48)
+	m.g0 = v5
+	(*m.memory)[uint32(v5+i32(32))] = byte(i32(0))
+	store64(*m.memory, uint32(v5+i32(24)), uint64(i64(0)))
+	store64(*m.memory, uint32(v5+i32(16)), uint64(i64(0)))
+	store64(*m.memory, uint64(uint32(v5))+8, uint64(i64(0)))
 	{
-		t1 := int32((*m.memory)[uint32(v2)])
-		v5 = t1
-		if v5 == i32(91) {
+		t1 := int32((*m.memory)[uint32(v4)])
+		v6 = t1
+		if v6 == i32(91) {
 			goto l0
 		}
-		if int32(int8(v5)) == i32(123) {
-			v2 = i32(0)
-			goto l60
+		if int32(int8(v6)) == i32(123) {
+			v4 = i32(0)
+			goto l55
 		}
 		{
-			if v5 != i32(34) {
-				t15 := m.fn101(v2, v1, v4+i32(47))
-				v5 = t15
-				goto l7
+			if v6 != i32(34) {
+				t9 := m.fn100(v4, v3, v5+i32(40))
+				v8 = t9
+				goto l5
 			}
 			{
-				{
-					t2 := int64(load64(*m.memory, uint64(uint32(v0))+24))
-					v6 = t2
-					if v6 == 0 {
-						goto l3
-					}
-					t3 := int32(load32(*m.memory, uint64(uint32(v0))+12))
-					v2 = t3
-					goto l4
+				t2 := int32(load32(*m.memory, uint32(v2)))
+				v4 = t2
+				t3 := int32(load32(*m.memory, uint64(uint32(v2))+4))
+				if v4 != t3 {
+					goto l3
 				}
-			l3:
-				t4 := int32(load32(*m.memory, uint64(uint32(v0))+16))
-				v7 = t4
-			l6:
+			l4:
 				{
-					t5 := v0
-					v7 = v7 + i32(1)
-					store32(*m.memory, uint64(uint32(t5))+16, uint32(v7))
-					{
-						t6 := int32(load32(*m.memory, uint64(uint32(v0))+20))
-						if uint32(v7) < uint32(t6) {
-							goto l5
-						}
-						m.fn122(v0)
-						t7 := int32(load32(*m.memory, uint64(uint32(v0))+16))
-						v7 = t7
-					}
-				l5:
-					t8 := int32(load32(*m.memory, uint64(uint32(v0))+8))
-					t9 := v0
-					v2 = t8 + v7<<6
-					store32(*m.memory, uint64(uint32(t9))+12, uint32(v2))
-					t10 := int32(load32(*m.memory, uint64(uint32(v0))+80))
-					t11 := int64(load64(*m.memory, uint32(t10+v7<<4)))
-					t12 := v0
-					v6 = t11
-					store64(*m.memory, uint64(uint32(t12))+24, uint64(v6))
-					if v6 == 0 {
-						goto l6
+					m.fn121(v5+i32(40), v1)
+					t4 := int64(load64(*m.memory, uint64(uint32(v5))+40))
+					v7 = t4
+					v4 = int32(v7)
+					if v4 == int32(int64(uint64(v7)>>32)) {
+						goto l4
 					}
 				}
+				store64(*m.memory, uint32(v2), uint64(v7))
 			}
-		l4:
-			store64(*m.memory, uint64(uint32(v0))+24, uint64((v6+i64(-1))&v6))
-			t13 := int32((*m.memory)[uint32(v2+int32(int64(bits.TrailingZeros64(uint64(v6)))))])
-			var p14 int32
-			if t13 == i32(34) {
-				p14 = 1
+		l3:
+			store32(*m.memory, uint32(v2), uint32(v4+i32(2)))
+			t5 := int32(load32(*m.memory, uint64(uint32(v1))+8))
+			t6 := int32(load16(*m.memory, uint32(v4)))
+			t7 := int32((*m.memory)[uint32(t5+t6)])
+			var p8 int32
+			if t7 == i32(34) {
+				p8 = 1
 			}
-			v5 = p14
-			goto l7
+			v8 = p8
+			goto l5
 		}
 	}
 l0:
-	v2 = i32(1)
-l60:
-	switch v2 {
+	v4 = i32(1)
+l55:
+	switch v4 {
 	case 0:
 		{
 			{
-				t16 := int32(load32(*m.memory, uint64(uint32(v4))+28))
-				v2 = t16
-				if uint32(v2) < uint32(i32(64)) {
-					goto l11
+				t10 := int32(load32(*m.memory, uint64(uint32(v5))+28))
+				v4 = t10
+				if uint32(v4) < uint32(i32(64)) {
+					goto l9
 				}
-				m.fn102(v4+i32(8), i32(1))
-				t17 := int32(load32(*m.memory, uint64(uint32(v4))+28))
-				v2 = t17
-				goto l12
+				m.fn101(v5+i32(8), i32(1))
+				t11 := int32(load32(*m.memory, uint64(uint32(v5))+28))
+				v4 = t11
+				goto l10
 			}
-		l11:
-			t18 := int64(load64(*m.memory, uint64(uint32(v4))+8))
-			store64(*m.memory, uint64(uint32(v4))+8, uint64(t18|i64_shl(i64(1), int64(uint32(v2)))))
+		l9:
+			t12 := int64(load64(*m.memory, uint64(uint32(v5))+8))
+			store64(*m.memory, uint64(uint32(v5))+8, uint64(t12|i64_shl(i64(1), int64(uint32(v4)))))
 		}
-	l12:
-		(*m.memory)[uint64(uint32(v4))+32] = byte(i32(1))
-		store32(*m.memory, uint64(uint32(v4))+28, uint32(v2+i32(1)))
+	l10:
+		(*m.memory)[uint64(uint32(v5))+32] = byte(i32(1))
+		store32(*m.memory, uint64(uint32(v5))+28, uint32(v4+i32(1)))
 		{
-			t19 := int64(load64(*m.memory, uint64(uint32(v0))+24))
-			v8 = t19
-			if v8 != i64(0) {
-				goto l13
+			t13 := int32(load32(*m.memory, uint32(v2)))
+			v9 = t13
+			t14 := int32(load32(*m.memory, uint64(uint32(v2))+4))
+			t15 := v9
+			v6 = t14
+			if t15 != v6 {
+				goto l11
 			}
-		l14:
+		l12:
 			{
-				m.fn78(v0)
-				t20 := int64(load64(*m.memory, uint64(uint32(v0))+24))
-				v8 = t20
-				if v8 == 0 {
-					goto l14
+				m.fn121(v5+i32(40), v1)
+				t16 := int64(load64(*m.memory, uint64(uint32(v5))+40))
+				v7 = t16
+				v9 = int32(v7)
+				t17 := v9
+				v6 = int32(int64(uint64(v7) >> 32))
+				if t17 == v6 {
+					goto l12
 				}
 			}
+			store64(*m.memory, uint32(v2), uint64(v7))
 		}
-	l13:
-		t21 := v0
-		v6 = (v8 + i64(-1)) & v8
-		store64(*m.memory, uint64(uint32(t21))+24, uint64(v6))
-		t22 := int32(load32(*m.memory, uint64(uint32(v0))+12))
-		v7 = t22
-		t23 := int32((*m.memory)[uint32(v7+int32(int64(bits.TrailingZeros64(uint64(v8)))))])
-		v9 = t23
-		if v9 == i32(125) {
-			goto l15
+	l11:
+		t18 := v2
+		v4 = v9 + i32(2)
+		store32(*m.memory, uint32(t18), uint32(v4))
+		t19 := int32(load32(*m.memory, uint64(uint32(v1))+8))
+		v10 = t19
+		t20 := int32(load16(*m.memory, uint32(v9)))
+		t21 := int32((*m.memory)[uint32(v10+t20)])
+		v11 = t21
+		if v11 == i32(125) {
+			goto l13
 		}
-		v2 = i32(0)
-		goto l55
+		v9 = i32(0)
+		goto l50
 	default:
 		{
 			{
-				t24 := int32(load32(*m.memory, uint64(uint32(v4))+28))
-				v2 = t24
-				if uint32(v2) < uint32(i32(64)) {
-					goto l17
+				t22 := int32(load32(*m.memory, uint64(uint32(v5))+28))
+				v4 = t22
+				if uint32(v4) < uint32(i32(64)) {
+					goto l15
 				}
-				m.fn102(v4+i32(8), i32(0))
-				t25 := int32(load32(*m.memory, uint64(uint32(v4))+28))
-				v2 = t25
-				goto l18
+				m.fn101(v5+i32(8), i32(0))
+				t23 := int32(load32(*m.memory, uint64(uint32(v5))+28))
+				v4 = t23
+				goto l16
 			}
-		l17:
-			t26 := int64(load64(*m.memory, uint64(uint32(v4))+8))
-			store64(*m.memory, uint64(uint32(v4))+8, uint64(t26&i64_rotl(i64(-2), int64(uint32(v2)))))
+		l15:
+			t24 := int64(load64(*m.memory, uint64(uint32(v5))+8))
+			store64(*m.memory, uint64(uint32(v5))+8, uint64(t24&i64_rotl(i64(-2), int64(uint32(v4)))))
 		}
-	l18:
-		(*m.memory)[uint64(uint32(v4))+32] = byte(i32(0))
-		store32(*m.memory, uint64(uint32(v4))+28, uint32(v2+i32(1)))
+	l16:
+		(*m.memory)[uint64(uint32(v5))+32] = byte(i32(0))
+		store32(*m.memory, uint64(uint32(v5))+28, uint32(v4+i32(1)))
 		{
-			t27 := int64(load64(*m.memory, uint64(uint32(v0))+24))
-			v8 = t27
-			if v8 != i64(0) {
-				goto l19
+			t25 := int32(load32(*m.memory, uint32(v2)))
+			v9 = t25
+			t26 := int32(load32(*m.memory, uint64(uint32(v2))+4))
+			t27 := v9
+			v6 = t26
+			if t27 != v6 {
+				goto l17
 			}
-		l20:
+		l18:
 			{
-				m.fn78(v0)
-				t28 := int64(load64(*m.memory, uint64(uint32(v0))+24))
-				v8 = t28
-				if v8 == 0 {
-					goto l20
+				m.fn121(v5+i32(40), v1)
+				t28 := int64(load64(*m.memory, uint64(uint32(v5))+40))
+				v7 = t28
+				v9 = int32(v7)
+				t29 := v9
+				v6 = int32(int64(uint64(v7) >> 32))
+				if t29 == v6 {
+					goto l18
 				}
 			}
+			store64(*m.memory, uint32(v2), uint64(v7))
 		}
-	l19:
-		t29 := v0
-		v6 = (v8 + i64(-1)) & v8
-		store64(*m.memory, uint64(uint32(t29))+24, uint64(v6))
-		t30 := int32(load32(*m.memory, uint64(uint32(v0))+12))
-		v10 = t30
-		v11 = v10 + int32(int64(bits.TrailingZeros64(uint64(v8))))
-		t31 := int32((*m.memory)[uint32(v11)])
+	l17:
+		t30 := v2
+		v4 = v9 + i32(2)
+		store32(*m.memory, uint32(t30), uint32(v4))
+		t31 := int32(load32(*m.memory, uint64(uint32(v1))+8))
 		v12 = t31
-		if v12 == i32(93) {
-			goto l15
+		t32 := int32(load16(*m.memory, uint32(v9)))
+		v13 = v12 + t32
+		t33 := int32((*m.memory)[uint32(v13)])
+		v14 = t33
+		if v14 == i32(93) {
+			goto l13
 		}
-		v2 = i32(2)
-		goto l55
+		v9 = i32(2)
+		goto l50
 	}
-l15:
-	v2 = i32(1)
-l55:
+l13:
+	v9 = i32(1)
+l50:
 	{
 		{
 			{
-				switch v2 {
-				case 0:
-					v5 = i32(0)
-					if v9&i32(255) != i32(34) {
-						goto l7
-					}
-					{
-						if v6 != i64(0) {
-							goto l24
+				{
+					switch v9 {
+					case 0:
+						v8 = i32(0)
+						if v11&i32(255) != i32(34) {
+							goto l5
 						}
-					l25:
 						{
-							m.fn78(v0)
-							t32 := int64(load64(*m.memory, uint64(uint32(v0))+24))
-							v6 = t32
-							if v6 == 0 {
-								goto l25
+							if v4 != v6 {
+								goto l22
 							}
+						l23:
+							{
+								m.fn121(v5+i32(40), v1)
+								t34 := int64(load64(*m.memory, uint64(uint32(v5))+40))
+								v7 = t34
+								v4 = int32(v7)
+								t35 := v4
+								v6 = int32(int64(uint64(v7) >> 32))
+								if t35 == v6 {
+									goto l23
+								}
+							}
+							store64(*m.memory, uint32(v2), uint64(v7))
+							t36 := int32(load32(*m.memory, uint64(uint32(v1))+8))
+							v10 = t36
 						}
-						t33 := int32(load32(*m.memory, uint64(uint32(v0))+12))
-						v7 = t33
-					}
-				l24:
-					t34 := v0
-					v8 = (v6 + i64(-1)) & v6
-					store64(*m.memory, uint64(uint32(t34))+24, uint64(v8))
-					t35 := int32((*m.memory)[uint32(v7+int32(int64(bits.TrailingZeros64(uint64(v6)))))])
-					if t35 != i32(34) {
-						goto l7
-					}
-					{
-						if v8 != i64(0) {
-							goto l26
+					l22:
+						t37 := v2
+						v9 = v4 + i32(2)
+						store32(*m.memory, uint32(t37), uint32(v9))
+						t38 := int32(load16(*m.memory, uint32(v4)))
+						t39 := int32((*m.memory)[uint32(v10+t38)])
+						if t39 != i32(34) {
+							goto l5
 						}
-					l27:
 						{
-							m.fn78(v0)
-							t36 := int64(load64(*m.memory, uint64(uint32(v0))+24))
-							v8 = t36
-							if v8 == 0 {
-								goto l27
+							if v9 != v6 {
+								goto l24
 							}
+						l25:
+							{
+								m.fn121(v5+i32(40), v1)
+								t40 := int64(load64(*m.memory, uint64(uint32(v5))+40))
+								v7 = t40
+								v9 = int32(v7)
+								t41 := v9
+								v6 = int32(int64(uint64(v7) >> 32))
+								if t41 == v6 {
+									goto l25
+								}
+							}
+							store64(*m.memory, uint32(v2), uint64(v7))
+							t42 := int32(load32(*m.memory, uint64(uint32(v1))+8))
+							v10 = t42
 						}
-						t37 := int32(load32(*m.memory, uint64(uint32(v0))+12))
-						v7 = t37
-					}
-				l26:
-					t38 := v0
-					v6 = (v8 + i64(-1)) & v8
-					store64(*m.memory, uint64(uint32(t38))+24, uint64(v6))
-					t39 := int32((*m.memory)[uint32(v7+int32(int64(bits.TrailingZeros64(uint64(v8)))))])
-					if t39 != i32(58) {
-						goto l7
-					}
-					{
-						if v6 != i64(0) {
+					l24:
+						t43 := v2
+						v4 = v9 + i32(2)
+						store32(*m.memory, uint32(t43), uint32(v4))
+						t44 := int32(load16(*m.memory, uint32(v9)))
+						t45 := int32((*m.memory)[uint32(v10+t44)])
+						if t45 != i32(58) {
+							goto l5
+						}
+						{
+							if v4 != v6 {
+								goto l26
+							}
+						l27:
+							{
+								m.fn121(v5+i32(40), v1)
+								t46 := int64(load64(*m.memory, uint64(uint32(v5))+40))
+								v7 = t46
+								v4 = int32(v7)
+								t47 := v4
+								v6 = int32(int64(uint64(v7) >> 32))
+								if t47 == v6 {
+									goto l27
+								}
+							}
+							store64(*m.memory, uint32(v2), uint64(v7))
+							t48 := int32(load32(*m.memory, uint64(uint32(v1))+8))
+							v10 = t48
+						}
+					l26:
+						t49 := v2
+						v9 = v4 + i32(2)
+						store32(*m.memory, uint32(t49), uint32(v9))
+						t50 := int32(load16(*m.memory, uint32(v4)))
+						v15 = v10 + t50
+						t51 := int32((*m.memory)[uint32(v15)])
+						v4 = t51
+						if v4 == i32(91) {
 							goto l28
 						}
-					l29:
-						{
-							m.fn78(v0)
-							t40 := int64(load64(*m.memory, uint64(uint32(v0))+24))
-							v6 = t40
-							if v6 == 0 {
-								goto l29
-							}
+						if int32(int8(v4)) == i32(123) {
+							goto l29
 						}
-						t41 := int32(load32(*m.memory, uint64(uint32(v0))+12))
-						v7 = t41
-					}
-				l28:
-					t42 := v0
-					v8 = (v6 + i64(-1)) & v6
-					store64(*m.memory, uint64(uint32(t42))+24, uint64(v8))
-					v13 = v7 + int32(int64(bits.TrailingZeros64(uint64(v6))))
-					t43 := int32((*m.memory)[uint32(v13)])
-					v2 = t43
-					if v2 == i32(91) {
-						goto l30
-					}
-					if int32(int8(v2)) == i32(123) {
-						goto l31
-					}
-					{
-						if v2 != i32(34) {
-							t55 := m.fn101(v13, v1, v4+i32(47))
-							if t55 == 0 {
-								goto l7
-							}
-							t56 := int64(load64(*m.memory, uint64(uint32(v0))+24))
-							v6 = t56
-							goto l36
+						if v4 != i32(34) {
+							goto l30
 						}
 						{
-							if v8 != i64(0) {
-								goto l33
+							if v9 != v6 {
+								goto l31
 							}
-							t44 := int32(load32(*m.memory, uint64(uint32(v0))+16))
-							v2 = t44
-						l35:
+						l32:
 							{
-								t45 := v0
-								v2 = v2 + i32(1)
-								store32(*m.memory, uint64(uint32(t45))+16, uint32(v2))
-								{
-									t46 := int32(load32(*m.memory, uint64(uint32(v0))+20))
-									if uint32(v2) < uint32(t46) {
-										goto l34
-									}
-									m.fn122(v0)
-									t47 := int32(load32(*m.memory, uint64(uint32(v0))+16))
-									v2 = t47
-								}
-							l34:
-								t48 := int32(load32(*m.memory, uint64(uint32(v0))+8))
-								t49 := v0
-								v7 = t48 + v2<<6
-								store32(*m.memory, uint64(uint32(t49))+12, uint32(v7))
-								t50 := int32(load32(*m.memory, uint64(uint32(v0))+80))
-								t51 := int64(load64(*m.memory, uint32(t50+v2<<4)))
-								t52 := v0
-								v8 = t51
-								store64(*m.memory, uint64(uint32(t52))+24, uint64(v8))
-								if v8 == 0 {
-									goto l35
+								m.fn121(v5+i32(40), v1)
+								t52 := int64(load64(*m.memory, uint64(uint32(v5))+40))
+								v7 = t52
+								v9 = int32(v7)
+								t53 := v9
+								v6 = int32(int64(uint64(v7) >> 32))
+								if t53 == v6 {
+									goto l32
 								}
 							}
+							store64(*m.memory, uint32(v2), uint64(v7))
+							t54 := int32(load32(*m.memory, uint64(uint32(v1))+8))
+							v10 = t54
 						}
-					l33:
-						t53 := v0
-						v6 = (v8 + i64(-1)) & v8
-						store64(*m.memory, uint64(uint32(t53))+24, uint64(v6))
-						t54 := int32((*m.memory)[uint32(v7+int32(int64(bits.TrailingZeros64(uint64(v8)))))])
-						if t54 == i32(34) {
-							goto l36
+					l31:
+						t55 := v2
+						v4 = v9 + i32(2)
+						store32(*m.memory, uint32(t55), uint32(v4))
+						t56 := int32(load16(*m.memory, uint32(v9)))
+						t57 := int32((*m.memory)[uint32(v10+t56)])
+						if t57 != i32(34) {
+							goto l5
 						}
-						goto l7
-					}
-				case 1:
-					t57 := int32(load32(*m.memory, uint64(uint32(v4))+28))
-					t58 := v4
-					v5 = t57
-					v2 = v5 + i32(-1)
-					store32(*m.memory, uint64(uint32(t58))+28, uint32(v2))
-					if v2 != 0 {
-						goto l37
-					}
-					v5 = i32(1)
-					goto l7
-				default:
-					if v12&i32(255) == i32(91) {
-						goto l30
-					}
-					if int32(int8(v12)) == i32(123) {
-						goto l31
-					}
-					{
-						if v12&i32(255) != i32(34) {
-							t70 := m.fn101(v11, v1, v4+i32(47))
-							if t70 != 0 {
-								t71 := int64(load64(*m.memory, uint64(uint32(v0))+24))
-								v6 = t71
-								goto l42
-							}
-							v5 = i32(0)
-							goto l7
+						goto l33
+					case 1:
+						t58 := int32(load32(*m.memory, uint64(uint32(v5))+28))
+						t59 := v5
+						v8 = t58
+						v9 = v8 + i32(-1)
+						store32(*m.memory, uint64(uint32(t59))+28, uint32(v9))
+						if v9 != 0 {
+							goto l34
 						}
-						v8 = v6
+						v8 = i32(1)
+						goto l5
+					default:
+						if v14&i32(255) == i32(91) {
+							goto l28
+						}
+						if int32(int8(v14)) == i32(123) {
+							goto l29
+						}
 						{
-							if v6 != i64(0) {
-								goto l39
+							if v14&i32(255) != i32(34) {
+								t66 := m.fn100(v13, v3, v5+i32(40))
+								if t66 != 0 {
+									goto l38
+								}
+								v8 = i32(0)
+								goto l5
 							}
-							t59 := int32(load32(*m.memory, uint64(uint32(v0))+16))
-							v2 = t59
-						l41:
+							v9 = v4
 							{
-								t60 := v0
-								v2 = v2 + i32(1)
-								store32(*m.memory, uint64(uint32(t60))+16, uint32(v2))
+								if v4 != v6 {
+									goto l36
+								}
+							l37:
 								{
-									t61 := int32(load32(*m.memory, uint64(uint32(v0))+20))
-									if uint32(v2) < uint32(t61) {
-										goto l40
+									m.fn121(v5+i32(40), v1)
+									t60 := int64(load64(*m.memory, uint64(uint32(v5))+40))
+									v7 = t60
+									v9 = int32(v7)
+									t61 := v9
+									v6 = int32(int64(uint64(v7) >> 32))
+									if t61 == v6 {
+										goto l37
 									}
-									m.fn122(v0)
-									t62 := int32(load32(*m.memory, uint64(uint32(v0))+16))
-									v2 = t62
 								}
-							l40:
-								t63 := int32(load32(*m.memory, uint64(uint32(v0))+8))
-								t64 := v0
-								v10 = t63 + v2<<6
-								store32(*m.memory, uint64(uint32(t64))+12, uint32(v10))
-								t65 := int32(load32(*m.memory, uint64(uint32(v0))+80))
-								t66 := int64(load64(*m.memory, uint32(t65+v2<<4)))
-								t67 := v0
-								v8 = t66
-								store64(*m.memory, uint64(uint32(t67))+24, uint64(v8))
-								if v8 == 0 {
-									goto l41
-								}
+								store64(*m.memory, uint32(v2), uint64(v7))
+								t62 := int32(load32(*m.memory, uint64(uint32(v1))+8))
+								v12 = t62
 							}
+						l36:
+							t63 := v2
+							v4 = v9 + i32(2)
+							store32(*m.memory, uint32(t63), uint32(v4))
+							t64 := int32(load16(*m.memory, uint32(v9)))
+							t65 := int32((*m.memory)[uint32(v12+t64)])
+							if t65 == i32(34) {
+								goto l38
+							}
+							v8 = i32(0)
+							goto l5
 						}
-					l39:
-						t68 := v0
-						v6 = (v8 + i64(-1)) & v8
-						store64(*m.memory, uint64(uint32(t68))+24, uint64(v6))
-						t69 := int32((*m.memory)[uint32(v10+int32(int64(bits.TrailingZeros64(uint64(v8)))))])
-						if t69 == i32(34) {
-							goto l42
-						}
-						v5 = i32(0)
-						goto l7
+					}
+				l34:
+					t67 := v5
+					t68 := v5 + i32(8)
+					v9 = v8 + i32(-2)
+					t69 := int32(load32(*m.memory, uint64(uint32(v5))+16))
+					p70 := int32(uint32(v9)>>3)&i32(0x1ffffff8) + t69 + i32(-8)
+					if uint32(v9) < uint32(i32(64)) {
+						p70 = t68
+					}
+					t71 := int64(load64(*m.memory, uint32(p70)))
+					v7 = i64_shr_u(t71, int64(uint32(v9&i32(63))))
+					(*m.memory)[uint64(uint32(t67))+32] = byte(v7 & i64(1))
+					if int32(v7)&i32(1) != 0 {
+						goto l33
 					}
 				}
-			l37:
-				t72 := v4
-				t73 := v4 + i32(8)
-				v2 = v5 + i32(-2)
-				t74 := int32(load32(*m.memory, uint64(uint32(v4))+16))
-				p75 := int32(uint32(v2)>>3)&i32(0x1ffffff8) + t74 + i32(-8)
-				if uint32(v2) < uint32(i32(64)) {
-					p75 = t73
+			l38:
+				if v4 != v6 {
+					goto l39
 				}
-				t76 := int64(load64(*m.memory, uint32(p75)))
-				v8 = i64_shr_u(t76, int64(uint32(v2&i32(63))))
-				(*m.memory)[uint64(uint32(t72))+32] = byte(v8 & i64(1))
-				if int32(v8)&i32(1) == 0 {
+			l40:
+				{
+					m.fn121(v5+i32(40), v1)
+					t72 := int64(load64(*m.memory, uint64(uint32(v5))+40))
+					v7 = t72
+					v4 = int32(v7)
+					t73 := v4
+					v6 = int32(int64(uint64(v7) >> 32))
+					if t73 == v6 {
+						goto l40
+					}
+				}
+				store64(*m.memory, uint32(v2), uint64(v7))
+			l39:
+				t74 := v2
+				v9 = v4 + i32(2)
+				store32(*m.memory, uint32(t74), uint32(v9))
+				{
+					t75 := int32(load32(*m.memory, uint64(uint32(v1))+8))
+					v12 = t75
+					t76 := int32(load16(*m.memory, uint32(v4)))
+					t77 := int32((*m.memory)[uint32(v12+t76)])
+					v4 = t77
+					if v4 != i32(93) {
+						if v4 == i32(44) {
+							{
+								if v9 != v6 {
+									goto l44
+								}
+							l45:
+								{
+									m.fn121(v5+i32(40), v1)
+									t78 := int64(load64(*m.memory, uint64(uint32(v5))+40))
+									v7 = t78
+									v9 = int32(v7)
+									t79 := v9
+									v6 = int32(int64(uint64(v7) >> 32))
+									if t79 == v6 {
+										goto l45
+									}
+								}
+								store64(*m.memory, uint32(v2), uint64(v7))
+								t80 := int32(load32(*m.memory, uint64(uint32(v1))+8))
+								v12 = t80
+							}
+						l44:
+							t81 := v2
+							v4 = v9 + i32(2)
+							store32(*m.memory, uint32(t81), uint32(v4))
+							t82 := int32(load16(*m.memory, uint32(v9)))
+							v13 = v12 + t82
+							t83 := int32((*m.memory)[uint32(v13)])
+							v14 = t83
+							v9 = i32(2)
+							goto l50
+						}
+						v8 = i32(0)
+						goto l5
+					}
+					v4 = v9
 					goto l42
 				}
 			}
-		l36:
-			if v6 != i64(0) {
-				goto l44
-			}
-		l45:
-			{
-				m.fn78(v0)
-				t77 := int64(load64(*m.memory, uint64(uint32(v0))+24))
-				v6 = t77
-				if v6 == 0 {
-					goto l45
-				}
-			}
-		l44:
-			t78 := v0
-			v8 = (v6 + i64(-1)) & v6
-			store64(*m.memory, uint64(uint32(t78))+24, uint64(v8))
-			{
-				t79 := int32(load32(*m.memory, uint64(uint32(v0))+12))
-				v7 = t79
-				t80 := int32((*m.memory)[uint32(v7+int32(int64(bits.TrailingZeros64(uint64(v6)))))])
-				v2 = t80
-				if v2 != i32(125) {
-					if v2 == i32(44) {
-						{
-							if v8 != i64(0) {
-								goto l49
-							}
-						l50:
-							{
-								m.fn78(v0)
-								t81 := int64(load64(*m.memory, uint64(uint32(v0))+24))
-								v8 = t81
-								if v8 == 0 {
-									goto l50
-								}
-							}
-							t82 := int32(load32(*m.memory, uint64(uint32(v0))+12))
-							v7 = t82
-						}
-					l49:
-						t83 := v0
-						v6 = (v8 + i64(-1)) & v8
-						store64(*m.memory, uint64(uint32(t83))+24, uint64(v6))
-						t84 := int32((*m.memory)[uint32(v7+int32(int64(bits.TrailingZeros64(uint64(v8)))))])
-						v9 = t84
-						v2 = i32(0)
-						goto l55
-					}
-					v5 = i32(0)
-					goto l7
-				}
-				v6 = v8
-				goto l47
+		l30:
+			v4 = v9
+			t84 := m.fn100(v15, v3, v5+i32(40))
+			if t84 == 0 {
+				goto l5
 			}
 		}
-	l42:
-		if v6 != i64(0) {
-			goto l52
+	l33:
+		if v4 != v6 {
+			goto l47
 		}
-	l53:
+	l48:
 		{
-			m.fn78(v0)
-			t85 := int64(load64(*m.memory, uint64(uint32(v0))+24))
-			v6 = t85
-			if v6 == 0 {
-				goto l53
+			m.fn121(v5+i32(40), v1)
+			t85 := int64(load64(*m.memory, uint64(uint32(v5))+40))
+			v7 = t85
+			v4 = int32(v7)
+			t86 := v4
+			v6 = int32(int64(uint64(v7) >> 32))
+			if t86 == v6 {
+				goto l48
 			}
 		}
-	l52:
-		t86 := v0
-		v8 = (v6 + i64(-1)) & v6
-		store64(*m.memory, uint64(uint32(t86))+24, uint64(v8))
-		t87 := int32(load32(*m.memory, uint64(uint32(v0))+12))
-		v10 = t87
-		t88 := int32((*m.memory)[uint32(v10+int32(int64(bits.TrailingZeros64(uint64(v6)))))])
-		v2 = t88
-		if v2 != i32(93) {
-			if v2 == i32(44) {
+		store64(*m.memory, uint32(v2), uint64(v7))
+	l47:
+		t87 := v2
+		v9 = v4 + i32(2)
+		store32(*m.memory, uint32(t87), uint32(v9))
+		t88 := int32(load32(*m.memory, uint64(uint32(v1))+8))
+		v10 = t88
+		t89 := int32(load16(*m.memory, uint32(v4)))
+		t90 := int32((*m.memory)[uint32(v10+t89)])
+		v4 = t90
+		if v4 != i32(125) {
+			if v4 == i32(44) {
 				{
-					if v8 != i64(0) {
-						goto l57
+					if v9 != v6 {
+						goto l52
 					}
-				l58:
+				l53:
 					{
-						m.fn78(v0)
-						t89 := int64(load64(*m.memory, uint64(uint32(v0))+24))
-						v8 = t89
-						if v8 == 0 {
-							goto l58
+						m.fn121(v5+i32(40), v1)
+						t91 := int64(load64(*m.memory, uint64(uint32(v5))+40))
+						v7 = t91
+						v9 = int32(v7)
+						t92 := v9
+						v6 = int32(int64(uint64(v7) >> 32))
+						if t92 == v6 {
+							goto l53
 						}
 					}
-					t90 := int32(load32(*m.memory, uint64(uint32(v0))+12))
-					v10 = t90
+					store64(*m.memory, uint32(v2), uint64(v7))
+					t93 := int32(load32(*m.memory, uint64(uint32(v1))+8))
+					v10 = t93
 				}
-			l57:
-				t91 := v0
-				v6 = (v8 + i64(-1)) & v8
-				store64(*m.memory, uint64(uint32(t91))+24, uint64(v6))
-				v11 = v10 + int32(int64(bits.TrailingZeros64(uint64(v8))))
-				t92 := int32((*m.memory)[uint32(v11)])
-				v12 = t92
-				v2 = i32(2)
-				goto l55
+			l52:
+				t94 := v2
+				v4 = v9 + i32(2)
+				store32(*m.memory, uint32(t94), uint32(v4))
+				t95 := int32(load16(*m.memory, uint32(v9)))
+				t96 := int32((*m.memory)[uint32(v10+t95)])
+				v11 = t96
+				v9 = i32(0)
+				goto l50
 			}
-			v5 = i32(0)
-			goto l7
+			v8 = i32(0)
+			goto l5
 		}
-		v6 = v8
+		v4 = v9
 	}
-l47:
-	v2 = i32(1)
+l42:
+	v9 = i32(1)
+	goto l50
+l29:
+	v4 = i32(0)
 	goto l55
-l31:
-	v2 = i32(0)
-	goto l60
-l30:
-	v2 = i32(1)
-	goto l60
-l7:
+l28:
+	v4 = i32(1)
+	goto l55
+l5:
 	{
-		t93 := int32(load32(*m.memory, uint64(uint32(v4))+16))
-		v0 = t93
-		if v0 == 0 {
-			goto l61
+		t97 := int32(load32(*m.memory, uint64(uint32(v5))+16))
+		v4 = t97
+		if v4 == 0 {
+			goto l56
 		}
-		store32(*m.memory, uint32(v4+i32(20)), uint32(v0))
-		m.fn173(v0)
+		store32(*m.memory, uint32(v5+i32(20)), uint32(v4))
+		m.fn172(v4)
 	}
-l61:
-	m.g0 = v4 + i32(48)
-	return v5
+l56:
+	{
+		if v8 != 0 {
+			goto l57
+		}
+		store64(*m.memory, uint32(v0), uint64(i64(0)))
+		goto l58
+	l57:
+		t98 := int64(load64(*m.memory, uint32(v2)))
+		store64(*m.memory, uint32(v0), uint64(t98))
+	}
+l58:
+	m.g0 = v5 + i32(48)
 }
-func (m *Module) fn104(v0, v1 int32) {
+func (m *Module) fn103(v0, v1 int32) {
 	var v2, v3, v4, v5, v6, v7, v8 int32
 	{
 		t0 := int32(load32(*m.memory, uint64(uint32(v0))+8))
@@ -18923,7 +19001,7 @@ func (m *Module) fn104(v0, v1 int32) {
 			v5 = (t7 - v4) / i32(12)
 			v6 = v5 + v1
 			if uint32(v6) >= uint32(i32(0x15555556)) {
-				fn211()
+				fn210()
 				panic("unreachable")
 			}
 			v7 = i32(0)
@@ -18946,7 +19024,7 @@ func (m *Module) fn104(v0, v1 int32) {
 					m.fn62()
 					panic("unreachable")
 				}
-				t10 := m.fn170(v6 * i32(12))
+				t10 := m.fn169(v6 * i32(12))
 				v7 = t10
 			}
 		l3:
@@ -18954,7 +19032,7 @@ func (m *Module) fn104(v0, v1 int32) {
 			t11 := v2
 			v1 = v1 * i32(12)
 			t12 := int32(uint32(v1+i32(-12)) % uint32(i32(12)))
-			t13 := m.fn242(t11, i32(0), v1-t12)
+			t13 := m.fn241(t11, i32(0), v1-t12)
 			v1 = t13 + v1
 			v7 = v7 + v6*i32(12)
 			{
@@ -18984,7 +19062,7 @@ func (m *Module) fn104(v0, v1 int32) {
 			if v3 == 0 {
 				return
 			}
-			m.fn173(v3)
+			m.fn172(v3)
 			return
 		}
 		{
@@ -18994,7 +19072,7 @@ func (m *Module) fn104(v0, v1 int32) {
 			t3 := v3
 			v2 = v1 * i32(12)
 			t4 := int32(uint32(v2+i32(-12)) % uint32(i32(12)))
-			t5 := m.fn242(t3, i32(0), v2-t4)
+			t5 := m.fn241(t3, i32(0), v2-t4)
 			v3 = t5 + v2
 		}
 	l1:
@@ -19002,14 +19080,14 @@ func (m *Module) fn104(v0, v1 int32) {
 		return
 	}
 }
-func (m *Module) fn105(v0 int32) int32 {
+func (m *Module) fn104(v0 int32) int32 {
 	var v1 int32
 	store64(*m.memory, uint64(uint32(v0))+12, uint64(i64(0)))
 	store32(*m.memory, uint32(v0+i32(44)), uint32(i32(0)))
 	store64(*m.memory, uint32(v0+i32(36)), uint64(i64(0)))
 	store64(*m.memory, uint32(v0+i32(28)), uint64(i64(0)))
 	store64(*m.memory, uint32(v0+i32(20)), uint64(i64(0)))
-	t0 := m.fn170(i32(12))
+	t0 := m.fn169(i32(12))
 	v1 = t0
 	store32(*m.memory, uint64(uint32(v1))+8, uint32(i32(0)))
 	store64(*m.memory, uint32(v1), uint64(i64(0)))
@@ -19020,7 +19098,7 @@ func (m *Module) fn105(v0 int32) int32 {
 	store32(*m.memory, uint64(uint32(v0))+4, uint32(v1))
 	return v0
 }
-func (m *Module) fn106(v0, v1, v2 int32) int32 {
+func (m *Module) fn105(v0, v1, v2 int32) int32 {
 	var v3, v4, v5, v6, v7, v8 int32
 	{
 		t0 := int32(load32(*m.memory, uint32(v0)))
@@ -19049,7 +19127,7 @@ func (m *Module) fn106(v0, v1, v2 int32) int32 {
 		{
 			v7 = v4 + i32(1)
 			if uint32(v7) >= uint32(i32(0x15555556)) {
-				fn211()
+				fn210()
 				panic("unreachable")
 			}
 			{
@@ -19076,7 +19154,7 @@ func (m *Module) fn106(v0, v1, v2 int32) int32 {
 					m.fn62()
 					panic("unreachable")
 				}
-				t7 := m.fn170(v7 * i32(12))
+				t7 := m.fn169(v7 * i32(12))
 				v8 = t7
 			}
 		l5:
@@ -19116,7 +19194,7 @@ func (m *Module) fn106(v0, v1, v2 int32) int32 {
 		store32(*m.memory, uint64(uint32(v0))+4, uint32(v8))
 		store32(*m.memory, uint32(v0), uint32(v6))
 	l9:
-		m.fn173(v3)
+		m.fn172(v3)
 	l2:
 		t12 := int32(load32(*m.memory, uint32(v0)))
 		store32(*m.memory, uint32(t12+v1*i32(12)+v2<<2+i32(4)), uint32(v4))
@@ -19124,7 +19202,7 @@ func (m *Module) fn106(v0, v1, v2 int32) int32 {
 l0:
 	return v4
 }
-func (m *Module) fn107(v0, v1, v2, v3 int32) {
+func (m *Module) fn106(v0, v1, v2, v3 int32) {
 	var v4, v5, v6, v7 int32
 	var v8 int64
 	var v9, v10, v11, v12, v13, v14, v15 int32
@@ -19144,7 +19222,7 @@ l41:
 					if uint32(v6) < uint32(i32(12)) {
 						goto l0
 					}
-					t3 := m.fn239(v5, i32(1051266), i32(12))
+					t3 := m.fn238(v5, i32(1051266), i32(12))
 					if t3 != 0 {
 						goto l1
 					}
@@ -19157,7 +19235,7 @@ l41:
 				}
 			l1:
 				v7 = i32(1)
-				t4 := m.fn239(v5, i32(1051279), i32(11))
+				t4 := m.fn238(v5, i32(1051279), i32(11))
 				if t4 == 0 {
 					goto l2
 				}
@@ -19198,12 +19276,12 @@ l41:
 					if v5 == 0 {
 						goto l5
 					}
-					m.fn173(v5)
+					m.fn172(v5)
 				}
 			l5:
 				v12 = i32(0)
 				store32(*m.memory, uint64(uint32(v4))+12, uint32(i32(0)))
-				m.fn108(v11, v7, v4+i32(12))
+				m.fn107(v11, v7, v4+i32(12))
 				t13 := int32(load32(*m.memory, uint64(uint32(v0))+16))
 				v10 = t13
 				t14 := int32(load32(*m.memory, uint64(uint32(v0))+12))
@@ -19416,7 +19494,7 @@ l41:
 							if v15 == 0 {
 								goto l24
 							}
-							t46 := m.fn239(int32(v16), v9, v15)
+							t46 := m.fn238(int32(v16), v9, v15)
 							if t46 == 0 {
 								goto l24
 							}
@@ -19487,7 +19565,7 @@ l41:
 						if uint32(v12) >= uint32(i32(0x10000000)) {
 							goto l32
 						}
-						t57 := m.fn170(v12 << 4)
+						t57 := m.fn169(v12 << 4)
 						v14 = t57
 					}
 				l31:
@@ -19524,7 +19602,7 @@ l41:
 					if v10 == 0 {
 						goto l28
 					}
-					m.fn173(v10)
+					m.fn172(v10)
 				}
 			l28:
 				{
@@ -19571,7 +19649,7 @@ l41:
 						if uint32(v10) >= uint32(i32(0x40000000)) {
 							goto l32
 						}
-						t68 := m.fn170(v10 << 2)
+						t68 := m.fn169(v10 << 2)
 						v12 = t68
 					}
 				l38:
@@ -19600,7 +19678,7 @@ l41:
 					if v1 == 0 {
 						goto l36
 					}
-					m.fn173(v1)
+					m.fn172(v1)
 				}
 			l36:
 				t71 := int32(load32(*m.memory, uint64(uint32(v0))+16))
@@ -19611,7 +19689,7 @@ l41:
 			m.g0 = v4 + i32(16)
 			return
 		l29:
-			fn211()
+			fn210()
 			panic("unreachable")
 		l32:
 			m.fn62()
@@ -19623,12 +19701,12 @@ l41:
 		v11 = t73
 		v5 = t74 + v11
 		v6 = v6 - v11
-		t75 := m.fn106(v0, v1, v7)
+		t75 := m.fn105(v0, v1, v7)
 		v1 = t75
 		goto l41
 	}
 }
-func (m *Module) fn108(v0, v1, v2 int32) {
+func (m *Module) fn107(v0, v1, v2 int32) {
 	var v3, v4, v5, v6, v7, v8, v9 int32
 	{
 		t0 := int32(load32(*m.memory, uint64(uint32(v0))+8))
@@ -19641,7 +19719,7 @@ func (m *Module) fn108(v0, v1, v2 int32) {
 				goto l7
 			}
 			store32(*m.memory, uint64(uint32(v0))+4, uint32(v4))
-			m.fn173(v4)
+			m.fn172(v4)
 			v3 = i32(0)
 			store32(*m.memory, uint64(uint32(v0))+8, uint32(i32(0)))
 			store64(*m.memory, uint32(v0), uint64(i64(0)))
@@ -19665,7 +19743,7 @@ func (m *Module) fn108(v0, v1, v2 int32) {
 				}
 				t17 := v0
 				v3 = v3 << 2
-				t18 := m.fn170(v3)
+				t18 := m.fn169(v3)
 				v8 = t18
 				store32(*m.memory, uint32(t17), uint32(v8))
 				store32(*m.memory, uint64(uint32(v0))+8, uint32(v8+v3))
@@ -19709,7 +19787,7 @@ func (m *Module) fn108(v0, v1, v2 int32) {
 				return
 			}
 		l8:
-			fn211()
+			fn210()
 			panic("unreachable")
 		}
 		{
@@ -19793,7 +19871,7 @@ func (m *Module) fn108(v0, v1, v2 int32) {
 		return
 	}
 }
-func (m *Module) fn109(v0, v1 int32) int32 {
+func (m *Module) fn108(v0, v1 int32) int32 {
 	var v2, v3, v4, v5, v6 int32
 	var v7, v8 int64
 	var v9, v10, v11 int32
@@ -19827,7 +19905,7 @@ func (m *Module) fn109(v0, v1 int32) int32 {
 				if uint32(v1) < uint32(i32(12)) {
 					goto l1
 				}
-				t6 := m.fn239(v2, i32(1051266), i32(12))
+				t6 := m.fn238(v2, i32(1051266), i32(12))
 				if t6 != 0 {
 					goto l2
 				}
@@ -19840,7 +19918,7 @@ func (m *Module) fn109(v0, v1 int32) int32 {
 			}
 		l2:
 			v3 = i32(1)
-			t7 := m.fn239(v2, i32(1051279), i32(11))
+			t7 := m.fn238(v2, i32(1051279), i32(11))
 			if t7 == 0 {
 				goto l3
 			}
@@ -19955,7 +20033,7 @@ func (m *Module) fn109(v0, v1 int32) int32 {
 					if t23 != int32(int64(uint64(v7)>>32)) {
 						goto l16
 					}
-					t24 := m.fn239(int32(v7), v2, v1)
+					t24 := m.fn238(int32(v7), v2, v1)
 					if t24 == 0 {
 						goto l14
 					}
@@ -20027,7 +20105,7 @@ func (m *Module) fn109(v0, v1 int32) int32 {
 l0:
 	return v2
 }
-func (m *Module) fn110(v0, v1 int32) {
+func (m *Module) fn109(v0, v1 int32) {
 	var v2, v3, v4, v5, v6, v7, v8, v9, v10, v11, v12, v13, v14, v15, v16, v17, v18, v19, v20, v21, v22 int32
 	var v23 int64
 	var v24, v25 int32
@@ -20071,7 +20149,7 @@ func (m *Module) fn110(v0, v1 int32) {
 			}
 			t5 := v2
 			v4 = v6 << 2
-			t6 := m.fn170(v4)
+			t6 := m.fn169(v4)
 			v3 = t6
 			store32(*m.memory, uint64(uint32(t5))+48, uint32(v3))
 			t7 := v2
@@ -20170,13 +20248,13 @@ func (m *Module) fn110(v0, v1 int32) {
 	l9:
 		t17 := v2
 		v4 = v6 << 2
-		t18 := m.fn170(v4)
+		t18 := m.fn169(v4)
 		v11 = t18
 		store32(*m.memory, uint64(uint32(t17))+24, uint32(v11))
 		t19 := v2
 		v10 = v11 + v4
 		store32(*m.memory, uint64(uint32(t19))+32, uint32(v10))
-		_ = m.fn242(v11, i32(0), v4)
+		_ = m.fn241(v11, i32(0), v4)
 		store32(*m.memory, uint64(uint32(v2))+28, uint32(v10))
 	}
 l13:
@@ -20243,9 +20321,9 @@ l8:
 			goto l1
 		}
 		v4 = v4 << 2
-		t28 := m.fn170(v4)
+		t28 := m.fn169(v4)
 		v12 = t28
-		t29 := m.fn242(v12, i32(0), v6*i32(12)+i32(4))
+		t29 := m.fn241(v12, i32(0), v6*i32(12)+i32(4))
 		v9 = t29 + v4
 	}
 l19:
@@ -20268,7 +20346,7 @@ l19:
 		{
 			t34 := int32(load32(*m.memory, uint32(v10)))
 			t35 := int64(load64(*m.memory, uint32(v10+i32(4))))
-			t36 := m.fn111(v2+i32(8), t34, t35)
+			t36 := m.fn110(v2+i32(8), t34, t35)
 			v8 = t36<<2 + v12 + i32(4)
 			t37 := int32(load32(*m.memory, uint32(v8)))
 			store32(*m.memory, uint32(v8), uint32(t37+i32(1)))
@@ -20361,7 +20439,7 @@ l22:
 		}
 		t51 := v0
 		v3 = int32(uint32(v7) >> 2)
-		t52 := m.fn170(v3)
+		t52 := m.fn169(v3)
 		v13 = t52
 		store32(*m.memory, uint32(t51), uint32(v13))
 		t53 := v0
@@ -20370,7 +20448,7 @@ l22:
 		v14 = t54 + v8<<2
 		store32(*m.memory, uint64(uint32(t53))+8, uint32(v14))
 		v10 = i32(0)
-		t55 := m.fn242(v13, i32(0), v3)
+		t55 := m.fn241(v13, i32(0), v3)
 		v3 = t55
 		store32(*m.memory, uint64(uint32(v0))+4, uint32(v14))
 		p56 := i32(1)
@@ -20382,7 +20460,7 @@ l22:
 		{
 			t57 := int32(load32(*m.memory, uint32(v4)))
 			t58 := int64(load64(*m.memory, uint32(v4+i32(4))))
-			t59 := m.fn111(v2+i32(8), t57, t58)
+			t59 := m.fn110(v2+i32(8), t57, t58)
 			v8 = v12 + t59<<2
 			t60 := int32(load32(*m.memory, uint32(v8)))
 			t61 := v8
@@ -20420,7 +20498,7 @@ l22:
 				t69 := int32(load32(*m.memory, uint32(v4)))
 				t70 := int64(load64(*m.memory, uint32(v4+i32(4))))
 				v23 = t70
-				t71 := m.fn111(t65, t69, v23)
+				t71 := m.fn110(t65, t69, v23)
 				t72 := int32(load32(*m.memory, uint32(t64+t71<<2)))
 				v18 = t72
 				v24 = v18 - v20
@@ -20536,8 +20614,8 @@ l22:
 					v30 = int64(uint32(v24))
 					v8 = v22
 					v9 = v24 << 4
-					t86 := m.fn170(v9)
-					t87 := m.fn242(t86, i32(0), v9)
+					t86 := m.fn169(v9)
+					t87 := m.fn241(t86, i32(0), v9)
 					v25 = t87
 					v4 = v25
 					v29 = i64(0)
@@ -20558,7 +20636,7 @@ l22:
 							if v3 == 0 {
 								goto l40
 							}
-							_ = m.fn240(v2+i32(192), int32(v26), v3)
+							_ = m.fn239(v2+i32(192), int32(v26), v3)
 							t92 := int64(load64(*m.memory, uint64(uint32(v2))+192))
 							v23 = t92
 						}
@@ -20578,7 +20656,7 @@ l22:
 							goto l41
 						}
 					}
-					t96 := m.fn170(i32(12))
+					t96 := m.fn169(i32(12))
 					v7 = t96
 					store32(*m.memory, uint64(uint32(v7))+8, uint32(i32(0)))
 					store32(*m.memory, uint64(uint32(v7))+4, uint32(v24))
@@ -20635,7 +20713,7 @@ l22:
 									if v1 == 0 {
 										goto l43
 									}
-									_ = m.fn240(v2+i32(192), int32(v29)+v11, v1)
+									_ = m.fn239(v2+i32(192), int32(v29)+v11, v1)
 									t110 := int64(load64(*m.memory, uint64(uint32(v2))+192))
 									v23 = t110
 								}
@@ -20721,7 +20799,7 @@ l22:
 						v27 = (v10 - v7) / i32(12)
 						v3 = v27 + i32(1)
 						if uint32(v3) >= uint32(i32(0x15555556)) {
-							m.fn112()
+							m.fn111()
 							panic("unreachable")
 						}
 						{
@@ -20747,7 +20825,7 @@ l22:
 							if uint32(v5) >= uint32(i32(0x15555556)) {
 								goto l57
 							}
-							t119 := m.fn170(v5 * i32(12))
+							t119 := m.fn169(v5 * i32(12))
 							v11 = t119
 						}
 					l56:
@@ -20785,7 +20863,7 @@ l22:
 						if v6 == 0 {
 							goto l52
 						}
-						m.fn173(v6)
+						m.fn172(v6)
 					l52:
 						v3 = v9
 					l47:
@@ -20801,7 +20879,7 @@ l22:
 					if v7 == 0 {
 						goto l63
 					}
-					m.fn173(v7)
+					m.fn172(v7)
 				l63:
 					{
 						if uint32(v24) > uint32(i32(4096)) {
@@ -20809,7 +20887,7 @@ l22:
 								goto l1
 							}
 							v4 = v24 << 2
-							t132 := m.fn170(v4)
+							t132 := m.fn169(v4)
 							v8 = t132
 							v9 = v8 + v4
 							v3 = v25
@@ -20856,7 +20934,7 @@ l22:
 										if uint32(v9) >= uint32(i32(0x40000000)) {
 											goto l57
 										}
-										t137 := m.fn170(v9 << 2)
+										t137 := m.fn169(v9 << 2)
 										v6 = t137
 									}
 								l72:
@@ -20885,7 +20963,7 @@ l22:
 									if v8 == 0 {
 										goto l75
 									}
-									m.fn173(v8)
+									m.fn172(v8)
 								l75:
 									v4 = v7
 									v8 = v10
@@ -20949,19 +21027,19 @@ l22:
 					m.fn62()
 					panic("unreachable")
 				l76:
-					_ = m.fn241(v22, v8, v4-v8)
+					_ = m.fn240(v22, v8, v4-v8)
 					if v8 == 0 {
 						goto l68
 					}
-					m.fn173(v8)
+					m.fn172(v8)
 				l68:
-					m.fn173(v25)
+					m.fn172(v25)
 					t142 := int32(load32(*m.memory, uint64(uint32(v0))+4))
 					v14 = t142
 					goto l29
 				}
 			l30:
-				_ = m.fn240(v2+i32(64), v22, v24<<2)
+				_ = m.fn239(v2+i32(64), v22, v24<<2)
 				v30 = int64(uint32(v24))
 				v4 = v2 + i32(192)
 				v8 = v2 + i32(64)
@@ -20983,7 +21061,7 @@ l22:
 						if v3 == 0 {
 							goto l78
 						}
-						_ = m.fn240(v2+i32(712), int32(v26), v3)
+						_ = m.fn239(v2+i32(712), int32(v26), v3)
 						t148 := int64(load64(*m.memory, uint64(uint32(v2))+712))
 						v23 = t148
 					}
@@ -21259,7 +21337,7 @@ l26:
 		goto l102
 	}
 l28:
-	m.fn173(v12)
+	m.fn172(v12)
 l102:
 	{
 		t193 := int32(load32(*m.memory, uint64(uint32(v2))+24))
@@ -21268,7 +21346,7 @@ l102:
 			goto l103
 		}
 		store32(*m.memory, uint64(uint32(v2))+28, uint32(v4))
-		m.fn173(v4)
+		m.fn172(v4)
 	}
 l103:
 	{
@@ -21278,16 +21356,16 @@ l103:
 			goto l104
 		}
 		store32(*m.memory, uint64(uint32(v2))+52, uint32(v4))
-		m.fn173(v4)
+		m.fn172(v4)
 	}
 l104:
 	m.g0 = v2 + i32(720)
 	return
 l1:
-	fn211()
+	fn210()
 	panic("unreachable")
 }
-func (m *Module) fn111(v0, v1 int32, v2 int64) int32 {
+func (m *Module) fn110(v0, v1 int32, v2 int64) int32 {
 	var v3, v4, v5, v6, v7, v8, v9, v10 int32
 	t0 := int32(load32(*m.memory, uint32(v0)))
 	t1 := int32(load32(*m.memory, uint32(t0)))
@@ -21420,11 +21498,11 @@ l7:
 	t24 := int32(load32(*m.memory, uint32(t23+v1<<2)))
 	return v3 + t24*i32(3) + i32(-1)
 }
-func (m *Module) fn112() {
-	fn211()
+func (m *Module) fn111() {
+	fn210()
 	panic("unreachable")
 }
-func (m *Module) fn113(v0 int32) {
+func (m *Module) fn112(v0 int32) {
 	var v1, v2, v3, v4, v5, v6, v7, v8, v9, v10, v11, v12 int32
 	var v13, v14 int64
 	t0 := m.g0
@@ -21448,17 +21526,17 @@ func (m *Module) fn113(v0 int32) {
 		l0:
 			v2 = v2 - v3
 			if v2 <= i32(-1) {
-				fn211()
+				fn210()
 				panic("unreachable")
 			}
 			v3 = int32(uint32(v2) >> 2)
-			t4 := m.fn170(v3)
+			t4 := m.fn169(v3)
 			v5 = t4
-			t5 := m.fn242(v5, i32(0), v3)
+			t5 := m.fn241(v5, i32(0), v3)
 			v4 = t5 + v2>>4<<2
 		}
 	l1:
-		m.fn110(v1, v0)
+		m.fn109(v1, v0)
 		t6 := int32(load32(*m.memory, uint64(uint32(v1))+4))
 		v2 = t6
 		t7 := int32(load32(*m.memory, uint32(v1)))
@@ -21520,7 +21598,7 @@ l3:
 		goto l8
 	}
 l6:
-	m.fn173(v6)
+	m.fn172(v6)
 l8:
 	{
 		t15 := int32(load32(*m.memory, uint64(uint32(v0))+24))
@@ -21636,21 +21714,19 @@ l12:
 		goto l17
 	}
 l16:
-	m.fn173(v5)
+	m.fn172(v5)
 l17:
 	m.g0 = v1 + i32(32)
 }
-func (m *Module) fn114(v0, v1, v2, v3 int32) {
+func (m *Module) fn113(v0, v1, v2, v3 int32) {
 	var v4, v5 int32
 	var v6, v7, v8 int64
 	var v9, v10, v11, v12, v13 int32
 	var v14 int64
-	var v15, v16, v17, v18 int32
-	var v19, v20, v21, v22, v23, v24, v25, v26, v27 int64
-	var v28 int32
-	var v29 int64
-	var v30 int32
-	var v31, v32 int64
+	var v15, v16, v17, v18, v19, v20 int32
+	var v21, v22, v23, v24, v25, v26, v27, v28, v29 int64
+	var v30, v31, v32, v33, v34 int32
+	var v35, v36, v37 int64
 	t0 := m.g0
 	v4 = t0 - i32(4144)
 	m.g0 = v4
@@ -21667,7 +21743,7 @@ func (m *Module) fn114(v0, v1, v2, v3 int32) {
 		v8 = t3
 		v9 = v0
 		v10 = i32(0)
-	l30:
+	l34:
 		v11 = v0 + v10<<6
 		{
 			{
@@ -21679,127 +21755,242 @@ func (m *Module) fn114(v0, v1, v2, v3 int32) {
 					}
 					v13 = p4
 					if v13 != 0 {
-						v15 = v3 + v10<<4
+						t5 := int32(load32(*m.memory, uint32(v3)))
+						v15 = t5 + v10&i32(0x3ffff00)<<3
+						t6 := int32(load32(*m.memory, uint64(uint32(v3))+4))
+						v16 = t6
+						t7 := int32(load32(*m.memory, uint64(uint32(v3))+8))
+						v17 = v16 + t7<<1
 						v14 = i64(0)
-						v16 = i32(0)
-						v17 = v11
 						v18 = i32(0)
-					l13:
+						v19 = v11
+						v20 = i32(0)
+					l17:
 						{
-							v12 = v17
-							v19 = i64(0)
-							v20 = i64(0)
+							v12 = v19
 							v21 = i64(0)
 							v22 = i64(0)
 							v23 = i64(0)
 							v24 = i64(0)
 							v25 = i64(0)
 							v26 = i64(0)
+							v27 = i64(0)
+							v28 = i64(0)
 						l11:
-							v27 = i64_shl(i64(1), v25)
+							v29 = i64_shl(i64(1), v27)
 							{
-								t5 := int32((*m.memory)[uint32(v12)])
-								v28 = t5
-								switch v28 + i32(-9) {
+								t8 := int32((*m.memory)[uint32(v12)])
+								v30 = t8
+								switch v30 + i32(-9) {
 								case 25:
-									v19 = v19 | v27
+									v21 = v21 | v29
 									goto l9
 								case 83:
-									v20 = v20 | v27
+									v22 = v22 | v29
 									goto l9
 								case 35, 49, 82, 84, 114, 116:
-									v21 = v21 | v27
+									v23 = v23 | v29
 									goto l9
 								case 23:
-									v22 = v22 | v27
+									v24 = v24 | v29
 									goto l9
 								case 0, 1, 4:
-									v23 = v23 | v27
-									v22 = v22 | v27
+									v25 = v25 | v29
+									v24 = v24 | v29
 									goto l9
 								default:
-									if uint32(v28) > uint32(i32(31)) {
+									if uint32(v30) > uint32(i32(31)) {
 										goto l10
 									}
-									v23 = v23 | v27
+									v25 = v25 | v29
 									goto l9
 								l10:
-									v27 = v26 | v27
-									t6 := v27
-									t7 := v26
-									var p8 int32
-									if int32(int8(v28)) < i32(0) {
-										p8 = 1
+									v29 = v28 | v29
+									t9 := v29
+									t10 := v28
+									var p11 int32
+									if int32(int8(v30)) < i32(0) {
+										p11 = 1
 									}
-									v28 = p8
-									p9 := t7
-									if v28 != 0 {
-										p9 = t6
+									v30 = p11
+									p12 := t10
+									if v30 != 0 {
+										p12 = t9
 									}
-									v26 = p9
-									p10 := v24
-									if v28 != 0 {
-										p10 = v27
+									v28 = p12
+									p13 := v26
+									if v30 != 0 {
+										p13 = v29
 									}
-									v24 = p10
+									v26 = p13
 								}
 							}
 						l9:
 							v12 = v12 + i32(1)
-							v25 = v25 + i64(1)
-							if v25 != i64(64) {
+							v27 = v27 + i64(1)
+							if v27 != i64(64) {
 								goto l11
 							}
-							v25 = i64(0)
+							v27 = i64(0)
 							{
-								if v20|v7 == 0 {
+								if v22|v7 == 0 {
 									goto l12
 								}
-								v12 = v4 + v16<<4
-								store32(*m.memory, uint64(uint32(v12))+8, uint32(v18))
-								t11 := v12
-								v27 = v20 & (v7 ^ i64(-1))
-								v25 = v27 ^ i64(-1)
-								t12 := v25
-								v26 = v27 & (v27<<1 ^ i64(-1))
-								t13 := t12 & (v26&i64(0x5555555555555555) + v27) & i64(-0x5555555555555556)
-								t14 := v25
-								v26 = v27 + v26&i64(-0x5555555555555556)
-								v25 = t13 | t14&v26&i64(0x5555555555555555) | v7
-								store64(*m.memory, uint32(t11), uint64(v25))
-								var p15 int32
-								if uint64(v26) < uint64(v27) {
-									p15 = 1
+								v12 = v4 + v18<<4
+								store32(*m.memory, uint64(uint32(v12))+8, uint32(v20))
+								t14 := v12
+								v29 = v22 & (v7 ^ i64(-1))
+								v27 = v29 ^ i64(-1)
+								t15 := v27
+								v28 = v29 & (v29<<1 ^ i64(-1))
+								t16 := t15 & (v28&i64(0x5555555555555555) + v29) & i64(-0x5555555555555556)
+								t17 := v27
+								v28 = v29 + v28&i64(-0x5555555555555556)
+								v27 = t16 | t17&v28&i64(0x5555555555555555) | v7
+								store64(*m.memory, uint32(t14), uint64(v27))
+								var p18 int32
+								if uint64(v28) < uint64(v29) {
+									p18 = 1
 								}
-								v7 = int64(uint32(p15))
-								v16 = v16 + i32(1)
+								v7 = int64(uint32(p18))
+								v18 = v18 + i32(1)
 							}
 						l12:
-							v12 = v15 + v18<<4
-							t16 := v12 + i32(8)
-							t17 := v8
-							v27 = v19 & (v25 ^ i64(-1))
-							v25 = v27<<1 ^ v27
-							v25 = v25<<2 ^ v25
-							v25 = v25<<4 ^ v25
-							v25 = v25<<8 ^ v25
-							v25 = v25<<16 ^ v25
-							v25 = t17 ^ v25<<32 ^ v25
-							store64(*m.memory, uint32(t16), uint64(v25&(v24|v20)))
-							t18 := v12
-							t19 := v21 & (v25 ^ i64(-1))
-							v21 = v22 | v21 | v27 | v25 ^ i64(-1)
-							store64(*m.memory, uint32(t18), uint64(t19|(v21<<1|v6^i64(-1))&v21|v27))
-							v8 = v25 >> 63
-							v14 = v25&v23 | v14
-							v6 = int64(uint64(v21) >> 63)
-							v17 = v17 + i32(64)
-							v18 = v18 + i32(1)
-							if v18 != v13 {
-								goto l13
+							t19 := v8
+							v27 = v21 & (v27 ^ i64(-1))
+							v29 = v27<<1 ^ v27
+							v29 = v29<<2 ^ v29
+							v29 = v29<<4 ^ v29
+							v29 = v29<<8 ^ v29
+							v29 = v29<<16 ^ v29
+							v29 = t19 ^ v29<<32 ^ v29
+							v25 = v29 & v25
+							v24 = v24 | v23 | v27 | v29 ^ i64(-1)
+							{
+								t20 := v27
+								v21 = v29 ^ i64(-1)
+								if t20|v21 == 0 {
+									goto l13
+								}
+								t21 := v17
+								v12 = (v20 + v10) << 6
+								t22 := v12
+								v27 = v23&v21 | (v24<<1|v6^i64(-1))&v24 | v27
+								store16(*m.memory, uint32(t21), uint16(t22|int32(int64(bits.TrailingZeros64(uint64(v27|i64(-0x8000000000000000)))))))
+								t23 := v17
+								t24 := v12
+								v23 = (v27 + i64(-1)) & v27
+								store16(*m.memory, uint64(uint32(t23))+2, uint16(t24|int32(int64(bits.TrailingZeros64(uint64(v23|i64(-0x8000000000000000)))))))
+								t25 := v17
+								t26 := v12
+								v23 = (v23 + i64(-1)) & v23
+								store16(*m.memory, uint64(uint32(t25))+4, uint16(t26|int32(int64(bits.TrailingZeros64(uint64(v23|i64(-0x8000000000000000)))))))
+								t27 := v17
+								t28 := v12
+								v23 = (v23 + i64(-1)) & v23
+								store16(*m.memory, uint64(uint32(t27))+6, uint16(t28|int32(int64(bits.TrailingZeros64(uint64(v23|i64(-0x8000000000000000)))))))
+								t29 := v17
+								t30 := v12
+								v23 = (v23 + i64(-1)) & v23
+								store16(*m.memory, uint64(uint32(t29))+8, uint16(t30|int32(int64(bits.TrailingZeros64(uint64(v23|i64(-0x8000000000000000)))))))
+								t31 := v17
+								t32 := v12
+								v23 = (v23 + i64(-1)) & v23
+								store16(*m.memory, uint64(uint32(t31))+10, uint16(t32|int32(int64(bits.TrailingZeros64(uint64(v23|i64(-0x8000000000000000)))))))
+								t33 := v17
+								t34 := v12
+								v23 = (v23 + i64(-1)) & v23
+								store16(*m.memory, uint64(uint32(t33))+12, uint16(t34|int32(int64(bits.TrailingZeros64(uint64(v23|i64(-0x8000000000000000)))))))
+								t35 := v17
+								t36 := v12
+								v23 = (v23 + i64(-1)) & v23
+								store16(*m.memory, uint64(uint32(t35))+14, uint16(t36|int32(int64(bits.TrailingZeros64(uint64(v23|i64(-0x8000000000000000)))))))
+								{
+									v31 = int32(int64(bits.OnesCount64(uint64(v27))))
+									if uint32(v31) < uint32(i32(9)) {
+										goto l14
+									}
+									t37 := v17
+									t38 := v12
+									v27 = (v23 + i64(-1)) & v23
+									store16(*m.memory, uint64(uint32(t37))+16, uint16(t38|int32(int64(bits.TrailingZeros64(uint64(v27|i64(-0x8000000000000000)))))))
+									t39 := v17
+									t40 := v12
+									v27 = (v27 + i64(-1)) & v27
+									store16(*m.memory, uint64(uint32(t39))+18, uint16(t40|int32(int64(bits.TrailingZeros64(uint64(v27|i64(-0x8000000000000000)))))))
+									t41 := v17
+									t42 := v12
+									v27 = (v27 + i64(-1)) & v27
+									store16(*m.memory, uint64(uint32(t41))+20, uint16(t42|int32(int64(bits.TrailingZeros64(uint64(v27|i64(-0x8000000000000000)))))))
+									t43 := v17
+									t44 := v12
+									v27 = (v27 + i64(-1)) & v27
+									store16(*m.memory, uint64(uint32(t43))+22, uint16(t44|int32(int64(bits.TrailingZeros64(uint64(v27|i64(-0x8000000000000000)))))))
+									t45 := v17
+									t46 := v12
+									v27 = (v27 + i64(-1)) & v27
+									store16(*m.memory, uint64(uint32(t45))+24, uint16(t46|int32(int64(bits.TrailingZeros64(uint64(v27|i64(-0x8000000000000000)))))))
+									t47 := v17
+									t48 := v12
+									v27 = (v27 + i64(-1)) & v27
+									store16(*m.memory, uint64(uint32(t47))+26, uint16(t48|int32(int64(bits.TrailingZeros64(uint64(v27|i64(-0x8000000000000000)))))))
+									t49 := v17
+									t50 := v12
+									v27 = (v27 + i64(-1)) & v27
+									store16(*m.memory, uint64(uint32(t49))+28, uint16(t50|int32(int64(bits.TrailingZeros64(uint64(v27|i64(-0x8000000000000000)))))))
+									t51 := v17
+									t52 := v12
+									v27 = (v27 + i64(-1)) & v27
+									store16(*m.memory, uint64(uint32(t51))+30, uint16(t52|int32(int64(bits.TrailingZeros64(uint64(v27|i64(-0x8000000000000000)))))))
+									if uint32(v31) < uint32(i32(17)) {
+										goto l14
+									}
+									v32 = v31 & i32(1)
+									v27 = (v27 + i64(-1)) & v27
+									v33 = i32(16)
+									if v31 == i32(17) {
+										goto l15
+									}
+									v30 = v17 + i32(34)
+									v34 = v31 & i32(126)
+									v33 = i32(16)
+								l16:
+									{
+										store16(*m.memory, uint32(v30+i32(-2)), uint16(v12|int32(int64(bits.TrailingZeros64(uint64(v27|i64(-0x8000000000000000)))))))
+										t53 := v30
+										t54 := v12
+										v27 = (v27 + i64(-1)) & v27
+										store16(*m.memory, uint32(t53), uint16(t54|int32(int64(bits.TrailingZeros64(uint64(v27|i64(-0x8000000000000000)))))))
+										v27 = (v27 + i64(-1)) & v27
+										v30 = v30 + i32(4)
+										t55 := v34
+										v33 = v33 + i32(2)
+										if t55 != v33 {
+											goto l16
+										}
+									}
+								l15:
+									if v32 == 0 {
+										goto l14
+									}
+									store16(*m.memory, uint32(v17+v33<<1), uint16(v12|int32(int64(bits.TrailingZeros64(uint64(v27|i64(-0x8000000000000000)))))))
+								}
+							l14:
+								v17 = v17 + v31<<1
+							}
+						l13:
+							v8 = v29 >> 63
+							v14 = v25 | v14
+							v6 = int64(uint64(v24) >> 63)
+							store64(*m.memory, uint32(v15+v20<<3), uint64(v29&(v26|v22)))
+							v19 = v19 + i32(64)
+							v20 = v20 + i32(1)
+							if v20 != v13 {
+								goto l17
 							}
 						}
-						if v16 == 0 {
+						store32(*m.memory, uint64(uint32(v3))+8, uint32((v17-v16)>>1))
+						if v18 == 0 {
 							goto l2
 						}
 						store32(*m.memory, uint64(uint32(v4))+4140, uint32(v11))
@@ -21807,170 +21998,170 @@ func (m *Module) fn114(v0, v1, v2, v3 int32) {
 						store32(*m.memory, uint64(uint32(v4))+4108, uint32(v4+i32(4128)))
 						store32(*m.memory, uint64(uint32(v4))+4104, uint32(v4+i32(4140)))
 						store32(*m.memory, uint64(uint32(v4))+4112, uint32(v5))
-						t20 := int64(load64(*m.memory, uint32(v5)))
-						v21 = t20
+						t56 := int64(load64(*m.memory, uint32(v5)))
+						v23 = t56
 						v12 = i32(0)
-						v29 = i64(0)
-						v30 = i32(0)
-					l25:
+						v35 = i64(0)
+						v34 = i32(0)
+					l29:
 						{
-							v17 = v4 + v30<<4
-							t21 := int32(load32(*m.memory, uint64(uint32(v17))+8))
-							v11 = t21
-							if !(v21 == 0) {
-								goto l14
+							v33 = v4 + v34<<4
+							t57 := int32(load32(*m.memory, uint64(uint32(v33))+8))
+							v19 = t57
+							if !(v23 == 0) {
+								goto l18
 							}
-							v31 = i64(0)
-							goto l15
-						l14:
-							if v11 != v12 {
-								goto l16
-							}
-							v11 = v12
-							v31 = v21
-							goto l15
-						l16:
-							v12 = v12 << 6
-							v27 = i64(0)
-							v25 = i64(0)
-						l21:
-							{
-								v28 = v9 + v12
-								t22 := int32((*m.memory)[uint32(v28)])
-								v18 = t22
-								if uint32((v18+i32(-48))&i32(255)) < uint32(i32(10)) {
-									goto l17
-								}
-								switch v18&i32(255) + i32(-65) {
-								case 0, 1, 2, 3, 4, 5, 32, 33, 34, 35, 36, 37:
-									goto l17
-								default:
-									goto l18
-								}
-							}
-						l17:
-							v27 = v27 | i64_shl(i64(1), v25)
+							v36 = i64(0)
+							goto l19
 						l18:
-							{
-								t23 := int32((*m.memory)[uint32(v28+i32(1))])
-								v28 = t23
-								if uint32((v28+i32(-48))&i32(255)) < uint32(i32(10)) {
-									goto l19
-								}
-								switch v28&i32(255) + i32(-65) {
-								case 0, 1, 2, 3, 4, 5, 32, 33, 34, 35, 36, 37:
-									goto l19
-								default:
-									goto l20
-								}
+							if v19 != v12 {
+								goto l20
 							}
-						l19:
-							v27 = v27 | i64_shl(i64(2), v25)
+							v19 = v12
+							v36 = v23
+							goto l19
 						l20:
-							v12 = v12 + i32(2)
-							v25 = v25 + i64(2)
-							if v25 != i64(64) {
-								goto l21
-							}
-							v31 = i64(0)
-							store64(*m.memory, uint32(v5), uint64(i64(0)))
-							v29 = v21&(v27^i64(-1)) | v29
-						l15:
-							v12 = v9 + v11<<6
-							t24 := int64(load64(*m.memory, uint32(v17)))
-							v32 = t24
-							v24 = i64(0)
-							v19 = i64(0)
-							v26 = i64(0)
-							v25 = i64(0)
+							v12 = v12 << 6
+							v29 = i64(0)
 							v27 = i64(0)
-							v21 = i64(0)
-						l24:
+						l25:
 							{
-								t25 := v27
-								v20 = i64_shl(i64(1), v25)
-								v22 = t25 | v20
-								t26 := int32((*m.memory)[uint32(v12)])
-								v15 = t26
-								v17 = v15 & i32(255)
-								var p27 int32
-								if v17 == i32(117) {
-									p27 = 1
+								v30 = v9 + v12
+								t58 := int32((*m.memory)[uint32(v30)])
+								v17 = t58
+								if uint32((v17+i32(-48))&i32(255)) < uint32(i32(10)) {
+									goto l21
 								}
-								v28 = p27
-								v23 = v21 | v20
-								t28 := int32((*m.memory)[uint32(v17+i32(1053796))])
-								v18 = t28
-								if uint32((v15+i32(-48))&i32(255)) < uint32(i32(10)) {
-									goto l22
-								}
-								switch v17 + i32(-65) {
+								switch v17&i32(255) + i32(-65) {
 								case 0, 1, 2, 3, 4, 5, 32, 33, 34, 35, 36, 37:
-									goto l22
+									goto l21
 								default:
+									goto l22
+								}
+							}
+						l21:
+							v29 = v29 | i64_shl(i64(1), v27)
+						l22:
+							{
+								t59 := int32((*m.memory)[uint32(v30+i32(1))])
+								v30 = t59
+								if uint32((v30+i32(-48))&i32(255)) < uint32(i32(10)) {
 									goto l23
 								}
-							l22:
-								v26 = v26 | v20
-							l23:
-								p29 := v27
-								if v28 != 0 {
-									p29 = v22
-								}
-								v27 = p29
-								p30 := v19
-								if v28 != 0 {
-									p30 = v22
-								}
-								v19 = p30
-								p31 := v21
-								if v18 != 0 {
-									p31 = v23
-								}
-								v21 = p31
-								p32 := v24
-								if v18 != 0 {
-									p32 = v23
-								}
-								v24 = p32
-								v12 = v12 + i32(1)
-								v25 = v25 + i64(1)
-								if v25 != i64(64) {
+								switch v30&i32(255) + i32(-65) {
+								case 0, 1, 2, 3, 4, 5, 32, 33, 34, 35, 36, 37:
+									goto l23
+								default:
 									goto l24
 								}
 							}
-							t33 := v5
-							v25 = v19 & v32
-							v21 = int64(uint64(v25)>>63) | int64(uint64(v25)>>62) | int64(uint64(v25)>>61) | int64(uint64(v25)>>60)
-							store64(*m.memory, uint32(t33), uint64(v21))
-							v29 = v32&(v19|v24^i64(-1)) | v29 | (v25<<2|v31|v25<<1|v25<<3|v25<<4)&(v26^i64(-1))
-							v12 = v11 + i32(1)
-							v30 = v30 + i32(1)
-							if v30 != v16 {
+						l23:
+							v29 = v29 | i64_shl(i64(2), v27)
+						l24:
+							v12 = v12 + i32(2)
+							v27 = v27 + i64(2)
+							if v27 != i64(64) {
 								goto l25
 							}
+							v36 = i64(0)
+							store64(*m.memory, uint32(v5), uint64(i64(0)))
+							v35 = v23&(v29^i64(-1)) | v35
+						l19:
+							v12 = v9 + v19<<6
+							t60 := int64(load64(*m.memory, uint32(v33)))
+							v37 = t60
+							v26 = i64(0)
+							v21 = i64(0)
+							v28 = i64(0)
+							v27 = i64(0)
+							v29 = i64(0)
+							v23 = i64(0)
+						l28:
+							{
+								t61 := v29
+								v22 = i64_shl(i64(1), v27)
+								v24 = t61 | v22
+								t62 := int32((*m.memory)[uint32(v12)])
+								v20 = t62
+								v33 = v20 & i32(255)
+								var p63 int32
+								if v33 == i32(117) {
+									p63 = 1
+								}
+								v30 = p63
+								v25 = v23 | v22
+								t64 := int32((*m.memory)[uint32(v33+i32(1053796))])
+								v17 = t64
+								if uint32((v20+i32(-48))&i32(255)) < uint32(i32(10)) {
+									goto l26
+								}
+								switch v33 + i32(-65) {
+								case 0, 1, 2, 3, 4, 5, 32, 33, 34, 35, 36, 37:
+									goto l26
+								default:
+									goto l27
+								}
+							l26:
+								v28 = v28 | v22
+							l27:
+								p65 := v29
+								if v30 != 0 {
+									p65 = v24
+								}
+								v29 = p65
+								p66 := v21
+								if v30 != 0 {
+									p66 = v24
+								}
+								v21 = p66
+								p67 := v23
+								if v17 != 0 {
+									p67 = v25
+								}
+								v23 = p67
+								p68 := v26
+								if v17 != 0 {
+									p68 = v25
+								}
+								v26 = p68
+								v12 = v12 + i32(1)
+								v27 = v27 + i64(1)
+								if v27 != i64(64) {
+									goto l28
+								}
+							}
+							t69 := v5
+							v27 = v21 & v37
+							v23 = int64(uint64(v27)>>63) | int64(uint64(v27)>>62) | int64(uint64(v27)>>61) | int64(uint64(v27)>>60)
+							store64(*m.memory, uint32(t69), uint64(v23))
+							v35 = v37&(v21|v26^i64(-1)) | v35 | (v27<<2|v36|v27<<1|v27<<3|v27<<4)&(v28^i64(-1))
+							v12 = v19 + i32(1)
+							v34 = v34 + i32(1)
+							if v34 != v18 {
+								goto l29
+							}
 						}
-						store64(*m.memory, uint64(uint32(v4))+4128, uint64(v29))
+						store64(*m.memory, uint64(uint32(v4))+4128, uint64(v35))
 						store32(*m.memory, uint64(uint32(v4))+4124, uint32(v12))
-						if v21 == 0 {
-							goto l26
+						if v23 == 0 {
+							goto l30
 						}
 						if uint32(v12) >= uint32(v13) {
-							goto l26
+							goto l30
 						}
-						m.fn115(v4+i32(4104), v12, i64(0))
-						goto l27
+						m.fn114(v4+i32(4104), v12, i64(0))
+						goto l31
 					}
 					v14 = i64(0)
 					goto l2
 				}
 			l2:
-				t34 := int64(load64(*m.memory, uint32(v5)))
-				if t34 == 0 {
-					goto l28
+				t70 := int64(load64(*m.memory, uint32(v5)))
+				if t70 == 0 {
+					goto l32
 				}
 				store32(*m.memory, uint64(uint32(v4))+4140, uint32(v11))
-				v29 = i64(0)
+				v35 = i64(0)
 				store64(*m.memory, uint64(uint32(v4))+4128, uint64(i64(0)))
 				store32(*m.memory, uint64(uint32(v4))+4124, uint32(i32(0)))
 				store32(*m.memory, uint64(uint32(v4))+4112, uint32(v5))
@@ -21978,35 +22169,35 @@ func (m *Module) fn114(v0, v1, v2, v3 int32) {
 				store32(*m.memory, uint64(uint32(v4))+4108, uint32(v4+i32(4128)))
 				store32(*m.memory, uint64(uint32(v4))+4104, uint32(v4+i32(4140)))
 				if v13 == 0 {
-					goto l26
+					goto l30
 				}
-				m.fn115(v4+i32(4104), i32(0), i64(0))
+				m.fn114(v4+i32(4104), i32(0), i64(0))
 			}
-		l27:
-			t35 := int64(load64(*m.memory, uint64(uint32(v4))+4128))
-			v29 = t35
+		l31:
+			t71 := int64(load64(*m.memory, uint64(uint32(v4))+4128))
+			v35 = t71
 		}
-	l26:
-		v14 = v29 | v14
-	l28:
+	l30:
+		v14 = v35 | v14
+	l32:
 		store64(*m.memory, uint64(uint32(v2))+16, uint64(v6))
 		store64(*m.memory, uint64(uint32(v2))+8, uint64(v7))
 		store64(*m.memory, uint32(v2), uint64(v8))
 		if v14 == 0 {
-			goto l29
+			goto l33
 		}
 		(*m.memory)[uint64(uint32(v2))+32] = byte(i32(1))
-	l29:
+	l33:
 		v9 = v9 + i32(0x4000)
 		v10 = v10 + i32(256)
 		if uint32(v10) < uint32(v1) {
-			goto l30
+			goto l34
 		}
 	}
 l0:
 	m.g0 = v4 + i32(4144)
 }
-func (m *Module) fn115(v0, v1 int32, v2 int64) {
+func (m *Module) fn114(v0, v1 int32, v2 int64) {
 	var v3 int32
 	var v4, v5, v6, v7, v8, v9, v10, v11 int64
 	var v12, v13, v14 int32
@@ -22089,15 +22280,15 @@ l2:
 	t15 := int64(load64(*m.memory, uint32(v3)))
 	store64(*m.memory, uint32(v3), uint64(t15|(v5|v4^i64(-1))&v2|(v8|(v7<<1|v7<<2|v7<<3|v7<<4))&(v6^i64(-1))))
 }
-func (m *Module) fn116(v0, v1, v2, v3 int32) {
+func (m *Module) fn115(v0, v1, v2, v3 int32) {
 	var v4, v5 int32
 	var v6, v7, v8 int64
 	var v9, v10, v11, v12, v13 int32
 	var v14 int64
-	var v15, v16, v17, v18 int32
-	var v19, v20, v21, v22, v23, v24, v25, v26, v27, v28, v29 int64
+	var v15, v16, v17, v18, v19 int32
+	var v20, v21, v22, v23, v24, v25, v26, v27, v28, v29 int64
 	var v30, v31 int32
-	var v32 int64
+	var v32, v33 int64
 	t0 := m.g0
 	v4 = t0 - i32(4144)
 	m.g0 = v4
@@ -22114,7 +22305,7 @@ func (m *Module) fn116(v0, v1, v2, v3 int32) {
 		v8 = t3
 		v9 = v0
 		v10 = i32(0)
-	l22:
+	l23:
 		v11 = v0 + v10<<6
 		{
 			{
@@ -22126,90 +22317,182 @@ func (m *Module) fn116(v0, v1, v2, v3 int32) {
 					}
 					v13 = p4
 					if v13 != 0 {
-						v15 = v3 + v10<<4
+						t5 := int32(load32(*m.memory, uint32(v3)))
+						v15 = t5 + v10&i32(0x3ffff00)<<3
+						t6 := int32(load32(*m.memory, uint64(uint32(v3))+4))
+						t7 := int32(load32(*m.memory, uint64(uint32(v3))+8))
+						v16 = t6 + t7<<1
 						v14 = i64(0)
-						v16 = i32(0)
-						v17 = v11
-						v18 = i32(0)
-					l5:
+						v17 = i32(0)
+						v18 = v11
+						v19 = i32(0)
+					l6:
 						{
-							v12 = v17
-							v19 = i64(0)
+							v12 = v18
 							v20 = i64(0)
 							v21 = i64(0)
 							v22 = i64(0)
 							v23 = i64(0)
 							v24 = i64(0)
 							v25 = i64(0)
+							v26 = i64(0)
 						l3:
 							{
-								t5 := int64(load64(*m.memory, uint32(v12)))
-								v26 = t5
-								v27 = v26 & i64(0x7f7f7f7f7f7f7f7f)
-								v23 = i64_shl(int64(uint64(int64(uint64((v27^i64(2314885530818453536)+i64(0x7f7f7f7f7f7f7f7f))&(v27^i64(651061555542690057)+i64(0x7f7f7f7f7f7f7f7f))&(v27^i64(723401728380766730)+i64(0x7f7f7f7f7f7f7f7f))&(v27^i64(940422246894996749)+i64(0x7f7f7f7f7f7f7f7f))|v26^i64(-1))>>7)&i64(72340172838076673)*i64(72624976668147840))>>56), v19) | v23
-								t6 := (v27 ^ i64(0x2c2c2c2c2c2c2c2c) + i64(0x7f7f7f7f7f7f7f7f)) & (v27 ^ i64(4195730024608447034) + i64(0x7f7f7f7f7f7f7f7f))
-								v28 = v27 | i64(2314885530818453536)
-								v22 = i64_shl(int64(uint64(int64(uint64(t6&(v28^i64(0x7d7d7d7d7d7d7d7d)+i64(0x7f7f7f7f7f7f7f7f))&(v28^i64(8897841259083430779)+i64(0x7f7f7f7f7f7f7f7f))|v26^i64(-1))>>7)&i64(72340172838076673)*i64(72624976668147840))>>56), v19) | v22
+								t8 := int64(load64(*m.memory, uint32(v12)))
+								v27 = t8
+								v28 = v27 & i64(0x7f7f7f7f7f7f7f7f)
+								v24 = i64_shl(int64(uint64(int64(uint64((v28^i64(2314885530818453536)+i64(0x7f7f7f7f7f7f7f7f))&(v28^i64(651061555542690057)+i64(0x7f7f7f7f7f7f7f7f))&(v28^i64(723401728380766730)+i64(0x7f7f7f7f7f7f7f7f))&(v28^i64(940422246894996749)+i64(0x7f7f7f7f7f7f7f7f))|v27^i64(-1))>>7)&i64(72340172838076673)*i64(72624976668147840))>>56), v20) | v24
+								t9 := (v28 ^ i64(0x2c2c2c2c2c2c2c2c) + i64(0x7f7f7f7f7f7f7f7f)) & (v28 ^ i64(4195730024608447034) + i64(0x7f7f7f7f7f7f7f7f))
+								v29 = v28 | i64(2314885530818453536)
+								v23 = i64_shl(int64(uint64(int64(uint64(t9&(v29^i64(0x7d7d7d7d7d7d7d7d)+i64(0x7f7f7f7f7f7f7f7f))&(v29^i64(8897841259083430779)+i64(0x7f7f7f7f7f7f7f7f))|v27^i64(-1))>>7)&i64(72340172838076673)*i64(72624976668147840))>>56), v20) | v23
 								v12 = v12 + i32(8)
-								v25 = i64_shl(int64(uint64(int64(uint64(v26)>>7)&i64(72340172838076673)*i64(72624976668147840))>>56), v19) | v25
-								v24 = i64_shl(int64(uint64(int64(uint64(v26|(v27+i64(6944656592455360608))^i64(-1))>>7)&i64(72340172838076673)*i64(72624976668147840))>>56), v19) | v24
-								v21 = i64_shl(int64(uint64(int64(uint64(v26|(v27^i64(6655295901103053916)+i64(0x7f7f7f7f7f7f7f7f))^i64(-1))>>7)&i64(72340172838076673)*i64(72624976668147840))>>56), v19) | v21
-								v20 = i64_shl(int64(uint64(int64(uint64(v26|(v27^i64(0x2222222222222222)+i64(0x7f7f7f7f7f7f7f7f))^i64(-1))>>7)&i64(72340172838076673)*i64(72624976668147840))>>56), v19) | v20
-								v19 = v19 + i64(8)
-								if v19 != i64(64) {
+								v26 = i64_shl(int64(uint64(int64(uint64(v27)>>7)&i64(72340172838076673)*i64(72624976668147840))>>56), v20) | v26
+								v25 = i64_shl(int64(uint64(int64(uint64(v27|(v28+i64(6944656592455360608))^i64(-1))>>7)&i64(72340172838076673)*i64(72624976668147840))>>56), v20) | v25
+								v22 = i64_shl(int64(uint64(int64(uint64(v27|(v28^i64(6655295901103053916)+i64(0x7f7f7f7f7f7f7f7f))^i64(-1))>>7)&i64(72340172838076673)*i64(72624976668147840))>>56), v20) | v22
+								v21 = i64_shl(int64(uint64(int64(uint64(v27|(v28^i64(0x2222222222222222)+i64(0x7f7f7f7f7f7f7f7f))^i64(-1))>>7)&i64(72340172838076673)*i64(72624976668147840))>>56), v20) | v21
+								v20 = v20 + i64(8)
+								if v20 != i64(64) {
 									goto l3
 								}
 							}
-							v27 = i64(0)
+							v28 = i64(0)
 							{
-								if v21|v7 == 0 {
+								if v22|v7 == 0 {
 									goto l4
 								}
-								v12 = v4 + v16<<4
-								store32(*m.memory, uint64(uint32(v12))+8, uint32(v18))
-								t7 := v12
-								v19 = v21 & (v7 ^ i64(-1))
-								v27 = v19 ^ i64(-1)
-								t8 := v27
-								v26 = v19 & (v19<<1 ^ i64(-1))
-								t9 := t8 & (v26&i64(0x5555555555555555) + v19) & i64(-0x5555555555555556)
-								t10 := v27
-								v26 = v19 + v26&i64(-0x5555555555555556)
-								v27 = t9 | t10&v26&i64(0x5555555555555555) | v7
-								store64(*m.memory, uint32(t7), uint64(v27))
-								var p11 int32
-								if uint64(v26) < uint64(v19) {
-									p11 = 1
+								v12 = v4 + v17<<4
+								store32(*m.memory, uint64(uint32(v12))+8, uint32(v19))
+								t10 := v12
+								v20 = v22 & (v7 ^ i64(-1))
+								v28 = v20 ^ i64(-1)
+								t11 := v28
+								v27 = v20 & (v20<<1 ^ i64(-1))
+								t12 := t11 & (v27&i64(0x5555555555555555) + v20) & i64(-0x5555555555555556)
+								t13 := v28
+								v27 = v20 + v27&i64(-0x5555555555555556)
+								v28 = t12 | t13&v27&i64(0x5555555555555555) | v7
+								store64(*m.memory, uint32(t10), uint64(v28))
+								var p14 int32
+								if uint64(v27) < uint64(v20) {
+									p14 = 1
 								}
-								v7 = int64(uint32(p11))
-								v16 = v16 + i32(1)
+								v7 = int64(uint32(p14))
+								v17 = v17 + i32(1)
 							}
 						l4:
-							v12 = v15 + v18<<4
-							t12 := v12 + i32(8)
-							t13 := v8
-							v19 = v20 & (v27 ^ i64(-1))
-							v27 = v19<<1 ^ v19
-							v27 = v27<<2 ^ v27
-							v27 = v27<<4 ^ v27
-							v27 = v27<<8 ^ v27
-							v27 = v27<<16 ^ v27
-							v27 = t13 ^ v27<<32 ^ v27
-							store64(*m.memory, uint32(t12), uint64(v27&(v21|v25)))
-							t14 := v12
-							t15 := v22 & (v27 ^ i64(-1))
-							v26 = v23 | v22 | v19 | v27 ^ i64(-1)
-							store64(*m.memory, uint32(t14), uint64(t15|(v26<<1|v6^i64(-1))&v26|v19))
-							v8 = v27 >> 63
-							v14 = v27&v24 | v14
-							v6 = int64(uint64(v26) >> 63)
-							v17 = v17 + i32(64)
-							v18 = v18 + i32(1)
-							if v18 != v13 {
-								goto l5
+							t15 := v8
+							v28 = v21 & (v28 ^ i64(-1))
+							v20 = v28<<1 ^ v28
+							v20 = v20<<2 ^ v20
+							v20 = v20<<4 ^ v20
+							v20 = v20<<8 ^ v20
+							v20 = v20<<16 ^ v20
+							v20 = t15 ^ v20<<32 ^ v20
+							v21 = v20 & v25
+							v27 = v24 | v23 | v28 | v20 ^ i64(-1)
+							{
+								t16 := v28
+								v24 = v20 ^ i64(-1)
+								if t16|v24 == 0 {
+									goto l5
+								}
+								t17 := v16
+								v23 = v23&v24 | (v27<<1|v6^i64(-1))&v27 | v28
+								v12 = int32(v23)
+								v30 = v12 & i32(255)
+								v31 = v30 << 4
+								t18 := int64(load64(*m.memory, uint32(v31+i32(1054080))))
+								v28 = int64(uint32((v19+v10)<<6&i32(65472))) * i64(0x1000100010001)
+								store64(*m.memory, uint64(uint32(t17))+8, uint64(t18+v28))
+								t19 := int64(load64(*m.memory, uint32(v31+i32(1054072))))
+								store64(*m.memory, uint32(v16), uint64(t19+v28))
+								t20 := int32((*m.memory)[uint32(v30+i32(1060216))])
+								v16 = v16 + t20<<1
+								t21 := v16
+								v30 = int32(uint32(v12)>>8) & i32(255)
+								v31 = v30 << 4
+								t22 := int64(load64(*m.memory, uint32(v31+i32(1054080))))
+								v24 = v28 + i64(0x8000800080008)
+								store64(*m.memory, uint64(uint32(t21))+8, uint64(t22+v24))
+								t23 := int64(load64(*m.memory, uint32(v31+i32(1054072))))
+								store64(*m.memory, uint32(v16), uint64(t23+v24))
+								t24 := int32((*m.memory)[uint32(v30+i32(1060216))])
+								v16 = v16 + t24<<1
+								t25 := v16
+								v30 = int32(uint32(v12)>>16) & i32(255)
+								v31 = v30 << 4
+								t26 := int64(load64(*m.memory, uint32(v31+i32(1054080))))
+								v24 = v28 + i64(0x10001000100010)
+								store64(*m.memory, uint64(uint32(t25))+8, uint64(t26+v24))
+								t27 := int64(load64(*m.memory, uint32(v31+i32(1054072))))
+								store64(*m.memory, uint32(v16), uint64(t27+v24))
+								t28 := int32((*m.memory)[uint32(v30+i32(1060216))])
+								v16 = v16 + t28<<1
+								t29 := v16
+								v12 = int32(uint32(v12) >> 24)
+								v30 = v12 << 4
+								t30 := int64(load64(*m.memory, uint32(v30+i32(1054080))))
+								v24 = v28 + i64(0x18001800180018)
+								store64(*m.memory, uint64(uint32(t29))+8, uint64(t30+v24))
+								t31 := int64(load64(*m.memory, uint32(v30+i32(1054072))))
+								store64(*m.memory, uint32(v16), uint64(t31+v24))
+								t32 := int32((*m.memory)[uint32(v12+i32(1060216))])
+								v12 = v16 + t32<<1
+								t33 := v12
+								v16 = int32(int64(uint64(v23)>>32)) & i32(255)
+								v30 = v16 << 4
+								t34 := int64(load64(*m.memory, uint32(v30+i32(1054080))))
+								v24 = v28 + i64(0x20002000200020)
+								store64(*m.memory, uint64(uint32(t33))+8, uint64(t34+v24))
+								t35 := int64(load64(*m.memory, uint32(v30+i32(1054072))))
+								store64(*m.memory, uint32(v12), uint64(t35+v24))
+								t36 := int32((*m.memory)[uint32(v16+i32(1060216))])
+								v12 = v12 + t36<<1
+								t37 := v12
+								v16 = int32(int64(uint64(v23)>>40)) & i32(255)
+								v30 = v16 << 4
+								t38 := int64(load64(*m.memory, uint32(v30+i32(1054080))))
+								v24 = v28 + i64(0x28002800280028)
+								store64(*m.memory, uint64(uint32(t37))+8, uint64(t38+v24))
+								t39 := int64(load64(*m.memory, uint32(v30+i32(1054072))))
+								store64(*m.memory, uint32(v12), uint64(t39+v24))
+								t40 := int32((*m.memory)[uint32(v16+i32(1060216))])
+								v12 = v12 + t40<<1
+								t41 := v12
+								v16 = int32(int64(uint64(v23)>>48)) & i32(255)
+								v30 = v16 << 4
+								t42 := int64(load64(*m.memory, uint32(v30+i32(1054080))))
+								v24 = v28 + i64(0x30003000300030)
+								store64(*m.memory, uint64(uint32(t41))+8, uint64(t42+v24))
+								t43 := int64(load64(*m.memory, uint32(v30+i32(1054072))))
+								store64(*m.memory, uint32(v12), uint64(t43+v24))
+								t44 := int32((*m.memory)[uint32(v16+i32(1060216))])
+								v12 = v12 + t44<<1
+								t45 := v12
+								v16 = int32(int64(uint64(v23) >> 56))
+								v30 = v16 << 4
+								t46 := int64(load64(*m.memory, uint32(v30+i32(1054080))))
+								v28 = v28 + i64(0x38003800380038)
+								store64(*m.memory, uint64(uint32(t45))+8, uint64(t46+v28))
+								t47 := int64(load64(*m.memory, uint32(v30+i32(1054072))))
+								store64(*m.memory, uint32(v12), uint64(t47+v28))
+								t48 := int32((*m.memory)[uint32(v16+i32(1060216))])
+								v16 = v12 + t48<<1
+							}
+						l5:
+							v8 = v20 >> 63
+							v14 = v21 | v14
+							v6 = int64(uint64(v27) >> 63)
+							store64(*m.memory, uint32(v15+v19<<3), uint64(v20&(v22|v26)))
+							v18 = v18 + i32(64)
+							v19 = v19 + i32(1)
+							if v19 != v13 {
+								goto l6
 							}
 						}
-						if v16 == 0 {
+						t49 := int32(load32(*m.memory, uint64(uint32(v3))+4))
+						store32(*m.memory, uint64(uint32(v3))+8, uint32((v16-t49)>>1))
+						if v17 == 0 {
 							goto l2
 						}
 						store32(*m.memory, uint64(uint32(v4))+4140, uint32(v11))
@@ -22217,170 +22500,170 @@ func (m *Module) fn116(v0, v1, v2, v3 int32) {
 						store32(*m.memory, uint64(uint32(v4))+4108, uint32(v4+i32(4128)))
 						store32(*m.memory, uint64(uint32(v4))+4104, uint32(v4+i32(4140)))
 						store32(*m.memory, uint64(uint32(v4))+4112, uint32(v5))
-						t16 := int64(load64(*m.memory, uint32(v5)))
-						v26 = t16
+						t50 := int64(load64(*m.memory, uint32(v5)))
+						v27 = t50
 						v12 = i32(0)
-						v29 = i64(0)
-						v30 = i32(0)
-					l17:
+						v32 = i64(0)
+						v15 = i32(0)
+					l18:
 						{
-							v15 = v4 + v30<<4
-							t17 := int32(load32(*m.memory, uint64(uint32(v15))+8))
-							v31 = t17
-							if !(v26 == 0) {
-								goto l6
+							v16 = v4 + v15<<4
+							t51 := int32(load32(*m.memory, uint64(uint32(v16))+8))
+							v31 = t51
+							if !(v27 == 0) {
+								goto l7
 							}
-							v32 = i64(0)
-							goto l7
-						l6:
+							v33 = i64(0)
+							goto l8
+						l7:
 							if v31 != v12 {
-								goto l8
+								goto l9
 							}
 							v31 = v12
-							v32 = v26
-							goto l7
-						l8:
-							v12 = v12 << 6
-							v19 = i64(0)
-							v27 = i64(0)
-						l13:
-							{
-								v18 = v9 + v12
-								t18 := int32((*m.memory)[uint32(v18)])
-								v17 = t18
-								if uint32((v17+i32(-48))&i32(255)) < uint32(i32(10)) {
-									goto l9
-								}
-								switch v17&i32(255) + i32(-65) {
-								case 0, 1, 2, 3, 4, 5, 32, 33, 34, 35, 36, 37:
-									goto l9
-								default:
-									goto l10
-								}
-							}
+							v33 = v27
+							goto l8
 						l9:
-							v19 = v19 | i64_shl(i64(1), v27)
-						l10:
+							v12 = v12 << 6
+							v20 = i64(0)
+							v28 = i64(0)
+						l14:
 							{
-								t19 := int32((*m.memory)[uint32(v18+i32(1))])
-								v18 = t19
+								v19 = v9 + v12
+								t52 := int32((*m.memory)[uint32(v19)])
+								v18 = t52
 								if uint32((v18+i32(-48))&i32(255)) < uint32(i32(10)) {
-									goto l11
+									goto l10
 								}
 								switch v18&i32(255) + i32(-65) {
 								case 0, 1, 2, 3, 4, 5, 32, 33, 34, 35, 36, 37:
-									goto l11
+									goto l10
 								default:
+									goto l11
+								}
+							}
+						l10:
+							v20 = v20 | i64_shl(i64(1), v28)
+						l11:
+							{
+								t53 := int32((*m.memory)[uint32(v19+i32(1))])
+								v19 = t53
+								if uint32((v19+i32(-48))&i32(255)) < uint32(i32(10)) {
 									goto l12
 								}
-							}
-						l11:
-							v19 = v19 | i64_shl(i64(2), v27)
-						l12:
-							v12 = v12 + i32(2)
-							v27 = v27 + i64(2)
-							if v27 != i64(64) {
-								goto l13
-							}
-							v32 = i64(0)
-							store64(*m.memory, uint32(v5), uint64(i64(0)))
-							v29 = v26&(v19^i64(-1)) | v29
-						l7:
-							v12 = v9 + v31<<6
-							t20 := int64(load64(*m.memory, uint32(v15)))
-							v28 = t20
-							v24 = i64(0)
-							v23 = i64(0)
-							v25 = i64(0)
-							v27 = i64(0)
-							v19 = i64(0)
-							v26 = i64(0)
-						l16:
-							{
-								t21 := v19
-								v20 = i64_shl(i64(1), v27)
-								v21 = t21 | v20
-								t22 := int32((*m.memory)[uint32(v12)])
-								v11 = t22
-								v15 = v11 & i32(255)
-								var p23 int32
-								if v15 == i32(117) {
-									p23 = 1
-								}
-								v18 = p23
-								v22 = v26 | v20
-								t24 := int32((*m.memory)[uint32(v15+i32(1054072))])
-								v17 = t24
-								if uint32((v11+i32(-48))&i32(255)) < uint32(i32(10)) {
-									goto l14
-								}
-								switch v15 + i32(-65) {
+								switch v19&i32(255) + i32(-65) {
 								case 0, 1, 2, 3, 4, 5, 32, 33, 34, 35, 36, 37:
-									goto l14
+									goto l12
 								default:
+									goto l13
+								}
+							}
+						l12:
+							v20 = v20 | i64_shl(i64(2), v28)
+						l13:
+							v12 = v12 + i32(2)
+							v28 = v28 + i64(2)
+							if v28 != i64(64) {
+								goto l14
+							}
+							v33 = i64(0)
+							store64(*m.memory, uint32(v5), uint64(i64(0)))
+							v32 = v27&(v20^i64(-1)) | v32
+						l8:
+							v12 = v9 + v31<<6
+							t54 := int64(load64(*m.memory, uint32(v16)))
+							v29 = t54
+							v25 = i64(0)
+							v24 = i64(0)
+							v26 = i64(0)
+							v28 = i64(0)
+							v20 = i64(0)
+							v27 = i64(0)
+						l17:
+							{
+								t55 := v20
+								v21 = i64_shl(i64(1), v28)
+								v22 = t55 | v21
+								t56 := int32((*m.memory)[uint32(v12)])
+								v30 = t56
+								v16 = v30 & i32(255)
+								var p57 int32
+								if v16 == i32(117) {
+									p57 = 1
+								}
+								v19 = p57
+								v23 = v27 | v21
+								t58 := int32((*m.memory)[uint32(v16+i32(1060472))])
+								v18 = t58
+								if uint32((v30+i32(-48))&i32(255)) < uint32(i32(10)) {
 									goto l15
 								}
-							l14:
-								v25 = v25 | v20
-							l15:
-								p25 := v19
-								if v18 != 0 {
-									p25 = v21
-								}
-								v19 = p25
-								p26 := v23
-								if v18 != 0 {
-									p26 = v21
-								}
-								v23 = p26
-								p27 := v26
-								if v17 != 0 {
-									p27 = v22
-								}
-								v26 = p27
-								p28 := v24
-								if v17 != 0 {
-									p28 = v22
-								}
-								v24 = p28
-								v12 = v12 + i32(1)
-								v27 = v27 + i64(1)
-								if v27 != i64(64) {
+								switch v16 + i32(-65) {
+								case 0, 1, 2, 3, 4, 5, 32, 33, 34, 35, 36, 37:
+									goto l15
+								default:
 									goto l16
 								}
+							l15:
+								v26 = v26 | v21
+							l16:
+								p59 := v20
+								if v19 != 0 {
+									p59 = v22
+								}
+								v20 = p59
+								p60 := v24
+								if v19 != 0 {
+									p60 = v22
+								}
+								v24 = p60
+								p61 := v27
+								if v18 != 0 {
+									p61 = v23
+								}
+								v27 = p61
+								p62 := v25
+								if v18 != 0 {
+									p62 = v23
+								}
+								v25 = p62
+								v12 = v12 + i32(1)
+								v28 = v28 + i64(1)
+								if v28 != i64(64) {
+									goto l17
+								}
 							}
-							t29 := v5
-							v27 = v23 & v28
-							v26 = int64(uint64(v27)>>63) | int64(uint64(v27)>>62) | int64(uint64(v27)>>61) | int64(uint64(v27)>>60)
-							store64(*m.memory, uint32(t29), uint64(v26))
-							v29 = v28&(v23|v24^i64(-1)) | v29 | (v27<<2|v32|v27<<1|v27<<3|v27<<4)&(v25^i64(-1))
+							t63 := v5
+							v28 = v24 & v29
+							v27 = int64(uint64(v28)>>63) | int64(uint64(v28)>>62) | int64(uint64(v28)>>61) | int64(uint64(v28)>>60)
+							store64(*m.memory, uint32(t63), uint64(v27))
+							v32 = v29&(v24|v25^i64(-1)) | v32 | (v28<<2|v33|v28<<1|v28<<3|v28<<4)&(v26^i64(-1))
 							v12 = v31 + i32(1)
-							v30 = v30 + i32(1)
-							if v30 != v16 {
-								goto l17
+							v15 = v15 + i32(1)
+							if v15 != v17 {
+								goto l18
 							}
 						}
-						store64(*m.memory, uint64(uint32(v4))+4128, uint64(v29))
+						store64(*m.memory, uint64(uint32(v4))+4128, uint64(v32))
 						store32(*m.memory, uint64(uint32(v4))+4124, uint32(v12))
-						if v26 == 0 {
-							goto l18
+						if v27 == 0 {
+							goto l19
 						}
 						if uint32(v12) >= uint32(v13) {
-							goto l18
+							goto l19
 						}
-						m.fn117(v4+i32(4104), v12, i64(0))
-						goto l19
+						m.fn116(v4+i32(4104), v12, i64(0))
+						goto l20
 					}
 					v14 = i64(0)
 					goto l2
 				}
 			l2:
-				t30 := int64(load64(*m.memory, uint32(v5)))
-				if t30 == 0 {
-					goto l20
+				t64 := int64(load64(*m.memory, uint32(v5)))
+				if t64 == 0 {
+					goto l21
 				}
 				store32(*m.memory, uint64(uint32(v4))+4140, uint32(v11))
-				v29 = i64(0)
+				v32 = i64(0)
 				store64(*m.memory, uint64(uint32(v4))+4128, uint64(i64(0)))
 				store32(*m.memory, uint64(uint32(v4))+4124, uint32(i32(0)))
 				store32(*m.memory, uint64(uint32(v4))+4112, uint32(v5))
@@ -22388,35 +22671,35 @@ func (m *Module) fn116(v0, v1, v2, v3 int32) {
 				store32(*m.memory, uint64(uint32(v4))+4108, uint32(v4+i32(4128)))
 				store32(*m.memory, uint64(uint32(v4))+4104, uint32(v4+i32(4140)))
 				if v13 == 0 {
-					goto l18
+					goto l19
 				}
-				m.fn117(v4+i32(4104), i32(0), i64(0))
+				m.fn116(v4+i32(4104), i32(0), i64(0))
 			}
-		l19:
-			t31 := int64(load64(*m.memory, uint64(uint32(v4))+4128))
-			v29 = t31
+		l20:
+			t65 := int64(load64(*m.memory, uint64(uint32(v4))+4128))
+			v32 = t65
 		}
-	l18:
-		v14 = v29 | v14
-	l20:
+	l19:
+		v14 = v32 | v14
+	l21:
 		store64(*m.memory, uint64(uint32(v2))+16, uint64(v6))
 		store64(*m.memory, uint64(uint32(v2))+8, uint64(v7))
 		store64(*m.memory, uint32(v2), uint64(v8))
 		if v14 == 0 {
-			goto l21
+			goto l22
 		}
 		(*m.memory)[uint64(uint32(v2))+32] = byte(i32(1))
-	l21:
+	l22:
 		v9 = v9 + i32(0x4000)
 		v10 = v10 + i32(256)
 		if uint32(v10) < uint32(v1) {
-			goto l22
+			goto l23
 		}
 	}
 l0:
 	m.g0 = v4 + i32(4144)
 }
-func (m *Module) fn117(v0, v1 int32, v2 int64) {
+func (m *Module) fn116(v0, v1 int32, v2 int64) {
 	var v3 int32
 	var v4, v5, v6, v7, v8, v9, v10, v11 int64
 	var v12, v13, v14 int32
@@ -22445,7 +22728,7 @@ l2:
 		}
 		v14 = p4
 		v15 = v9 | v10
-		t5 := int32((*m.memory)[uint32(v13+i32(1054072))])
+		t5 := int32((*m.memory)[uint32(v13+i32(1060472))])
 		v16 = t5
 		if uint32((v12+i32(-48))&i32(255)) < uint32(i32(10)) {
 			goto l0
@@ -22499,7 +22782,7 @@ l2:
 	t15 := int64(load64(*m.memory, uint32(v3)))
 	store64(*m.memory, uint32(v3), uint64(t15|(v5|v4^i64(-1))&v2|(v8|(v7<<1|v7<<2|v7<<3|v7<<4))&(v6^i64(-1))))
 }
-func (m *Module) fn118(v0 int32) int32 {
+func (m *Module) fn117(v0 int32) int32 {
 	var v1 int32
 	v1 = i32(0)
 	switch v0 {
@@ -22526,10 +22809,10 @@ func (m *Module) fn118(v0 int32) int32 {
 		return v1
 	}
 }
-func (m *Module) fn119() int32 {
+func (m *Module) fn118() int32 {
 	var v0 int32
 	{
-		t0 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1057776))
+		t0 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064176))
 		v0 = t0
 		if v0 > i32(-1) {
 			goto l0
@@ -22563,114 +22846,176 @@ func (m *Module) fn119() int32 {
 			v0 = p6
 		}
 	l1:
-		store32(*m.memory, uint64(uint32(i32(0)))+1057776, uint32(v0))
+		store32(*m.memory, uint64(uint32(i32(0)))+1064176, uint32(v0))
 	}
 l0:
 	return v0 & i32(255)
 }
-func fn120() int32 {
-	return i32(1054328)
+func fn119() int32 {
+	return i32(1060728)
 }
-func (m *Module) fn121(v0, v1 int32) int32 {
+func (m *Module) fn120(v0, v1 int32) int32 {
 	var v2 int32
-	store64(*m.memory, uint64(uint32(v0))+16, uint64(i64(0)))
-	store32(*m.memory, uint64(uint32(v0))+12, uint32(i32(1054328)))
-	store32(*m.memory, uint64(uint32(v0))+8, uint32(i32(1054328)))
+	store64(*m.memory, uint64(uint32(v0))+12, uint64(i64(0)))
+	store32(*m.memory, uint64(uint32(v0))+8, uint32(i32(1060728)))
 	t0 := int32(load32(*m.memory, uint32(v1)))
 	t1 := v0
 	v2 = t0
 	store32(*m.memory, uint64(uint32(t1))+4, uint32(v2))
-	store64(*m.memory, uint32(v0+i32(24)), uint64(i64(0)))
 	t2 := int32(load32(*m.memory, uint64(uint32(v1))+4))
 	store32(*m.memory, uint32(v0), uint32(v2+t2))
-	t3 := m.fn119()
-	t4 := m.fn118(t3)
+	t3 := m.fn118()
+	t4 := m.fn117(t3)
 	v1 = t4
-	store64(*m.memory, uint64(uint32(v0))+40, uint64(i64(0)))
-	store32(*m.memory, uint64(uint32(v0))+32, uint32(v1))
+	store64(*m.memory, uint64(uint32(v0))+24, uint64(i64(0)))
+	store32(*m.memory, uint64(uint32(v0))+20, uint32(v1))
+	store64(*m.memory, uint32(v0+i32(32)), uint64(i64(0)))
+	store64(*m.memory, uint32(v0+i32(40)), uint64(i64(0)))
 	store64(*m.memory, uint32(v0+i32(48)), uint64(i64(0)))
-	store64(*m.memory, uint32(v0+i32(56)), uint64(i64(0)))
-	store64(*m.memory, uint32(v0+i32(64)), uint64(i64(0)))
-	(*m.memory)[uint32(v0+i32(72))] = byte(i32(0))
-	t5 := m.fn172(i32(0x4000))
-	store32(*m.memory, uint64(uint32(v0))+80, uint32(t5))
+	(*m.memory)[uint32(v0+i32(56))] = byte(i32(0))
+	t5 := m.fn171(i32(32800))
+	store32(*m.memory, uint64(uint32(v0))+64, uint32(t5))
+	t6 := m.fn171(i32(2048))
+	store32(*m.memory, uint64(uint32(v0))+68, uint32(t6))
 	return v0
 }
-func (m *Module) fn122(v0 int32) {
-	var v1, v2, v3, v4, v5 int32
+func (m *Module) fn121(v0, v1 int32) {
+	var v2, v3, v4, v5, v6, v7, v8, v9, v10 int32
 	t0 := m.g0
-	v1 = t0 - i32(64)
-	m.g0 = v1
-	store32(*m.memory, uint64(uint32(v0))+16, uint32(i32(0)))
+	v2 = t0 - i32(96)
+	m.g0 = v2
+	t1 := int32(load32(*m.memory, uint64(uint32(v1))+64))
+	v3 = t1
 	{
-		{
-			t1 := int32(load32(*m.memory, uint64(uint32(v0))+4))
-			v2 = t1
-			t2 := int32(load32(*m.memory, uint32(v0)))
-			t3 := v2
-			v3 = t2
-			if t3 == v3 {
-				goto l0
-			}
-			t4 := int32((*m.memory)[uint32(v0+i32(72))])
-			if t4 != 0 {
-				goto l0
-			}
-			store32(*m.memory, uint64(uint32(v0))+8, uint32(v2))
-			t5 := v2
-			v3 = v3 - v2
-			p6 := i32(65536)
-			if uint32(v3) < uint32(i32(65536)) {
-				p6 = v3
-			}
-			v3 = p6
-			v4 = int32(uint32(v3) >> 6)
-			t7 := v4
-			v5 = v0 + i32(40)
-			t8 := int32(load32(*m.memory, uint64(uint32(v0))+80))
-			t9 := int32(load32(*m.memory, uint64(uint32(v0))+32))
-			m.t0[uint(t9)].(func(int32, int32, int32, int32))(t5, t7, v5, t8)
-			store32(*m.memory, uint64(uint32(v0))+20, uint32(v4))
-			{
-				v2 = v3 & i32(63)
-				if v2 == 0 {
-					goto l1
-				}
-				store64(*m.memory, uint32(v1+i32(56)), uint64(i64(2314885530818453536)))
-				store64(*m.memory, uint32(v1+i32(48)), uint64(i64(2314885530818453536)))
-				store64(*m.memory, uint32(v1+i32(40)), uint64(i64(2314885530818453536)))
-				store64(*m.memory, uint32(v1+i32(32)), uint64(i64(2314885530818453536)))
-				store64(*m.memory, uint32(v1+i32(24)), uint64(i64(2314885530818453536)))
-				store64(*m.memory, uint32(v1+i32(16)), uint64(i64(2314885530818453536)))
-				store64(*m.memory, uint64(uint32(v1))+8, uint64(i64(2314885530818453536)))
-				store64(*m.memory, uint32(v1), uint64(i64(2314885530818453536)))
-				t10 := int32(load32(*m.memory, uint64(uint32(v0))+4))
-				t11 := m.fn240(v1, t10+v3&i32(131008), v2)
-				t12 := int32(load32(*m.memory, uint64(uint32(v0))+80))
-				t13 := int32(load32(*m.memory, uint64(uint32(v0))+32))
-				m.t0[uint(t13)].(func(int32, int32, int32, int32))(t11, i32(1), v5, t12+v4<<4)
-				store32(*m.memory, uint64(uint32(v0))+20, uint32(v4+i32(1)))
-			}
-		l1:
-			t14 := int32(load32(*m.memory, uint64(uint32(v0))+4))
-			store32(*m.memory, uint64(uint32(v0))+4, uint32(t14+v3))
-			t15 := int32((*m.memory)[uint64(uint32(v0))+72])
-			if t15 == 0 {
-				goto l2
-			}
+		t2 := int32(load32(*m.memory, uint64(uint32(v1))+4))
+		v4 = t2
+		t3 := int32(load32(*m.memory, uint32(v1)))
+		t4 := v4
+		v5 = t3
+		if t4 == v5 {
+			goto l0
 		}
-	l0:
-		store32(*m.memory, uint64(uint32(v0))+20, uint32(i32(1)))
-		store32(*m.memory, uint64(uint32(v0))+8, uint32(i32(1054328)))
-		t16 := int32(load32(*m.memory, uint64(uint32(v0))+80))
-		v0 = t16
-		store64(*m.memory, uint64(uint32(v0))+8, uint64(i64(0)))
-		store64(*m.memory, uint32(v0), uint64(i64(1)))
+		t5 := int32((*m.memory)[uint32(v1+i32(56))])
+		if t5 != 0 {
+			goto l0
+		}
+		store32(*m.memory, uint64(uint32(v1))+8, uint32(v4))
+		store32(*m.memory, uint64(uint32(v2))+88, uint32(i32(0)))
+		store32(*m.memory, uint64(uint32(v2))+84, uint32(v3))
+		t6 := int32(load32(*m.memory, uint64(uint32(v1))+68))
+		store32(*m.memory, uint64(uint32(v2))+80, uint32(t6))
+		t7 := v4
+		v5 = v5 - v4
+		p8 := i32(0x4000)
+		if uint32(v5) < uint32(i32(0x4000)) {
+			p8 = v5
+		}
+		v6 = p8
+		v7 = int32(uint32(v6) >> 6)
+		t9 := v7
+		v8 = v1 + i32(24)
+		t10 := int32(load32(*m.memory, uint64(uint32(v1))+20))
+		m.t0[uint(t10)].(func(int32, int32, int32, int32))(t7, t9, v8, v2+i32(80))
+		{
+			v4 = v6 & i32(63)
+			if v4 == 0 {
+				goto l1
+			}
+			store64(*m.memory, uint32(v2+i32(72)), uint64(i64(2314885530818453536)))
+			store64(*m.memory, uint32(v2+i32(64)), uint64(i64(2314885530818453536)))
+			store64(*m.memory, uint32(v2+i32(56)), uint64(i64(2314885530818453536)))
+			store64(*m.memory, uint32(v2+i32(48)), uint64(i64(2314885530818453536)))
+			store64(*m.memory, uint32(v2+i32(40)), uint64(i64(2314885530818453536)))
+			store64(*m.memory, uint32(v2+i32(32)), uint64(i64(2314885530818453536)))
+			store64(*m.memory, uint64(uint32(v2))+24, uint64(i64(2314885530818453536)))
+			store64(*m.memory, uint64(uint32(v2))+16, uint64(i64(2314885530818453536)))
+			t11 := int32(load32(*m.memory, uint64(uint32(v1))+4))
+			t12 := v2 + i32(16)
+			v5 = v6 & i32(32704)
+			_ = m.fn239(t12, t11+v5, v4)
+			store32(*m.memory, uint64(uint32(v2))+4, uint32(v3))
+			t14 := int32(load32(*m.memory, uint64(uint32(v2))+88))
+			store32(*m.memory, uint64(uint32(v2))+8, uint32(t14))
+			t15 := int32(load32(*m.memory, uint64(uint32(v1))+68))
+			store32(*m.memory, uint32(v2), uint32(t15+v7<<3))
+			t16 := int32(load32(*m.memory, uint64(uint32(v1))+20))
+			m.t0[uint(t16)].(func(int32, int32, int32, int32))(v2+i32(16), i32(1), v8, v2)
+			{
+				t17 := int32(load32(*m.memory, uint64(uint32(v2))+8))
+				v9 = t17
+				t18 := int32(load32(*m.memory, uint64(uint32(v2))+88))
+				t19 := v9
+				v7 = t18
+				if uint32(t19) <= uint32(v7) {
+					goto l2
+				}
+				v10 = v9 + (v7 ^ i32(-1))
+				v8 = (v9 - v7) & i32(3)
+				if v8 == 0 {
+					goto l3
+				}
+				v4 = v3 + v7<<1
+			l4:
+				{
+					t20 := int32(load16(*m.memory, uint32(v4)))
+					store16(*m.memory, uint32(v4), uint16(t20+v5))
+					v4 = v4 + i32(2)
+					v7 = v7 + i32(1)
+					v8 = v8 + i32(-1)
+					if v8 != 0 {
+						goto l4
+					}
+				}
+			l3:
+				if uint32(v10) < uint32(i32(3)) {
+					goto l2
+				}
+				v8 = v9 - v7
+				v4 = v3 + v7<<1
+			l5:
+				{
+					t21 := int32(load16(*m.memory, uint32(v4)))
+					store16(*m.memory, uint32(v4), uint16(t21+v5))
+					v7 = v4 + i32(2)
+					t22 := int32(load16(*m.memory, uint32(v7)))
+					store16(*m.memory, uint32(v7), uint16(t22+v5))
+					v7 = v4 + i32(4)
+					t23 := int32(load16(*m.memory, uint32(v7)))
+					store16(*m.memory, uint32(v7), uint16(t23+v5))
+					v7 = v4 + i32(6)
+					t24 := int32(load16(*m.memory, uint32(v7)))
+					store16(*m.memory, uint32(v7), uint16(t24+v5))
+					v4 = v4 + i32(8)
+					v8 = v8 + i32(-4)
+					if v8 != 0 {
+						goto l5
+					}
+				}
+			}
+		l2:
+			store32(*m.memory, uint64(uint32(v2))+88, uint32(v9))
+		}
+	l1:
+		t25 := int32(load32(*m.memory, uint64(uint32(v1))+4))
+		store32(*m.memory, uint64(uint32(v1))+4, uint32(t25+v6))
+		t26 := int32((*m.memory)[uint64(uint32(v1))+56])
+		if t26 != 0 {
+			goto l0
+		}
+		store32(*m.memory, uint32(v0), uint32(v3))
+		t27 := int32(load32(*m.memory, uint64(uint32(v2))+88))
+		store32(*m.memory, uint64(uint32(v0))+4, uint32(v3+t27<<1))
+		goto l6
 	}
-l2:
-	m.g0 = v1 + i32(64)
+l0:
+	store16(*m.memory, uint32(v3), uint16(i32(0)))
+	store32(*m.memory, uint64(uint32(v1))+8, uint32(i32(1060728)))
+	store32(*m.memory, uint32(v0), uint32(v3))
+	store32(*m.memory, uint64(uint32(v0))+4, uint32(v3+i32(2)))
+l6:
+	m.g0 = v2 + i32(96)
 }
-func (m *Module) fn123(v0, v1 int32) {
+func (m *Module) fn122(v0, v1 int32) {
 	var v2 int32
 	var v3 int64
 	var v4, v5, v6, v7, v8, v9, v10, v11 int32
@@ -22701,7 +23046,7 @@ func (m *Module) fn123(v0, v1 int32) {
 			goto l0
 		}
 		t6 := int32((*m.memory)[uint32(v1)])
-		t7 := int32((*m.memory)[uint32(t6+i32(1054329))])
+		t7 := int32((*m.memory)[uint32(t6+i32(1060729))])
 		if t7 == 0 {
 			goto l0
 		}
@@ -22712,7 +23057,7 @@ func (m *Module) fn123(v0, v1 int32) {
 			goto l0
 		}
 		t9 := int32((*m.memory)[uint32(v1)])
-		t10 := int32((*m.memory)[uint32(t9+i32(1054329))])
+		t10 := int32((*m.memory)[uint32(t9+i32(1060729))])
 		if t10 == 0 {
 			goto l0
 		}
@@ -22720,7 +23065,7 @@ func (m *Module) fn123(v0, v1 int32) {
 	l2:
 		{
 			t11 := int32((*m.memory)[uint32(v1)])
-			t12 := int32((*m.memory)[uint32(t11+i32(1054329))])
+			t12 := int32((*m.memory)[uint32(t11+i32(1060729))])
 			if t12 == 0 {
 				goto l1
 			}
@@ -22765,7 +23110,7 @@ l0:
 						l13:
 							{
 								t15 := int32((*m.memory)[uint32(v1)])
-								t16 := int32((*m.memory)[uint32(t15+i32(1054585))])
+								t16 := int32((*m.memory)[uint32(t15+i32(1060985))])
 								if t16 != 0 {
 									goto l12
 								}
@@ -22796,7 +23141,7 @@ l0:
 									goto l16
 								}
 								t19 := int32((*m.memory)[uint32(v4)])
-								t20 := int32((*m.memory)[uint32(t19+i32(1054329))])
+								t20 := int32((*m.memory)[uint32(t19+i32(1060729))])
 								if t20 == 0 {
 									goto l16
 								}
@@ -22807,7 +23152,7 @@ l0:
 									goto l16
 								}
 								t22 := int32((*m.memory)[uint32(v4)])
-								t23 := int32((*m.memory)[uint32(t22+i32(1054329))])
+								t23 := int32((*m.memory)[uint32(t22+i32(1060729))])
 								if t23 == 0 {
 									goto l16
 								}
@@ -22815,7 +23160,7 @@ l0:
 							l18:
 								{
 									t24 := int32((*m.memory)[uint32(v4)])
-									t25 := int32((*m.memory)[uint32(t24+i32(1054329))])
+									t25 := int32((*m.memory)[uint32(t24+i32(1060729))])
 									if t25 == 0 {
 										goto l17
 									}
@@ -22885,7 +23230,7 @@ l0:
 										goto l24
 									}
 								l23:
-									t34 := m.fn170(v4)
+									t34 := m.fn169(v4)
 									v8 = t34
 								}
 							l24:
@@ -22950,10 +23295,10 @@ l0:
 								if v1 == 0 {
 									goto l21
 								}
-								m.fn173(v1)
+								m.fn172(v1)
 							}
 						l21:
-							t43 := m.fn124(v2 + i32(8))
+							t43 := m.fn123(v2 + i32(8))
 							if t43 != 0 {
 								goto l31
 							}
@@ -22967,7 +23312,7 @@ l0:
 									goto l33
 								}
 								t45 := int32((*m.memory)[uint32(v4)])
-								t46 := int32((*m.memory)[uint32(t45+i32(1054329))])
+								t46 := int32((*m.memory)[uint32(t45+i32(1060729))])
 								if t46 == 0 {
 									goto l33
 								}
@@ -22978,7 +23323,7 @@ l0:
 									goto l33
 								}
 								t48 := int32((*m.memory)[uint32(v4)])
-								t49 := int32((*m.memory)[uint32(t48+i32(1054329))])
+								t49 := int32((*m.memory)[uint32(t48+i32(1060729))])
 								if t49 == 0 {
 									goto l33
 								}
@@ -22986,7 +23331,7 @@ l0:
 							l35:
 								{
 									t50 := int32((*m.memory)[uint32(v4)])
-									t51 := int32((*m.memory)[uint32(t50+i32(1054329))])
+									t51 := int32((*m.memory)[uint32(t50+i32(1060729))])
 									if t51 == 0 {
 										goto l34
 									}
@@ -23048,7 +23393,7 @@ l0:
 											goto l39
 										}
 									l38:
-										t60 := m.fn170(v4)
+										t60 := m.fn169(v4)
 										v8 = t60
 									}
 								l39:
@@ -23113,7 +23458,7 @@ l0:
 									if v1 == 0 {
 										goto l31
 									}
-									m.fn173(v1)
+									m.fn172(v1)
 									goto l31
 								}
 								(*m.memory)[uint32(v1)] = byte(i32(91))
@@ -23157,7 +23502,7 @@ l0:
 						l46:
 							v4 = v5
 						l48:
-							m.fn125(v2+i32(8), v4, i32(9), int64(uint32(i32(1049987)))|i64(0x400000000))
+							m.fn124(v2+i32(8), v4, i32(9), int64(uint32(i32(1049987)))|i64(0x400000000))
 							goto l32
 						case 11:
 							if v1 == v5 {
@@ -23204,7 +23549,7 @@ l0:
 						l49:
 							v4 = v5
 						l51:
-							m.fn125(v2+i32(8), v4, i32(9), int64(uint32(i32(1050084)))|i64(0x500000000))
+							m.fn124(v2+i32(8), v4, i32(9), int64(uint32(i32(1050084)))|i64(0x500000000))
 							goto l32
 						case 19:
 							if v1 == v5 {
@@ -23243,7 +23588,7 @@ l0:
 						l52:
 							v4 = v5
 						l54:
-							m.fn125(v2+i32(8), v4, i32(9), int64(uint32(i32(1049751)))|i64(0x400000000))
+							m.fn124(v2+i32(8), v4, i32(9), int64(uint32(i32(1049751)))|i64(0x400000000))
 							goto l32
 						}
 					}
@@ -23260,7 +23605,7 @@ l0:
 						if uint32((v4+i32(-48))&i32(255)) < uint32(i32(10)) {
 							goto l55
 						}
-						m.fn125(v2+i32(8), v1, i32(0), i64(0))
+						m.fn124(v2+i32(8), v1, i32(0), i64(0))
 						goto l32
 					}
 				l55:
@@ -23407,14 +23752,14 @@ l0:
 				store32(*m.memory, uint64(uint32(v2))+56, uint32(v1))
 				goto l84
 			l14:
-				t89 := m.fn126(v2 + i32(8))
+				t89 := m.fn125(v2 + i32(8))
 				if t89 != 0 {
 					goto l84
 				}
 				goto l32
 			}
 		l22:
-			fn211()
+			fn210()
 			panic("unreachable")
 		l84:
 			{
@@ -23432,7 +23777,7 @@ l0:
 							goto l85
 						}
 						t124 := int32((*m.memory)[uint32(v1)])
-						t125 := int32((*m.memory)[uint32(t124+i32(1054329))])
+						t125 := int32((*m.memory)[uint32(t124+i32(1060729))])
 						if t125 == 0 {
 							goto l85
 						}
@@ -23443,7 +23788,7 @@ l0:
 							goto l85
 						}
 						t127 := int32((*m.memory)[uint32(v1)])
-						t128 := int32((*m.memory)[uint32(t127+i32(1054329))])
+						t128 := int32((*m.memory)[uint32(t127+i32(1060729))])
 						if t128 == 0 {
 							goto l85
 						}
@@ -23451,7 +23796,7 @@ l0:
 					l87:
 						{
 							t129 := int32((*m.memory)[uint32(v1)])
-							t130 := int32((*m.memory)[uint32(t129+i32(1054329))])
+							t130 := int32((*m.memory)[uint32(t129+i32(1060729))])
 							if t130 == 0 {
 								goto l86
 							}
@@ -23474,7 +23819,7 @@ l0:
 						(*m.memory)[uint32(v0+i32(36))] = byte(i32(0))
 						goto l89
 					}
-					m.fn125(v2+i32(8), v1, i32(10), i64(0))
+					m.fn124(v2+i32(8), v1, i32(10), i64(0))
 					goto l32
 				}
 				v7 = v1 + i32(-1)
@@ -23490,7 +23835,7 @@ l0:
 						goto l74
 					}
 					t96 := int32((*m.memory)[uint32(v1)])
-					t97 := int32((*m.memory)[uint32(t96+i32(1054329))])
+					t97 := int32((*m.memory)[uint32(t96+i32(1060729))])
 					if t97 == 0 {
 						goto l74
 					}
@@ -23501,7 +23846,7 @@ l0:
 						goto l74
 					}
 					t99 := int32((*m.memory)[uint32(v1)])
-					t100 := int32((*m.memory)[uint32(t99+i32(1054329))])
+					t100 := int32((*m.memory)[uint32(t99+i32(1060729))])
 					if t100 == 0 {
 						goto l74
 					}
@@ -23509,7 +23854,7 @@ l0:
 				l76:
 					{
 						t101 := int32((*m.memory)[uint32(v1)])
-						t102 := int32((*m.memory)[uint32(t101+i32(1054329))])
+						t102 := int32((*m.memory)[uint32(t101+i32(1060729))])
 						if t102 == 0 {
 							goto l75
 						}
@@ -23555,7 +23900,7 @@ l0:
 								if v6&i32(255) == i32(123) {
 									p109 = i32(3)
 								}
-								m.fn125(t110, t111, p109, i64(0))
+								m.fn124(t110, t111, p109, i64(0))
 								goto l32
 							}
 						l80:
@@ -23567,7 +23912,7 @@ l0:
 									goto l81
 								}
 								t113 := int32((*m.memory)[uint32(v6)])
-								t114 := int32((*m.memory)[uint32(t113+i32(1054329))])
+								t114 := int32((*m.memory)[uint32(t113+i32(1060729))])
 								if t114 == 0 {
 									goto l81
 								}
@@ -23578,7 +23923,7 @@ l0:
 									goto l81
 								}
 								t116 := int32((*m.memory)[uint32(v1)])
-								t117 := int32((*m.memory)[uint32(t116+i32(1054329))])
+								t117 := int32((*m.memory)[uint32(t116+i32(1060729))])
 								if t117 == 0 {
 									goto l81
 								}
@@ -23586,7 +23931,7 @@ l0:
 							l83:
 								{
 									t118 := int32((*m.memory)[uint32(v1)])
-									t119 := int32((*m.memory)[uint32(t118+i32(1054329))])
+									t119 := int32((*m.memory)[uint32(t118+i32(1060729))])
 									if t119 == 0 {
 										goto l82
 									}
@@ -23604,7 +23949,7 @@ l0:
 							if v9 != i32(123) {
 								goto l79
 							}
-							t120 := m.fn124(v2 + i32(8))
+							t120 := m.fn123(v2 + i32(8))
 							if t120 == 0 {
 								goto l32
 							}
@@ -23621,12 +23966,12 @@ l0:
 					if v6&i32(255) == i32(123) {
 						p103 = i32(3)
 					}
-					m.fn125(t104, t105, p103, i64(0))
+					m.fn124(t104, t105, p103, i64(0))
 					goto l32
 				}
 			}
 		l56:
-			m.fn125(v2+i32(8), v5, i32(8), i64(0))
+			m.fn124(v2+i32(8), v5, i32(8), i64(0))
 			goto l32
 		l31:
 			t131 := int32(load32(*m.memory, uint64(uint32(v2))+56))
@@ -23639,7 +23984,7 @@ l0:
 			}
 		}
 	l4:
-		m.fn125(v2+i32(8), v1, i32(0), i64(0))
+		m.fn124(v2+i32(8), v1, i32(0), i64(0))
 	l32:
 		t134 := int64(load64(*m.memory, uint64(uint32(v2))+8))
 		store64(*m.memory, uint32(v0), uint64(t134))
@@ -23679,7 +24024,7 @@ l89:
 		if v1 == 0 {
 			goto l91
 		}
-		m.fn173(v1)
+		m.fn172(v1)
 	}
 l91:
 	{
@@ -23692,7 +24037,7 @@ l91:
 			goto l92
 		}
 		t147 := int32(load32(*m.memory, uint64(uint32(v2))+32))
-		m.fn173(t147)
+		m.fn172(t147)
 	}
 l92:
 	{
@@ -23701,12 +24046,12 @@ l92:
 			goto l93
 		}
 		t149 := int32(load32(*m.memory, uint64(uint32(v2))+8))
-		m.fn173(t149)
+		m.fn172(t149)
 	}
 l93:
 	m.g0 = v2 + i32(80)
 }
-func (m *Module) fn124(v0 int32) int32 {
+func (m *Module) fn123(v0 int32) int32 {
 	var v1, v2, v3, v4 int32
 	{
 		t0 := int32(load32(*m.memory, uint64(uint32(v0))+48))
@@ -23729,7 +24074,7 @@ func (m *Module) fn124(v0 int32) int32 {
 		l3:
 			{
 				t5 := int32((*m.memory)[uint32(v1)])
-				t6 := int32((*m.memory)[uint32(t5+i32(1054585))])
+				t6 := int32((*m.memory)[uint32(t5+i32(1060985))])
 				if t6 != 0 {
 					goto l2
 				}
@@ -23759,7 +24104,7 @@ func (m *Module) fn124(v0 int32) int32 {
 					}
 				l4:
 					v4 = i32(0)
-					t9 := m.fn126(v0)
+					t9 := m.fn125(v0)
 					if t9 == 0 {
 						goto l6
 					}
@@ -23774,7 +24119,7 @@ func (m *Module) fn124(v0 int32) int32 {
 						goto l7
 					}
 					t12 := int32((*m.memory)[uint32(v1)])
-					t13 := int32((*m.memory)[uint32(t12+i32(1054329))])
+					t13 := int32((*m.memory)[uint32(t12+i32(1060729))])
 					if t13 == 0 {
 						goto l7
 					}
@@ -23785,7 +24130,7 @@ func (m *Module) fn124(v0 int32) int32 {
 						goto l7
 					}
 					t15 := int32((*m.memory)[uint32(v1)])
-					t16 := int32((*m.memory)[uint32(t15+i32(1054329))])
+					t16 := int32((*m.memory)[uint32(t15+i32(1060729))])
 					if t16 == 0 {
 						goto l7
 					}
@@ -23793,7 +24138,7 @@ func (m *Module) fn124(v0 int32) int32 {
 				l9:
 					{
 						t17 := int32((*m.memory)[uint32(v1)])
-						t18 := int32((*m.memory)[uint32(t17+i32(1054329))])
+						t18 := int32((*m.memory)[uint32(t17+i32(1060729))])
 						if t18 == 0 {
 							goto l8
 						}
@@ -23818,7 +24163,7 @@ func (m *Module) fn124(v0 int32) int32 {
 					}
 				}
 			l10:
-				m.fn125(v0, v1, i32(2), i64(0))
+				m.fn124(v0, v1, i32(2), i64(0))
 				return i32(0)
 			l11:
 				v4 = i32(1)
@@ -23829,7 +24174,7 @@ func (m *Module) fn124(v0 int32) int32 {
 					goto l6
 				}
 				t21 := int32((*m.memory)[uint32(v3)])
-				t22 := int32((*m.memory)[uint32(t21+i32(1054329))])
+				t22 := int32((*m.memory)[uint32(t21+i32(1060729))])
 				if t22 == 0 {
 					goto l6
 				}
@@ -23840,7 +24185,7 @@ func (m *Module) fn124(v0 int32) int32 {
 					goto l6
 				}
 				t24 := int32((*m.memory)[uint32(v1)])
-				t25 := int32((*m.memory)[uint32(t24+i32(1054329))])
+				t25 := int32((*m.memory)[uint32(t24+i32(1060729))])
 				if t25 == 0 {
 					goto l6
 				}
@@ -23848,7 +24193,7 @@ func (m *Module) fn124(v0 int32) int32 {
 			l13:
 				{
 					t26 := int32((*m.memory)[uint32(v1)])
-					t27 := int32((*m.memory)[uint32(t26+i32(1054329))])
+					t27 := int32((*m.memory)[uint32(t26+i32(1060729))])
 					if t27 == 0 {
 						goto l12
 					}
@@ -23868,10 +24213,10 @@ func (m *Module) fn124(v0 int32) int32 {
 		}
 	}
 l0:
-	m.fn125(v0, v1, i32(1), i64(0))
+	m.fn124(v0, v1, i32(1), i64(0))
 	return i32(0)
 }
-func (m *Module) fn125(v0, v1, v2 int32, v3 int64) {
+func (m *Module) fn124(v0, v1, v2 int32, v3 int64) {
 	var v4, v5 int32
 	var v6 int64
 	var v7 int32
@@ -23888,7 +24233,7 @@ func (m *Module) fn125(v0, v1, v2 int32, v3 int64) {
 	t4 := v4 + i32(56)
 	t5 := v4 + i32(24)
 	v5 = v1 - v5
-	m.fn128(t4, t5, v5)
+	m.fn127(t4, t5, v5)
 	{
 		{
 			t6 := int32(load32(*m.memory, uint64(uint32(v0))+52))
@@ -23913,14 +24258,14 @@ l1:
 	store64(*m.memory, uint32(v4), uint64(v3))
 	t9 := int32(load16(*m.memory, uint64(uint32(v4))+40))
 	store16(*m.memory, uint64(uint32(v4))+14, uint16(t9))
-	m.fn127(v4+i32(64), v4+i32(16), v4+i32(14), v2, v4)
+	m.fn126(v4+i32(64), v4+i32(16), v4+i32(14), v2, v4)
 	{
 		t10 := int32(int8((*m.memory)[uint64(uint32(v0))+11]))
 		if t10 > i32(-1) {
 			goto l2
 		}
 		t11 := int32(load32(*m.memory, uint32(v0)))
-		m.fn173(t11)
+		m.fn172(t11)
 	}
 l2:
 	t12 := int64(load64(*m.memory, uint64(uint32(v4))+64))
@@ -23931,7 +24276,7 @@ l2:
 	(*m.memory)[uint64(uint32(v0))+12] = byte(i32(1))
 	m.g0 = v4 + i32(80)
 }
-func (m *Module) fn126(v0 int32) int32 {
+func (m *Module) fn125(v0 int32) int32 {
 	var v1, v2, v3, v4, v5, v6, v7 int32
 	{
 		t0 := int32(load32(*m.memory, uint64(uint32(v0))+48))
@@ -23952,7 +24297,7 @@ func (m *Module) fn126(v0 int32) int32 {
 					goto l1
 				}
 				if v4 != i32(34) {
-					m.fn125(v0, v1, i32(5), i64(0))
+					m.fn124(v0, v1, i32(5), i64(0))
 					return i32(0)
 				}
 				store32(*m.memory, uint64(uint32(v0))+48, uint32(v1+i32(1)))
@@ -23972,7 +24317,7 @@ func (m *Module) fn126(v0 int32) int32 {
 					v6 = i32(2)
 					t4 := int32((*m.memory)[uint32(v4)])
 					v5 = t4
-					t5 := int32((*m.memory)[uint32(v5+i32(1054841))])
+					t5 := int32((*m.memory)[uint32(v5+i32(1061241))])
 					if t5 != 0 {
 						goto l5
 					}
@@ -24068,7 +24413,7 @@ func (m *Module) fn126(v0 int32) int32 {
 				if v5 == v4 {
 					p10 = i32(6)
 				}
-				m.fn125(t11, t12, p10, i64(0))
+				m.fn124(t11, t12, p10, i64(0))
 				return i32(0)
 			}
 		l5:
@@ -24085,7 +24430,7 @@ func (m *Module) fn126(v0 int32) int32 {
 		l17:
 			{
 				t14 := int32((*m.memory)[uint32(v4)])
-				t15 := int32((*m.memory)[uint32(t14+i32(1054585))])
+				t15 := int32((*m.memory)[uint32(t14+i32(1060985))])
 				if t15 == 0 {
 					goto l16
 				}
@@ -24107,10 +24452,10 @@ func (m *Module) fn126(v0 int32) int32 {
 		}
 	}
 l0:
-	m.fn125(v0, v2, i32(5), i64(0))
+	m.fn124(v0, v2, i32(5), i64(0))
 	return i32(0)
 }
-func (m *Module) fn127(v0, v1, v2, v3, v4 int32) {
+func (m *Module) fn126(v0, v1, v2, v3, v4 int32) {
 	var v5, v6, v7, v8 int32
 	var v9 int64
 	var v10 int32
@@ -24119,8 +24464,8 @@ func (m *Module) fn127(v0, v1, v2, v3, v4 int32) {
 	v5 = t0 - i32(192)
 	m.g0 = v5
 	t1 := int32(load32(*m.memory, uint32(v1)))
-	m.fn184(v5+i32(64), t1)
-	t2 := m.fn176(v5+i32(64), i32(0), i32(1051775), i32(21))
+	m.fn183(v5+i32(64), t1)
+	t2 := m.fn175(v5+i32(64), i32(0), i32(1051775), i32(21))
 	t3 := v5 + i32(80) + i32(8)
 	v6 = t2
 	v7 = v6 + i32(8)
@@ -24130,7 +24475,7 @@ func (m *Module) fn127(v0, v1, v2, v3, v4 int32) {
 	store64(*m.memory, uint64(uint32(v5))+80, uint64(t5))
 	store64(*m.memory, uint32(v6), uint64(i64(0)))
 	store32(*m.memory, uint32(v7), uint32(i32(0)))
-	t6 := m.fn179(v5+i32(80), i32(1051732), i32(9))
+	t6 := m.fn178(v5+i32(80), i32(1051732), i32(9))
 	t7 := v5 + i32(96) + i32(8)
 	v6 = t6
 	v7 = v6 + i32(8)
@@ -24141,7 +24486,7 @@ func (m *Module) fn127(v0, v1, v2, v3, v4 int32) {
 	store64(*m.memory, uint32(v6), uint64(i64(0)))
 	store32(*m.memory, uint32(v7), uint32(i32(0)))
 	t10 := int32(load32(*m.memory, uint64(uint32(v1))+4))
-	m.fn184(v5+i32(48), t10)
+	m.fn183(v5+i32(48), t10)
 	t11 := int32(load32(*m.memory, uint64(uint32(v5))+48))
 	t12 := int32((*m.memory)[uint64(uint32(v5))+59])
 	t13 := v5 + i32(112) + i32(8)
@@ -24162,7 +24507,7 @@ func (m *Module) fn127(v0, v1, v2, v3, v4 int32) {
 	if v6 != 0 {
 		p19 = t18
 	}
-	t20 := m.fn179(t14, p17, p19)
+	t20 := m.fn178(t14, p17, p19)
 	v1 = t20
 	v6 = v1 + i32(8)
 	t21 := int32(load32(*m.memory, uint32(v6)))
@@ -24171,7 +24516,7 @@ func (m *Module) fn127(v0, v1, v2, v3, v4 int32) {
 	store64(*m.memory, uint64(uint32(v5))+112, uint64(t22))
 	store64(*m.memory, uint32(v1), uint64(i64(0)))
 	store32(*m.memory, uint32(v6), uint32(i32(0)))
-	t23 := m.fn179(v5+i32(112), i32(1051957), i32(2))
+	t23 := m.fn178(v5+i32(112), i32(1051957), i32(2))
 	t24 := v5 + i32(128) + i32(8)
 	v1 = t23
 	v6 = v1 + i32(8)
@@ -24187,7 +24532,7 @@ func (m *Module) fn127(v0, v1, v2, v3, v4 int32) {
 				t27 := int32((*m.memory)[uint64(uint32(v2))+1])
 				v8 = t27
 				if v8 == 0 {
-					t61 := m.fn170(i32(32))
+					t61 := m.fn169(i32(32))
 					v1 = t61
 					(*m.memory)[uint64(uint32(v1))+23] = byte(i32(0))
 					t62 := int64(load64(*m.memory, uint64(uint32(i32(0)))+1048827))
@@ -24246,13 +24591,13 @@ func (m *Module) fn127(v0, v1, v2, v3, v4 int32) {
 							store16(*m.memory, uint64(uint32(v5))+144, uint16(t32))
 							t33 := v5
 							v1 = v1 & i32(255)
-							t34 := int32((*m.memory)[uint32(int32(uint32(v1)>>4)+i32(1055104))])
+							t34 := int32((*m.memory)[uint32(int32(uint32(v1)>>4)+i32(1061504))])
 							(*m.memory)[uint64(uint32(t33))+147] = byte(t34)
 							t35 := int64(load64(*m.memory, uint64(uint32(v5))+144))
 							v9 = t35
 							store64(*m.memory, uint64(uint32(v5))+144, uint64(i64(0)))
 							store64(*m.memory, uint64(uint32(v5))+160, uint64(v9))
-							t36 := int32((*m.memory)[uint32(v1&i32(15)+i32(1055104))])
+							t36 := int32((*m.memory)[uint32(v1&i32(15)+i32(1061504))])
 							v2 = t36
 							{
 								{
@@ -24317,17 +24662,17 @@ func (m *Module) fn127(v0, v1, v2, v3, v4 int32) {
 									v7 = p45
 								}
 							l16:
-								t46 := m.fn170(v7)
+								t46 := m.fn169(v7)
 								v6 = t46
 								if v1 == 0 {
 									goto l17
 								}
-								_ = m.fn241(v6, v10, v1)
+								_ = m.fn240(v6, v10, v1)
 								if v1 == i32(10) {
 									goto l18
 								}
 							l17:
-								m.fn173(v10)
+								m.fn172(v10)
 							l18:
 								store32(*m.memory, uint64(uint32(v5))+160, uint32(v6))
 								store32(*m.memory, uint64(uint32(v5))+168, uint32(v7|i32(-0x80000000)))
@@ -24346,7 +24691,7 @@ func (m *Module) fn127(v0, v1, v2, v3, v4 int32) {
 							t50 := int64(load64(*m.memory, uint64(uint32(v5))+160))
 							store64(*m.memory, uint64(uint32(v5))+176, uint64(t50))
 							store64(*m.memory, uint64(uint32(v5))+160, uint64(i64(0)))
-							t51 := m.fn179(v5+i32(176), i32(1051483), i32(1))
+							t51 := m.fn178(v5+i32(176), i32(1051483), i32(1))
 							t52 := v5 + i32(16) + i32(8)
 							v1 = t51
 							v6 = v1 + i32(8)
@@ -24362,7 +24707,7 @@ func (m *Module) fn127(v0, v1, v2, v3, v4 int32) {
 									goto l19
 								}
 								t56 := int32(load32(*m.memory, uint64(uint32(v5))+176))
-								m.fn173(t56)
+								m.fn172(t56)
 							}
 						l19:
 							{
@@ -24371,7 +24716,7 @@ func (m *Module) fn127(v0, v1, v2, v3, v4 int32) {
 									goto l20
 								}
 								t58 := int32(load32(*m.memory, uint64(uint32(v5))+160))
-								m.fn173(t58)
+								m.fn172(t58)
 							}
 						l20:
 							t59 := int32(int8((*m.memory)[uint64(uint32(v5))+155]))
@@ -24379,7 +24724,7 @@ func (m *Module) fn127(v0, v1, v2, v3, v4 int32) {
 								goto l7
 							}
 							t60 := int32(load32(*m.memory, uint64(uint32(v5))+144))
-							m.fn173(t60)
+							m.fn172(t60)
 							goto l7
 						}
 						store16(*m.memory, uint64(uint32(v5))+18, uint16(i32(39)))
@@ -24395,7 +24740,7 @@ func (m *Module) fn127(v0, v1, v2, v3, v4 int32) {
 			store32(*m.memory, uint64(uint32(v5))+16, uint32(i32(660364327)))
 			(*m.memory)[uint64(uint32(v5))+27] = byte(i32(4))
 		l7:
-			t65 := m.fn176(v5+i32(16), i32(0), i32(1051699), i32(18))
+			t65 := m.fn175(v5+i32(16), i32(0), i32(1051699), i32(18))
 			t66 := v5 + i32(32) + i32(8)
 			v1 = t65
 			v6 = v1 + i32(8)
@@ -24431,7 +24776,7 @@ func (m *Module) fn127(v0, v1, v2, v3, v4 int32) {
 		if v10 != 0 {
 			p78 = v7
 		}
-		t79 := m.fn179(t73, p77, p78)
+		t79 := m.fn178(t73, p77, p78)
 		v1 = t79
 		v6 = v1 + i32(8)
 		t80 := int32(load32(*m.memory, uint32(v6)))
@@ -24440,7 +24785,7 @@ func (m *Module) fn127(v0, v1, v2, v3, v4 int32) {
 		store64(*m.memory, uint64(uint32(v5))+144, uint64(t81))
 		store64(*m.memory, uint32(v1), uint64(i64(0)))
 		store32(*m.memory, uint32(v6), uint32(i32(0)))
-		t82 := m.fn179(v5+i32(144), i32(1051961), i32(1))
+		t82 := m.fn178(v5+i32(144), i32(1051961), i32(1))
 		t83 := v5 + i32(160) + i32(8)
 		v1 = t82
 		v6 = v1 + i32(8)
@@ -24452,7 +24797,7 @@ func (m *Module) fn127(v0, v1, v2, v3, v4 int32) {
 		store32(*m.memory, uint32(v6), uint32(i32(0)))
 		switch v3 {
 		case 0:
-			t86 := m.fn170(i32(48))
+			t86 := m.fn169(i32(48))
 			v1 = t86
 			(*m.memory)[uint64(uint32(v1))+36] = byte(i32(0))
 			t87 := int64(load64(*m.memory, uint64(uint32(i32(0)))+1050018))
@@ -24469,7 +24814,7 @@ func (m *Module) fn127(v0, v1, v2, v3, v4 int32) {
 			store64(*m.memory, uint64(uint32(v5))+4, uint64(i64(-0x7fffffcfffffffdc)))
 			goto l34
 		case 1:
-			t92 := m.fn170(i32(64))
+			t92 := m.fn169(i32(64))
 			v1 = t92
 			(*m.memory)[uint64(uint32(v1))+49] = byte(i32(0))
 			t93 := int64(load64(*m.memory, uint64(uint32(i32(0)))+1049932))
@@ -24492,7 +24837,7 @@ func (m *Module) fn127(v0, v1, v2, v3, v4 int32) {
 			v2 = i32(49)
 			goto l35
 		case 2:
-			t100 := m.fn170(i32(48))
+			t100 := m.fn169(i32(48))
 			v1 = t100
 			(*m.memory)[uint64(uint32(v1))+35] = byte(i32(0))
 			t101 := int64(load64(*m.memory, uint64(uint32(i32(0)))+1051447))
@@ -24511,7 +24856,7 @@ func (m *Module) fn127(v0, v1, v2, v3, v4 int32) {
 			v2 = i32(35)
 			goto l35
 		case 3:
-			t106 := m.fn170(i32(48))
+			t106 := m.fn169(i32(48))
 			v1 = t106
 			(*m.memory)[uint64(uint32(v1))+45] = byte(i32(0))
 			t107 := int64(load64(*m.memory, uint64(uint32(i32(0)))+1051355))
@@ -24530,7 +24875,7 @@ func (m *Module) fn127(v0, v1, v2, v3, v4 int32) {
 			store64(*m.memory, uint64(uint32(v5))+4, uint64(i64(-0x7fffffcfffffffd3)))
 			goto l36
 		case 4:
-			t113 := m.fn170(i32(48))
+			t113 := m.fn169(i32(48))
 			v1 = t113
 			(*m.memory)[uint64(uint32(v1))+45] = byte(i32(0))
 			t114 := int64(load64(*m.memory, uint64(uint32(i32(0)))+1051401))
@@ -24549,7 +24894,7 @@ func (m *Module) fn127(v0, v1, v2, v3, v4 int32) {
 			store64(*m.memory, uint64(uint32(v5))+4, uint64(i64(-0x7fffffcfffffffd3)))
 			goto l36
 		case 5:
-			t120 := m.fn170(i32(32))
+			t120 := m.fn169(i32(32))
 			v1 = t120
 			(*m.memory)[uint64(uint32(v1))+19] = byte(i32(0))
 			t121 := int64(load64(*m.memory, uint64(uint32(i32(0)))+1049784))
@@ -24564,7 +24909,7 @@ func (m *Module) fn127(v0, v1, v2, v3, v4 int32) {
 			v2 = i32(19)
 			goto l35
 		case 6:
-			t124 := m.fn170(i32(32))
+			t124 := m.fn169(i32(32))
 			v1 = t124
 			(*m.memory)[uint64(uint32(v1))+23] = byte(i32(0))
 			t125 := int64(load64(*m.memory, uint64(uint32(i32(0)))+1050472))
@@ -24579,7 +24924,7 @@ func (m *Module) fn127(v0, v1, v2, v3, v4 int32) {
 			v2 = i32(23)
 			goto l35
 		case 7:
-			t128 := m.fn170(i32(48))
+			t128 := m.fn169(i32(48))
 			v1 = t128
 			(*m.memory)[uint64(uint32(v1))+36] = byte(i32(0))
 			t129 := int64(load64(*m.memory, uint64(uint32(i32(0)))+1050167))
@@ -24596,7 +24941,7 @@ func (m *Module) fn127(v0, v1, v2, v3, v4 int32) {
 			store64(*m.memory, uint64(uint32(v5))+4, uint64(i64(-0x7fffffcfffffffdc)))
 			goto l34
 		case 8:
-			t134 := m.fn170(i32(32))
+			t134 := m.fn169(i32(32))
 			v1 = t134
 			(*m.memory)[uint64(uint32(v1))+20] = byte(i32(0))
 			t135 := int64(load64(*m.memory, uint64(uint32(i32(0)))+0x1004cc))
@@ -24628,16 +24973,16 @@ func (m *Module) fn127(v0, v1, v2, v3, v4 int32) {
 				goto l38
 			l37:
 				v3 = v1 | i32(15) + i32(1)
-				t139 := m.fn170(v3)
+				t139 := m.fn169(v3)
 				v6 = t139
 				store32(*m.memory, uint64(uint32(v5))+184, uint32(v3|i32(-0x80000000)))
 				store32(*m.memory, uint64(uint32(v5))+176, uint32(v6))
 				store32(*m.memory, uint64(uint32(v5))+180, uint32(v1))
 			}
 		l38:
-			t140 := m.fn241(v6, v2, v1)
+			t140 := m.fn240(v6, v2, v1)
 			(*m.memory)[uint32(t140+v1)] = byte(i32(0))
-			t141 := m.fn176(v5+i32(176), i32(0), i32(1051742), i32(15))
+			t141 := m.fn175(v5+i32(176), i32(0), i32(1051742), i32(15))
 			t142 := v5 + i32(8)
 			v1 = t141
 			v6 = v1 + i32(8)
@@ -24653,7 +24998,7 @@ func (m *Module) fn127(v0, v1, v2, v3, v4 int32) {
 					goto l39
 				}
 				t146 := int32(load32(*m.memory, uint64(uint32(v5))+176))
-				m.fn173(t146)
+				m.fn172(t146)
 			}
 		l39:
 			t147 := int32(load32(*m.memory, uint64(uint32(v5))+4))
@@ -24664,7 +25009,7 @@ func (m *Module) fn127(v0, v1, v2, v3, v4 int32) {
 			v6 = t149
 			goto l35
 		case 10:
-			t150 := m.fn170(i32(32))
+			t150 := m.fn169(i32(32))
 			v1 = t150
 			(*m.memory)[uint64(uint32(v1))+25] = byte(i32(0))
 			t151 := int64(load64(*m.memory, uint64(uint32(i32(0)))+1049992))
@@ -24689,7 +25034,7 @@ func (m *Module) fn127(v0, v1, v2, v3, v4 int32) {
 		}
 	}
 l15:
-	fn211()
+	fn210()
 	panic("unreachable")
 l36:
 	v6 = i32(128)
@@ -24715,7 +25060,7 @@ l35:
 	if v3 != 0 {
 		p160 = v2
 	}
-	t161 := m.fn179(t155, p159, p160)
+	t161 := m.fn178(t155, p159, p160)
 	v1 = t161
 	t162 := int64(load64(*m.memory, uint32(v1)))
 	v9 = t162
@@ -24732,7 +25077,7 @@ l35:
 			goto l40
 		}
 		t165 := int32(load32(*m.memory, uint32(v5)))
-		m.fn173(t165)
+		m.fn172(t165)
 	}
 l40:
 	{
@@ -24741,7 +25086,7 @@ l40:
 			goto l41
 		}
 		t167 := int32(load32(*m.memory, uint64(uint32(v5))+160))
-		m.fn173(t167)
+		m.fn172(t167)
 	}
 l41:
 	{
@@ -24750,7 +25095,7 @@ l41:
 			goto l42
 		}
 		t169 := int32(load32(*m.memory, uint64(uint32(v5))+144))
-		m.fn173(t169)
+		m.fn172(t169)
 	}
 l42:
 	{
@@ -24759,7 +25104,7 @@ l42:
 			goto l43
 		}
 		t171 := int32(load32(*m.memory, uint64(uint32(v5))+32))
-		m.fn173(t171)
+		m.fn172(t171)
 	}
 l43:
 	{
@@ -24771,7 +25116,7 @@ l43:
 			goto l44
 		}
 		t173 := int32(load32(*m.memory, uint64(uint32(v5))+16))
-		m.fn173(t173)
+		m.fn172(t173)
 	}
 l44:
 	{
@@ -24780,7 +25125,7 @@ l44:
 			goto l45
 		}
 		t175 := int32(load32(*m.memory, uint64(uint32(v5))+128))
-		m.fn173(t175)
+		m.fn172(t175)
 	}
 l45:
 	{
@@ -24789,7 +25134,7 @@ l45:
 			goto l46
 		}
 		t177 := int32(load32(*m.memory, uint64(uint32(v5))+112))
-		m.fn173(t177)
+		m.fn172(t177)
 	}
 l46:
 	{
@@ -24798,7 +25143,7 @@ l46:
 			goto l47
 		}
 		t179 := int32(load32(*m.memory, uint64(uint32(v5))+48))
-		m.fn173(t179)
+		m.fn172(t179)
 	}
 l47:
 	{
@@ -24807,7 +25152,7 @@ l47:
 			goto l48
 		}
 		t181 := int32(load32(*m.memory, uint64(uint32(v5))+96))
-		m.fn173(t181)
+		m.fn172(t181)
 	}
 l48:
 	{
@@ -24816,7 +25161,7 @@ l48:
 			goto l49
 		}
 		t183 := int32(load32(*m.memory, uint64(uint32(v5))+80))
-		m.fn173(t183)
+		m.fn172(t183)
 	}
 l49:
 	{
@@ -24825,12 +25170,12 @@ l49:
 			goto l50
 		}
 		t185 := int32(load32(*m.memory, uint64(uint32(v5))+64))
-		m.fn173(t185)
+		m.fn172(t185)
 	}
 l50:
 	m.g0 = v5 + i32(192)
 }
-func (m *Module) fn128(v0, v1, v2 int32) {
+func (m *Module) fn127(v0, v1, v2 int32) {
 	var v3, v4, v5, v6, v7 int32
 	v3 = i32(1)
 	{
@@ -24940,7 +25285,7 @@ l7:
 	store32(*m.memory, uint64(uint32(v0))+4, uint32(v1))
 	store32(*m.memory, uint32(v0), uint32(v3))
 }
-func (m *Module) fn129(v0 int32) int32 {
+func (m *Module) fn128(v0 int32) int32 {
 	var v1, v2, v3, v4, v5, v6, v7 int32
 	{
 		t0 := int32(load32(*m.memory, uint64(uint32(v0))+4))
@@ -25063,7 +25408,7 @@ l0:
 l3:
 	return v5
 }
-func (m *Module) fn130(v0 int32) int32 {
+func (m *Module) fn129(v0 int32) int32 {
 	var v1, v2, v3 int32
 	var v4, v5, v6, v7, v8 int64
 	var v9 int32
@@ -25182,13 +25527,13 @@ func (m *Module) fn130(v0 int32) int32 {
 					t18 := int32((*m.memory)[uint64(uint32(v0))+1])
 					t19 := int32((*m.memory)[uint32(v0)])
 					v13 = t19 * i32(3)
-					t20 := int32((*m.memory)[uint32(v13+i32(1055122))])
-					t21 := int32((*m.memory)[uint32(v13+i32(1055123))])
+					t20 := int32((*m.memory)[uint32(v13+i32(1061522))])
+					t21 := int32((*m.memory)[uint32(v13+i32(1061523))])
 					if uint32(t18-t20) > uint32(t21) {
 						goto l8
 					}
 					t22 := int32(load16(*m.memory, uint64(uint32(v0))+2))
-					t23 := int32((*m.memory)[uint32(v13+i32(1055121))])
+					t23 := int32((*m.memory)[uint32(v13+i32(1061521))])
 					t24 := t22 ^ i32(32896)
 					v0 = t23
 					if t24&int32(i64_shr_u(i64(49344), int64(uint32(i32(32)-v0<<3)))) != 0 {
@@ -25233,14 +25578,14 @@ func (m *Module) fn130(v0 int32) int32 {
 		store32(*m.memory, uint64(uint32(v1))+8, uint32(v2))
 		t28 := int64(load64(*m.memory, uint64(uint32(v1))+8))
 		store64(*m.memory, uint32(v1), uint64(t28))
-		t29 := m.fn129(v1)
+		t29 := m.fn128(v1)
 		v11 = t29
 	}
 l8:
 	m.g0 = v1 + i32(16)
 	return v11
 }
-func (m *Module) fn131(v0, v1 int32) int32 {
+func (m *Module) fn130(v0, v1 int32) int32 {
 	var v2, v3, v4, v5, v6, v7, v8, v9 int32
 	v2 = v1
 	{
@@ -25344,7 +25689,7 @@ func (m *Module) fn131(v0, v1 int32) int32 {
 					l21:
 						t39 := int32((*m.memory)[uint32(v4+v8)])
 						if t39&i32(192) == i32(128) {
-							t42 := m.fn240(v2, v4, v0)
+							t42 := m.fn239(v2, v4, v0)
 							v3 = t42
 							v4 = v4 + v0
 							v2 = v3 + v0
@@ -25387,7 +25732,7 @@ func (m *Module) fn131(v0, v1 int32) int32 {
 				t29 := v2
 				t30 := v4
 				v3 = v0 - v4
-				t31 := m.fn240(t29, t30, v3)
+				t31 := m.fn239(t29, t30, v3)
 				v2 = t31 + v3
 				v4 = v0
 				goto l11
@@ -25414,18 +25759,18 @@ func (m *Module) fn131(v0, v1 int32) int32 {
 					goto l9
 				case 19:
 					t4 := int32((*m.memory)[uint64(uint32(v4))+4])
-					t5 := int32((*m.memory)[uint32(t4+i32(1055889))])
+					t5 := int32((*m.memory)[uint32(t4+i32(1062289))])
 					t6 := int32((*m.memory)[uint64(uint32(v4))+3])
-					t7 := int32((*m.memory)[uint32(t6+i32(1055889))])
+					t7 := int32((*m.memory)[uint32(t6+i32(1062289))])
 					t8 := int32((*m.memory)[uint64(uint32(v4))+2])
-					t9 := int32((*m.memory)[uint32(t8+i32(1055889))])
+					t9 := int32((*m.memory)[uint32(t8+i32(1062289))])
 					t10 := t5 << 4
 					t11 := t7 << 8
 					v6 = t9
 					v7 = t11 | v6<<12
 					v3 = t10 | v7
 					t12 := int32((*m.memory)[uint64(uint32(v4))+5])
-					t13 := int32((*m.memory)[uint32(t12+i32(1055889))])
+					t13 := int32((*m.memory)[uint32(t12+i32(1062289))])
 					v8 = v3 | t13
 					v0 = v4 + i32(6)
 					{
@@ -25444,17 +25789,17 @@ func (m *Module) fn131(v0, v1 int32) int32 {
 							goto l10
 						}
 						t16 := int32((*m.memory)[uint64(uint32(v4))+9])
-						t17 := int32((*m.memory)[uint32(t16+i32(1055889))])
+						t17 := int32((*m.memory)[uint32(t16+i32(1062289))])
 						t18 := int32((*m.memory)[uint64(uint32(v4))+8])
-						t19 := int32((*m.memory)[uint32(t18+i32(1055889))])
+						t19 := int32((*m.memory)[uint32(t18+i32(1062289))])
 						t20 := int32((*m.memory)[uint64(uint32(v4))+10])
-						t21 := int32((*m.memory)[uint32(t20+i32(1055889))])
+						t21 := int32((*m.memory)[uint32(t20+i32(1062289))])
 						v9 = t17<<8 | t19<<12 | t21<<4
 						if v9&i32(0xffc00) != i32(56320) {
 							goto l10
 						}
 						t22 := int32((*m.memory)[uint64(uint32(v4))+11])
-						t23 := int32((*m.memory)[uint32(t22+i32(1055889))])
+						t23 := int32((*m.memory)[uint32(t22+i32(1062289))])
 						t24 := v2
 						v0 = v9 | t23
 						(*m.memory)[uint64(uint32(t24))+3] = byte(v0&i32(63) | i32(128))
@@ -25524,7 +25869,7 @@ func (m *Module) fn131(v0, v1 int32) int32 {
 l0:
 	return v2 - v1
 }
-func (m *Module) fn132(v0, v1 int32) int32 {
+func (m *Module) fn131(v0, v1 int32) int32 {
 	var v2, v3, v4, v5 int32
 	var v6, v7, v8, v9, v10, v11 int64
 	var v12 int32
@@ -25615,13 +25960,13 @@ l17:
 			t11 := int32((*m.memory)[uint64(uint32(v0))+1])
 			t12 := int32((*m.memory)[uint32(v0)])
 			v12 = t12 * i32(3)
-			t13 := int32((*m.memory)[uint32(v12+i32(1055122))])
-			t14 := int32((*m.memory)[uint32(v12+i32(1055123))])
+			t13 := int32((*m.memory)[uint32(v12+i32(1061522))])
+			t14 := int32((*m.memory)[uint32(v12+i32(1061523))])
 			if uint32(t11-t13) > uint32(t14) {
 				goto l1
 			}
 			t15 := int32(load16(*m.memory, uint64(uint32(v0))+2))
-			t16 := int32((*m.memory)[uint32(v12+i32(1055121))])
+			t16 := int32((*m.memory)[uint32(v12+i32(1061521))])
 			t17 := t15 ^ i32(32896)
 			v0 = t16
 			if t17&int32(i64_shr_u(i64(49344), int64(uint32(i32(32)-v0<<3)))) != 0 {
@@ -25704,7 +26049,7 @@ l17:
 				if v12 == i32(117) {
 					goto l12
 				}
-				t28 := int32((*m.memory)[uint32(v12+i32(1056145))])
+				t28 := int32((*m.memory)[uint32(v12+i32(1062545))])
 				v18 = t28
 				v19 = i32(2)
 				v15 = i32(1)
@@ -25712,18 +26057,18 @@ l17:
 			}
 		l12:
 			t29 := int32((*m.memory)[uint64(uint32(v0))+4])
-			t30 := int32((*m.memory)[uint32(t29+i32(1055889))])
+			t30 := int32((*m.memory)[uint32(t29+i32(1062289))])
 			t31 := int32((*m.memory)[uint64(uint32(v0))+3])
-			t32 := int32((*m.memory)[uint32(t31+i32(1055889))])
+			t32 := int32((*m.memory)[uint32(t31+i32(1062289))])
 			t33 := int32((*m.memory)[uint64(uint32(v0))+2])
-			t34 := int32((*m.memory)[uint32(t33+i32(1055889))])
+			t34 := int32((*m.memory)[uint32(t33+i32(1062289))])
 			t35 := t30 << 4
 			t36 := t32 << 8
 			v18 = t34
 			v19 = t36 | v18<<12
 			v15 = t35 | v19
 			t37 := int32((*m.memory)[uint64(uint32(v0))+5])
-			t38 := int32((*m.memory)[uint32(t37+i32(1055889))])
+			t38 := int32((*m.memory)[uint32(t37+i32(1062289))])
 			v12 = v15 | t38
 			if v15&i32(63488) == i32(55296) {
 				goto l14
@@ -25746,7 +26091,7 @@ l17:
 				if v15 == i32(1) {
 					goto l15
 				}
-				t43 := int32(load32(*m.memory, uint32(v15<<2+i32(1056416))))
+				t43 := int32(load32(*m.memory, uint32(v15<<2+i32(1062816))))
 				v12 = v19<<4&i32(0x3f0000) | v18<<18&i32(0x3000000) | v12&i32(63) | v12<<2&i32(16128) | t43
 			}
 		l15:
@@ -25769,18 +26114,18 @@ l17:
 				goto l13
 			}
 			t46 := int32((*m.memory)[uint64(uint32(v0))+9])
-			t47 := int32((*m.memory)[uint32(t46+i32(1055889))])
+			t47 := int32((*m.memory)[uint32(t46+i32(1062289))])
 			t48 := int32((*m.memory)[uint64(uint32(v0))+8])
-			t49 := int32((*m.memory)[uint32(t48+i32(1055889))])
+			t49 := int32((*m.memory)[uint32(t48+i32(1062289))])
 			t50 := int32((*m.memory)[uint64(uint32(v0))+10])
-			t51 := int32((*m.memory)[uint32(t50+i32(1055889))])
+			t51 := int32((*m.memory)[uint32(t50+i32(1062289))])
 			v16 = t47<<8 | t49<<12 | t51<<4
 			if v16&i32(64512) != i32(56320) {
 				goto l13
 			}
 			v15 = i32(4)
 			t52 := int32((*m.memory)[uint64(uint32(v0))+11])
-			t53 := int32((*m.memory)[uint32(t52+i32(1055889))])
+			t53 := int32((*m.memory)[uint32(t52+i32(1062289))])
 			v0 = v16 | t53
 			t54 := v0 & i32(63)
 			v0 = v12<<10 + v0 + i32(-56613888)
@@ -25808,19 +26153,19 @@ l1:
 	store32(*m.memory, uint64(uint32(v2))+12, uint32(v4-v3))
 	t56 := int64(load64(*m.memory, uint64(uint32(v2))+8))
 	store64(*m.memory, uint32(v2), uint64(t56))
-	t57 := m.fn131(v2, v5)
+	t57 := m.fn130(v2, v5)
 	v0 = t57
 	m.g0 = v2 + i32(16)
 	return v0 + (v5 - v1)
 }
-func fn133(v0, v1 int64) int32 {
+func fn132(v0, v1 int64) int32 {
 	p0 := i32(0)
 	if uint64(v0) > uint64(v1) {
 		p0 = i32(22)
 	}
 	return p0
 }
-func (m *Module) fn134(v0, v1, v2 int32, v3 int64) int32 {
+func (m *Module) fn133(v0, v1, v2 int32, v3 int64) int32 {
 	var v4 int32
 	var v5, v6 int64
 	var v7, v8 int32
@@ -25841,7 +26186,7 @@ func (m *Module) fn134(v0, v1, v2 int32, v3 int64) int32 {
 		if uint64(v6) > uint64(i64(0xffffffef)) {
 			goto l0
 		}
-		t3 := m.fn185(int32(v6) + i32(16))
+		t3 := m.fn184(int32(v6) + i32(16))
 		v7 = t3
 		if v7 == 0 {
 			goto l0
@@ -25863,14 +26208,14 @@ func (m *Module) fn134(v0, v1, v2 int32, v3 int64) int32 {
 					}
 					t6 := v7
 					v4 = int32(v6)
-					t7 := m.fn190(t6, v4+i32(16))
+					t7 := m.fn189(t6, v4+i32(16))
 					v8 = t7
 					if v8 != 0 {
 						goto l2
 					}
 				}
 			l3:
-				m.fn187(v7)
+				m.fn186(v7)
 				return i32(48)
 			}
 			v4 = int32(v6)
@@ -25888,7 +26233,7 @@ func (m *Module) fn134(v0, v1, v2 int32, v3 int64) int32 {
 			if v4 > i32(-1) {
 				goto l5
 			}
-			m.fn187(v8)
+			m.fn186(v8)
 			return i32(0) - v4
 		l5:
 			v7 = v8
@@ -25897,28 +26242,28 @@ func (m *Module) fn134(v0, v1, v2 int32, v3 int64) int32 {
 				goto l6
 			}
 		}
-		m.fn187(v8)
+		m.fn186(v8)
 		return i32(22)
 	l4:
 		if v0 != 0 {
 			goto l7
 		}
-		m.fn187(v8)
+		m.fn186(v8)
 		store32(*m.memory, uint64(uint32(v1))+4, uint32(i32(0)))
 		store32(*m.memory, uint32(v1), uint32(i32(1052167)))
 		return i32(0)
 	l7:
 		v4 = i32(0)
-		t11 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1057904))
+		t11 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064304))
 		store32(*m.memory, uint32(v8), uint32(t11))
 		store32(*m.memory, uint64(uint32(v1))+4, uint32(v0))
 		store32(*m.memory, uint32(v1), uint32(v7))
-		store32(*m.memory, uint64(uint32(i32(0)))+1057904, uint32(v8))
+		store32(*m.memory, uint64(uint32(i32(0)))+1064304, uint32(v8))
 	}
 l0:
 	return v4
 }
-func (m *Module) fn135(v0, v1 int32) {
+func (m *Module) fn134(v0, v1 int32) {
 	var v2, v3, v4 int32
 	var v5 int64
 	var v6 int32
@@ -25927,7 +26272,7 @@ func (m *Module) fn135(v0, v1 int32) {
 	m.g0 = v2
 	{
 		{
-			t1 := m.fn147(v1, i32(0x4000000))
+			t1 := m.fn146(v1, i32(0x4000000))
 			v3 = t1
 			if v3 > i32(-1) {
 				goto l0
@@ -25937,7 +26282,7 @@ func (m *Module) fn135(v0, v1 int32) {
 			}
 			fn15()
 		l1:
-			t2 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1058452))
+			t2 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064852))
 			v3 = t2
 			(*m.memory)[uint32(v0+i32(8))] = byte(i32(0))
 			store64(*m.memory, uint32(v0), uint64(i64(0)))
@@ -25971,7 +26316,7 @@ func (m *Module) fn135(v0, v1 int32) {
 			store64(*m.memory, uint64(uint32(v2))+8, uint64(t12))
 			t13 := int64(load64(*m.memory, uint64(uint32(v2))+208))
 			store64(*m.memory, uint32(v2), uint64(t13))
-			m.fn154(v0+i32(32), v2+i32(8), v2, v3)
+			m.fn153(v0+i32(32), v2+i32(8), v2, v3)
 			(*m.memory)[uint32(v0+i32(68))] = byte(i32(0))
 			(*m.memory)[uint32(v0+i32(56))] = byte(i32(0))
 			store64(*m.memory, uint32(v0+i32(48)), uint64(i64(-1)))
@@ -25981,9 +26326,9 @@ func (m *Module) fn135(v0, v1 int32) {
 	l0:
 		(*m.memory)[uint32(v2+i32(216))] = byte(i32(0))
 		store64(*m.memory, uint64(uint32(v2))+208, uint64(i64(0)))
-		_ = m.fn242(v2+i32(64), i32(0), i32(144))
+		_ = m.fn241(v2+i32(64), i32(0), i32(144))
 		{
-			t15 := m.fn195(v3, v2+i32(64))
+			t15 := m.fn194(v3, v2+i32(64))
 			if t15 == 0 {
 				goto l3
 			}
@@ -25992,9 +26337,9 @@ func (m *Module) fn135(v0, v1 int32) {
 			}
 			fn15()
 		l4:
-			t16 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1058452))
+			t16 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064852))
 			v4 = t16
-			_ = m.fn194(v3)
+			_ = m.fn193(v3)
 			(*m.memory)[uint32(v0+i32(8))] = byte(i32(0))
 			store64(*m.memory, uint32(v0), uint64(i64(0)))
 			store64(*m.memory, uint32(v0+i32(24)), uint64(i64(0)))
@@ -26027,7 +26372,7 @@ func (m *Module) fn135(v0, v1 int32) {
 			store64(*m.memory, uint64(uint32(v2))+56, uint64(t27))
 			t28 := int64(load64(*m.memory, uint64(uint32(v2))+240))
 			store64(*m.memory, uint64(uint32(v2))+48, uint64(t28))
-			m.fn154(v0+i32(32), v2+i32(56), v2+i32(48), v4)
+			m.fn153(v0+i32(32), v2+i32(56), v2+i32(48), v4)
 			(*m.memory)[uint32(v0+i32(68))] = byte(i32(0))
 			(*m.memory)[uint32(v0+i32(56))] = byte(i32(0))
 			store64(*m.memory, uint32(v0+i32(48)), uint64(i64(-1)))
@@ -26047,12 +26392,12 @@ func (m *Module) fn135(v0, v1 int32) {
 			if v4 != i32(0x8000) {
 				goto l5
 			}
-			t33 := fn133(v5, i64(0xffffffff))
+			t33 := fn132(v5, i64(0xffffffff))
 			v6 = t33
 			if v6 == 0 {
 				goto l5
 			}
-			_ = m.fn194(v3)
+			_ = m.fn193(v3)
 			(*m.memory)[uint32(v0+i32(8))] = byte(i32(0))
 			store64(*m.memory, uint32(v0), uint64(i64(0)))
 			store64(*m.memory, uint32(v0+i32(24)), uint64(i64(0)))
@@ -26085,7 +26430,7 @@ func (m *Module) fn135(v0, v1 int32) {
 			store64(*m.memory, uint64(uint32(v2))+40, uint64(t44))
 			t45 := int64(load64(*m.memory, uint64(uint32(v2))+240))
 			store64(*m.memory, uint64(uint32(v2))+32, uint64(t45))
-			m.fn154(v0+i32(32), v2+i32(40), v2+i32(32), v6)
+			m.fn153(v0+i32(32), v2+i32(40), v2+i32(32), v6)
 			(*m.memory)[uint32(v0+i32(68))] = byte(i32(0))
 			(*m.memory)[uint32(v0+i32(56))] = byte(i32(0))
 			store64(*m.memory, uint32(v0+i32(48)), uint64(i64(-1)))
@@ -26098,9 +26443,9 @@ func (m *Module) fn135(v0, v1 int32) {
 		if v4 == i32(0x8000) {
 			p46 = int32(v5)
 		}
-		t48 := m.fn140(t47, p46, v2+i32(208))
+		t48 := m.fn139(t47, p46, v2+i32(208))
 		v4 = t48
-		_ = m.fn194(v3)
+		_ = m.fn193(v3)
 		{
 			if v4 == 0 {
 				goto l6
@@ -26137,7 +26482,7 @@ func (m *Module) fn135(v0, v1 int32) {
 			store64(*m.memory, uint64(uint32(v2))+24, uint64(t59))
 			t60 := int64(load64(*m.memory, uint64(uint32(v2))+240))
 			store64(*m.memory, uint64(uint32(v2))+16, uint64(t60))
-			m.fn154(v0+i32(32), v2+i32(24), v2+i32(16), v4)
+			m.fn153(v0+i32(32), v2+i32(24), v2+i32(16), v4)
 			(*m.memory)[uint32(v0+i32(68))] = byte(i32(0))
 			(*m.memory)[uint32(v0+i32(56))] = byte(i32(0))
 			store64(*m.memory, uint32(v0+i32(48)), uint64(i64(-1)))
@@ -26162,19 +26507,19 @@ func (m *Module) fn135(v0, v1 int32) {
 l2:
 	m.g0 = v2 + i32(256)
 }
-func fn136(v0 int32) {
+func fn135(v0 int32) {
 }
-func (m *Module) fn137(v0, v1 int32) int32 {
+func (m *Module) fn136(v0, v1 int32) int32 {
 	var v2, v3 int32
 	t0 := m.g0
 	v2 = t0 - i32(144)
 	m.g0 = v2
 	v3 = i32(0)
 	{
-		t1 := m.fn242(v2, i32(0), i32(144))
+		t1 := m.fn241(v2, i32(0), i32(144))
 		t2 := v0
 		v2 = t1
-		t3 := m.fn148(t2, v2)
+		t3 := m.fn147(t2, v2)
 		if t3 != 0 {
 			goto l0
 		}
@@ -26196,18 +26541,18 @@ l0:
 	m.g0 = v2 + i32(144)
 	return v3
 }
-func (m *Module) fn138(v0, v1, v2 int32) {
+func (m *Module) fn137(v0, v1, v2 int32) {
 	store32(*m.memory, uint64(uint32(v0))+4, uint32(v1))
 	store32(*m.memory, uint32(v0), uint32(v2))
 }
-func (m *Module) fn139(v0, v1 int32) {
+func (m *Module) fn138(v0, v1 int32) {
 	var v2, v3, v4 int32
 	t0 := m.g0
 	v2 = t0 - i32(32)
 	m.g0 = v2
 	v3 = v0 + i32(8)
 	{
-		t1 := m.fn147(v1, i32(335581184))
+		t1 := m.fn146(v1, i32(335581184))
 		v4 = t1
 		if v4 > i32(-1) {
 			goto l0
@@ -26246,8 +26591,8 @@ func (m *Module) fn139(v0, v1 int32) {
 		store64(*m.memory, uint64(uint32(v2))+8, uint64(t11))
 		t12 := int64(load64(*m.memory, uint64(uint32(v2))+16))
 		store64(*m.memory, uint32(v2), uint64(t12))
-		t13 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1058452))
-		m.fn154(v3, v2+i32(8), v2, t13)
+		t13 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064852))
+		m.fn153(v3, v2+i32(8), v2, t13)
 		(*m.memory)[uint32(v0+i32(20))] = byte(i32(0))
 		goto l2
 	}
@@ -26261,15 +26606,15 @@ l2:
 	store64(*m.memory, uint32(v0+i32(24)), uint64(i64(-1)))
 	m.g0 = v2 + i32(32)
 }
-func (m *Module) fn140(v0, v1, v2 int32) int32 {
+func (m *Module) fn139(v0, v1, v2 int32) int32 {
 	var v3 int32
 	t0 := m.g0
 	v3 = t0 - i32(16)
 	m.g0 = v3
-	store32(*m.memory, uint64(uint32(v3))+12, uint32(i32(1056436)))
+	store32(*m.memory, uint64(uint32(v3))+12, uint32(i32(1062836)))
 	store32(*m.memory, uint64(uint32(v3))+8, uint32(i32(3)))
 	store32(*m.memory, uint32(v3), uint32(v0))
-	t1 := m.fn134(v1, v2, v3, i64(0xffffffff))
+	t1 := m.fn133(v1, v2, v3, i64(0xffffffff))
 	v0 = t1
 	{
 		t2 := int32(load32(*m.memory, uint64(uint32(v3))+12))
@@ -26285,12 +26630,12 @@ l0:
 	m.g0 = v3 + i32(16)
 	return v0
 }
-func (m *Module) fn141(v0, v1, v2 int32) int32 {
+func (m *Module) fn140(v0, v1, v2 int32) int32 {
 	var v3 int32
 l2:
 	{
 		t0 := int32(load32(*m.memory, uint32(v0)))
-		t1 := m.fn193(t0, v1, v2)
+		t1 := m.fn192(t0, v1, v2)
 		v3 = t1
 		if v3 > i32(-1) {
 			goto l0
@@ -26300,7 +26645,7 @@ l2:
 		}
 		fn15()
 	l1:
-		t2 := int32(load32(*m.memory, uint32(i32(1058452))))
+		t2 := int32(load32(*m.memory, uint32(i32(1064852))))
 		v3 = t2
 		if v3 == i32(27) {
 			goto l2
@@ -26311,7 +26656,7 @@ l2:
 			goto l3
 		}
 		fn15()
-		t3 := int32(load32(*m.memory, uint32(i32(1058452))))
+		t3 := int32(load32(*m.memory, uint32(i32(1064852))))
 		v3 = t3
 	}
 l3:
@@ -26319,13 +26664,13 @@ l3:
 l0:
 	return v3
 }
-func fn142() int32 {
+func fn141() int32 {
 	return i32(1)
 }
-func fn143() int32 {
+func fn142() int32 {
 	return i32(2)
 }
-func (m *Module) fn144(v0, v1 int32) int32 {
+func (m *Module) fn143(v0, v1 int32) int32 {
 	var v2, v3, v4 int32
 	t0 := m.g0
 	v2 = t0 - i32(16)
@@ -26346,7 +26691,7 @@ func (m *Module) fn144(v0, v1 int32) int32 {
 			if uint32(v3) < uint32(i32(0x7ffff000)) {
 				p3 = v3
 			}
-			t6 := m.fn192(t4, t5, p3)
+			t6 := m.fn191(t4, t5, p3)
 			v1 = t6
 			if v1 < i32(1) {
 				if v1 != 0 {
@@ -26357,7 +26702,7 @@ func (m *Module) fn144(v0, v1 int32) int32 {
 				l5:
 					{
 						{
-							t7 := int32(load32(*m.memory, uint32(i32(1058452))))
+							t7 := int32(load32(*m.memory, uint32(i32(1064852))))
 							v1 = t7
 							if v1 == i32(6) {
 								goto l6
@@ -26366,7 +26711,7 @@ func (m *Module) fn144(v0, v1 int32) int32 {
 								goto l7
 							}
 							fn15()
-							t8 := int32(load32(*m.memory, uint32(i32(1058452))))
+							t8 := int32(load32(*m.memory, uint32(i32(1064852))))
 							v1 = t8
 							if v1 != i32(6) {
 								goto l8
@@ -26377,7 +26722,7 @@ func (m *Module) fn144(v0, v1 int32) int32 {
 						store32(*m.memory, uint64(uint32(v2))+8, uint32(v0))
 					l10:
 						{
-							t9 := m.fn196(v2+i32(8), i32(1), i32(-1))
+							t9 := m.fn195(v2+i32(8), i32(1), i32(-1))
 							if t9 >= i32(0) {
 								goto l2
 							}
@@ -26386,7 +26731,7 @@ func (m *Module) fn144(v0, v1 int32) int32 {
 							}
 							fn15()
 						l9:
-							t10 := int32(load32(*m.memory, uint32(i32(1058452))))
+							t10 := int32(load32(*m.memory, uint32(i32(1064852))))
 							v1 = t10
 							if v1 == i32(27) {
 								goto l10
@@ -26397,7 +26742,7 @@ func (m *Module) fn144(v0, v1 int32) int32 {
 								goto l11
 							}
 							fn15()
-							t11 := int32(load32(*m.memory, uint32(i32(1058452))))
+							t11 := int32(load32(*m.memory, uint32(i32(1064852))))
 							v1 = t11
 						}
 					l11:
@@ -26410,7 +26755,7 @@ func (m *Module) fn144(v0, v1 int32) int32 {
 							goto l7
 						}
 						fn15()
-						t12 := int32(load32(*m.memory, uint32(i32(1058452))))
+						t12 := int32(load32(*m.memory, uint32(i32(1064852))))
 						v1 = t12
 					}
 				l7:
@@ -26421,7 +26766,7 @@ func (m *Module) fn144(v0, v1 int32) int32 {
 						goto l4
 					}
 					fn15()
-					t13 := int32(load32(*m.memory, uint32(i32(1058452))))
+					t13 := int32(load32(*m.memory, uint32(i32(1064852))))
 					v1 = t13
 					goto l4
 				}
@@ -26443,17 +26788,17 @@ l4:
 	m.g0 = v2 + i32(16)
 	return v1
 }
-func (m *Module) fn145(v0 int32) int32 {
+func (m *Module) fn144(v0 int32) int32 {
 	var v1 int32
 	{
-		t0 := m.fn194(v0)
+		t0 := m.fn193(v0)
 		if t0 != 0 {
 			if i32(0) == 0 {
 				goto l1
 			}
 			fn15()
 		l1:
-			t1 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1058452))
+			t1 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064852))
 			v0 = t1
 			t2 := v0
 			var p3 int32
@@ -26474,7 +26819,7 @@ func (m *Module) fn145(v0 int32) int32 {
 					goto l2
 				}
 				fn15()
-				t5 := int32(load32(*m.memory, uint32(i32(1058452))))
+				t5 := int32(load32(*m.memory, uint32(i32(1064852))))
 				v0 = t5
 			}
 		l2:
@@ -26483,7 +26828,7 @@ func (m *Module) fn145(v0 int32) int32 {
 		return i32(0)
 	}
 }
-func (m *Module) fn146(v0, v1 int32) {
+func (m *Module) fn145(v0, v1 int32) {
 	var v2 int64
 	var v3, v4, v5 int32
 	t0 := int64(load64(*m.memory, uint32(v1)))
@@ -26494,7 +26839,7 @@ func (m *Module) fn146(v0, v1 int32) {
 	default:
 		goto l2
 	case 1:
-		t1 := m.fn239(v3, i32(1051291), v1)
+		t1 := m.fn238(v3, i32(1051291), v1)
 		if t1 != 0 {
 			goto l3
 		}
@@ -26513,7 +26858,7 @@ l2:
 	store64(*m.memory, uint32(v0), uint64(i64(0)))
 	store32(*m.memory, uint32(v0+i32(8)), uint32(i32(0)))
 	if uint32(v1) >= uint32(i32(0x7ffffff0)) {
-		fn211()
+		fn210()
 		panic("unreachable")
 	}
 	{
@@ -26521,7 +26866,7 @@ l2:
 			goto l7
 		}
 		v4 = v1 | i32(15) + i32(1)
-		t3 := m.fn170(v4)
+		t3 := m.fn169(v4)
 		v5 = t3
 		store32(*m.memory, uint64(uint32(v0))+8, uint32(v4|i32(-0x80000000)))
 		store32(*m.memory, uint64(uint32(v0))+4, uint32(i32(0)))
@@ -26540,13 +26885,13 @@ l13:
 		v5 = t5
 		switch v5 + i32(-37) {
 		case 0:
-			_ = m.fn179(v0, i32(1051249), i32(3))
+			_ = m.fn178(v0, i32(1051249), i32(3))
 			goto l12
 		case 10:
-			_ = m.fn179(v0, i32(1051183), i32(3))
+			_ = m.fn178(v0, i32(1051183), i32(3))
 			goto l12
 		default:
-			m.fn180(v0, int32(int8(v5)))
+			m.fn179(v0, int32(int8(v5)))
 		}
 	}
 l12:
@@ -26560,11 +26905,148 @@ l4:
 	store64(*m.memory, uint32(v0), uint64(i64(0)))
 	store32(*m.memory, uint32(v0+i32(8)), uint32(i32(0)))
 l14:
-	_ = m.fn179(v0, i32(1051187), i32(3))
+	_ = m.fn178(v0, i32(1051187), i32(3))
 	v1 = v1 + i32(-1)
 	if v1 != 0 {
 		goto l14
 	}
+}
+func (m *Module) fn146(v0, v1 int32) int32 {
+	var v2, v3, v4 int32
+	t0 := m.g0
+	v2 = t0 - i32(48)
+	m.g0 = v2
+	{
+		{
+			t1 := int32(load32(*m.memory, uint64(uint32(v0))+4))
+			t2 := int32((*m.memory)[uint64(uint32(v0))+11])
+			v3 = t2
+			p3 := v3
+			if int32(int8(v3)) < i32(0) {
+				p3 = t1
+			}
+			if p3 != 0 {
+				goto l0
+			}
+			if i32(0) == 0 {
+				goto l1
+			}
+			fn15()
+		l1:
+			store32(*m.memory, uint64(uint32(i32(0)))+1064852, uint32(i32(44)))
+			v0 = i32(-1)
+			goto l2
+		}
+	l0:
+		{
+			t4 := int32((*m.memory)[uint64(uint32(i32(0)))+1064312])
+			if t4 == 0 {
+				goto l3
+			}
+			t5 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064308))
+			v3 = t5
+			goto l4
+		}
+	l3:
+		v3 = i32(3)
+		{
+			t6 := m.fn216(i32(3), v2+i32(40))
+			if t6 != 0 {
+				goto l5
+			}
+		l8:
+			{
+				{
+					t7 := int32((*m.memory)[uint64(uint32(v2))+40])
+					if t7 != 0 {
+						goto l6
+					}
+					t8 := int32(load32(*m.memory, uint64(uint32(v2))+44))
+					if t8 != i32(17) {
+						goto l6
+					}
+					t9 := m.fn217(v3, v2+i32(16), i32(17))
+					if t9 != 0 {
+						goto l6
+					}
+					t10 := m.fn238(v2+i32(16), i32(1048884), i32(17))
+					if t10 == 0 {
+						goto l7
+					}
+				}
+			l6:
+				v3 = v3 + i32(1)
+				t11 := m.fn216(v3, v2+i32(40))
+				if t11 == 0 {
+					goto l8
+				}
+			}
+		}
+	l5:
+		v3 = i32(-1)
+	l7:
+		(*m.memory)[uint64(uint32(i32(0)))+1064312] = byte(i32(1))
+		store32(*m.memory, uint64(uint32(i32(0)))+1064308, uint32(v3))
+	l4:
+		{
+			if v3 > i32(-1) {
+				goto l9
+			}
+			t12 := int32(load32(*m.memory, uint32(v0)))
+			t13 := int32(int8((*m.memory)[uint64(uint32(v0))+11]))
+			p14 := v0
+			if t13 < i32(0) {
+				p14 = t12
+			}
+			t15 := m.fn205(p14, v1, i32(0))
+			v0 = t15
+			goto l2
+		}
+	l9:
+		t16 := int32(load32(*m.memory, uint64(uint32(v0))+4))
+		t17 := int32((*m.memory)[uint64(uint32(v0))+11])
+		t18 := v2
+		v4 = t17
+		t19 := v4
+		var p20 int32
+		if int32(int8(v4)) < i32(0) {
+			p20 = 1
+		}
+		v4 = p20
+		p21 := t19
+		if v4 != 0 {
+			p21 = t16
+		}
+		store32(*m.memory, uint64(uint32(t18))+12, uint32(p21))
+		t22 := int32(load32(*m.memory, uint32(v0)))
+		t24 := v2
+		p23 := v0
+		if v4 != 0 {
+			p23 = t22
+		}
+		store32(*m.memory, uint64(uint32(t24))+8, uint32(p23))
+		t25 := int64(load64(*m.memory, uint64(uint32(v2))+8))
+		store64(*m.memory, uint32(v2), uint64(t25))
+		m.fn145(v2+i32(16), v2)
+		t26 := int32(load32(*m.memory, uint64(uint32(v2))+16))
+		t27 := int32(int8((*m.memory)[uint64(uint32(v2))+27]))
+		t29 := v3
+		p28 := v2 + i32(16)
+		if t27 < i32(0) {
+			p28 = t26
+		}
+		t30 := m.fn208(t29, p28, v1, i32(0))
+		v0 = t30
+		t31 := int32(int8((*m.memory)[uint64(uint32(v2))+27]))
+		if t31 > i32(-1) {
+			goto l2
+		}
+		t32 := int32(load32(*m.memory, uint64(uint32(v2))+16))
+		m.fn172(t32)
+	}
+l2:
+	m.g0 = v2 + i32(48)
+	return v0
 }
 func (m *Module) fn147(v0, v1 int32) int32 {
 	var v2, v3, v4 int32
@@ -26588,24 +27070,24 @@ func (m *Module) fn147(v0, v1 int32) int32 {
 			}
 			fn15()
 		l1:
-			store32(*m.memory, uint64(uint32(i32(0)))+1058452, uint32(i32(44)))
+			store32(*m.memory, uint64(uint32(i32(0)))+1064852, uint32(i32(44)))
 			v0 = i32(-1)
 			goto l2
 		}
 	l0:
 		{
-			t4 := int32((*m.memory)[uint64(uint32(i32(0)))+1057912])
+			t4 := int32((*m.memory)[uint64(uint32(i32(0)))+1064312])
 			if t4 == 0 {
 				goto l3
 			}
-			t5 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1057908))
+			t5 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064308))
 			v3 = t5
 			goto l4
 		}
 	l3:
 		v3 = i32(3)
 		{
-			t6 := m.fn217(i32(3), v2+i32(40))
+			t6 := m.fn216(i32(3), v2+i32(40))
 			if t6 != 0 {
 				goto l5
 			}
@@ -26620,18 +27102,18 @@ func (m *Module) fn147(v0, v1 int32) int32 {
 					if t8 != i32(17) {
 						goto l6
 					}
-					t9 := m.fn218(v3, v2+i32(16), i32(17))
+					t9 := m.fn217(v3, v2+i32(16), i32(17))
 					if t9 != 0 {
 						goto l6
 					}
-					t10 := m.fn239(v2+i32(16), i32(1048884), i32(17))
+					t10 := m.fn238(v2+i32(16), i32(1048884), i32(17))
 					if t10 == 0 {
 						goto l7
 					}
 				}
 			l6:
 				v3 = v3 + i32(1)
-				t11 := m.fn217(v3, v2+i32(40))
+				t11 := m.fn216(v3, v2+i32(40))
 				if t11 == 0 {
 					goto l8
 				}
@@ -26640,8 +27122,8 @@ func (m *Module) fn147(v0, v1 int32) int32 {
 	l5:
 		v3 = i32(-1)
 	l7:
-		(*m.memory)[uint64(uint32(i32(0)))+1057912] = byte(i32(1))
-		store32(*m.memory, uint64(uint32(i32(0)))+1057908, uint32(v3))
+		(*m.memory)[uint64(uint32(i32(0)))+1064312] = byte(i32(1))
+		store32(*m.memory, uint64(uint32(i32(0)))+1064308, uint32(v3))
 	l4:
 		{
 			if v3 > i32(-1) {
@@ -26653,7 +27135,7 @@ func (m *Module) fn147(v0, v1 int32) int32 {
 			if t13 < i32(0) {
 				p14 = t12
 			}
-			t15 := m.fn206(p14, v1, i32(0))
+			t15 := m.fn206(p14, v1)
 			v0 = t15
 			goto l2
 		}
@@ -26682,7 +27164,7 @@ func (m *Module) fn147(v0, v1 int32) int32 {
 		store32(*m.memory, uint64(uint32(t24))+8, uint32(p23))
 		t25 := int64(load64(*m.memory, uint64(uint32(v2))+8))
 		store64(*m.memory, uint32(v2), uint64(t25))
-		m.fn146(v2+i32(16), v2)
+		m.fn145(v2+i32(16), v2)
 		t26 := int32(load32(*m.memory, uint64(uint32(v2))+16))
 		t27 := int32(int8((*m.memory)[uint64(uint32(v2))+27]))
 		t29 := v3
@@ -26697,154 +27179,17 @@ func (m *Module) fn147(v0, v1 int32) int32 {
 			goto l2
 		}
 		t32 := int32(load32(*m.memory, uint64(uint32(v2))+16))
-		m.fn173(t32)
+		m.fn172(t32)
 	}
 l2:
 	m.g0 = v2 + i32(48)
 	return v0
 }
-func (m *Module) fn148(v0, v1 int32) int32 {
-	var v2, v3, v4 int32
-	t0 := m.g0
-	v2 = t0 - i32(48)
-	m.g0 = v2
-	{
-		{
-			t1 := int32(load32(*m.memory, uint64(uint32(v0))+4))
-			t2 := int32((*m.memory)[uint64(uint32(v0))+11])
-			v3 = t2
-			p3 := v3
-			if int32(int8(v3)) < i32(0) {
-				p3 = t1
-			}
-			if p3 != 0 {
-				goto l0
-			}
-			if i32(0) == 0 {
-				goto l1
-			}
-			fn15()
-		l1:
-			store32(*m.memory, uint64(uint32(i32(0)))+1058452, uint32(i32(44)))
-			v0 = i32(-1)
-			goto l2
-		}
-	l0:
-		{
-			t4 := int32((*m.memory)[uint64(uint32(i32(0)))+1057912])
-			if t4 == 0 {
-				goto l3
-			}
-			t5 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1057908))
-			v3 = t5
-			goto l4
-		}
-	l3:
-		v3 = i32(3)
-		{
-			t6 := m.fn217(i32(3), v2+i32(40))
-			if t6 != 0 {
-				goto l5
-			}
-		l8:
-			{
-				{
-					t7 := int32((*m.memory)[uint64(uint32(v2))+40])
-					if t7 != 0 {
-						goto l6
-					}
-					t8 := int32(load32(*m.memory, uint64(uint32(v2))+44))
-					if t8 != i32(17) {
-						goto l6
-					}
-					t9 := m.fn218(v3, v2+i32(16), i32(17))
-					if t9 != 0 {
-						goto l6
-					}
-					t10 := m.fn239(v2+i32(16), i32(1048884), i32(17))
-					if t10 == 0 {
-						goto l7
-					}
-				}
-			l6:
-				v3 = v3 + i32(1)
-				t11 := m.fn217(v3, v2+i32(40))
-				if t11 == 0 {
-					goto l8
-				}
-			}
-		}
-	l5:
-		v3 = i32(-1)
-	l7:
-		(*m.memory)[uint64(uint32(i32(0)))+1057912] = byte(i32(1))
-		store32(*m.memory, uint64(uint32(i32(0)))+1057908, uint32(v3))
-	l4:
-		{
-			if v3 > i32(-1) {
-				goto l9
-			}
-			t12 := int32(load32(*m.memory, uint32(v0)))
-			t13 := int32(int8((*m.memory)[uint64(uint32(v0))+11]))
-			p14 := v0
-			if t13 < i32(0) {
-				p14 = t12
-			}
-			t15 := m.fn207(p14, v1)
-			v0 = t15
-			goto l2
-		}
-	l9:
-		t16 := int32(load32(*m.memory, uint64(uint32(v0))+4))
-		t17 := int32((*m.memory)[uint64(uint32(v0))+11])
-		t18 := v2
-		v4 = t17
-		t19 := v4
-		var p20 int32
-		if int32(int8(v4)) < i32(0) {
-			p20 = 1
-		}
-		v4 = p20
-		p21 := t19
-		if v4 != 0 {
-			p21 = t16
-		}
-		store32(*m.memory, uint64(uint32(t18))+12, uint32(p21))
-		t22 := int32(load32(*m.memory, uint32(v0)))
-		t24 := v2
-		p23 := v0
-		if v4 != 0 {
-			p23 = t22
-		}
-		store32(*m.memory, uint64(uint32(t24))+8, uint32(p23))
-		t25 := int64(load64(*m.memory, uint64(uint32(v2))+8))
-		store64(*m.memory, uint32(v2), uint64(t25))
-		m.fn146(v2+i32(16), v2)
-		t26 := int32(load32(*m.memory, uint64(uint32(v2))+16))
-		t27 := int32(int8((*m.memory)[uint64(uint32(v2))+27]))
-		t29 := v3
-		p28 := v2 + i32(16)
-		if t27 < i32(0) {
-			p28 = t26
-		}
-		t30 := m.fn210(t29, p28, v1, i32(0))
-		v0 = t30
-		t31 := int32(int8((*m.memory)[uint64(uint32(v2))+27]))
-		if t31 > i32(-1) {
-			goto l2
-		}
-		t32 := int32(load32(*m.memory, uint64(uint32(v2))+16))
-		m.fn173(t32)
-	}
-l2:
-	m.g0 = v2 + i32(48)
-	return v0
-}
-func (m *Module) fn149(v0 int32) {
+func (m *Module) fn148(v0 int32) {
 	var v1, v2, v3, v4 int32
 	var v5 int64
 	t0 := int64(load64(*m.memory, uint32(v0)))
-	store64(*m.memory, uint64(uint32(i32(0)))+1057920, uint64(t0))
+	store64(*m.memory, uint64(uint32(i32(0)))+1064320, uint64(t0))
 	{
 		t1 := int32(load32(*m.memory, uint64(uint32(v0))+8))
 		v1 = t1
@@ -26867,23 +27212,23 @@ func (m *Module) fn149(v0 int32) {
 			p7 = t3
 		}
 		v4 = p7
-		t8 := m.fn172(v4 + i32(1))
+		t8 := m.fn171(v4 + i32(1))
 		p9 := v1
 		if v3 != 0 {
 			p9 = v2
 		}
-		t10 := m.fn240(t8, p9, v4)
-		store32(*m.memory, uint64(uint32(i32(0)))+1057928, uint32(t10))
+		t10 := m.fn239(t8, p9, v4)
+		store32(*m.memory, uint64(uint32(i32(0)))+1064328, uint32(t10))
 		t11 := int32(load32(*m.memory, uint64(uint32(v1))+4))
 		v2 = t11
 		t12 := int32((*m.memory)[uint64(uint32(v1))+11])
 		v1 = t12
-		store32(*m.memory, uint64(uint32(i32(0)))+1057936, uint32(i32(1)))
+		store32(*m.memory, uint64(uint32(i32(0)))+1064336, uint32(i32(1)))
 		p13 := v1
 		if int32(int8(v1)) < i32(0) {
 			p13 = v2
 		}
-		store32(*m.memory, uint64(uint32(i32(0)))+1057932, uint32(p13))
+		store32(*m.memory, uint64(uint32(i32(0)))+1064332, uint32(p13))
 	}
 l0:
 	t14 := int64(load64(*m.memory, uint64(uint32(v0))+16))
@@ -26892,23 +27237,23 @@ l0:
 	if uint64(v5) > uint64(i64(0xfffffffe)) {
 		p15 = i32(-1)
 	}
-	store32(*m.memory, uint64(uint32(i32(0)))+1057940, uint32(p15))
+	store32(*m.memory, uint64(uint32(i32(0)))+1064340, uint32(p15))
 	t16 := int64(load64(*m.memory, uint64(uint32(v0))+24))
 	v5 = t16
 	p17 := int32(v5)
 	if uint64(v5) > uint64(i64(0xfffffffe)) {
 		p17 = i32(-1)
 	}
-	store32(*m.memory, uint64(uint32(i32(0)))+1057944, uint32(p17))
+	store32(*m.memory, uint64(uint32(i32(0)))+1064344, uint32(p17))
 	t18 := int64(load64(*m.memory, uint64(uint32(v0))+32))
 	v5 = t18
 	p19 := int32(v5)
 	if uint64(v5) > uint64(i64(0xfffffffe)) {
 		p19 = i32(-1)
 	}
-	store32(*m.memory, uint64(uint32(i32(0)))+1057948, uint32(p19))
+	store32(*m.memory, uint64(uint32(i32(0)))+1064348, uint32(p19))
 }
-func (m *Module) fn150(v0, v1 int32) int32 {
+func (m *Module) fn149(v0, v1 int32) int32 {
 	store64(*m.memory, uint32(v0), uint64(i64(0)))
 	store64(*m.memory, uint32(v0+i32(16)), uint64(i64(0)))
 	store64(*m.memory, uint32(v0+i32(8)), uint64(i64(0)))
@@ -26920,7 +27265,7 @@ func (m *Module) fn150(v0, v1 int32) int32 {
 	store32(*m.memory, uint64(uint32(t1))+24, uint32(p0))
 	return v0
 }
-func (m *Module) fn151(v0, v1, v2 int32) int32 {
+func (m *Module) fn150(v0, v1, v2 int32) int32 {
 	var v3, v4, v5, v6 int32
 	t0 := m.g0
 	v3 = t0 - i32(16)
@@ -26941,7 +27286,7 @@ func (m *Module) fn151(v0, v1, v2 int32) int32 {
 		p5 = v5
 	}
 	store32(*m.memory, uint64(uint32(t2))+24, uint32(p5))
-	t6 := m.fn172(v4)
+	t6 := m.fn171(v4)
 	t7 := v3
 	v6 = t6
 	store32(*m.memory, uint64(uint32(t7))+12, uint32(v6))
@@ -26960,7 +27305,7 @@ func (m *Module) fn151(v0, v1, v2 int32) int32 {
 			goto l1
 		}
 	l0:
-		m.fn152(v0, v3+i32(12))
+		m.fn151(v0, v3+i32(12))
 		t11 := int32(load32(*m.memory, uint64(uint32(v0))+4))
 		v5 = t11
 	}
@@ -26975,7 +27320,7 @@ l1:
 		if uint32(v4) >= uint32(v1) {
 			goto l2
 		}
-		t14 := m.fn151(v0, v1, v2)
+		t14 := m.fn150(v0, v1, v2)
 		v5 = t14
 		goto l3
 	}
@@ -26985,7 +27330,7 @@ l3:
 	m.g0 = v3 + i32(16)
 	return v5
 }
-func (m *Module) fn152(v0, v1 int32) {
+func (m *Module) fn151(v0, v1 int32) {
 	var v2, v3, v4, v5, v6, v7 int32
 	{
 		t0 := int32(load32(*m.memory, uint64(uint32(v0))+4))
@@ -26996,7 +27341,7 @@ func (m *Module) fn152(v0, v1 int32) {
 		v4 = (t2 - v3) >> 2
 		v5 = v4 + i32(1)
 		if uint32(v5) >= uint32(i32(0x40000000)) {
-			fn211()
+			fn210()
 			panic("unreachable")
 		}
 		{
@@ -27024,7 +27369,7 @@ func (m *Module) fn152(v0, v1 int32) {
 				m.fn62()
 				panic("unreachable")
 			}
-			t6 := m.fn170(v5 << 2)
+			t6 := m.fn169(v5 << 2)
 			v6 = t6
 		}
 	l2:
@@ -27067,7 +27412,7 @@ func (m *Module) fn152(v0, v1 int32) {
 			if v4 == 0 {
 				goto l7
 			}
-			m.fn174(v4)
+			m.fn173(v4)
 		l7:
 			if v5 != v2 {
 				goto l8
@@ -27083,268 +27428,268 @@ l6:
 	if v2 == 0 {
 		return
 	}
-	m.fn173(v2)
+	m.fn172(v2)
 }
-func (m *Module) fn153(v0, v1 int32) {
+func (m *Module) fn152(v0, v1 int32) {
 	var v2, v3, v4, v5 int32
 	var v6 int64
 	t0 := m.g0
 	v2 = t0 - i32(16)
 	m.g0 = v2
-	v3 = i32(1056560)
+	v3 = i32(1062960)
 	{
 		{
 			switch v1 + i32(-1) {
 			case 2:
-				v3 = i32(1057032)
+				v3 = i32(1063432)
 				goto l62
 			case 3:
-				v3 = i32(1057040)
+				v3 = i32(1063440)
 				goto l62
 			case 4:
-				v3 = i32(1057024)
+				v3 = i32(1063424)
 				goto l62
 			case 6:
-				v3 = i32(1057136)
+				v3 = i32(1063536)
 				goto l62
 			case 8:
-				v3 = i32(1056944)
+				v3 = i32(1063344)
 				goto l62
 			case 10:
-				v3 = i32(1057168)
+				v3 = i32(1063568)
 				goto l62
 			case 12:
-				v3 = i32(1057072)
+				v3 = i32(1063472)
 				goto l62
 			case 13:
-				v3 = i32(1057120)
+				v3 = i32(1063520)
 				goto l62
 			case 14:
-				v3 = i32(1057080)
+				v3 = i32(1063480)
 				goto l62
 			case 16:
-				v3 = i32(1056976)
+				v3 = i32(1063376)
 				goto l62
 			case 18:
-				v3 = i32(1057160)
+				v3 = i32(1063560)
 				goto l62
 			case 22:
-				v3 = i32(1057128)
+				v3 = i32(1063528)
 				goto l62
 			case 24:
-				v3 = i32(1056960)
+				v3 = i32(1063360)
 				goto l62
 			case 25:
-				v3 = i32(1057144)
+				v3 = i32(1063544)
 				goto l62
 			case 29:
-				v3 = i32(1057096)
+				v3 = i32(1063496)
 				goto l62
 			case 34:
-				v3 = i32(1056984)
+				v3 = i32(1063384)
 				goto l62
 			case 35:
-				v3 = i32(1056936)
+				v3 = i32(1063336)
 				goto l62
 			case 37:
-				v3 = i32(1057048)
+				v3 = i32(1063448)
 				goto l62
 			case 38:
-				v3 = i32(1057064)
+				v3 = i32(1063464)
 				goto l62
 			case 39:
-				v3 = i32(1057056)
+				v3 = i32(1063456)
 				goto l62
 			case 41:
-				v3 = i32(1057088)
+				v3 = i32(1063488)
 				goto l62
 			case 46:
-				v3 = i32(1056920)
+				v3 = i32(1063320)
 				goto l62
 			case 49:
-				v3 = i32(1057000)
+				v3 = i32(1063400)
 				goto l62
 			case 52:
-				v3 = i32(1057104)
+				v3 = i32(1063504)
 				goto l62
 			case 55:
 				goto l55
 			case 56:
-				v3 = i32(1056968)
+				v3 = i32(1063368)
 				goto l62
 			case 57:
-				v3 = i32(1057016)
+				v3 = i32(1063416)
 				goto l62
 			case 60:
-				v3 = i32(1056952)
+				v3 = i32(1063352)
 				goto l62
 			case 61:
-				v3 = i32(1057176)
+				v3 = i32(1063576)
 				goto l62
 			case 62:
 				goto l62
 			case 64:
-				v3 = i32(1056928)
+				v3 = i32(1063328)
 				goto l62
 			case 65:
-				v3 = i32(1057008)
+				v3 = i32(1063408)
 				goto l62
 			case 66:
-				v3 = i32(1056992)
+				v3 = i32(1063392)
 				goto l62
 			case 71:
-				v3 = i32(1057152)
+				v3 = i32(1063552)
 				goto l62
 			case 72:
-				v3 = i32(1057112)
+				v3 = i32(1063512)
 				goto l62
 			default:
 				switch v1 + i32(-9919) {
 				case 0:
-					v3 = i32(1056896)
+					v3 = i32(1063296)
 					goto l62
 				case 3:
-					v3 = i32(1056912)
+					v3 = i32(1063312)
 					goto l62
 				case 5:
-					v3 = i32(1056888)
+					v3 = i32(1063288)
 					goto l62
 				case 16:
-					v3 = i32(1056904)
+					v3 = i32(1063304)
 					goto l62
 				default:
 					goto l77
 				}
 			case 43:
-				v3 = i32(1056568)
+				v3 = i32(1062968)
 				goto l62
 			case 70:
-				v3 = i32(1056576)
+				v3 = i32(1062976)
 				goto l62
 			case 26:
-				v3 = i32(1056584)
+				v3 = i32(1062984)
 				goto l62
 			case 28:
-				v3 = i32(1056592)
+				v3 = i32(1062992)
 				goto l62
 			case 59:
-				v3 = i32(1056600)
+				v3 = i32(1063000)
 				goto l62
 			case 0:
-				v3 = i32(1056608)
+				v3 = i32(1063008)
 				goto l62
 			case 44:
-				v3 = i32(1056616)
+				v3 = i32(1063016)
 				goto l62
 			case 7:
-				v3 = i32(1056624)
+				v3 = i32(1063024)
 				goto l62
 			case 11:
-				v3 = i32(1056632)
+				v3 = i32(1063032)
 				goto l62
 			case 5:
-				v3 = i32(1056640)
+				v3 = i32(1063040)
 				goto l62
 			case 47:
-				v3 = i32(1056648)
+				v3 = i32(0x103888)
 				goto l62
 			case 1:
-				v3 = i32(1056656)
+				v3 = i32(1063056)
 				goto l62
 			case 20:
-				v3 = i32(1056664)
+				v3 = i32(1063064)
 				goto l62
 			case 9:
-				v3 = i32(1056672)
+				v3 = i32(1063072)
 				goto l62
 			case 19:
-				v3 = i32(1056680)
+				v3 = i32(1063080)
 				goto l62
 			case 74:
-				v3 = i32(1056688)
+				v3 = i32(1063088)
 				goto l62
 			case 42:
-				v3 = i32(1056696)
+				v3 = i32(1063096)
 				goto l62
 			case 53:
-				v3 = i32(1056704)
+				v3 = i32(1063104)
 				goto l62
 			case 30:
-				v3 = i32(1056712)
+				v3 = i32(1063112)
 				goto l62
 			case 27:
-				v3 = i32(1056720)
+				v3 = i32(1063120)
 				goto l62
 			case 40:
-				v3 = i32(1056728)
+				v3 = i32(1063128)
 				goto l62
 			case 32:
-				v3 = i32(1056736)
+				v3 = i32(1063136)
 				goto l62
 			case 58:
-				v3 = i32(1056744)
+				v3 = i32(1063144)
 				goto l62
 			case 73:
-				v3 = i32(1056752)
+				v3 = i32(1063152)
 				goto l62
 			case 21:
-				v3 = i32(1056760)
+				v3 = i32(1063160)
 				goto l62
 			case 50:
-				v3 = i32(0x102000)
+				v3 = i32(1063168)
 				goto l62
 			case 69:
-				v3 = i32(1056776)
+				v3 = i32(1063176)
 				goto l62
 			case 68:
-				v3 = i32(1056784)
+				v3 = i32(1063184)
 				goto l62
 			case 33:
-				v3 = i32(1056792)
+				v3 = i32(1063192)
 				goto l62
 			case 63:
-				v3 = i32(1056800)
+				v3 = i32(1063200)
 				goto l62
 			case 17:
-				v3 = i32(1056808)
+				v3 = i32(1063208)
 				goto l62
 			case 67:
-				v3 = i32(1056816)
+				v3 = i32(1063216)
 				goto l62
 			case 15:
-				v3 = i32(1056824)
+				v3 = i32(1063224)
 				goto l62
 			case 36:
-				v3 = i32(1056832)
+				v3 = i32(1063232)
 				goto l62
 			case 45:
-				v3 = i32(1056840)
+				v3 = i32(1063240)
 				goto l62
 			case 51:
-				v3 = i32(1056848)
+				v3 = i32(1063248)
 				goto l62
 			case 54:
-				v3 = i32(1056856)
+				v3 = i32(1063256)
 				goto l62
 			case 31:
-				v3 = i32(1056864)
+				v3 = i32(1063264)
 				goto l62
 			case 48:
-				v3 = i32(1056872)
+				v3 = i32(1063272)
 				goto l62
 			case 23:
-				v3 = i32(1056880)
+				v3 = i32(1063280)
 				goto l62
 			}
 		l55:
-			v3 = i32(1057184)
+			v3 = i32(1063584)
 		l62:
 			t1 := int32(load32(*m.memory, uint64(uint32(v3))+4))
 			v1 = t1
-			t2 := m.fn245(v1)
+			t2 := m.fn244(v1)
 			v3 = t2
 			if uint32(v3) >= uint32(i32(0x7ffffff0)) {
-				fn211()
+				fn210()
 				panic("unreachable")
 			}
 			{
@@ -27355,7 +27700,7 @@ func (m *Module) fn153(v0, v1 int32) {
 				goto l83
 			l82:
 				v4 = v3 | i32(15) + i32(1)
-				t3 := m.fn170(v4)
+				t3 := m.fn169(v4)
 				v5 = t3
 				store32(*m.memory, uint64(uint32(v0))+8, uint32(v4|i32(-0x80000000)))
 				store32(*m.memory, uint32(v0), uint32(v5))
@@ -27363,13 +27708,13 @@ func (m *Module) fn153(v0, v1 int32) {
 				v0 = v5
 			}
 		l83:
-			t4 := m.fn241(v0, v1, v3)
+			t4 := m.fn240(v0, v1, v3)
 			(*m.memory)[uint32(t4+v3)] = byte(i32(0))
 			goto l84
 		}
 	l77:
-		m.fn182(v2, v1)
-		t5 := m.fn176(v2, i32(0), i32(1051725), i32(6))
+		m.fn181(v2, v1)
+		t5 := m.fn175(v2, i32(0), i32(1051725), i32(6))
 		v3 = t5
 		t6 := int64(load64(*m.memory, uint32(v3)))
 		v6 = t6
@@ -27385,17 +27730,17 @@ func (m *Module) fn153(v0, v1 int32) {
 			goto l84
 		}
 		t9 := int32(load32(*m.memory, uint32(v2)))
-		m.fn173(t9)
+		m.fn172(t9)
 	}
 l84:
 	m.g0 = v2 + i32(16)
 }
-func (m *Module) fn154(v0, v1, v2, v3 int32) {
+func (m *Module) fn153(v0, v1, v2, v3 int32) {
 	var v4, v5, v6, v7 int32
 	t0 := m.g0
 	v4 = t0 - i32(16)
 	m.g0 = v4
-	m.fn153(v4, v3)
+	m.fn152(v4, v3)
 	store32(*m.memory, uint32(v0+i32(8)), uint32(i32(0)))
 	store64(*m.memory, uint32(v0), uint64(i64(0)))
 	{
@@ -27414,7 +27759,7 @@ func (m *Module) fn154(v0, v1, v2, v3 int32) {
 		}
 		v3 = t6 + p7 + i32(3)
 		if uint32(v3) >= uint32(i32(0x7ffffff0)) {
-			fn211()
+			fn210()
 			panic("unreachable")
 		}
 		{
@@ -27422,7 +27767,7 @@ func (m *Module) fn154(v0, v1, v2, v3 int32) {
 				goto l1
 			}
 			v7 = v3 | i32(15) + i32(1)
-			t8 := m.fn170(v7)
+			t8 := m.fn169(v7)
 			v3 = t8
 			store32(*m.memory, uint64(uint32(v0))+8, uint32(v7|i32(-0x80000000)))
 			store32(*m.memory, uint64(uint32(v0))+4, uint32(i32(0)))
@@ -27432,11 +27777,11 @@ func (m *Module) fn154(v0, v1, v2, v3 int32) {
 		}
 	l1:
 		t10 := int32(load32(*m.memory, uint32(v1)))
-		t11 := m.fn179(v0, t10, v5)
-		t12 := m.fn179(t11, i32(1051961), i32(1))
+		t11 := m.fn178(v0, t10, v5)
+		t12 := m.fn178(t11, i32(1051961), i32(1))
 		t13 := int32(load32(*m.memory, uint32(v2)))
-		t14 := m.fn179(t12, t13, v6)
-		t15 := m.fn179(t14, i32(1051957), i32(2))
+		t14 := m.fn178(t12, t13, v6)
+		t15 := m.fn178(t14, i32(1051957), i32(2))
 		t16 := int32(load32(*m.memory, uint32(v4)))
 		t17 := int32((*m.memory)[uint64(uint32(v4))+11])
 		t18 := v4
@@ -27455,40 +27800,40 @@ func (m *Module) fn154(v0, v1, v2, v3 int32) {
 		if v2 != 0 {
 			p22 = t21
 		}
-		_ = m.fn179(t15, p20, p22)
+		_ = m.fn178(t15, p20, p22)
 		{
 			t24 := int32(int8((*m.memory)[uint64(uint32(v4))+11]))
 			if t24 > i32(-1) {
 				goto l2
 			}
 			t25 := int32(load32(*m.memory, uint32(v4)))
-			m.fn173(t25)
+			m.fn172(t25)
 		}
 	l2:
 		m.g0 = v4 + i32(16)
 		return
 	}
 }
-func fn155(v0 int32) int32 {
+func fn154(v0 int32) int32 {
 	return v0
 }
-func fn156(v0 int32) int32 {
-	t0 := fn155(v0)
+func fn155(v0 int32) int32 {
+	t0 := fn154(v0)
 	return t0
+}
+func fn156(v0 int32) {
 }
 func fn157(v0 int32) {
 }
-func fn158(v0 int32) {
+func (m *Module) fn158(v0 int32) {
+	t0 := fn154(v0)
+	m.fn172(t0)
 }
 func (m *Module) fn159(v0 int32) {
-	t0 := fn155(v0)
-	m.fn173(t0)
+	t0 := fn154(v0)
+	m.fn172(t0)
 }
-func (m *Module) fn160(v0 int32) {
-	t0 := fn155(v0)
-	m.fn173(t0)
-}
-func (m *Module) fn161(v0, v1, v2 int32) int32 {
+func (m *Module) fn160(v0, v1, v2 int32) int32 {
 	var v3, v4 int32
 	t0 := m.g0
 	v3 = t0 - i32(64)
@@ -27505,7 +27850,7 @@ func (m *Module) fn161(v0, v1, v2 int32) int32 {
 		}
 	l0:
 		v4 = i32(0)
-		t3 := m.fn162(v1, i32(1057268), i32(0x102224), i32(0))
+		t3 := m.fn161(v1, i32(1063668), i32(1063716), i32(0))
 		v1 = t3
 		if v1 == 0 {
 			goto l1
@@ -27547,7 +27892,7 @@ l1:
 	m.g0 = v3 + i32(64)
 	return v4
 }
-func (m *Module) fn162(v0, v1, v2, v3 int32) int32 {
+func (m *Module) fn161(v0, v1, v2, v3 int32) int32 {
 	var v4, v5, v6 int32
 	t0 := m.g0
 	v4 = t0 - i32(64)
@@ -27646,7 +27991,7 @@ l1:
 	m.g0 = v4 + i32(64)
 	return v2
 }
-func (m *Module) fn163(v0, v1, v2, v3 int32) {
+func (m *Module) fn162(v0, v1, v2, v3 int32) {
 	t0 := int32(load32(*m.memory, uint64(uint32(v0))+4))
 	t1 := int32(load32(*m.memory, uint64(uint32(v1))+8))
 	t2 := int32(load32(*m.memory, uint64(uint32(t1))+4))
@@ -27682,7 +28027,7 @@ l2:
 	t5 := int32(load32(*m.memory, uint64(uint32(v1))+36))
 	store32(*m.memory, uint64(uint32(v1))+36, uint32(t5+i32(1)))
 }
-func (m *Module) fn164(v0, v1, v2, v3 int32) {
+func (m *Module) fn163(v0, v1, v2, v3 int32) {
 	{
 		t0 := int32(load32(*m.memory, uint64(uint32(v0))+4))
 		t1 := int32(load32(*m.memory, uint64(uint32(v1))+8))
@@ -27721,7 +28066,7 @@ l0:
 	t8 := int32(load32(*m.memory, uint64(uint32(t7))+28))
 	m.t0[uint(t8)].(func(int32, int32, int32, int32))(v0, v1, v2, v3)
 }
-func (m *Module) fn165(v0, v1, v2, v3, v4 int32) {
+func (m *Module) fn164(v0, v1, v2, v3, v4 int32) {
 	var v5, v6 int32
 	t0 := int32(load32(*m.memory, uint64(uint32(v1))+8))
 	v5 = t0
@@ -27753,7 +28098,7 @@ func (m *Module) fn165(v0, v1, v2, v3, v4 int32) {
 					t5 := int32(load32(*m.memory, uint64(uint32(v0))+4))
 					v6 = t5
 					t6 := int32(load32(*m.memory, uint64(uint32(v5))+4))
-					t7 := m.fn243(v6, t6)
+					t7 := m.fn242(v6, t6)
 					if t7 != 0 {
 						goto l4
 					}
@@ -27777,7 +28122,7 @@ func (m *Module) fn165(v0, v1, v2, v3, v4 int32) {
 				goto l2
 			}
 			t11 := int32(load32(*m.memory, uint64(uint32(v5))+4))
-			t12 := m.fn243(v6, t11)
+			t12 := m.fn242(v6, t11)
 			if t12 != 0 {
 				goto l3
 			}
@@ -27849,7 +28194,7 @@ l3:
 	t26 := int32(load32(*m.memory, uint64(uint32(t25))+24))
 	m.t0[uint(t26)].(func(int32, int32, int32, int32, int32))(v0, v1, v2, v3, v4)
 }
-func (m *Module) fn166(v0, v1, v2, v3, v4 int32) {
+func (m *Module) fn165(v0, v1, v2, v3, v4 int32) {
 	var v5 int32
 	t0 := int32(load32(*m.memory, uint64(uint32(v1))+8))
 	v5 = t0
@@ -27881,7 +28226,7 @@ func (m *Module) fn166(v0, v1, v2, v3, v4 int32) {
 					t5 := int32(load32(*m.memory, uint64(uint32(v0))+4))
 					v4 = t5
 					t6 := int32(load32(*m.memory, uint64(uint32(v5))+4))
-					t7 := m.fn243(v4, t6)
+					t7 := m.fn242(v4, t6)
 					if t7 != 0 {
 						goto l4
 					}
@@ -27905,7 +28250,7 @@ func (m *Module) fn166(v0, v1, v2, v3, v4 int32) {
 				goto l2
 			}
 			t11 := int32(load32(*m.memory, uint64(uint32(v5))+4))
-			t12 := m.fn243(v4, t11)
+			t12 := m.fn242(v4, t11)
 			if t12 != 0 {
 				return
 			}
@@ -27947,7 +28292,7 @@ func (m *Module) fn166(v0, v1, v2, v3, v4 int32) {
 		store32(*m.memory, uint64(uint32(v1))+44, uint32(i32(4)))
 	}
 }
-func (m *Module) fn167(v0, v1, v2, v3, v4, v5 int32) {
+func (m *Module) fn166(v0, v1, v2, v3, v4, v5 int32) {
 	var v6 int32
 	t0 := int32(load32(*m.memory, uint64(uint32(v1))+8))
 	v6 = t0
@@ -27969,7 +28314,7 @@ func (m *Module) fn167(v0, v1, v2, v3, v4, v5 int32) {
 		}
 		t3 := int32(load32(*m.memory, uint64(uint32(v0))+4))
 		t4 := int32(load32(*m.memory, uint64(uint32(v6))+4))
-		t5 := m.fn243(t3, t4)
+		t5 := m.fn242(t3, t4)
 		if t5 != 0 {
 			goto l2
 		}
@@ -28040,7 +28385,7 @@ l2:
 	t14 := int32(load32(*m.memory, uint64(uint32(t13))+20))
 	m.t0[uint(t14)].(func(int32, int32, int32, int32, int32, int32))(v0, v1, v2, v3, v4, v5)
 }
-func (m *Module) fn168(v0, v1, v2, v3, v4, v5 int32) {
+func (m *Module) fn167(v0, v1, v2, v3, v4, v5 int32) {
 	var v6 int32
 	t0 := int32(load32(*m.memory, uint64(uint32(v1))+8))
 	v6 = t0
@@ -28063,7 +28408,7 @@ func (m *Module) fn168(v0, v1, v2, v3, v4, v5 int32) {
 			}
 			t3 := int32(load32(*m.memory, uint64(uint32(v0))+4))
 			t4 := int32(load32(*m.memory, uint64(uint32(v6))+4))
-			t5 := m.fn243(t3, t4)
+			t5 := m.fn242(t3, t4)
 			if t5 != 0 {
 				return
 			}
@@ -28126,11 +28471,11 @@ func (m *Module) fn168(v0, v1, v2, v3, v4, v5 int32) {
 		(*m.memory)[uint64(uint32(v1))+54] = byte(i32(1))
 	}
 }
-func (m *Module) fn169() int32 {
-	t0 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1057952))
+func (m *Module) fn168() int32 {
+	t0 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064352))
 	return t0
 }
-func (m *Module) fn170(v0 int32) int32 {
+func (m *Module) fn169(v0 int32) int32 {
 	var v1 int32
 	p0 := i32(1)
 	if v0 != 0 {
@@ -28140,12 +28485,12 @@ func (m *Module) fn170(v0 int32) int32 {
 	var _ int32
 l2:
 	{
-		t2 := m.fn185(v1)
+		t2 := m.fn184(v1)
 		v0 = t2
 		if v0 != 0 {
 			goto l0
 		}
-		t3 := m.fn169()
+		t3 := m.fn168()
 		v0 = t3
 		if v0 != 0 {
 			m.t0[uint(v0)].(func())()
@@ -28156,25 +28501,25 @@ l2:
 l0:
 	return v0
 }
-func (m *Module) fn171(v0, v1 int32) int32 {
-	t0 := m.fn170(v0)
+func (m *Module) fn170(v0, v1 int32) int32 {
+	t0 := m.fn169(v0)
 	return t0
 }
-func (m *Module) fn172(v0 int32) int32 {
-	t0 := m.fn170(v0)
+func (m *Module) fn171(v0 int32) int32 {
+	t0 := m.fn169(v0)
 	return t0
+}
+func (m *Module) fn172(v0 int32) {
+	m.fn186(v0)
 }
 func (m *Module) fn173(v0 int32) {
-	m.fn187(v0)
+	m.fn172(v0)
 }
-func (m *Module) fn174(v0 int32) {
-	m.fn173(v0)
-}
-func (m *Module) fn175(v0, v1, v2, v3, v4, v5, v6, v7 int32) {
+func (m *Module) fn174(v0, v1, v2, v3, v4, v5, v6, v7 int32) {
 	var v8, v9, v10 int32
 	{
 		if uint32(i32(0x7fffffee)-v1) < uint32(v2) {
-			fn211()
+			fn210()
 			panic("unreachable")
 		}
 		t0 := int32(int8((*m.memory)[uint64(uint32(v0))+11]))
@@ -28210,17 +28555,17 @@ func (m *Module) fn175(v0, v1, v2, v3, v4, v5, v6, v7 int32) {
 			p6 = v9
 		}
 		v8 = p6
-		t7 := m.fn170(v10)
+		t7 := m.fn169(v10)
 		v2 = t7
 		if v4 == 0 {
 			goto l2
 		}
-		_ = m.fn241(v2, v8, v4)
+		_ = m.fn240(v2, v8, v4)
 	l2:
 		if v6 == 0 {
 			goto l3
 		}
-		_ = m.fn240(v2+v4, v7, v6)
+		_ = m.fn239(v2+v4, v7, v6)
 	l3:
 		t10 := v3
 		v7 = v5 + v4
@@ -28228,12 +28573,12 @@ func (m *Module) fn175(v0, v1, v2, v3, v4, v5, v6, v7 int32) {
 		if v3 == v7 {
 			goto l4
 		}
-		_ = m.fn241(v2+v4+v6, v8+v4+v5, v9)
+		_ = m.fn240(v2+v4+v6, v8+v4+v5, v9)
 	l4:
 		if v1 == i32(10) {
 			goto l5
 		}
-		m.fn173(v8)
+		m.fn172(v8)
 	l5:
 		store32(*m.memory, uint32(v0), uint32(v2))
 		store32(*m.memory, uint64(uint32(v0))+8, uint32(v10|i32(-0x80000000)))
@@ -28244,7 +28589,7 @@ func (m *Module) fn175(v0, v1, v2, v3, v4, v5, v6, v7 int32) {
 		return
 	}
 }
-func (m *Module) fn176(v0, v1, v2, v3 int32) int32 {
+func (m *Module) fn175(v0, v1, v2, v3 int32) int32 {
 	var v4, v5, v6 int32
 	{
 		t0 := int32(load32(*m.memory, uint64(uint32(v0))+4))
@@ -28263,7 +28608,7 @@ func (m *Module) fn176(v0, v1, v2, v3 int32) int32 {
 		}
 		v4 = p4
 		if uint32(v4) < uint32(v1) {
-			fn211()
+			fn210()
 			panic("unreachable")
 		}
 		{
@@ -28290,7 +28635,7 @@ func (m *Module) fn176(v0, v1, v2, v3 int32) int32 {
 					goto l3
 				}
 				v5 = v6 + v1
-				_ = m.fn241(v5+v3, v5, v4-v1)
+				_ = m.fn240(v5+v3, v5, v4-v1)
 				t11 := v2
 				p10 := i32(0)
 				if uint32(v6+v4) > uint32(v2) {
@@ -28303,7 +28648,7 @@ func (m *Module) fn176(v0, v1, v2, v3 int32) int32 {
 				v2 = t11 + p12
 			}
 		l3:
-			_ = m.fn241(v6+v1, v2, v3)
+			_ = m.fn240(v6+v1, v2, v3)
 			v3 = v4 + v3
 			{
 				t14 := int32(int8((*m.memory)[uint64(uint32(v0))+11]))
@@ -28320,12 +28665,12 @@ func (m *Module) fn176(v0, v1, v2, v3 int32) int32 {
 			return v0
 		}
 	l1:
-		m.fn175(v0, v6, v4+v3-v6, v4, v1, i32(0), v3, v2)
+		m.fn174(v0, v6, v4+v3-v6, v4, v1, i32(0), v3, v2)
 	l2:
 		return v0
 	}
 }
-func (m *Module) fn177(v0, v1, v2 int32) int32 {
+func (m *Module) fn176(v0, v1, v2 int32) int32 {
 	var v3, v4, v5, v6 int32
 	{
 		{
@@ -28351,7 +28696,7 @@ func (m *Module) fn177(v0, v1, v2 int32) int32 {
 			if v4 != 0 {
 				p6 = t5
 			}
-			t7 := m.fn241(p6, v1, v2)
+			t7 := m.fn240(p6, v1, v2)
 			v5 = t7
 			{
 				t8 := int32(int8((*m.memory)[uint64(uint32(v0))+11]))
@@ -28367,7 +28712,7 @@ func (m *Module) fn177(v0, v1, v2 int32) int32 {
 		}
 	l0:
 		if uint32(i32(0x7fffffee)-v5) < uint32(v2-v5) {
-			fn211()
+			fn210()
 			panic("unreachable")
 		}
 		v4 = i32(0x7fffffef)
@@ -28391,8 +28736,8 @@ func (m *Module) fn177(v0, v1, v2 int32) int32 {
 	l4:
 		t12 := int32(load32(*m.memory, uint32(v0)))
 		v6 = t12
-		t13 := m.fn170(v4)
-		t14 := m.fn240(t13, v1, v2)
+		t13 := m.fn169(v4)
+		t14 := m.fn239(t13, v1, v2)
 		v1 = t14
 		{
 			if v5 == i32(10) {
@@ -28402,7 +28747,7 @@ func (m *Module) fn177(v0, v1, v2 int32) int32 {
 			if v3 < i32(0) {
 				p15 = v6
 			}
-			m.fn173(p15)
+			m.fn172(p15)
 		}
 	l5:
 		v5 = v1 + v2
@@ -28414,10 +28759,10 @@ l2:
 	(*m.memory)[uint32(v5)] = byte(i32(0))
 	return v0
 }
-func (m *Module) fn178(v0, v1 int32) {
+func (m *Module) fn177(v0, v1 int32) {
 	var v2, v3, v4, v5, v6 int32
 	if uint32(v1) >= uint32(i32(0x7ffffff0)) {
-		fn211()
+		fn210()
 		panic("unreachable")
 	}
 	{
@@ -28472,7 +28817,7 @@ func (m *Module) fn178(v0, v1 int32) {
 			}
 		l2:
 			v6 = v6 + i32(1)
-			t10 := m.fn170(v6)
+			t10 := m.fn169(v6)
 			v5 = t10
 			t11 := int32(load32(*m.memory, uint32(v0)))
 			p12 := v0
@@ -28483,12 +28828,12 @@ func (m *Module) fn178(v0, v1 int32) {
 			v6 = v6 | i32(-0x80000000)
 		}
 	l3:
-		t13 := m.fn241(v5, v3, v2+i32(1))
+		t13 := m.fn240(v5, v3, v2+i32(1))
 		v5 = t13
 		if v4 == 0 {
 			goto l4
 		}
-		m.fn173(v3)
+		m.fn172(v3)
 	l4:
 		if uint32(v1) < uint32(i32(11)) {
 			goto l5
@@ -28501,7 +28846,7 @@ func (m *Module) fn178(v0, v1 int32) {
 		(*m.memory)[uint64(uint32(v0))+11] = byte(v2)
 	}
 }
-func (m *Module) fn179(v0, v1, v2 int32) int32 {
+func (m *Module) fn178(v0, v1, v2 int32) int32 {
 	var v3, v4, v5, v6 int32
 	{
 		t0 := int32(load32(*m.memory, uint64(uint32(v0))+8))
@@ -28538,7 +28883,7 @@ func (m *Module) fn179(v0, v1, v2 int32) int32 {
 			p9 = t8
 		}
 		v5 = p9
-		_ = m.fn241(v5+v3, v1, v2)
+		_ = m.fn240(v5+v3, v1, v2)
 		v2 = v3 + v2
 		{
 			t11 := int32(int8((*m.memory)[uint64(uint32(v0))+11]))
@@ -28555,11 +28900,11 @@ func (m *Module) fn179(v0, v1, v2 int32) int32 {
 		return v0
 	}
 l0:
-	m.fn175(v0, v6, v3+v2-v6, v3, v3, i32(0), v2, v1)
+	m.fn174(v0, v6, v3+v2-v6, v3, v3, i32(0), v2, v1)
 l1:
 	return v0
 }
-func (m *Module) fn180(v0, v1 int32) {
+func (m *Module) fn179(v0, v1 int32) {
 	var v2, v3, v4, v5 int32
 	{
 		{
@@ -28591,7 +28936,7 @@ func (m *Module) fn180(v0, v1 int32) {
 						goto l3
 					}
 					if v3 == i32(0x7ffffff0) {
-						fn211()
+						fn210()
 						panic("unreachable")
 					}
 					t4 := int32(load32(*m.memory, uint32(v0)))
@@ -28617,17 +28962,17 @@ func (m *Module) fn180(v0, v1 int32) {
 				v2 = p7
 			}
 		l5:
-			t8 := m.fn170(v2)
+			t8 := m.fn169(v2)
 			v3 = t8
 			if v4 == 0 {
 				goto l6
 			}
-			_ = m.fn241(v3, v5, v4)
+			_ = m.fn240(v3, v5, v4)
 			if v4 == i32(10) {
 				goto l7
 			}
 		l6:
-			m.fn173(v5)
+			m.fn172(v5)
 		l7:
 			store32(*m.memory, uint32(v0), uint32(v3))
 			store32(*m.memory, uint64(uint32(v0))+8, uint32(v2|i32(-0x80000000)))
@@ -28643,7 +28988,7 @@ l2:
 	(*m.memory)[uint64(uint32(v0))+1] = byte(i32(0))
 	(*m.memory)[uint32(v0)] = byte(v1)
 }
-func (m *Module) fn181(v0, v1, v2 int32) int32 {
+func (m *Module) fn180(v0, v1, v2 int32) int32 {
 	var v3, v4, v5, v6, v7, v8 int32
 	if v1 == 0 {
 		goto l0
@@ -28690,7 +29035,7 @@ func (m *Module) fn181(v0, v1, v2 int32) int32 {
 		t10 := i32(0x7fffffef) - v7
 		v3 = v4 + v1
 		if uint32(t10) < uint32(v3-v7) {
-			fn211()
+			fn210()
 			panic("unreachable")
 		}
 		var p11 int32
@@ -28723,23 +29068,23 @@ func (m *Module) fn181(v0, v1, v2 int32) int32 {
 			p16 = v5
 		}
 		v5 = p16
-		t17 := m.fn170(v8)
+		t17 := m.fn169(v8)
 		v6 = t17
 		if v4 == 0 {
 			goto l5
 		}
-		_ = m.fn241(v6, v5, v4)
+		_ = m.fn240(v6, v5, v4)
 	l5:
 		if v7 == i32(10) {
 			goto l6
 		}
-		m.fn173(v5)
+		m.fn172(v5)
 	l6:
 		store32(*m.memory, uint32(v0), uint32(v6))
 		store32(*m.memory, uint64(uint32(v0))+8, uint32(v8|i32(-0x80000000)))
 	}
 l2:
-	_ = m.fn242(v6+v4, v2, v1)
+	_ = m.fn241(v6+v4, v2, v1)
 	{
 		t20 := int32(int8((*m.memory)[uint64(uint32(v0))+11]))
 		if t20 > i32(-1) {
@@ -28755,7 +29100,7 @@ l8:
 l0:
 	return v0
 }
-func (m *Module) fn182(v0, v1 int32) {
+func (m *Module) fn181(v0, v1 int32) {
 	var v2, v3, v4, v5, v6 int32
 	t0 := m.g0
 	v2 = t0 - i32(16)
@@ -28776,7 +29121,7 @@ l0:
 				goto l1
 			}
 			v6 = int32(uint32((i32(32)-int32(bits.LeadingZeros32(uint32(v1|i32(1)))))*i32(1233)) >> 12)
-			t1 := int32(load32(*m.memory, uint32(v6<<2+i32(1057472))))
+			t1 := int32(load32(*m.memory, uint32(v6<<2+i32(1063872))))
 			t2 := v6
 			var p3 int32
 			if uint32(t1) > uint32(v1) {
@@ -28787,13 +29132,13 @@ l0:
 			}
 		}
 	l1:
-		t4 := m.fn183(v4, v1)
+		t4 := m.fn182(v4, v1)
 		v3 = t4
 	}
 l2:
 	v1 = v3 - (v2 + i32(5))
 	if uint32(v1) >= uint32(i32(0x7ffffff0)) {
-		fn211()
+		fn210()
 		panic("unreachable")
 	}
 	{
@@ -28804,7 +29149,7 @@ l2:
 		goto l5
 	l4:
 		v5 = v1 | i32(15) + i32(1)
-		t5 := m.fn170(v5)
+		t5 := m.fn169(v5)
 		v4 = t5
 		store32(*m.memory, uint64(uint32(v0))+8, uint32(v5|i32(-0x80000000)))
 		store32(*m.memory, uint32(v0), uint32(v4))
@@ -28816,14 +29161,14 @@ l5:
 		if v2+i32(5) == v3 {
 			goto l6
 		}
-		t6 := m.fn240(v0, v2+i32(5), v1)
+		t6 := m.fn239(v0, v2+i32(5), v1)
 		v0 = t6 + v1
 	}
 l6:
 	(*m.memory)[uint32(v0)] = byte(i32(0))
 	m.g0 = v2 + i32(16)
 }
-func (m *Module) fn183(v0, v1 int32) int32 {
+func (m *Module) fn182(v0, v1 int32) int32 {
 	var v2, v3 int32
 	if uint32(v1) > uint32(i32(999999)) {
 		if uint32(v1) > uint32(i32(99999999)) {
@@ -28831,27 +29176,27 @@ func (m *Module) fn183(v0, v1 int32) int32 {
 			v3 = t34
 			{
 				if uint32(v1) > uint32(i32(999999999)) {
-					t46 := int32(load16(*m.memory, uint32(v3<<1+i32(1057520))))
+					t46 := int32(load16(*m.memory, uint32(v3<<1+i32(1063920))))
 					store16(*m.memory, uint32(v0), uint16(t46))
 					t47 := v0
 					v1 = v1 - v3*i32(100000000)
 					t48 := int32(uint32(v1) / uint32(i32(1000000)))
 					v3 = t48
-					t49 := int32(load16(*m.memory, uint32(v3<<1+i32(1057520))))
+					t49 := int32(load16(*m.memory, uint32(v3<<1+i32(1063920))))
 					store16(*m.memory, uint64(uint32(t47))+2, uint16(t49))
 					t50 := v0
 					v1 = v1 - v3*i32(1000000)
 					t51 := int32(uint32(v1) / uint32(i32(10000)))
 					v3 = t51
-					t52 := int32(load16(*m.memory, uint32(v3<<1+i32(1057520))))
+					t52 := int32(load16(*m.memory, uint32(v3<<1+i32(1063920))))
 					store16(*m.memory, uint64(uint32(t50))+4, uint16(t52))
 					t53 := v0
 					v1 = v1 - v3*i32(10000)
 					t54 := int32(uint32(v1&i32(0xffff)) / uint32(i32(100)))
 					v3 = t54
-					t55 := int32(load16(*m.memory, uint32(v3<<1+i32(1057520))))
+					t55 := int32(load16(*m.memory, uint32(v3<<1+i32(1063920))))
 					store16(*m.memory, uint64(uint32(t53))+6, uint16(t55))
-					t56 := int32(load16(*m.memory, uint32((v1-v3*i32(100))&i32(0xffff)<<1+i32(1057520))))
+					t56 := int32(load16(*m.memory, uint32((v1-v3*i32(100))&i32(0xffff)<<1+i32(1063920))))
 					store16(*m.memory, uint64(uint32(v0))+8, uint16(t56))
 					return v0 + i32(10)
 				}
@@ -28861,21 +29206,21 @@ func (m *Module) fn183(v0, v1 int32) int32 {
 				v1 = t35
 				t37 := int32(uint32(v1) / uint32(i32(1000000)))
 				v3 = t37
-				t38 := int32(load16(*m.memory, uint32(v3<<1+i32(1057520))))
+				t38 := int32(load16(*m.memory, uint32(v3<<1+i32(1063920))))
 				store16(*m.memory, uint64(uint32(t36))+1, uint16(t38))
 				t39 := v0
 				v1 = v1 - v3*i32(1000000)
 				t40 := int32(uint32(v1) / uint32(i32(10000)))
 				v3 = t40
-				t41 := int32(load16(*m.memory, uint32(v3<<1+i32(1057520))))
+				t41 := int32(load16(*m.memory, uint32(v3<<1+i32(1063920))))
 				store16(*m.memory, uint64(uint32(t39))+3, uint16(t41))
 				t42 := v0
 				v1 = v1 - v3*i32(10000)
 				t43 := int32(uint32(v1&i32(0xffff)) / uint32(i32(100)))
 				v3 = t43
-				t44 := int32(load16(*m.memory, uint32(v3<<1+i32(1057520))))
+				t44 := int32(load16(*m.memory, uint32(v3<<1+i32(1063920))))
 				store16(*m.memory, uint64(uint32(t42))+5, uint16(t44))
-				t45 := int32(load16(*m.memory, uint32((v1-v3*i32(100))&i32(0xffff)<<1+i32(1057520))))
+				t45 := int32(load16(*m.memory, uint32((v1-v3*i32(100))&i32(0xffff)<<1+i32(1063920))))
 				store16(*m.memory, uint64(uint32(v0))+7, uint16(t45))
 				return v0 + i32(9)
 			}
@@ -28884,21 +29229,21 @@ func (m *Module) fn183(v0, v1 int32) int32 {
 		v3 = t17
 		{
 			if uint32(v1) > uint32(i32(9999999)) {
-				t26 := int32(load16(*m.memory, uint32(v3<<1+i32(1057520))))
+				t26 := int32(load16(*m.memory, uint32(v3<<1+i32(1063920))))
 				store16(*m.memory, uint32(v0), uint16(t26))
 				t27 := v0
 				v1 = v1 - v3*i32(1000000)
 				t28 := int32(uint32(v1) / uint32(i32(10000)))
 				v3 = t28
-				t29 := int32(load16(*m.memory, uint32(v3<<1+i32(1057520))))
+				t29 := int32(load16(*m.memory, uint32(v3<<1+i32(1063920))))
 				store16(*m.memory, uint64(uint32(t27))+2, uint16(t29))
 				t30 := v0
 				v1 = v1 - v3*i32(10000)
 				t31 := int32(uint32(v1&i32(0xffff)) / uint32(i32(100)))
 				v3 = t31
-				t32 := int32(load16(*m.memory, uint32(v3<<1+i32(1057520))))
+				t32 := int32(load16(*m.memory, uint32(v3<<1+i32(1063920))))
 				store16(*m.memory, uint64(uint32(t30))+4, uint16(t32))
-				t33 := int32(load16(*m.memory, uint32((v1-v3*i32(100))&i32(0xffff)<<1+i32(1057520))))
+				t33 := int32(load16(*m.memory, uint32((v1-v3*i32(100))&i32(0xffff)<<1+i32(1063920))))
 				store16(*m.memory, uint64(uint32(v0))+6, uint16(t33))
 				return v0 + i32(8)
 			}
@@ -28908,15 +29253,15 @@ func (m *Module) fn183(v0, v1 int32) int32 {
 			v1 = t18
 			t20 := int32(uint32(v1) / uint32(i32(10000)))
 			v3 = t20
-			t21 := int32(load16(*m.memory, uint32(v3<<1+i32(1057520))))
+			t21 := int32(load16(*m.memory, uint32(v3<<1+i32(1063920))))
 			store16(*m.memory, uint64(uint32(t19))+1, uint16(t21))
 			t22 := v0
 			v1 = v1 - v3*i32(10000)
 			t23 := int32(uint32(v1&i32(0xffff)) / uint32(i32(100)))
 			v3 = t23
-			t24 := int32(load16(*m.memory, uint32(v3<<1+i32(1057520))))
+			t24 := int32(load16(*m.memory, uint32(v3<<1+i32(1063920))))
 			store16(*m.memory, uint64(uint32(t22))+3, uint16(t24))
-			t25 := int32(load16(*m.memory, uint32((v1-v3*i32(100))&i32(0xffff)<<1+i32(1057520))))
+			t25 := int32(load16(*m.memory, uint32((v1-v3*i32(100))&i32(0xffff)<<1+i32(1063920))))
 			store16(*m.memory, uint64(uint32(v0))+5, uint16(t25))
 			return v0 + i32(7)
 		}
@@ -28926,15 +29271,15 @@ func (m *Module) fn183(v0, v1 int32) int32 {
 		v3 = t6
 		{
 			if uint32(v1) > uint32(i32(99999)) {
-				t12 := int32(load16(*m.memory, uint32(v3<<1+i32(1057520))))
+				t12 := int32(load16(*m.memory, uint32(v3<<1+i32(1063920))))
 				store16(*m.memory, uint32(v0), uint16(t12))
 				t13 := v0
 				v1 = v1 - v3*i32(10000)
 				t14 := int32(uint32(v1&i32(0xffff)) / uint32(i32(100)))
 				v3 = t14
-				t15 := int32(load16(*m.memory, uint32(v3<<1+i32(1057520))))
+				t15 := int32(load16(*m.memory, uint32(v3<<1+i32(1063920))))
 				store16(*m.memory, uint64(uint32(t13))+2, uint16(t15))
-				t16 := int32(load16(*m.memory, uint32((v1-v3*i32(100))&i32(0xffff)<<1+i32(1057520))))
+				t16 := int32(load16(*m.memory, uint32((v1-v3*i32(100))&i32(0xffff)<<1+i32(1063920))))
 				store16(*m.memory, uint64(uint32(v0))+4, uint16(t16))
 				return v0 + i32(6)
 			}
@@ -28944,9 +29289,9 @@ func (m *Module) fn183(v0, v1 int32) int32 {
 			v1 = t7
 			t9 := int32(uint32(v1) / uint32(i32(100)))
 			v3 = t9
-			t10 := int32(load16(*m.memory, uint32(v3<<1+i32(1057520))))
+			t10 := int32(load16(*m.memory, uint32(v3<<1+i32(1063920))))
 			store16(*m.memory, uint64(uint32(t8))+1, uint16(t10))
-			t11 := int32(load16(*m.memory, uint32((v1-v3*i32(100))&i32(0xffff)<<1+i32(1057520))))
+			t11 := int32(load16(*m.memory, uint32((v1-v3*i32(100))&i32(0xffff)<<1+i32(1063920))))
 			store16(*m.memory, uint64(uint32(v0))+3, uint16(t11))
 			return v0 + i32(5)
 		}
@@ -28957,38 +29302,38 @@ func (m *Module) fn183(v0, v1 int32) int32 {
 		v3 = t1
 		{
 			if uint32(v1) > uint32(i32(999)) {
-				t4 := int32(load16(*m.memory, uint32(v3<<1+i32(1057520))))
+				t4 := int32(load16(*m.memory, uint32(v3<<1+i32(1063920))))
 				store16(*m.memory, uint32(v0), uint16(t4))
-				t5 := int32(load16(*m.memory, uint32((v1-v3*i32(100))&i32(0xffff)<<1+i32(1057520))))
+				t5 := int32(load16(*m.memory, uint32((v1-v3*i32(100))&i32(0xffff)<<1+i32(1063920))))
 				store16(*m.memory, uint64(uint32(v0))+2, uint16(t5))
 				return v0 + i32(4)
 			}
 			(*m.memory)[uint32(v0)] = byte(v3 + i32(48))
 			t2 := int32(uint32(v2) % uint32(i32(100)))
-			t3 := int32(load16(*m.memory, uint32(t2<<1+i32(1057520))))
+			t3 := int32(load16(*m.memory, uint32(t2<<1+i32(1063920))))
 			store16(*m.memory, uint64(uint32(v0))+1, uint16(t3))
 			return v0 + i32(3)
 		}
 	}
 	if uint32(v1) > uint32(i32(9)) {
-		t0 := int32(load16(*m.memory, uint32(v1<<1+i32(1057520))))
+		t0 := int32(load16(*m.memory, uint32(v1<<1+i32(1063920))))
 		store16(*m.memory, uint32(v0), uint16(t0))
 		return v0 + i32(2)
 	}
 	(*m.memory)[uint32(v0)] = byte(v1 + i32(48))
 	return v0 + i32(1)
 }
-func (m *Module) fn184(v0, v1 int32) {
+func (m *Module) fn183(v0, v1 int32) {
 	var v2, v3, v4, v5 int32
 	t0 := m.g0
 	v2 = t0 - i32(16)
 	m.g0 = v2
 	{
-		t1 := m.fn183(v2+i32(5), v1)
+		t1 := m.fn182(v2+i32(5), v1)
 		v3 = t1
 		v1 = v3 - (v2 + i32(5))
 		if uint32(v1) >= uint32(i32(0x7ffffff0)) {
-			fn211()
+			fn210()
 			panic("unreachable")
 		}
 		{
@@ -28999,7 +29344,7 @@ func (m *Module) fn184(v0, v1 int32) {
 			goto l2
 		l1:
 			v4 = v1 | i32(15) + i32(1)
-			t2 := m.fn170(v4)
+			t2 := m.fn169(v4)
 			v5 = t2
 			store32(*m.memory, uint64(uint32(v0))+8, uint32(v4|i32(-0x80000000)))
 			store32(*m.memory, uint32(v0), uint32(v5))
@@ -29011,7 +29356,7 @@ func (m *Module) fn184(v0, v1 int32) {
 			if v2+i32(5) == v3 {
 				goto l3
 			}
-			t3 := m.fn240(v0, v2+i32(5), v1)
+			t3 := m.fn239(v0, v2+i32(5), v1)
 			v0 = t3 + v1
 		}
 	l3:
@@ -29020,83 +29365,83 @@ func (m *Module) fn184(v0, v1 int32) {
 		return
 	}
 }
-func (m *Module) fn185(v0 int32) int32 {
-	t0 := m.fn186(v0)
+func (m *Module) fn184(v0 int32) int32 {
+	t0 := m.fn185(v0)
 	return t0
 }
-func (m *Module) fn186(v0 int32) int32 {
+func (m *Module) fn185(v0 int32) int32 {
 	var v1, v2, v3, v4, v5, v6, v7, v8, v9, v10, v11 int32
 	t0 := m.g0
 	v1 = t0 - i32(16)
 	m.g0 = v1
 	{
-		t1 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1057980))
+		t1 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064380))
 		if t1 != 0 {
 			goto l0
 		}
-		t2 := m.fn197(i32(0))
-		v2 = t2 - i32(1058496)
+		t2 := m.fn196(i32(0))
+		v2 = t2 - i32(1064896)
 		if uint32(v2) < uint32(i32(89)) {
 			goto l0
 		}
 		v3 = i32(0)
 		{
-			t3 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1058428))
+			t3 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064828))
 			v4 = t3
 			if v4 != 0 {
 				goto l1
 			}
-			store64(*m.memory, uint64(uint32(i32(0)))+1058440, uint64(i64(-1)))
-			store64(*m.memory, uint64(uint32(i32(0)))+1058432, uint64(i64(0x1000000010000)))
+			store64(*m.memory, uint64(uint32(i32(0)))+1064840, uint64(i64(-1)))
+			store64(*m.memory, uint64(uint32(i32(0)))+1064832, uint64(i64(0x1000000010000)))
 			v4 = (v1+i32(8))&i32(-16) ^ i32(0x55555558)
-			store32(*m.memory, uint64(uint32(i32(0)))+1058428, uint32(v4))
-			store32(*m.memory, uint64(uint32(i32(0)))+1058448, uint32(i32(0)))
-			store32(*m.memory, uint64(uint32(i32(0)))+1058400, uint32(i32(0)))
+			store32(*m.memory, uint64(uint32(i32(0)))+1064828, uint32(v4))
+			store32(*m.memory, uint64(uint32(i32(0)))+1064848, uint32(i32(0)))
+			store32(*m.memory, uint64(uint32(i32(0)))+1064800, uint32(i32(0)))
 		}
 	l1:
-		store32(*m.memory, uint64(uint32(i32(0)))+1058408, uint32(v2))
-		store32(*m.memory, uint64(uint32(i32(0)))+1058404, uint32(i32(1058496)))
-		store32(*m.memory, uint64(uint32(i32(0)))+1057972, uint32(i32(1058496)))
-		store32(*m.memory, uint64(uint32(i32(0)))+1057992, uint32(v4))
-		store32(*m.memory, uint64(uint32(i32(0)))+1057988, uint32(i32(-1)))
+		store32(*m.memory, uint64(uint32(i32(0)))+1064808, uint32(v2))
+		store32(*m.memory, uint64(uint32(i32(0)))+1064804, uint32(i32(1064896)))
+		store32(*m.memory, uint64(uint32(i32(0)))+1064372, uint32(i32(1064896)))
+		store32(*m.memory, uint64(uint32(i32(0)))+1064392, uint32(v4))
+		store32(*m.memory, uint64(uint32(i32(0)))+1064388, uint32(i32(-1)))
 	l2:
 		{
-			t4 := v3 + i32(1058016)
-			v4 = v3 + i32(1058004)
+			t4 := v3 + i32(1064416)
+			v4 = v3 + i32(1064404)
 			store32(*m.memory, uint32(t4), uint32(v4))
 			t5 := v4
-			v5 = v3 + i32(1057996)
+			v5 = v3 + i32(1064396)
 			store32(*m.memory, uint32(t5), uint32(v5))
-			store32(*m.memory, uint32(v3+i32(1058008)), uint32(v5))
-			t6 := v3 + i32(1058024)
-			v5 = v3 + i32(1058012)
+			store32(*m.memory, uint32(v3+i32(1064408)), uint32(v5))
+			t6 := v3 + i32(1064424)
+			v5 = v3 + i32(1064412)
 			store32(*m.memory, uint32(t6), uint32(v5))
 			store32(*m.memory, uint32(v5), uint32(v4))
-			t7 := v3 + i32(1058032)
-			v4 = v3 + i32(1058020)
+			t7 := v3 + i32(1064432)
+			v4 = v3 + i32(1064420)
 			store32(*m.memory, uint32(t7), uint32(v4))
 			store32(*m.memory, uint32(v4), uint32(v5))
-			store32(*m.memory, uint32(v3+i32(1058028)), uint32(v4))
+			store32(*m.memory, uint32(v3+i32(1064428)), uint32(v4))
 			v3 = v3 + i32(32)
 			if v3 != i32(256) {
 				goto l2
 			}
 		}
 		p8 := i32(0)
-		if (i32(1058496)+i32(8))&i32(15) != 0 {
-			p8 = (i32(-8) - i32(1058496)) & i32(15)
+		if (i32(1064896)+i32(8))&i32(15) != 0 {
+			p8 = (i32(-8) - i32(1064896)) & i32(15)
 		}
 		v3 = p8
-		v4 = i32(1058496) + v3
+		v4 = i32(1064896) + v3
 		t9 := v4 + i32(4)
 		v5 = v2 + i32(-56)
 		v3 = v5 - v3
 		store32(*m.memory, uint32(t9), uint32(v3|i32(1)))
-		t10 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1058444))
-		store32(*m.memory, uint64(uint32(i32(0)))+1057984, uint32(t10))
-		store32(*m.memory, uint64(uint32(i32(0)))+1057968, uint32(v3))
-		store32(*m.memory, uint64(uint32(i32(0)))+1057980, uint32(v4))
-		store32(*m.memory, uint64(uint32(i32(1058496)+v5))+4, uint32(i32(56)))
+		t10 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064844))
+		store32(*m.memory, uint64(uint32(i32(0)))+1064384, uint32(t10))
+		store32(*m.memory, uint64(uint32(i32(0)))+1064368, uint32(v3))
+		store32(*m.memory, uint64(uint32(i32(0)))+1064380, uint32(v4))
+		store32(*m.memory, uint64(uint32(i32(1064896)+v5))+4, uint32(i32(56)))
 	}
 l0:
 	{
@@ -29109,7 +29454,7 @@ l0:
 					}
 					v3 = v0 + i32(19)
 					v2 = v3 & i32(-16)
-					t58 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1057960))
+					t58 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064360))
 					v7 = t58
 					if v7 == 0 {
 						goto l8
@@ -29139,7 +29484,7 @@ l0:
 					v4 = i32(0) - v2
 					{
 						{
-							t62 := int32(load32(*m.memory, uint32(v11<<2+i32(1058260))))
+							t62 := int32(load32(*m.memory, uint32(v11<<2+i32(1064660))))
 							v5 = t62
 							if v5 != 0 {
 								goto l24
@@ -29223,7 +29568,7 @@ l0:
 						t76 := t75 | v5
 						v3 = i32_shr_u(v3, v5)
 						v5 = int32(uint32(v3)>>1) & i32(1)
-						t77 := int32(load32(*m.memory, uint32((t76|v5+i32_shr_u(v3, v5))<<2+i32(1058260))))
+						t77 := int32(load32(*m.memory, uint32((t76|v5+i32_shr_u(v3, v5))<<2+i32(1064660))))
 						v3 = t77
 					}
 				l29:
@@ -29268,7 +29613,7 @@ l0:
 					if v8 == 0 {
 						goto l8
 					}
-					t84 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1057964))
+					t84 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064364))
 					if uint32(v4) >= uint32(t84-v2) {
 						goto l8
 					}
@@ -29313,7 +29658,7 @@ l0:
 							store32(*m.memory, uint32(v6), uint32(i32(0)))
 							goto l34
 						}
-						t87 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1057972))
+						t87 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064372))
 						t88 := int32(load32(*m.memory, uint64(uint32(v8))+8))
 						v3 = t88
 						var p89 int32
@@ -29327,7 +29672,7 @@ l0:
 					}
 				}
 				{
-					t11 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1057956))
+					t11 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064356))
 					v6 = t11
 					t13 := v6
 					p12 := (v0 + i32(19)) & i32(-16)
@@ -29338,7 +29683,7 @@ l0:
 					v4 = int32(uint32(v2) >> 3)
 					v3 = i32_shr_u(t13, v4)
 					if v3&i32(3) == 0 {
-						t19 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1057964))
+						t19 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064364))
 						t20 := v2
 						v7 = t19
 						if uint32(t20) <= uint32(v7) {
@@ -29346,7 +29691,7 @@ l0:
 						}
 						{
 							if v3 == 0 {
-								t34 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1057960))
+								t34 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064360))
 								v9 = t34
 								if v9 == 0 {
 									goto l8
@@ -29365,7 +29710,7 @@ l0:
 								t38 := t37 | v4
 								v3 = i32_shr_u(v3, v4)
 								v4 = int32(uint32(v3)>>1) & i32(1)
-								t39 := int32(load32(*m.memory, uint32((t38|v4+i32_shr_u(v3, v4))<<2+i32(1058260))))
+								t39 := int32(load32(*m.memory, uint32((t38|v4+i32_shr_u(v3, v4))<<2+i32(1064660))))
 								v0 = t39
 								t40 := int32(load32(*m.memory, uint64(uint32(v0))+4))
 								v4 = t40&i32(-8) - v2
@@ -29422,7 +29767,7 @@ l0:
 													store32(*m.memory, uint32(v11), uint32(i32(0)))
 													goto l19
 												}
-												t51 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1057972))
+												t51 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064372))
 												t52 := int32(load32(*m.memory, uint64(uint32(v0))+8))
 												v3 = t52
 												var p53 int32
@@ -29480,17 +29825,17 @@ l0:
 								v4 = int32(uint32(v3)>>1) & i32(1)
 								v5 = t25 | v4 + i32_shr_u(v3, v4)
 								v0 = v5 << 3
-								t26 := int32(load32(*m.memory, uint32(v0+i32(1058004))))
+								t26 := int32(load32(*m.memory, uint32(v0+i32(1064404))))
 								v4 = t26
 								t27 := int32(load32(*m.memory, uint64(uint32(v4))+8))
 								v3 = t27
 								t28 := v3
-								v0 = v0 + i32(1057996)
+								v0 = v0 + i32(1064396)
 								if t28 != v0 {
 									goto l10
 								}
 								v6 = v6 & i32_rotl(i32(-2), v5)
-								store32(*m.memory, uint64(uint32(i32(0)))+1057956, uint32(v6))
+								store32(*m.memory, uint64(uint32(i32(0)))+1064356, uint32(v6))
 								goto l11
 							}
 						l10:
@@ -29511,8 +29856,8 @@ l0:
 									goto l12
 								}
 								v8 = int32(uint32(v7) >> 3)
-								v2 = v8<<3 + i32(1057996)
-								t31 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1057976))
+								v2 = v8<<3 + i32(1064396)
+								t31 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064376))
 								v4 = t31
 								{
 									{
@@ -29521,7 +29866,7 @@ l0:
 										if t32&v8 != 0 {
 											goto l13
 										}
-										store32(*m.memory, uint64(uint32(i32(0)))+1057956, uint32(v6|v8))
+										store32(*m.memory, uint64(uint32(i32(0)))+1064356, uint32(v6|v8))
 										v8 = v2
 										goto l14
 									}
@@ -29536,25 +29881,25 @@ l0:
 								store32(*m.memory, uint64(uint32(v4))+8, uint32(v8))
 							}
 						l12:
-							store32(*m.memory, uint64(uint32(i32(0)))+1057976, uint32(v0))
-							store32(*m.memory, uint64(uint32(i32(0)))+1057964, uint32(v5))
+							store32(*m.memory, uint64(uint32(i32(0)))+1064376, uint32(v0))
+							store32(*m.memory, uint64(uint32(i32(0)))+1064364, uint32(v5))
 							goto l7
 						}
 					}
 					v5 = v3&i32(1) | v4 ^ i32(1)
 					v0 = v5 << 3
-					t14 := int32(load32(*m.memory, uint32(v0+i32(1058004))))
+					t14 := int32(load32(*m.memory, uint32(v0+i32(1064404))))
 					v4 = t14
 					v3 = v4 + i32(8)
 					{
 						t15 := int32(load32(*m.memory, uint64(uint32(v4))+8))
 						v2 = t15
 						t16 := v2
-						v0 = v0 + i32(1057996)
+						v0 = v0 + i32(1064396)
 						if t16 != v0 {
 							goto l5
 						}
-						store32(*m.memory, uint64(uint32(i32(0)))+1057956, uint32(v6&i32_rotl(i32(-2), v5)))
+						store32(*m.memory, uint64(uint32(i32(0)))+1064356, uint32(v6&i32_rotl(i32(-2), v5)))
 						goto l6
 					}
 				l5:
@@ -29571,27 +29916,27 @@ l0:
 				}
 			l8:
 				{
-					t94 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1057964))
+					t94 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064364))
 					v3 = t94
 					if uint32(v3) < uint32(v2) {
-						t97 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1057968))
+						t97 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064368))
 						v0 = t97
 						if uint32(v0) <= uint32(v2) {
 							{
-								t100 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1058428))
+								t100 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064828))
 								if t100 == 0 {
 									goto l42
 								}
-								t101 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1058436))
+								t101 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064836))
 								v4 = t101
 								goto l43
 							}
 						l42:
-							store64(*m.memory, uint64(uint32(i32(0)))+1058440, uint64(i64(-1)))
-							store64(*m.memory, uint64(uint32(i32(0)))+1058432, uint64(i64(0x1000000010000)))
-							store32(*m.memory, uint64(uint32(i32(0)))+1058428, uint32((v1+i32(12))&i32(-16)^i32(0x55555558)))
-							store32(*m.memory, uint64(uint32(i32(0)))+1058448, uint32(i32(0)))
-							store32(*m.memory, uint64(uint32(i32(0)))+1058400, uint32(i32(0)))
+							store64(*m.memory, uint64(uint32(i32(0)))+1064840, uint64(i64(-1)))
+							store64(*m.memory, uint64(uint32(i32(0)))+1064832, uint64(i64(0x1000000010000)))
+							store32(*m.memory, uint64(uint32(i32(0)))+1064828, uint32((v1+i32(12))&i32(-16)^i32(0x55555558)))
+							store32(*m.memory, uint64(uint32(i32(0)))+1064848, uint32(i32(0)))
+							store32(*m.memory, uint64(uint32(i32(0)))+1064800, uint32(i32(0)))
 							v4 = i32(65536)
 						l43:
 							v3 = i32(0)
@@ -29604,13 +29949,13 @@ l0:
 								v8 = t103 & v11
 								if uint32(v8) > uint32(v2) {
 									{
-										t104 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1058396))
+										t104 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064796))
 										v3 = t104
 										if v3 == 0 {
 											goto l45
 										}
 										{
-											t105 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1058388))
+											t105 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064788))
 											v4 = t105
 											v5 = v4 + v8
 											if uint32(v5) <= uint32(v4) {
@@ -29622,23 +29967,23 @@ l0:
 										}
 									l46:
 										v3 = i32(0)
-										store32(*m.memory, uint64(uint32(i32(0)))+1058452, uint32(i32(48)))
+										store32(*m.memory, uint64(uint32(i32(0)))+1064852, uint32(i32(48)))
 										goto l7
 									}
 								l45:
-									t106 := int32((*m.memory)[uint64(uint32(i32(0)))+1058400])
+									t106 := int32((*m.memory)[uint64(uint32(i32(0)))+1064800])
 									if t106&i32(4) != 0 {
 										goto l47
 									}
 									{
 										{
 											{
-												t107 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1057980))
+												t107 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064380))
 												v4 = t107
 												if v4 == 0 {
 													goto l48
 												}
-												v3 = i32(1058404)
+												v3 = i32(1064804)
 											l51:
 												{
 													{
@@ -29661,14 +30006,14 @@ l0:
 												}
 											}
 										l48:
-											t111 := m.fn197(i32(0))
+											t111 := m.fn196(i32(0))
 											v0 = t111
 											if v0 == i32(-1) {
 												goto l52
 											}
 											v6 = v8
 											{
-												t112 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1058432))
+												t112 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064832))
 												v3 = t112
 												v4 = v3 + i32(-1)
 												if v4&v0 == 0 {
@@ -29684,12 +30029,12 @@ l0:
 												goto l52
 											}
 											{
-												t113 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1058396))
+												t113 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064796))
 												v3 = t113
 												if v3 == 0 {
 													goto l54
 												}
-												t114 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1058388))
+												t114 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064788))
 												v4 = t114
 												v5 = v4 + v6
 												if uint32(v5) <= uint32(v4) {
@@ -29700,7 +30045,7 @@ l0:
 												}
 											}
 										l54:
-											t115 := m.fn197(v6)
+											t115 := m.fn196(v6)
 											v3 = t115
 											if v3 != v0 {
 												goto l55
@@ -29712,7 +30057,7 @@ l0:
 										if uint32(v6) > uint32(i32(0x7ffffffe)) {
 											goto l52
 										}
-										t116 := m.fn197(v6)
+										t116 := m.fn196(v6)
 										v0 = t116
 										t117 := int32(load32(*m.memory, uint32(v3)))
 										t118 := int32(load32(*m.memory, uint64(uint32(v3))+4))
@@ -29729,14 +30074,14 @@ l0:
 										goto l58
 									}
 									{
-										t119 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1058436))
+										t119 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064836))
 										t120 := v7 - v6
 										v4 = t119
 										v4 = (t120 + v4) & (i32(0) - v4)
 										if uint32(v4) <= uint32(i32(0x7ffffffe)) {
-											t121 := m.fn197(v4)
+											t121 := m.fn196(v4)
 											if t121 == i32(-1) {
-												_ = m.fn197(i32(0) - v6)
+												_ = m.fn196(i32(0) - v6)
 												goto l52
 											}
 											v6 = v4 + v6
@@ -29753,23 +30098,23 @@ l0:
 									}
 									goto l52
 								}
-								store32(*m.memory, uint64(uint32(i32(0)))+1058452, uint32(i32(48)))
+								store32(*m.memory, uint64(uint32(i32(0)))+1064852, uint32(i32(48)))
 								goto l7
 							}
 						}
-						t98 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1057980))
+						t98 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064380))
 						v3 = t98
 						v4 = v3 + v2
 						t99 := v4
 						v5 = v0 - v2
 						store32(*m.memory, uint64(uint32(t99))+4, uint32(v5|i32(1)))
-						store32(*m.memory, uint64(uint32(i32(0)))+1057968, uint32(v5))
-						store32(*m.memory, uint64(uint32(i32(0)))+1057980, uint32(v4))
+						store32(*m.memory, uint64(uint32(i32(0)))+1064368, uint32(v5))
+						store32(*m.memory, uint64(uint32(i32(0)))+1064380, uint32(v4))
 						store32(*m.memory, uint64(uint32(v3))+4, uint32(v2|i32(3)))
 						v3 = v3 + i32(8)
 						goto l7
 					}
-					t95 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1057976))
+					t95 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064376))
 					v4 = t95
 					{
 						v5 = v3 - v2
@@ -29778,8 +30123,8 @@ l0:
 						}
 						v0 = v4 + v2
 						store32(*m.memory, uint64(uint32(v0))+4, uint32(v5|i32(1)))
-						store32(*m.memory, uint64(uint32(i32(0)))+1057964, uint32(v5))
-						store32(*m.memory, uint64(uint32(i32(0)))+1057976, uint32(v0))
+						store32(*m.memory, uint64(uint32(i32(0)))+1064364, uint32(v5))
+						store32(*m.memory, uint64(uint32(i32(0)))+1064376, uint32(v0))
 						store32(*m.memory, uint32(v4+v3), uint32(v5))
 						store32(*m.memory, uint64(uint32(v4))+4, uint32(v2|i32(3)))
 						goto l40
@@ -29788,8 +30133,8 @@ l0:
 						v3 = v4 + v3
 						t96 := int32(load32(*m.memory, uint64(uint32(v3))+4))
 						store32(*m.memory, uint64(uint32(v3))+4, uint32(t96|i32(1)))
-						store32(*m.memory, uint64(uint32(i32(0)))+1057976, uint32(i32(0)))
-						store32(*m.memory, uint64(uint32(i32(0)))+1057964, uint32(i32(0)))
+						store32(*m.memory, uint64(uint32(i32(0)))+1064376, uint32(i32(0)))
+						store32(*m.memory, uint64(uint32(i32(0)))+1064364, uint32(i32(0)))
 					}
 				l40:
 					v3 = v4 + i32(8)
@@ -29800,16 +30145,16 @@ l0:
 					goto l56
 				}
 			l52:
-				t123 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1058400))
-				store32(*m.memory, uint64(uint32(i32(0)))+1058400, uint32(t123|i32(4)))
+				t123 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064800))
+				store32(*m.memory, uint64(uint32(i32(0)))+1064800, uint32(t123|i32(4)))
 			}
 		l47:
 			if uint32(v8) > uint32(i32(0x7ffffffe)) {
 				goto l61
 			}
-			t124 := m.fn197(v8)
+			t124 := m.fn196(v8)
 			v0 = t124
-			t125 := m.fn197(i32(0))
+			t125 := m.fn196(i32(0))
 			v3 = t125
 			if v0 == i32(-1) {
 				goto l61
@@ -29826,24 +30171,24 @@ l0:
 			}
 		}
 	l56:
-		t126 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1058388))
+		t126 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064788))
 		v3 = t126 + v6
-		store32(*m.memory, uint64(uint32(i32(0)))+1058388, uint32(v3))
+		store32(*m.memory, uint64(uint32(i32(0)))+1064788, uint32(v3))
 		{
-			t127 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1058392))
+			t127 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064792))
 			if uint32(v3) <= uint32(t127) {
 				goto l62
 			}
-			store32(*m.memory, uint64(uint32(i32(0)))+1058392, uint32(v3))
+			store32(*m.memory, uint64(uint32(i32(0)))+1064792, uint32(v3))
 		}
 	l62:
 		{
 			{
-				t128 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1057980))
+				t128 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064380))
 				v4 = t128
 				if v4 == 0 {
 					{
-						t134 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1057972))
+						t134 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064372))
 						v3 = t134
 						if v3 == 0 {
 							goto l67
@@ -29853,33 +30198,33 @@ l0:
 						}
 					}
 				l67:
-					store32(*m.memory, uint64(uint32(i32(0)))+1057972, uint32(v0))
+					store32(*m.memory, uint64(uint32(i32(0)))+1064372, uint32(v0))
 				l68:
 					v3 = i32(0)
-					store32(*m.memory, uint64(uint32(i32(0)))+1058408, uint32(v6))
-					store32(*m.memory, uint64(uint32(i32(0)))+1058404, uint32(v0))
-					store32(*m.memory, uint64(uint32(i32(0)))+1057988, uint32(i32(-1)))
-					t135 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1058428))
-					store32(*m.memory, uint64(uint32(i32(0)))+1057992, uint32(t135))
-					store32(*m.memory, uint64(uint32(i32(0)))+1058416, uint32(i32(0)))
+					store32(*m.memory, uint64(uint32(i32(0)))+1064808, uint32(v6))
+					store32(*m.memory, uint64(uint32(i32(0)))+1064804, uint32(v0))
+					store32(*m.memory, uint64(uint32(i32(0)))+1064388, uint32(i32(-1)))
+					t135 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064828))
+					store32(*m.memory, uint64(uint32(i32(0)))+1064392, uint32(t135))
+					store32(*m.memory, uint64(uint32(i32(0)))+1064816, uint32(i32(0)))
 				l69:
 					{
-						t136 := v3 + i32(1058016)
-						v4 = v3 + i32(1058004)
+						t136 := v3 + i32(1064416)
+						v4 = v3 + i32(1064404)
 						store32(*m.memory, uint32(t136), uint32(v4))
 						t137 := v4
-						v5 = v3 + i32(1057996)
+						v5 = v3 + i32(1064396)
 						store32(*m.memory, uint32(t137), uint32(v5))
-						store32(*m.memory, uint32(v3+i32(1058008)), uint32(v5))
-						t138 := v3 + i32(1058024)
-						v5 = v3 + i32(1058012)
+						store32(*m.memory, uint32(v3+i32(1064408)), uint32(v5))
+						t138 := v3 + i32(1064424)
+						v5 = v3 + i32(1064412)
 						store32(*m.memory, uint32(t138), uint32(v5))
 						store32(*m.memory, uint32(v5), uint32(v4))
-						t139 := v3 + i32(1058032)
-						v4 = v3 + i32(1058020)
+						t139 := v3 + i32(1064432)
+						v4 = v3 + i32(1064420)
 						store32(*m.memory, uint32(t139), uint32(v4))
 						store32(*m.memory, uint32(v4), uint32(v5))
-						store32(*m.memory, uint32(v3+i32(1058028)), uint32(v4))
+						store32(*m.memory, uint32(v3+i32(1064428)), uint32(v4))
 						v3 = v3 + i32(32)
 						if v3 != i32(256) {
 							goto l69
@@ -29896,14 +30241,14 @@ l0:
 					v5 = v6 + i32(-56)
 					v3 = v5 - v3
 					store32(*m.memory, uint64(uint32(t142))+4, uint32(v3|i32(1)))
-					t143 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1058444))
-					store32(*m.memory, uint64(uint32(i32(0)))+1057984, uint32(t143))
-					store32(*m.memory, uint64(uint32(i32(0)))+1057968, uint32(v3))
-					store32(*m.memory, uint64(uint32(i32(0)))+1057980, uint32(v4))
+					t143 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064844))
+					store32(*m.memory, uint64(uint32(i32(0)))+1064384, uint32(t143))
+					store32(*m.memory, uint64(uint32(i32(0)))+1064368, uint32(v3))
+					store32(*m.memory, uint64(uint32(i32(0)))+1064380, uint32(v4))
 					store32(*m.memory, uint64(uint32(v0+v5))+4, uint32(i32(56)))
 					goto l70
 				}
-				v3 = i32(1058404)
+				v3 = i32(1064804)
 			l65:
 				{
 					t129 := int32(load32(*m.memory, uint32(v3)))
@@ -29930,16 +30275,16 @@ l0:
 						}
 						v5 = p145
 						v0 = t146 + v5
-						t147 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1057968))
+						t147 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064368))
 						t148 := v0
 						v11 = t147 + v6
 						v5 = v11 - v5
 						store32(*m.memory, uint64(uint32(t148))+4, uint32(v5|i32(1)))
 						store32(*m.memory, uint64(uint32(v3))+4, uint32(v8+v6))
-						t149 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1058444))
-						store32(*m.memory, uint64(uint32(i32(0)))+1057984, uint32(t149))
-						store32(*m.memory, uint64(uint32(i32(0)))+1057968, uint32(v5))
-						store32(*m.memory, uint64(uint32(i32(0)))+1057980, uint32(v0))
+						t149 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064844))
+						store32(*m.memory, uint64(uint32(i32(0)))+1064384, uint32(t149))
+						store32(*m.memory, uint64(uint32(i32(0)))+1064368, uint32(v5))
+						store32(*m.memory, uint64(uint32(i32(0)))+1064380, uint32(v0))
 						store32(*m.memory, uint64(uint32(v4+v11))+4, uint32(i32(56)))
 						goto l70
 					}
@@ -29953,18 +30298,18 @@ l0:
 			}
 		l66:
 			{
-				t150 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1057972))
+				t150 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064372))
 				t151 := v0
 				v8 = t150
 				if uint32(t151) >= uint32(v8) {
 					goto l71
 				}
-				store32(*m.memory, uint64(uint32(i32(0)))+1057972, uint32(v0))
+				store32(*m.memory, uint64(uint32(i32(0)))+1064372, uint32(v0))
 				v8 = v0
 			}
 		l71:
 			v5 = v0 + v6
-			v3 = i32(1058404)
+			v3 = i32(1064804)
 			{
 				{
 				l73:
@@ -30004,7 +30349,7 @@ l0:
 						v5 = t163 - v2
 						{
 							if v4 != v6 {
-								t165 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1057976))
+								t165 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064376))
 								if t165 != v6 {
 									{
 										t167 := int32(load32(*m.memory, uint64(uint32(v6))+4))
@@ -30022,7 +30367,7 @@ l0:
 												v4 = t168
 												t169 := v4
 												v8 = int32(uint32(v3) >> 3)
-												v0 = v8<<3 + i32(1057996)
+												v0 = v8<<3 + i32(1064396)
 												var p170 int32
 												if t169 == v0 {
 													p170 = 1
@@ -30041,8 +30386,8 @@ l0:
 														store32(*m.memory, uint64(uint32(v4))+12, uint32(v3))
 														goto l85
 													}
-													t172 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1057956))
-													store32(*m.memory, uint64(uint32(i32(0)))+1057956, uint32(t172&i32_rotl(i32(-2), v8)))
+													t172 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064356))
+													store32(*m.memory, uint64(uint32(i32(0)))+1064356, uint32(t172&i32_rotl(i32(-2), v8)))
 													goto l85
 												}
 											}
@@ -30110,7 +30455,7 @@ l0:
 												{
 													t183 := int32(load32(*m.memory, uint64(uint32(v6))+28))
 													v4 = t183
-													v3 = v4<<2 + i32(1058260)
+													v3 = v4<<2 + i32(1064660)
 													t184 := int32(load32(*m.memory, uint32(v3)))
 													if t184 != v6 {
 														goto l90
@@ -30119,8 +30464,8 @@ l0:
 													if v0 != 0 {
 														goto l91
 													}
-													t185 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1057960))
-													store32(*m.memory, uint64(uint32(i32(0)))+1057960, uint32(t185&i32_rotl(i32(-2), v4)))
+													t185 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064360))
+													store32(*m.memory, uint64(uint32(i32(0)))+1064360, uint32(t185&i32_rotl(i32(-2), v4)))
 													goto l85
 												}
 											l90:
@@ -30185,9 +30530,9 @@ l0:
 									l96:
 										store32(*m.memory, uint64(uint32(v2))+28, uint32(v3))
 										store64(*m.memory, uint64(uint32(v2))+16, uint64(i64(0)))
-										v4 = v3<<2 + i32(1058260)
+										v4 = v3<<2 + i32(1064660)
 										{
-											t198 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1057960))
+											t198 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064360))
 											v0 = t198
 											t199 := v0
 											v8 = i32_shl(i32(1), v3)
@@ -30223,7 +30568,7 @@ l0:
 												goto l80
 											}
 											store32(*m.memory, uint32(v4), uint32(v2))
-											store32(*m.memory, uint64(uint32(i32(0)))+1057960, uint32(v0|v8))
+											store32(*m.memory, uint64(uint32(i32(0)))+1064360, uint32(v0|v8))
 											store32(*m.memory, uint64(uint32(v2))+24, uint32(v4))
 											store32(*m.memory, uint64(uint32(v2))+8, uint32(v2))
 											store32(*m.memory, uint64(uint32(v2))+12, uint32(v2))
@@ -30231,17 +30576,17 @@ l0:
 										}
 									}
 									v4 = int32(uint32(v5) >> 3)
-									v3 = v4<<3 + i32(1057996)
+									v3 = v4<<3 + i32(1064396)
 									{
 										{
-											t192 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1057956))
+											t192 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064356))
 											v5 = t192
 											t193 := v5
 											v4 = i32_shl(i32(1), v4)
 											if t193&v4 != 0 {
 												goto l94
 											}
-											store32(*m.memory, uint64(uint32(i32(0)))+1057956, uint32(v5|v4))
+											store32(*m.memory, uint64(uint32(i32(0)))+1064356, uint32(v5|v4))
 											v4 = v3
 											goto l95
 										}
@@ -30256,25 +30601,25 @@ l0:
 									store32(*m.memory, uint64(uint32(v2))+8, uint32(v4))
 									goto l80
 								}
-								store32(*m.memory, uint64(uint32(i32(0)))+1057976, uint32(v2))
-								t166 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1057964))
+								store32(*m.memory, uint64(uint32(i32(0)))+1064376, uint32(v2))
+								t166 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064364))
 								v3 = t166 + v5
-								store32(*m.memory, uint64(uint32(i32(0)))+1057964, uint32(v3))
+								store32(*m.memory, uint64(uint32(i32(0)))+1064364, uint32(v3))
 								store32(*m.memory, uint64(uint32(v2))+4, uint32(v3|i32(1)))
 								store32(*m.memory, uint32(v2+v3), uint32(v3))
 								goto l80
 							}
-							store32(*m.memory, uint64(uint32(i32(0)))+1057980, uint32(v2))
-							t164 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1057968))
+							store32(*m.memory, uint64(uint32(i32(0)))+1064380, uint32(v2))
+							t164 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064368))
 							v3 = t164 + v5
-							store32(*m.memory, uint64(uint32(i32(0)))+1057968, uint32(v3))
+							store32(*m.memory, uint64(uint32(i32(0)))+1064368, uint32(v3))
 							store32(*m.memory, uint64(uint32(v2))+4, uint32(v3|i32(1)))
 							goto l80
 						}
 					}
 				}
 			l74:
-				v3 = i32(1058404)
+				v3 = i32(1064804)
 			l78:
 				{
 					{
@@ -30311,18 +30656,18 @@ l0:
 							}
 							v8 = p211
 							store32(*m.memory, uint64(uint32(v8))+4, uint32(i32(35)))
-							t212 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1058444))
-							store32(*m.memory, uint64(uint32(i32(0)))+1057984, uint32(t212))
-							store32(*m.memory, uint64(uint32(i32(0)))+1057968, uint32(v3))
-							store32(*m.memory, uint64(uint32(i32(0)))+1057980, uint32(v11))
-							t213 := int64(load64(*m.memory, uint64(uint32(i32(0)))+1058412))
+							t212 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064844))
+							store32(*m.memory, uint64(uint32(i32(0)))+1064384, uint32(t212))
+							store32(*m.memory, uint64(uint32(i32(0)))+1064368, uint32(v3))
+							store32(*m.memory, uint64(uint32(i32(0)))+1064380, uint32(v11))
+							t213 := int64(load64(*m.memory, uint64(uint32(i32(0)))+1064812))
 							store64(*m.memory, uint32(v8+i32(16)), uint64(t213))
-							t214 := int64(load64(*m.memory, uint64(uint32(i32(0)))+1058404))
+							t214 := int64(load64(*m.memory, uint64(uint32(i32(0)))+1064804))
 							store64(*m.memory, uint64(uint32(v8))+8, uint64(t214))
-							store32(*m.memory, uint64(uint32(i32(0)))+1058412, uint32(v8+i32(8)))
-							store32(*m.memory, uint64(uint32(i32(0)))+1058408, uint32(v6))
-							store32(*m.memory, uint64(uint32(i32(0)))+1058404, uint32(v0))
-							store32(*m.memory, uint64(uint32(i32(0)))+1058416, uint32(i32(0)))
+							store32(*m.memory, uint64(uint32(i32(0)))+1064812, uint32(v8+i32(8)))
+							store32(*m.memory, uint64(uint32(i32(0)))+1064808, uint32(v6))
+							store32(*m.memory, uint64(uint32(i32(0)))+1064804, uint32(v0))
+							store32(*m.memory, uint64(uint32(i32(0)))+1064816, uint32(i32(0)))
 							v3 = v8 + i32(36)
 						l100:
 							{
@@ -30363,9 +30708,9 @@ l0:
 							l104:
 								store64(*m.memory, uint64(uint32(v4))+16, uint64(i64(0)))
 								store32(*m.memory, uint32(v4+i32(28)), uint32(v3))
-								v5 = v3<<2 + i32(1058260)
+								v5 = v3<<2 + i32(1064660)
 								{
-									t224 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1057960))
+									t224 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064360))
 									v0 = t224
 									t225 := v0
 									v8 = i32_shl(i32(1), v3)
@@ -30401,7 +30746,7 @@ l0:
 										goto l70
 									}
 									store32(*m.memory, uint32(v5), uint32(v4))
-									store32(*m.memory, uint64(uint32(i32(0)))+1057960, uint32(v0|v8))
+									store32(*m.memory, uint64(uint32(i32(0)))+1064360, uint32(v0|v8))
 									store32(*m.memory, uint32(v4+i32(24)), uint32(v5))
 									store32(*m.memory, uint64(uint32(v4))+8, uint32(v4))
 									store32(*m.memory, uint64(uint32(v4))+12, uint32(v4))
@@ -30409,17 +30754,17 @@ l0:
 								}
 							}
 							v5 = int32(uint32(v6) >> 3)
-							v3 = v5<<3 + i32(1057996)
+							v3 = v5<<3 + i32(1064396)
 							{
 								{
-									t218 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1057956))
+									t218 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064356))
 									v0 = t218
 									t219 := v0
 									v5 = i32_shl(i32(1), v5)
 									if t219&v5 != 0 {
 										goto l102
 									}
-									store32(*m.memory, uint64(uint32(i32(0)))+1057956, uint32(v0|v5))
+									store32(*m.memory, uint64(uint32(i32(0)))+1064356, uint32(v0|v5))
 									v5 = v3
 									goto l103
 								}
@@ -30462,26 +30807,26 @@ l0:
 			store32(*m.memory, uint64(uint32(v4))+8, uint32(v3))
 		}
 	l70:
-		t233 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1057968))
+		t233 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064368))
 		v3 = t233
 		if uint32(v3) <= uint32(v2) {
 			goto l61
 		}
-		t234 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1057980))
+		t234 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064380))
 		v4 = t234
 		v5 = v4 + v2
 		t235 := v5
 		v3 = v3 - v2
 		store32(*m.memory, uint64(uint32(t235))+4, uint32(v3|i32(1)))
-		store32(*m.memory, uint64(uint32(i32(0)))+1057968, uint32(v3))
-		store32(*m.memory, uint64(uint32(i32(0)))+1057980, uint32(v5))
+		store32(*m.memory, uint64(uint32(i32(0)))+1064368, uint32(v3))
+		store32(*m.memory, uint64(uint32(i32(0)))+1064380, uint32(v5))
 		store32(*m.memory, uint64(uint32(v4))+4, uint32(v2|i32(3)))
 		v3 = v4 + i32(8)
 		goto l7
 	}
 l61:
 	v3 = i32(0)
-	store32(*m.memory, uint64(uint32(i32(0)))+1058452, uint32(i32(48)))
+	store32(*m.memory, uint64(uint32(i32(0)))+1064852, uint32(i32(48)))
 	goto l7
 l34:
 	{
@@ -30493,7 +30838,7 @@ l34:
 				t236 := int32(load32(*m.memory, uint64(uint32(v8))+28))
 				t237 := v8
 				v5 = t236
-				v3 = v5<<2 + i32(1058260)
+				v3 = v5<<2 + i32(1064660)
 				t238 := int32(load32(*m.memory, uint32(v3)))
 				if t237 != t238 {
 					goto l109
@@ -30503,7 +30848,7 @@ l34:
 					goto l110
 				}
 				v7 = v7 & i32_rotl(i32(-2), v5)
-				store32(*m.memory, uint64(uint32(i32(0)))+1057960, uint32(v7))
+				store32(*m.memory, uint64(uint32(i32(0)))+1064360, uint32(v7))
 				goto l108
 			}
 		l109:
@@ -30561,17 +30906,17 @@ l108:
 			goto l114
 		}
 		v4 = int32(uint32(v4) >> 3)
-		v3 = v4<<3 + i32(1057996)
+		v3 = v4<<3 + i32(1064396)
 		{
 			{
-				t246 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1057956))
+				t246 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064356))
 				v5 = t246
 				t247 := v5
 				v4 = i32_shl(i32(1), v4)
 				if t247&v4 != 0 {
 					goto l115
 				}
-				store32(*m.memory, uint64(uint32(i32(0)))+1057956, uint32(v5|v4))
+				store32(*m.memory, uint64(uint32(i32(0)))+1064356, uint32(v5|v4))
 				v4 = v3
 				goto l116
 			}
@@ -30606,7 +30951,7 @@ l108:
 	l117:
 		store32(*m.memory, uint64(uint32(v0))+28, uint32(v3))
 		store64(*m.memory, uint64(uint32(v0))+16, uint64(i64(0)))
-		v5 = v3<<2 + i32(1058260)
+		v5 = v3<<2 + i32(1064660)
 		{
 			t252 := v7
 			v2 = i32_shl(i32(1), v3)
@@ -30614,7 +30959,7 @@ l108:
 				goto l118
 			}
 			store32(*m.memory, uint32(v5), uint32(v0))
-			store32(*m.memory, uint64(uint32(i32(0)))+1057960, uint32(v7|v2))
+			store32(*m.memory, uint64(uint32(i32(0)))+1064360, uint32(v7|v2))
 			store32(*m.memory, uint64(uint32(v0))+24, uint32(v5))
 			store32(*m.memory, uint64(uint32(v0))+8, uint32(v0))
 			store32(*m.memory, uint64(uint32(v0))+12, uint32(v0))
@@ -30672,7 +31017,7 @@ l19:
 				t259 := int32(load32(*m.memory, uint64(uint32(v0))+28))
 				t260 := v0
 				v5 = t259
-				v3 = v5<<2 + i32(1058260)
+				v3 = v5<<2 + i32(1064660)
 				t261 := int32(load32(*m.memory, uint32(v3)))
 				if t260 != t261 {
 					goto l122
@@ -30681,7 +31026,7 @@ l19:
 				if v8 != 0 {
 					goto l123
 				}
-				store32(*m.memory, uint64(uint32(i32(0)))+1057960, uint32(v9&i32_rotl(i32(-2), v5)))
+				store32(*m.memory, uint64(uint32(i32(0)))+1064360, uint32(v9&i32_rotl(i32(-2), v5)))
 				goto l121
 			}
 		l122:
@@ -30739,15 +31084,15 @@ l125:
 			goto l127
 		}
 		v8 = int32(uint32(v7) >> 3)
-		v2 = v8<<3 + i32(1057996)
-		t269 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1057976))
+		v2 = v8<<3 + i32(1064396)
+		t269 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064376))
 		v3 = t269
 		{
 			v8 = i32_shl(i32(1), v8)
 			if v8&v6 != 0 {
 				goto l128
 			}
-			store32(*m.memory, uint64(uint32(i32(0)))+1057956, uint32(v8|v6))
+			store32(*m.memory, uint64(uint32(i32(0)))+1064356, uint32(v8|v6))
 			v8 = v2
 			goto l129
 		l128:
@@ -30761,18 +31106,18 @@ l125:
 		store32(*m.memory, uint64(uint32(v3))+8, uint32(v8))
 	}
 l127:
-	store32(*m.memory, uint64(uint32(i32(0)))+1057976, uint32(v5))
-	store32(*m.memory, uint64(uint32(i32(0)))+1057964, uint32(v4))
+	store32(*m.memory, uint64(uint32(i32(0)))+1064376, uint32(v5))
+	store32(*m.memory, uint64(uint32(i32(0)))+1064364, uint32(v4))
 l126:
 	v3 = v0 + i32(8)
 l7:
 	m.g0 = v1 + i32(16)
 	return v3
 }
-func (m *Module) fn187(v0 int32) {
-	m.fn188(v0)
+func (m *Module) fn186(v0 int32) {
+	m.fn187(v0)
 }
-func (m *Module) fn188(v0 int32) {
+func (m *Module) fn187(v0 int32) {
 	var v1, v2, v3, v4, v5, v6, v7 int32
 	{
 		if v0 == 0 {
@@ -30795,7 +31140,7 @@ func (m *Module) fn188(v0 int32) {
 			t3 := v1
 			v2 = t2
 			v1 = t3 - v2
-			t4 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1057972))
+			t4 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064372))
 			t5 := v1
 			v4 = t4
 			if uint32(t5) < uint32(v4) {
@@ -30803,7 +31148,7 @@ func (m *Module) fn188(v0 int32) {
 			}
 			v0 = v2 + v0
 			{
-				t6 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1057976))
+				t6 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064376))
 				if t6 == v1 {
 					t30 := int32(load32(*m.memory, uint64(uint32(v3))+4))
 					v2 = t30
@@ -30811,7 +31156,7 @@ func (m *Module) fn188(v0 int32) {
 						goto l1
 					}
 					store32(*m.memory, uint64(uint32(v3))+4, uint32(v2&i32(-2)))
-					store32(*m.memory, uint64(uint32(i32(0)))+1057964, uint32(v0))
+					store32(*m.memory, uint64(uint32(i32(0)))+1064364, uint32(v0))
 					store32(*m.memory, uint32(v1+v0), uint32(v0))
 					store32(*m.memory, uint64(uint32(v1))+4, uint32(v0|i32(1)))
 					return
@@ -30881,7 +31226,7 @@ func (m *Module) fn188(v0 int32) {
 							{
 								t22 := int32(load32(*m.memory, uint64(uint32(v1))+28))
 								v4 = t22
-								v2 = v4<<2 + i32(1058260)
+								v2 = v4<<2 + i32(1064660)
 								t23 := int32(load32(*m.memory, uint32(v2)))
 								if t23 != v1 {
 									goto l9
@@ -30890,8 +31235,8 @@ func (m *Module) fn188(v0 int32) {
 								if v6 != 0 {
 									goto l10
 								}
-								t24 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1057960))
-								store32(*m.memory, uint64(uint32(i32(0)))+1057960, uint32(t24&i32_rotl(i32(-2), v4)))
+								t24 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064360))
+								store32(*m.memory, uint64(uint32(i32(0)))+1064360, uint32(t24&i32_rotl(i32(-2), v4)))
 								goto l1
 							}
 						l9:
@@ -30931,7 +31276,7 @@ func (m *Module) fn188(v0 int32) {
 					v4 = t7
 					t8 := v4
 					v5 = int32(uint32(v2) >> 3)
-					v6 = v5<<3 + i32(1057996)
+					v6 = v5<<3 + i32(1064396)
 					var p9 int32
 					if t8 == v6 {
 						p9 = 1
@@ -30950,8 +31295,8 @@ func (m *Module) fn188(v0 int32) {
 							store32(*m.memory, uint64(uint32(v4))+12, uint32(v2))
 							goto l1
 						}
-						t11 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1057956))
-						store32(*m.memory, uint64(uint32(i32(0)))+1057956, uint32(t11&i32_rotl(i32(-2), v5)))
+						t11 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064356))
+						store32(*m.memory, uint64(uint32(i32(0)))+1064356, uint32(t11&i32_rotl(i32(-2), v5)))
 						goto l1
 					}
 				}
@@ -30970,9 +31315,9 @@ func (m *Module) fn188(v0 int32) {
 			goto l12
 		}
 		{
-			t32 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1057980))
+			t32 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064380))
 			if t32 != v3 {
-				t35 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1057976))
+				t35 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064376))
 				if t35 != v3 {
 					v0 = v2&i32(-8) + v0
 					{
@@ -30984,7 +31329,7 @@ func (m *Module) fn188(v0 int32) {
 							v4 = t37
 							t38 := v4
 							v5 = int32(uint32(v2) >> 3)
-							v6 = v5<<3 + i32(1057996)
+							v6 = v5<<3 + i32(1064396)
 							var p39 int32
 							if t38 == v6 {
 								p39 = 1
@@ -31003,8 +31348,8 @@ func (m *Module) fn188(v0 int32) {
 									store32(*m.memory, uint64(uint32(v4))+12, uint32(v2))
 									goto l17
 								}
-								t41 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1057956))
-								store32(*m.memory, uint64(uint32(i32(0)))+1057956, uint32(t41&i32_rotl(i32(-2), v5)))
+								t41 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064356))
+								store32(*m.memory, uint64(uint32(i32(0)))+1064356, uint32(t41&i32_rotl(i32(-2), v5)))
 								goto l17
 							}
 						}
@@ -31017,7 +31362,7 @@ func (m *Module) fn188(v0 int32) {
 							if v6 == v3 {
 								goto l18
 							}
-							t45 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1057972))
+							t45 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064372))
 							t46 := int32(load32(*m.memory, uint64(uint32(v3))+8))
 							v2 = t46
 							var p47 int32
@@ -31072,7 +31417,7 @@ func (m *Module) fn188(v0 int32) {
 							{
 								t52 := int32(load32(*m.memory, uint64(uint32(v3))+28))
 								v4 = t52
-								v2 = v4<<2 + i32(1058260)
+								v2 = v4<<2 + i32(1064660)
 								t53 := int32(load32(*m.memory, uint32(v2)))
 								if t53 != v3 {
 									goto l22
@@ -31081,8 +31426,8 @@ func (m *Module) fn188(v0 int32) {
 								if v6 != 0 {
 									goto l23
 								}
-								t54 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1057960))
-								store32(*m.memory, uint64(uint32(i32(0)))+1057960, uint32(t54&i32_rotl(i32(-2), v4)))
+								t54 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064360))
+								store32(*m.memory, uint64(uint32(i32(0)))+1064360, uint32(t54&i32_rotl(i32(-2), v4)))
 								goto l17
 							}
 						l22:
@@ -31120,32 +31465,32 @@ func (m *Module) fn188(v0 int32) {
 				l17:
 					store32(*m.memory, uint32(v1+v0), uint32(v0))
 					store32(*m.memory, uint64(uint32(v1))+4, uint32(v0|i32(1)))
-					t60 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1057976))
+					t60 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064376))
 					if v1 != t60 {
 						goto l25
 					}
-					store32(*m.memory, uint64(uint32(i32(0)))+1057964, uint32(v0))
+					store32(*m.memory, uint64(uint32(i32(0)))+1064364, uint32(v0))
 					return
 				}
-				store32(*m.memory, uint64(uint32(i32(0)))+1057976, uint32(v1))
-				t36 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1057964))
+				store32(*m.memory, uint64(uint32(i32(0)))+1064376, uint32(v1))
+				t36 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064364))
 				v0 = t36 + v0
-				store32(*m.memory, uint64(uint32(i32(0)))+1057964, uint32(v0))
+				store32(*m.memory, uint64(uint32(i32(0)))+1064364, uint32(v0))
 				store32(*m.memory, uint64(uint32(v1))+4, uint32(v0|i32(1)))
 				store32(*m.memory, uint32(v1+v0), uint32(v0))
 				return
 			}
-			store32(*m.memory, uint64(uint32(i32(0)))+1057980, uint32(v1))
-			t33 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1057968))
+			store32(*m.memory, uint64(uint32(i32(0)))+1064380, uint32(v1))
+			t33 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064368))
 			v0 = t33 + v0
-			store32(*m.memory, uint64(uint32(i32(0)))+1057968, uint32(v0))
+			store32(*m.memory, uint64(uint32(i32(0)))+1064368, uint32(v0))
 			store32(*m.memory, uint64(uint32(v1))+4, uint32(v0|i32(1)))
-			t34 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1057976))
+			t34 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064376))
 			if v1 != t34 {
 				return
 			}
-			store32(*m.memory, uint64(uint32(i32(0)))+1057964, uint32(i32(0)))
-			store32(*m.memory, uint64(uint32(i32(0)))+1057976, uint32(i32(0)))
+			store32(*m.memory, uint64(uint32(i32(0)))+1064364, uint32(i32(0)))
+			store32(*m.memory, uint64(uint32(i32(0)))+1064376, uint32(i32(0)))
 			return
 		}
 	l12:
@@ -31157,17 +31502,17 @@ func (m *Module) fn188(v0 int32) {
 			goto l26
 		}
 		v2 = int32(uint32(v0) >> 3)
-		v0 = v2<<3 + i32(1057996)
+		v0 = v2<<3 + i32(1064396)
 		{
 			{
-				t61 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1057956))
+				t61 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064356))
 				v4 = t61
 				t62 := v4
 				v2 = i32_shl(i32(1), v2)
 				if t62&v2 != 0 {
 					goto l27
 				}
-				store32(*m.memory, uint64(uint32(i32(0)))+1057956, uint32(v4|v2))
+				store32(*m.memory, uint64(uint32(i32(0)))+1064356, uint32(v4|v2))
 				v2 = v0
 				goto l28
 			}
@@ -31202,10 +31547,10 @@ func (m *Module) fn188(v0 int32) {
 	l29:
 		store64(*m.memory, uint64(uint32(v1))+16, uint64(i64(0)))
 		store32(*m.memory, uint32(v1+i32(28)), uint32(v2))
-		v4 = v2<<2 + i32(1058260)
+		v4 = v2<<2 + i32(1064660)
 		{
 			{
-				t67 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1057960))
+				t67 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064360))
 				v6 = t67
 				t68 := v6
 				v3 = i32_shl(i32(1), v2)
@@ -31213,7 +31558,7 @@ func (m *Module) fn188(v0 int32) {
 					goto l30
 				}
 				store32(*m.memory, uint32(v4), uint32(v1))
-				store32(*m.memory, uint64(uint32(i32(0)))+1057960, uint32(v6|v3))
+				store32(*m.memory, uint64(uint32(i32(0)))+1064360, uint32(v6|v3))
 				store32(*m.memory, uint32(v1+i32(24)), uint32(v4))
 				store32(*m.memory, uint64(uint32(v1))+8, uint32(v1))
 				store32(*m.memory, uint64(uint32(v1))+12, uint32(v1))
@@ -31259,16 +31604,16 @@ func (m *Module) fn188(v0 int32) {
 			store32(*m.memory, uint64(uint32(v1))+8, uint32(v0))
 		}
 	l31:
-		t75 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1057988))
+		t75 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064388))
 		v1 = t75 + i32(-1)
 		p76 := i32(-1)
 		if v1 != 0 {
 			p76 = v1
 		}
-		store32(*m.memory, uint64(uint32(i32(0)))+1057988, uint32(p76))
+		store32(*m.memory, uint64(uint32(i32(0)))+1064388, uint32(p76))
 	}
 }
-func (m *Module) fn189(v0, v1 int32) int32 {
+func (m *Module) fn188(v0, v1 int32) int32 {
 	var v2 int32
 	var v3 int64
 	{
@@ -31291,7 +31636,7 @@ func (m *Module) fn189(v0, v1 int32) int32 {
 	}
 l1:
 	{
-		t1 := m.fn186(v2)
+		t1 := m.fn185(v2)
 		v0 = t1
 		if v0 == 0 {
 			goto l2
@@ -31300,12 +31645,12 @@ l1:
 		if t2&i32(3) == 0 {
 			goto l2
 		}
-		_ = m.fn242(v0, i32(0), v2)
+		_ = m.fn241(v0, i32(0), v2)
 	}
 l2:
 	return v0
 }
-func (m *Module) fn190(v0, v1 int32) int32 {
+func (m *Module) fn189(v0, v1 int32) int32 {
 	var v2, v3, v4, v5, v6, v7, v8, v9, v10, v11, v12 int32
 	{
 		if v0 != 0 {
@@ -31326,9 +31671,9 @@ func (m *Module) fn190(v0, v1 int32) int32 {
 							v7 = v6 + v5
 							{
 								if uint32(v5) < uint32(v2) {
-									t5 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1057980))
+									t5 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064380))
 									if t5 != v7 {
-										t7 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1057976))
+										t7 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064376))
 										if t7 != v7 {
 											t11 := int32(load32(*m.memory, uint64(uint32(v7))+4))
 											v8 = t11
@@ -31349,7 +31694,7 @@ func (m *Module) fn190(v0, v1 int32) int32 {
 													v1 = t12
 													t13 := v1
 													v11 = int32(uint32(v8) >> 3)
-													v8 = v11<<3 + i32(1057996)
+													v8 = v11<<3 + i32(1064396)
 													var p14 int32
 													if t13 == v8 {
 														p14 = 1
@@ -31368,8 +31713,8 @@ func (m *Module) fn190(v0, v1 int32) int32 {
 															store32(*m.memory, uint64(uint32(v1))+12, uint32(v5))
 															goto l12
 														}
-														t16 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1057956))
-														store32(*m.memory, uint64(uint32(i32(0)))+1057956, uint32(t16&i32_rotl(i32(-2), v11)))
+														t16 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064356))
+														store32(*m.memory, uint64(uint32(i32(0)))+1064356, uint32(t16&i32_rotl(i32(-2), v11)))
 														goto l12
 													}
 												}
@@ -31382,7 +31727,7 @@ func (m *Module) fn190(v0, v1 int32) int32 {
 													if v8 == v7 {
 														goto l13
 													}
-													t20 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1057972))
+													t20 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064372))
 													t21 := int32(load32(*m.memory, uint64(uint32(v7))+8))
 													v1 = t21
 													var p22 int32
@@ -31437,7 +31782,7 @@ func (m *Module) fn190(v0, v1 int32) int32 {
 													{
 														t27 := int32(load32(*m.memory, uint64(uint32(v7))+28))
 														v5 = t27
-														v1 = v5<<2 + i32(1058260)
+														v1 = v5<<2 + i32(1064660)
 														t28 := int32(load32(*m.memory, uint32(v1)))
 														if t28 != v7 {
 															goto l17
@@ -31446,8 +31791,8 @@ func (m *Module) fn190(v0, v1 int32) int32 {
 														if v8 != 0 {
 															goto l18
 														}
-														t29 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1057960))
-														store32(*m.memory, uint64(uint32(i32(0)))+1057960, uint32(t29&i32_rotl(i32(-2), v5)))
+														t29 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064360))
+														store32(*m.memory, uint64(uint32(i32(0)))+1064360, uint32(t29&i32_rotl(i32(-2), v5)))
 														goto l12
 													}
 												l17:
@@ -31491,7 +31836,7 @@ func (m *Module) fn190(v0, v1 int32) int32 {
 													v2 = v6 + v9
 													t36 := int32(load32(*m.memory, uint64(uint32(v2))+4))
 													store32(*m.memory, uint64(uint32(v2))+4, uint32(t36|i32(1)))
-													m.fn191(v1, v10)
+													m.fn190(v1, v10)
 													return v0
 												}
 												store32(*m.memory, uint32(v3), uint32(v4&i32(1)|v9|i32(2)))
@@ -31501,7 +31846,7 @@ func (m *Module) fn190(v0, v1 int32) int32 {
 												return v0
 											}
 										}
-										t8 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1057964))
+										t8 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064364))
 										v5 = t8 + v5
 										if uint32(v5) < uint32(v2) {
 											goto l3
@@ -31530,20 +31875,20 @@ func (m *Module) fn190(v0, v1 int32) int32 {
 											v2 = i32(0)
 										}
 									l9:
-										store32(*m.memory, uint64(uint32(i32(0)))+1057976, uint32(v2))
-										store32(*m.memory, uint64(uint32(i32(0)))+1057964, uint32(v1))
+										store32(*m.memory, uint64(uint32(i32(0)))+1064376, uint32(v2))
+										store32(*m.memory, uint64(uint32(i32(0)))+1064364, uint32(v1))
 										return v0
 									}
-									t6 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1057968))
+									t6 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064368))
 									v5 = t6 + v5
 									if uint32(v5) <= uint32(v2) {
 										goto l3
 									}
 									store32(*m.memory, uint32(v3), uint32(v2|v4&i32(1)|i32(2)))
 									v1 = v6 + v2
-									store32(*m.memory, uint64(uint32(i32(0)))+1057980, uint32(v1))
+									store32(*m.memory, uint64(uint32(i32(0)))+1064380, uint32(v1))
 									v2 = v5 - v2
-									store32(*m.memory, uint64(uint32(i32(0)))+1057968, uint32(v2))
+									store32(*m.memory, uint64(uint32(i32(0)))+1064368, uint32(v2))
 									store32(*m.memory, uint64(uint32(v1))+4, uint32(v2|i32(1)))
 									return v0
 								}
@@ -31556,7 +31901,7 @@ func (m *Module) fn190(v0, v1 int32) int32 {
 								store32(*m.memory, uint64(uint32(v2))+4, uint32(v1|i32(3)))
 								t4 := int32(load32(*m.memory, uint64(uint32(v7))+4))
 								store32(*m.memory, uint64(uint32(v7))+4, uint32(t4|i32(1)))
-								m.fn191(v2, v1)
+								m.fn190(v2, v1)
 								return v0
 							}
 						}
@@ -31566,7 +31911,7 @@ func (m *Module) fn190(v0, v1 int32) int32 {
 						if uint32(v5) < uint32(v2|i32(4)) {
 							goto l3
 						}
-						t3 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1058436))
+						t3 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064836))
 						if uint32(v5-v2) <= uint32(t3<<1) {
 							goto l4
 						}
@@ -31574,7 +31919,7 @@ func (m *Module) fn190(v0, v1 int32) int32 {
 					}
 				l3:
 					{
-						t37 := m.fn186(v1)
+						t37 := m.fn185(v1)
 						v2 = t37
 						if v2 != 0 {
 							goto l21
@@ -31595,22 +31940,22 @@ func (m *Module) fn190(v0, v1 int32) int32 {
 					if uint32(v5) < uint32(v1) {
 						p42 = v5
 					}
-					t43 := m.fn240(t39, t40, p42)
+					t43 := m.fn239(t39, t40, p42)
 					v1 = t43
-					m.fn188(v0)
+					m.fn187(v0)
 					v0 = v1
 				}
 			l4:
 				return v0
 			}
-			store32(*m.memory, uint64(uint32(i32(0)))+1058452, uint32(i32(48)))
+			store32(*m.memory, uint64(uint32(i32(0)))+1064852, uint32(i32(48)))
 			return i32(0)
 		}
-		t0 := m.fn186(v1)
+		t0 := m.fn185(v1)
 		return t0
 	}
 }
-func (m *Module) fn191(v0, v1 int32) {
+func (m *Module) fn190(v0, v1 int32) {
 	var v2, v3, v4, v5, v6, v7 int32
 	v2 = v0 + v1
 	{
@@ -31627,7 +31972,7 @@ func (m *Module) fn191(v0, v1 int32) {
 			v3 = t1
 			v1 = v3 + v1
 			{
-				t2 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1057976))
+				t2 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064376))
 				v0 = v0 - v3
 				if t2 == v0 {
 					t25 := int32(load32(*m.memory, uint64(uint32(v2))+4))
@@ -31636,7 +31981,7 @@ func (m *Module) fn191(v0, v1 int32) {
 						goto l0
 					}
 					store32(*m.memory, uint64(uint32(v2))+4, uint32(v3&i32(-2)))
-					store32(*m.memory, uint64(uint32(i32(0)))+1057964, uint32(v1))
+					store32(*m.memory, uint64(uint32(i32(0)))+1064364, uint32(v1))
 					store32(*m.memory, uint32(v2), uint32(v1))
 					store32(*m.memory, uint64(uint32(v0))+4, uint32(v1|i32(1)))
 					return
@@ -31651,7 +31996,7 @@ func (m *Module) fn191(v0, v1 int32) {
 							if v6 == v0 {
 								goto l5
 							}
-							t10 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1057972))
+							t10 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064372))
 							t11 := int32(load32(*m.memory, uint64(uint32(v0))+8))
 							v3 = t11
 							var p12 int32
@@ -31706,7 +32051,7 @@ func (m *Module) fn191(v0, v1 int32) {
 							{
 								t17 := int32(load32(*m.memory, uint64(uint32(v0))+28))
 								v4 = t17
-								v3 = v4<<2 + i32(1058260)
+								v3 = v4<<2 + i32(1064660)
 								t18 := int32(load32(*m.memory, uint32(v3)))
 								if t18 != v0 {
 									goto l9
@@ -31715,8 +32060,8 @@ func (m *Module) fn191(v0, v1 int32) {
 								if v6 != 0 {
 									goto l10
 								}
-								t19 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1057960))
-								store32(*m.memory, uint64(uint32(i32(0)))+1057960, uint32(t19&i32_rotl(i32(-2), v4)))
+								t19 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064360))
+								store32(*m.memory, uint64(uint32(i32(0)))+1064360, uint32(t19&i32_rotl(i32(-2), v4)))
 								goto l0
 							}
 						l9:
@@ -31756,7 +32101,7 @@ func (m *Module) fn191(v0, v1 int32) {
 					v4 = t3
 					t4 := v4
 					v5 = int32(uint32(v3) >> 3)
-					v6 = v5<<3 + i32(1057996)
+					v6 = v5<<3 + i32(1064396)
 					var p5 int32
 					if t4 == v6 {
 						p5 = 1
@@ -31767,8 +32112,8 @@ func (m *Module) fn191(v0, v1 int32) {
 					if v3 != v4 {
 						goto l4
 					}
-					t7 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1057956))
-					store32(*m.memory, uint64(uint32(i32(0)))+1057956, uint32(t7&i32_rotl(i32(-2), v5)))
+					t7 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064356))
+					store32(*m.memory, uint64(uint32(i32(0)))+1064356, uint32(t7&i32_rotl(i32(-2), v5)))
 					goto l0
 				}
 			}
@@ -31790,9 +32135,9 @@ func (m *Module) fn191(v0, v1 int32) {
 				goto l12
 			}
 			{
-				t28 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1057980))
+				t28 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064380))
 				if t28 != v2 {
-					t31 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1057976))
+					t31 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064376))
 					if t31 != v2 {
 						v1 = v3&i32(-8) + v1
 						{
@@ -31804,7 +32149,7 @@ func (m *Module) fn191(v0, v1 int32) {
 								v4 = t33
 								t34 := v4
 								v5 = int32(uint32(v3) >> 3)
-								v6 = v5<<3 + i32(1057996)
+								v6 = v5<<3 + i32(1064396)
 								var p35 int32
 								if t34 == v6 {
 									p35 = 1
@@ -31823,8 +32168,8 @@ func (m *Module) fn191(v0, v1 int32) {
 										store32(*m.memory, uint64(uint32(v4))+12, uint32(v3))
 										goto l17
 									}
-									t37 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1057956))
-									store32(*m.memory, uint64(uint32(i32(0)))+1057956, uint32(t37&i32_rotl(i32(-2), v5)))
+									t37 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064356))
+									store32(*m.memory, uint64(uint32(i32(0)))+1064356, uint32(t37&i32_rotl(i32(-2), v5)))
 									goto l17
 								}
 							}
@@ -31837,7 +32182,7 @@ func (m *Module) fn191(v0, v1 int32) {
 								if v6 == v2 {
 									goto l18
 								}
-								t41 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1057972))
+								t41 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064372))
 								t42 := int32(load32(*m.memory, uint64(uint32(v2))+8))
 								v3 = t42
 								var p43 int32
@@ -31892,7 +32237,7 @@ func (m *Module) fn191(v0, v1 int32) {
 								{
 									t48 := int32(load32(*m.memory, uint64(uint32(v2))+28))
 									v4 = t48
-									v3 = v4<<2 + i32(1058260)
+									v3 = v4<<2 + i32(1064660)
 									t49 := int32(load32(*m.memory, uint32(v3)))
 									if t49 != v2 {
 										goto l22
@@ -31901,8 +32246,8 @@ func (m *Module) fn191(v0, v1 int32) {
 									if v6 != 0 {
 										goto l23
 									}
-									t50 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1057960))
-									store32(*m.memory, uint64(uint32(i32(0)))+1057960, uint32(t50&i32_rotl(i32(-2), v4)))
+									t50 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064360))
+									store32(*m.memory, uint64(uint32(i32(0)))+1064360, uint32(t50&i32_rotl(i32(-2), v4)))
 									goto l17
 								}
 							l22:
@@ -31940,32 +32285,32 @@ func (m *Module) fn191(v0, v1 int32) {
 					l17:
 						store32(*m.memory, uint32(v0+v1), uint32(v1))
 						store32(*m.memory, uint64(uint32(v0))+4, uint32(v1|i32(1)))
-						t56 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1057976))
+						t56 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064376))
 						if v0 != t56 {
 							goto l25
 						}
-						store32(*m.memory, uint64(uint32(i32(0)))+1057964, uint32(v1))
+						store32(*m.memory, uint64(uint32(i32(0)))+1064364, uint32(v1))
 						return
 					}
-					store32(*m.memory, uint64(uint32(i32(0)))+1057976, uint32(v0))
-					t32 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1057964))
+					store32(*m.memory, uint64(uint32(i32(0)))+1064376, uint32(v0))
+					t32 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064364))
 					v1 = t32 + v1
-					store32(*m.memory, uint64(uint32(i32(0)))+1057964, uint32(v1))
+					store32(*m.memory, uint64(uint32(i32(0)))+1064364, uint32(v1))
 					store32(*m.memory, uint64(uint32(v0))+4, uint32(v1|i32(1)))
 					store32(*m.memory, uint32(v0+v1), uint32(v1))
 					return
 				}
-				store32(*m.memory, uint64(uint32(i32(0)))+1057980, uint32(v0))
-				t29 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1057968))
+				store32(*m.memory, uint64(uint32(i32(0)))+1064380, uint32(v0))
+				t29 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064368))
 				v1 = t29 + v1
-				store32(*m.memory, uint64(uint32(i32(0)))+1057968, uint32(v1))
+				store32(*m.memory, uint64(uint32(i32(0)))+1064368, uint32(v1))
 				store32(*m.memory, uint64(uint32(v0))+4, uint32(v1|i32(1)))
-				t30 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1057976))
+				t30 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064376))
 				if v0 != t30 {
 					return
 				}
-				store32(*m.memory, uint64(uint32(i32(0)))+1057964, uint32(i32(0)))
-				store32(*m.memory, uint64(uint32(i32(0)))+1057976, uint32(i32(0)))
+				store32(*m.memory, uint64(uint32(i32(0)))+1064364, uint32(i32(0)))
+				store32(*m.memory, uint64(uint32(i32(0)))+1064376, uint32(i32(0)))
 				return
 			}
 		}
@@ -31978,17 +32323,17 @@ func (m *Module) fn191(v0, v1 int32) {
 			goto l26
 		}
 		v3 = int32(uint32(v1) >> 3)
-		v1 = v3<<3 + i32(1057996)
+		v1 = v3<<3 + i32(1064396)
 		{
 			{
-				t57 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1057956))
+				t57 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064356))
 				v4 = t57
 				t58 := v4
 				v3 = i32_shl(i32(1), v3)
 				if t58&v3 != 0 {
 					goto l27
 				}
-				store32(*m.memory, uint64(uint32(i32(0)))+1057956, uint32(v4|v3))
+				store32(*m.memory, uint64(uint32(i32(0)))+1064356, uint32(v4|v3))
 				v3 = v1
 				goto l28
 			}
@@ -32023,9 +32368,9 @@ func (m *Module) fn191(v0, v1 int32) {
 	l29:
 		store64(*m.memory, uint64(uint32(v0))+16, uint64(i64(0)))
 		store32(*m.memory, uint32(v0+i32(28)), uint32(v3))
-		v4 = v3<<2 + i32(1058260)
+		v4 = v3<<2 + i32(1064660)
 		{
-			t63 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1057960))
+			t63 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064360))
 			v6 = t63
 			t64 := v6
 			v2 = i32_shl(i32(1), v3)
@@ -32033,7 +32378,7 @@ func (m *Module) fn191(v0, v1 int32) {
 				goto l30
 			}
 			store32(*m.memory, uint32(v4), uint32(v0))
-			store32(*m.memory, uint64(uint32(i32(0)))+1057960, uint32(v6|v2))
+			store32(*m.memory, uint64(uint32(i32(0)))+1064360, uint32(v6|v2))
 			store32(*m.memory, uint32(v0+i32(24)), uint32(v4))
 			store32(*m.memory, uint64(uint32(v0))+8, uint32(v0))
 			store32(*m.memory, uint64(uint32(v0))+12, uint32(v0))
@@ -32079,6 +32424,36 @@ func (m *Module) fn191(v0, v1 int32) {
 		store32(*m.memory, uint64(uint32(v0))+8, uint32(v1))
 	}
 }
+func (m *Module) fn191(v0, v1, v2 int32) int32 {
+	var v3 int32
+	t0 := m.g0
+	v3 = t0 - i32(16)
+	m.g0 = v3
+	store32(*m.memory, uint64(uint32(v3))+12, uint32(v2))
+	store32(*m.memory, uint64(uint32(v3))+8, uint32(v1))
+	{
+		{
+			t1 := m.fn220(v0, v3+i32(8), i32(1), v3+i32(4))
+			v0 = t1
+			if v0 == 0 {
+				goto l0
+			}
+			p2 := v0
+			if v0 == i32(76) {
+				p2 = i32(8)
+			}
+			store32(*m.memory, uint64(uint32(i32(0)))+1064852, uint32(p2))
+			v0 = i32(-1)
+			goto l1
+		}
+	l0:
+		t3 := int32(load32(*m.memory, uint64(uint32(v3))+4))
+		v0 = t3
+	}
+l1:
+	m.g0 = v3 + i32(16)
+	return v0
+}
 func (m *Module) fn192(v0, v1, v2 int32) int32 {
 	var v3 int32
 	t0 := m.g0
@@ -32088,7 +32463,7 @@ func (m *Module) fn192(v0, v1, v2 int32) int32 {
 	store32(*m.memory, uint64(uint32(v3))+8, uint32(v1))
 	{
 		{
-			t1 := m.fn221(v0, v3+i32(8), i32(1), v3+i32(4))
+			t1 := m.fn218(v0, v3+i32(8), i32(1), v3+i32(4))
 			v0 = t1
 			if v0 == 0 {
 				goto l0
@@ -32097,7 +32472,7 @@ func (m *Module) fn192(v0, v1, v2 int32) int32 {
 			if v0 == i32(76) {
 				p2 = i32(8)
 			}
-			store32(*m.memory, uint64(uint32(i32(0)))+1058452, uint32(p2))
+			store32(*m.memory, uint64(uint32(i32(0)))+1064852, uint32(p2))
 			v0 = i32(-1)
 			goto l1
 		}
@@ -32109,46 +32484,16 @@ l1:
 	m.g0 = v3 + i32(16)
 	return v0
 }
-func (m *Module) fn193(v0, v1, v2 int32) int32 {
-	var v3 int32
-	t0 := m.g0
-	v3 = t0 - i32(16)
-	m.g0 = v3
-	store32(*m.memory, uint64(uint32(v3))+12, uint32(v2))
-	store32(*m.memory, uint64(uint32(v3))+8, uint32(v1))
-	{
-		{
-			t1 := m.fn219(v0, v3+i32(8), i32(1), v3+i32(4))
-			v0 = t1
-			if v0 == 0 {
-				goto l0
-			}
-			p2 := v0
-			if v0 == i32(76) {
-				p2 = i32(8)
-			}
-			store32(*m.memory, uint64(uint32(i32(0)))+1058452, uint32(p2))
-			v0 = i32(-1)
-			goto l1
-		}
-	l0:
-		t3 := int32(load32(*m.memory, uint64(uint32(v3))+4))
-		v0 = t3
-	}
-l1:
-	m.g0 = v3 + i32(16)
-	return v0
-}
-func (m *Module) fn194(v0 int32) int32 {
-	t0 := m.fn214(v0)
+func (m *Module) fn193(v0 int32) int32 {
+	t0 := m.fn213(v0)
 	v0 = t0
 	if v0 != 0 {
-		store32(*m.memory, uint64(uint32(i32(0)))+1058452, uint32(v0))
+		store32(*m.memory, uint64(uint32(i32(0)))+1064852, uint32(v0))
 		return i32(-1)
 	}
 	return i32(0)
 }
-func (m *Module) fn195(v0, v1 int32) int32 {
+func (m *Module) fn194(v0, v1 int32) int32 {
 	var v2 int32
 	var v3, v4, v5, v6, v7, v8 int64
 	var v9 int32
@@ -32157,12 +32502,12 @@ func (m *Module) fn195(v0, v1 int32) int32 {
 	m.g0 = v2
 	{
 		{
-			t1 := m.fn216(v0, v2)
+			t1 := m.fn215(v0, v2)
 			v0 = t1
 			if v0 == 0 {
 				goto l0
 			}
-			store32(*m.memory, uint64(uint32(i32(0)))+1058452, uint32(v0))
+			store32(*m.memory, uint64(uint32(i32(0)))+1064852, uint32(v0))
 			v0 = i32(-1)
 			goto l1
 		}
@@ -32218,14 +32563,14 @@ func (m *Module) fn195(v0, v1 int32) int32 {
 		if uint32(v9&i32(255)) > uint32(i32(6)) {
 			goto l1
 		}
-		t20 := int32(load32(*m.memory, uint32(v9<<24>>24<<2+i32(1057720))))
+		t20 := int32(load32(*m.memory, uint32(v9<<24>>24<<2+i32(1064120))))
 		store32(*m.memory, uint32(v1+i32(24)), uint32(t20))
 	}
 l1:
 	m.g0 = v2 + i32(96)
 	return v0
 }
-func (m *Module) fn196(v0, v1, v2 int32) int32 {
+func (m *Module) fn195(v0, v1, v2 int32) int32 {
 	var v3, v4, v5, v6, v7, v8, v9, v10, v11, v12 int32
 	t0 := m.g0
 	v3 = t0 - i32(16)
@@ -32259,7 +32604,7 @@ func (m *Module) fn196(v0, v1, v2 int32) int32 {
 				if v12&i32(2) != 0 {
 					goto l3
 				}
-				store32(*m.memory, uint64(uint32(i32(0)))+1058452, uint32(i32(52)))
+				store32(*m.memory, uint64(uint32(i32(0)))+1064852, uint32(i32(52)))
 				v8 = i32(-1)
 				goto l4
 			}
@@ -32314,14 +32659,14 @@ func (m *Module) fn196(v0, v1, v2 int32) int32 {
 		v9 = v6 - v7<<5
 		m.g0 = v9
 		{
-			t3 := m.fn224(v5, v9, v7, v4+i32(12))
+			t3 := m.fn223(v5, v9, v7, v4+i32(12))
 			v3 = t3
 			if v3 != 0 {
 				p18 := i32(58)
 				if v7 != 0 {
 					p18 = v3
 				}
-				store32(*m.memory, uint64(uint32(i32(0)))+1058452, uint32(p18))
+				store32(*m.memory, uint64(uint32(i32(0)))+1064852, uint32(p18))
 				v8 = i32(-1)
 				goto l4
 			}
@@ -32528,7 +32873,7 @@ l4:
 	m.g0 = v4 + i32(16)
 	return v8
 }
-func (m *Module) fn197(v0 int32) int32 {
+func (m *Module) fn196(v0 int32) int32 {
 	if v0 != 0 {
 		if v0&i32(0xffff) != 0 {
 			goto l1
@@ -32542,23 +32887,23 @@ func (m *Module) fn197(v0 int32) int32 {
 			if v0 != i32(-1) {
 				return v0 << 16
 			}
-			store32(*m.memory, uint64(uint32(i32(0)))+1058452, uint32(i32(48)))
+			store32(*m.memory, uint64(uint32(i32(0)))+1064852, uint32(i32(48)))
 			return i32(-1)
 		}
 	l1:
-		fn211()
+		fn210()
 		panic("unreachable")
 	}
 	t0 := int32(len(*m.memory) >> 16)
 	return t0 << 16
 }
-func (m *Module) fn198(v0 int32) {
-	m.fn225(v0)
+func (m *Module) fn197(v0 int32) {
+	m.fn224(v0)
 	panic("unreachable")
 }
-func (m *Module) fn199(v0, v1 int32) int32 {
+func (m *Module) fn198(v0, v1 int32) int32 {
 	var v2, v3, v4, v5 int32
-	m.fn200()
+	m.fn199()
 	switch v0 + i32(2) {
 	case 0, 1:
 		goto l0
@@ -32567,13 +32912,13 @@ func (m *Module) fn199(v0, v1 int32) int32 {
 			goto l0
 		}
 		{
-			t0 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1058456))
+			t0 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064856))
 			v2 = t0
-			t1 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1058464))
+			t1 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064864))
 			if v2 != t1 {
 				goto l7
 			}
-			t2 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1058460))
+			t2 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064860))
 			v3 = t2
 			{
 				p3 := i32(4)
@@ -32581,7 +32926,7 @@ func (m *Module) fn199(v0, v1 int32) int32 {
 					p3 = v2 << 1
 				}
 				v4 = p3
-				t4 := m.fn189(i32(8), v4)
+				t4 := m.fn188(i32(8), v4)
 				v5 = t4
 				if v5 != 0 {
 					goto l3
@@ -32589,12 +32934,12 @@ func (m *Module) fn199(v0, v1 int32) int32 {
 				return i32(-1)
 			}
 		l3:
-			t5 := m.fn240(v5, v3, v2<<3)
+			t5 := m.fn239(v5, v3, v2<<3)
 			v2 = t5
-			store32(*m.memory, uint64(uint32(i32(0)))+1058464, uint32(v4))
-			store32(*m.memory, uint64(uint32(i32(0)))+1058460, uint32(v2))
-			m.fn187(v3)
-			m.fn200()
+			store32(*m.memory, uint64(uint32(i32(0)))+1064864, uint32(v4))
+			store32(*m.memory, uint64(uint32(i32(0)))+1064860, uint32(v2))
+			m.fn186(v3)
+			m.fn199()
 		}
 	l7:
 		{
@@ -32622,38 +32967,38 @@ func (m *Module) fn199(v0, v1 int32) int32 {
 		}
 	l6:
 		{
-			t8 := m.fn244(v2)
+			t8 := m.fn243(v2)
 			v2 = t8
 			if v2 != 0 {
-				t9 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1058456))
+				t9 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064856))
 				v1 = t9
-				store32(*m.memory, uint64(uint32(i32(0)))+1058456, uint32(v1+i32(1)))
-				t10 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1058460))
+				store32(*m.memory, uint64(uint32(i32(0)))+1064856, uint32(v1+i32(1)))
+				t10 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064860))
 				v1 = t10 + v1<<3
 				store32(*m.memory, uint64(uint32(v1))+4, uint32(v0))
 				store32(*m.memory, uint32(v1), uint32(v2))
-				m.fn200()
+				m.fn199()
 				return i32(0)
 			}
 			return i32(-1)
 		}
 	}
 l0:
-	fn211()
+	fn210()
 	panic("unreachable")
 }
-func (m *Module) fn200() {
+func (m *Module) fn199() {
 	var v0, v1, v2 int32
 	{
-		t0 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1058456))
+		t0 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064856))
 		v0 = t0
-		t1 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1058464))
+		t1 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064864))
 		t2 := v0
 		v1 = t1
 		if uint32(t2) > uint32(v1) {
 			goto l0
 		}
-		t3 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1058460))
+		t3 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064860))
 		v2 = t3
 		if v1 == 0 {
 			goto l1
@@ -32696,10 +33041,10 @@ func (m *Module) fn200() {
 		}
 	}
 l0:
-	fn211()
+	fn210()
 	panic("unreachable")
 }
-func (m *Module) fn201(v0, v1, v2, v3 int32) int32 {
+func (m *Module) fn200(v0, v1, v2, v3 int32) int32 {
 	var v4 int32
 	t0 := m.g0
 	v4 = t0 - i32(16)
@@ -32715,14 +33060,14 @@ func (m *Module) fn201(v0, v1, v2, v3 int32) int32 {
 			goto l1
 		}
 	l0:
-		t2 := m.fn202(v0, v1, v2)
+		t2 := m.fn201(v0, v1, v2)
 		v0 = t2
 	}
 l1:
 	m.g0 = v4 + i32(16)
 	return v0
 }
-func (m *Module) fn202(v0, v1, v2 int32) int32 {
+func (m *Module) fn201(v0, v1, v2 int32) int32 {
 	var v3, v4, v5, v6, v7, v8, v9, v10, v11, v12 int32
 	v3 = v0 + i32(-1)
 l0:
@@ -32735,12 +33080,12 @@ l0:
 	}
 	v4 = i32(0)
 	{
-		t1 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1058456))
+		t1 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064856))
 		v5 = t1
 		if v5 == 0 {
 			goto l1
 		}
-		t2 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1058460))
+		t2 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064860))
 		v6 = t2
 		v7 = i32(-1)
 	l8:
@@ -32750,7 +33095,7 @@ l0:
 			v8 = t3 + v5<<3
 			t4 := int32(load32(*m.memory, uint32(v8)))
 			v9 = t4
-			t5 := m.fn245(v9)
+			t5 := m.fn244(v9)
 			v10 = t5
 			{
 				if v7 == i32(-1) {
@@ -32771,7 +33116,7 @@ l0:
 						}
 					}
 				l4:
-					t7 := m.fn239(v3, v9, v10)
+					t7 := m.fn238(v3, v9, v10)
 					if t7 != 0 {
 						goto l3
 					}
@@ -32831,10 +33176,10 @@ l0:
 		}
 	}
 l1:
-	store32(*m.memory, uint64(uint32(i32(0)))+1058452, uint32(i32(44)))
+	store32(*m.memory, uint64(uint32(i32(0)))+1064852, uint32(i32(44)))
 	return i32(-1)
 }
-func (m *Module) fn203() {
+func (m *Module) fn202() {
 	var v0, v1, v2, v3 int32
 	t0 := m.g0
 	v0 = t0 - i32(16)
@@ -32842,7 +33187,7 @@ func (m *Module) fn203() {
 	v1 = i32(3)
 l4:
 	{
-		t1 := m.fn217(v1, v0+i32(8))
+		t1 := m.fn216(v1, v0+i32(8))
 		v2 = t1
 		if v2 == 0 {
 			{
@@ -32852,22 +33197,22 @@ l4:
 				}
 				t3 := int32(load32(*m.memory, uint64(uint32(v0))+12))
 				v3 = t3
-				t4 := m.fn185(v3 + i32(1))
+				t4 := m.fn184(v3 + i32(1))
 				v2 = t4
 				if v2 == 0 {
 					goto l3
 				}
-				t5 := m.fn218(v1, v2, v3)
+				t5 := m.fn217(v1, v2, v3)
 				if t5 != 0 {
 					goto l1
 				}
 				t6 := int32(load32(*m.memory, uint64(uint32(v0))+12))
 				(*m.memory)[uint32(v2+t6)] = byte(i32(0))
-				t7 := m.fn199(v1, v2)
+				t7 := m.fn198(v1, v2)
 				if t7 != 0 {
 					goto l3
 				}
-				m.fn187(v2)
+				m.fn186(v2)
 			}
 		l2:
 			v1 = v1 + i32(1)
@@ -32880,13 +33225,13 @@ l4:
 		return
 	}
 l1:
-	m.fn198(i32(71))
+	m.fn197(i32(71))
 	panic("unreachable")
 l3:
-	m.fn198(i32(70))
+	m.fn197(i32(70))
 	panic("unreachable")
 }
-func (m *Module) fn204(v0, v1, v2 int32) int32 {
+func (m *Module) fn203(v0, v1, v2 int32) int32 {
 	var v3, v4 int32
 	var v5, v6 int64
 	t0 := m.g0
@@ -32907,7 +33252,7 @@ func (m *Module) fn204(v0, v1, v2 int32) int32 {
 				goto l2
 			}
 		l0:
-			store32(*m.memory, uint64(uint32(i32(0)))+1058452, uint32(i32(28)))
+			store32(*m.memory, uint64(uint32(i32(0)))+1064852, uint32(i32(28)))
 			v4 = i32(-1)
 			goto l3
 		l1:
@@ -32924,12 +33269,12 @@ func (m *Module) fn204(v0, v1, v2 int32) int32 {
 		}
 	l2:
 		{
-			t3 := m.fn215(v0, v3+i32(8))
+			t3 := m.fn214(v0, v3+i32(8))
 			v4 = t3
 			if v4 == 0 {
 				goto l4
 			}
-			store32(*m.memory, uint64(uint32(i32(0)))+1058452, uint32(v4))
+			store32(*m.memory, uint64(uint32(i32(0)))+1064852, uint32(v4))
 			v4 = i32(-1)
 			goto l3
 		}
@@ -32942,12 +33287,12 @@ func (m *Module) fn204(v0, v1, v2 int32) int32 {
 			t7 := v1
 			t8 := int32(uint32(v2)>>12) & i32(0xfff)
 			v6 = t4
-			t9 := m.fn223(t5, t6, t7, t8, v6&v5, v6, v2&i32(0xfff), v3+i32(4))
+			t9 := m.fn222(t5, t6, t7, t8, v6&v5, v6, v2&i32(0xfff), v3+i32(4))
 			v2 = t9
 			if v2 == 0 {
 				goto l5
 			}
-			store32(*m.memory, uint64(uint32(i32(0)))+1058452, uint32(v2))
+			store32(*m.memory, uint64(uint32(i32(0)))+1064852, uint32(v2))
 			goto l3
 		}
 	l5:
@@ -32958,7 +33303,7 @@ l3:
 	m.g0 = v3 + i32(32)
 	return v4
 }
-func (m *Module) fn205(v0, v1, v2, v3 int32) int32 {
+func (m *Module) fn204(v0, v1, v2, v3 int32) int32 {
 	var v4, v5 int32
 	var v6, v7, v8, v9, v10, v11 int64
 	t0 := m.g0
@@ -32967,12 +33312,12 @@ func (m *Module) fn205(v0, v1, v2, v3 int32) int32 {
 	v5 = i32(-1)
 	{
 		{
-			t1 := m.fn222(v0, (v3^i32(-1))&i32(1), v1, v4)
+			t1 := m.fn221(v0, (v3^i32(-1))&i32(1), v1, v4)
 			v0 = t1
 			if v0 == 0 {
 				goto l0
 			}
-			store32(*m.memory, uint64(uint32(i32(0)))+1058452, uint32(v0))
+			store32(*m.memory, uint64(uint32(i32(0)))+1064852, uint32(v0))
 			goto l1
 		}
 	l0:
@@ -33027,14 +33372,14 @@ func (m *Module) fn205(v0, v1, v2, v3 int32) int32 {
 		if uint32(v0&i32(255)) > uint32(i32(6)) {
 			goto l1
 		}
-		t20 := int32(load32(*m.memory, uint32(v0<<24>>24<<2+i32(1057748))))
+		t20 := int32(load32(*m.memory, uint32(v0<<24>>24<<2+i32(1064148))))
 		store32(*m.memory, uint32(v2+i32(24)), uint32(t20))
 	}
 l1:
 	m.g0 = v4 + i32(96)
 	return v5
 }
-func (m *Module) fn206(v0, v1, v2 int32) int32 {
+func (m *Module) fn205(v0, v1, v2 int32) int32 {
 	var v3, v4 int32
 	t0 := m.g0
 	v3 = t0 - i32(16)
@@ -33044,13 +33389,13 @@ func (m *Module) fn206(v0, v1, v2 int32) int32 {
 			if i32(0) == 0 {
 				goto l0
 			}
-			t1 := fn16(v0, v3+i32(12), i32(1058468), i32(1058472), i32(1))
+			t1 := fn16(v0, v3+i32(12), i32(1064868), i32(1064872), i32(1))
 			v4 = t1
 			goto l1
 		}
 	l0:
-		t2 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1058472))
-		t3 := m.fn201(v0, v3+i32(12), i32(1058468), t2)
+		t2 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064872))
+		t3 := m.fn200(v0, v3+i32(12), i32(1064868), t2)
 		v4 = t3
 	}
 l1:
@@ -33059,18 +33404,18 @@ l1:
 		if v4 != i32(-1) {
 			goto l2
 		}
-		store32(*m.memory, uint64(uint32(i32(0)))+1058452, uint32(i32(76)))
+		store32(*m.memory, uint64(uint32(i32(0)))+1064852, uint32(i32(76)))
 		goto l3
 	l2:
-		t4 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1058468))
-		t5 := m.fn204(v4, t4, v1)
+		t4 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064868))
+		t5 := m.fn203(v4, t4, v1)
 		v0 = t5
 	}
 l3:
 	m.g0 = v3 + i32(16)
 	return v0
 }
-func (m *Module) fn207(v0, v1 int32) int32 {
+func (m *Module) fn206(v0, v1 int32) int32 {
 	var v2, v3 int32
 	t0 := m.g0
 	v2 = t0 - i32(16)
@@ -33080,13 +33425,13 @@ func (m *Module) fn207(v0, v1 int32) int32 {
 			if i32(0) == 0 {
 				goto l0
 			}
-			t1 := fn16(v0, v2+i32(12), i32(1058468), i32(1058472), i32(1))
+			t1 := fn16(v0, v2+i32(12), i32(1064868), i32(1064872), i32(1))
 			v3 = t1
 			goto l1
 		}
 	l0:
-		t2 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1058472))
-		t3 := m.fn201(v0, v2+i32(12), i32(1058468), t2)
+		t2 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064872))
+		t3 := m.fn200(v0, v2+i32(12), i32(1064868), t2)
 		v3 = t3
 	}
 l1:
@@ -33095,18 +33440,18 @@ l1:
 		if v3 != i32(-1) {
 			goto l2
 		}
-		store32(*m.memory, uint64(uint32(i32(0)))+1058452, uint32(i32(76)))
+		store32(*m.memory, uint64(uint32(i32(0)))+1064852, uint32(i32(76)))
 		goto l3
 	l2:
-		t4 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1058468))
-		t5 := m.fn205(v3, t4, v1, i32(0))
+		t4 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064868))
+		t5 := m.fn204(v3, t4, v1, i32(0))
 		v0 = t5
 	}
 l3:
 	m.g0 = v2 + i32(16)
 	return v0
 }
-func (m *Module) fn208(v0, v1, v2 int32) int32 {
+func (m *Module) fn207(v0, v1, v2 int32) int32 {
 	var v3, v4 int32
 	t0 := m.g0
 	v3 = t0 - i32(16)
@@ -33116,13 +33461,13 @@ func (m *Module) fn208(v0, v1, v2 int32) int32 {
 			if i32(0) == 0 {
 				goto l0
 			}
-			t1 := fn16(v0, v3+i32(12), i32(1058468), i32(1058472), i32(1))
+			t1 := fn16(v0, v3+i32(12), i32(1064868), i32(1064872), i32(1))
 			v4 = t1
 			goto l1
 		}
 	l0:
-		t2 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1058472))
-		t3 := m.fn201(v0, v3+i32(12), i32(1058468), t2)
+		t2 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064872))
+		t3 := m.fn200(v0, v3+i32(12), i32(1064868), t2)
 		v4 = t3
 	}
 l1:
@@ -33131,16 +33476,31 @@ l1:
 		if v4 != i32(-1) {
 			goto l2
 		}
-		store32(*m.memory, uint64(uint32(i32(0)))+1058452, uint32(i32(76)))
+		store32(*m.memory, uint64(uint32(i32(0)))+1064852, uint32(i32(76)))
 		goto l3
 	l2:
-		t4 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1058468))
-		t5 := m.fn205(v4, t4, v1, v2)
+		t4 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064868))
+		t5 := m.fn204(v4, t4, v1, v2)
 		v0 = t5
 	}
 l3:
 	m.g0 = v3 + i32(16)
 	return v0
+}
+func (m *Module) fn208(v0, v1, v2, v3 int32) int32 {
+	{
+		if v0 == i32(-2) {
+			goto l0
+		}
+		t0 := int32((*m.memory)[uint32(v1)])
+		if t0 != i32(47) {
+			t2 := m.fn203(v0, v1, v2)
+			return t2
+		}
+	}
+l0:
+	t1 := m.fn205(v1, v2, i32(0))
+	return t1
 }
 func (m *Module) fn209(v0, v1, v2, v3 int32) int32 {
 	{
@@ -33149,131 +33509,116 @@ func (m *Module) fn209(v0, v1, v2, v3 int32) int32 {
 		}
 		t0 := int32((*m.memory)[uint32(v1)])
 		if t0 != i32(47) {
-			t2 := m.fn204(v0, v1, v2)
+			t2 := m.fn204(v0, v1, v2, v3)
 			return t2
 		}
 	}
 l0:
-	t1 := m.fn206(v1, v2, i32(0))
+	t1 := m.fn207(v1, v2, v3)
 	return t1
 }
-func (m *Module) fn210(v0, v1, v2, v3 int32) int32 {
-	{
-		if v0 == i32(-2) {
-			goto l0
-		}
-		t0 := int32((*m.memory)[uint32(v1)])
-		if t0 != i32(47) {
-			t2 := m.fn205(v0, v1, v2, v3)
-			return t2
-		}
-	}
-l0:
-	t1 := m.fn208(v1, v2, v3)
-	return t1
-}
-func fn211() {
+func fn210() {
 	panic("unreachable")
 }
-func (m *Module) fn212(v0, v1 int32) int32 {
+func (m *Module) fn211(v0, v1 int32) int32 {
 	t0 := m.fn0(v0, v1)
 	return t0 & i32(0xffff)
 }
-func (m *Module) fn213(v0, v1 int32) int32 {
+func (m *Module) fn212(v0, v1 int32) int32 {
 	t0 := m.fn1(v0, v1)
 	return t0 & i32(0xffff)
 }
-func (m *Module) fn214(v0 int32) int32 {
+func (m *Module) fn213(v0 int32) int32 {
 	t0 := m.fn2(v0)
 	return t0 & i32(0xffff)
 }
-func (m *Module) fn215(v0, v1 int32) int32 {
+func (m *Module) fn214(v0, v1 int32) int32 {
 	t0 := m.fn3(v0, v1)
 	return t0 & i32(0xffff)
 }
-func (m *Module) fn216(v0, v1 int32) int32 {
+func (m *Module) fn215(v0, v1 int32) int32 {
 	t0 := m.fn4(v0, v1)
 	return t0 & i32(0xffff)
 }
-func (m *Module) fn217(v0, v1 int32) int32 {
+func (m *Module) fn216(v0, v1 int32) int32 {
 	t0 := m.fn5(v0, v1)
 	return t0 & i32(0xffff)
 }
-func (m *Module) fn218(v0, v1, v2 int32) int32 {
+func (m *Module) fn217(v0, v1, v2 int32) int32 {
 	t0 := m.fn6(v0, v1, v2)
 	return t0 & i32(0xffff)
 }
-func (m *Module) fn219(v0, v1, v2, v3 int32) int32 {
+func (m *Module) fn218(v0, v1, v2, v3 int32) int32 {
 	t0 := m.fn7(v0, v1, v2, v3)
 	return t0 & i32(0xffff)
 }
-func (m *Module) fn220(v0 int32, v1 int64, v2, v3 int32) int32 {
+func (m *Module) fn219(v0 int32, v1 int64, v2, v3 int32) int32 {
 	t0 := m.fn8(v0, v1, v2, v3)
 	return t0 & i32(0xffff)
 }
-func (m *Module) fn221(v0, v1, v2, v3 int32) int32 {
+func (m *Module) fn220(v0, v1, v2, v3 int32) int32 {
 	t0 := m.fn9(v0, v1, v2, v3)
 	return t0 & i32(0xffff)
 }
-func (m *Module) fn222(v0, v1, v2, v3 int32) int32 {
-	t0 := m.fn245(v2)
+func (m *Module) fn221(v0, v1, v2, v3 int32) int32 {
+	t0 := m.fn244(v2)
 	t1 := m.fn10(v0, v1, v2, t0, v3)
 	return t1 & i32(0xffff)
 }
-func (m *Module) fn223(v0, v1, v2, v3 int32, v4, v5 int64, v6, v7 int32) int32 {
-	t0 := m.fn245(v2)
+func (m *Module) fn222(v0, v1, v2, v3 int32, v4, v5 int64, v6, v7 int32) int32 {
+	t0 := m.fn244(v2)
 	t1 := m.fn11(v0, v1, v2, t0, v3, v4, v5, v6, v7)
 	return t1 & i32(0xffff)
 }
-func (m *Module) fn224(v0, v1, v2, v3 int32) int32 {
+func (m *Module) fn223(v0, v1, v2, v3 int32) int32 {
 	t0 := m.fn12(v0, v1, v2, v3)
 	return t0 & i32(0xffff)
 }
-func (m *Module) fn225(v0 int32) {
+func (m *Module) fn224(v0 int32) {
 	m.fn13(v0)
 	panic("unreachable")
 }
-func (m *Module) fn226() int32 {
-	t0 := m.fn227()
+func (m *Module) fn225() int32 {
+	t0 := m.fn226()
 	return t0
 }
-func (m *Module) fn227() int32 {
+func (m *Module) fn226() int32 {
 	var v0, v1, v2, v3 int32
 	t0 := m.g0
 	v0 = t0 - i32(16)
 	m.g0 = v0
 	{
-		t1 := m.fn213(v0+i32(8), v0+i32(12))
+		t1 := m.fn212(v0+i32(8), v0+i32(12))
 		if t1 != 0 {
-			m.fn198(i32(71))
+			m.fn197(i32(71))
 			panic("unreachable")
 		}
 		t2 := int32(load32(*m.memory, uint64(uint32(v0))+8))
 		v1 = t2
 		v2 = v1 + i32(1)
 		if uint32(v2) < uint32(v1) {
-			m.fn198(i32(70))
+			m.fn197(i32(70))
 			panic("unreachable")
 		}
 		t3 := int32(load32(*m.memory, uint64(uint32(v0))+12))
-		t4 := m.fn185(t3)
+		t4 := m.fn184(t3)
 		v3 = t4
 		if v3 == 0 {
-			m.fn198(i32(70))
+			m.fn197(i32(70))
 			panic("unreachable")
 		}
-		t5 := m.fn189(v2, i32(4))
+		t5 := m.fn188(v2, i32(4))
 		v1 = t5
 		if v1 == 0 {
-			m.fn187(v3)
-			m.fn198(i32(70))
+			m.fn186(v3)
+			m.fn197(i32(70))
 			panic("unreachable")
 		}
-		t6 := m.fn212(v1, v3)
+		t6 := m.fn211(v1, v3)
 		if t6 != 0 {
-			m.fn187(v3)
-			m.fn187(v1)
-			m.fn198(i32(71))
+			m.fn186(v3)
+			m.fn186(v1)
+			m.fn197(i32(71))
 			panic("unreachable")
 		}
 		t7 := int32(load32(*m.memory, uint64(uint32(v0))+8))
@@ -33283,22 +33628,22 @@ func (m *Module) fn227() int32 {
 		return v1
 	}
 }
-func fn228() {
+func fn227() {
 }
-func (m *Module) fn229() {
-	fn228()
-	m.fn231()
+func (m *Module) fn228() {
+	fn227()
+	m.fn230()
 }
-func (m *Module) fn230(v0 int32) {
-	fn228()
-	m.fn231()
-	m.fn198(v0)
+func (m *Module) fn229(v0 int32) {
+	fn227()
+	m.fn230()
+	m.fn197(v0)
 	panic("unreachable")
 }
-func (m *Module) fn231() {
+func (m *Module) fn230() {
 	var v0, v1, v2 int32
 	{
-		t0 := fn232()
+		t0 := fn231()
 		t1 := int32(load32(*m.memory, uint32(t0)))
 		v0 = t1
 		if v0 == 0 {
@@ -33338,7 +33683,7 @@ func (m *Module) fn231() {
 	}
 l0:
 	{
-		t12 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1058476))
+		t12 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064876))
 		v0 = t12
 		if v0 == 0 {
 			goto l4
@@ -33366,7 +33711,7 @@ l0:
 	}
 l4:
 	{
-		t22 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1058476))
+		t22 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064876))
 		v0 = t22
 		if v0 == 0 {
 			goto l6
@@ -33394,7 +33739,7 @@ l4:
 	}
 l6:
 	{
-		t32 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1057896))
+		t32 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064296))
 		v0 = t32
 		if v0 == 0 {
 			return
@@ -33421,15 +33766,15 @@ l6:
 		_ = m.t0[uint(t40)].(func(int32, int64, int32) int64)(v0, int64(v1-v2), i32(1))
 	}
 }
-func fn232() int32 {
-	return i32(1058480)
+func fn231() int32 {
+	return i32(1064880)
 }
-func (m *Module) fn233(v0 int32) int32 {
+func (m *Module) fn232(v0 int32) int32 {
 	t0 := int32(load32(*m.memory, uint64(uint32(v0))+56))
-	t1 := m.fn194(t0)
+	t1 := m.fn193(t0)
 	return t1
 }
-func (m *Module) fn234(v0, v1, v2 int32) int32 {
+func (m *Module) fn233(v0, v1, v2 int32) int32 {
 	var v3, v4 int32
 	t0 := m.g0
 	v3 = t0 - i32(16)
@@ -33439,16 +33784,16 @@ func (m *Module) fn234(v0, v1, v2 int32) int32 {
 		if v2 > i32(-1) {
 			goto l0
 		}
-		store32(*m.memory, uint64(uint32(i32(0)))+1058452, uint32(i32(28)))
+		store32(*m.memory, uint64(uint32(i32(0)))+1064852, uint32(i32(28)))
 		goto l1
 	l0:
 		{
-			t1 := m.fn221(v0, v1, v2, v3+i32(12))
+			t1 := m.fn220(v0, v1, v2, v3+i32(12))
 			v2 = t1
 			if v2 == 0 {
 				goto l2
 			}
-			store32(*m.memory, uint64(uint32(i32(0)))+1058452, uint32(v2))
+			store32(*m.memory, uint64(uint32(i32(0)))+1064852, uint32(v2))
 			v4 = i32(-1)
 			goto l1
 		}
@@ -33460,7 +33805,7 @@ l1:
 	m.g0 = v3 + i32(16)
 	return v4
 }
-func (m *Module) fn235(v0, v1, v2 int32) int32 {
+func (m *Module) fn234(v0, v1, v2 int32) int32 {
 	var v3, v4, v5, v6, v7, v8, v9 int32
 	t0 := m.g0
 	v3 = t0 - i32(16)
@@ -33480,7 +33825,7 @@ func (m *Module) fn235(v0, v1, v2 int32) int32 {
 		{
 			v5 = v1 + v2
 			t5 := int32(load32(*m.memory, uint64(uint32(v0))+56))
-			t6 := m.fn234(t5, v3, i32(2))
+			t6 := m.fn233(t5, v3, i32(2))
 			t7 := v5
 			v6 = t6
 			if t7 == v6 {
@@ -33543,7 +33888,7 @@ func (m *Module) fn235(v0, v1, v2 int32) int32 {
 				v1 = p22
 				t24 := v1
 				v4 = v4 - v8
-				t25 := m.fn234(t21, t24, v4)
+				t25 := m.fn233(t21, t24, v4)
 				v6 = t25
 				if t23 != v6 {
 					goto l3
@@ -33564,14 +33909,14 @@ l2:
 	m.g0 = v3 + i32(16)
 	return v6
 }
-func (m *Module) fn236(v0 int32, v1 int64, v2 int32) int64 {
+func (m *Module) fn235(v0 int32, v1 int64, v2 int32) int64 {
 	var v3 int32
 	t0 := m.g0
 	v3 = t0 - i32(16)
 	m.g0 = v3
 	{
 		{
-			t1 := m.fn220(v0, v1, v2&i32(255), v3+i32(8))
+			t1 := m.fn219(v0, v1, v2&i32(255), v3+i32(8))
 			v0 = t1
 			if v0 == 0 {
 				goto l0
@@ -33580,7 +33925,7 @@ func (m *Module) fn236(v0 int32, v1 int64, v2 int32) int64 {
 			if v0 == i32(76) {
 				p2 = i32(70)
 			}
-			store32(*m.memory, uint64(uint32(i32(0)))+1058452, uint32(p2))
+			store32(*m.memory, uint64(uint32(i32(0)))+1064852, uint32(p2))
 			v1 = i64(-1)
 			goto l1
 		}
@@ -33592,12 +33937,12 @@ l1:
 	m.g0 = v3 + i32(16)
 	return v1
 }
-func (m *Module) fn237(v0 int32, v1 int64, v2 int32) int64 {
+func (m *Module) fn236(v0 int32, v1 int64, v2 int32) int64 {
 	t0 := int32(load32(*m.memory, uint64(uint32(v0))+56))
-	t1 := m.fn236(t0, v1, v2)
+	t1 := m.fn235(t0, v1, v2)
 	return t1
 }
-func (m *Module) fn238(v0, v1, v2 int32) int32 {
+func (m *Module) fn237(v0, v1, v2 int32) int32 {
 	var v3, v4, v5 int32
 	var p0 int32
 	if v2 != i32(0) {
@@ -33730,7 +34075,7 @@ l7:
 l4:
 	return i32(0)
 }
-func (m *Module) fn239(v0, v1, v2 int32) int32 {
+func (m *Module) fn238(v0, v1, v2 int32) int32 {
 	var v3, v4, v5 int32
 	v3 = i32(0)
 	if v2 == 0 {
@@ -33759,7 +34104,7 @@ l1:
 l0:
 	return v3
 }
-func (m *Module) fn240(v0, v1, v2 int32) int32 {
+func (m *Module) fn239(v0, v1, v2 int32) int32 {
 	var v3, v4, v5, v6, v7, v8 int32
 	{
 		if v1&i32(3) == 0 {
@@ -34071,7 +34416,7 @@ l1:
 l11:
 	return v0
 }
-func (m *Module) fn241(v0, v1, v2 int32) int32 {
+func (m *Module) fn240(v0, v1, v2 int32) int32 {
 	var v3, v4, v5, v6 int32
 	if v0 == v1 {
 		goto l0
@@ -34082,7 +34427,7 @@ func (m *Module) fn241(v0, v1, v2 int32) int32 {
 		if uint32(t0-v3) > uint32(i32(0)-v2<<1) {
 			goto l1
 		}
-		_ = m.fn240(v0, v1, v2)
+		_ = m.fn239(v0, v1, v2)
 		goto l0
 	}
 l1:
@@ -34392,7 +34737,7 @@ l26:
 l0:
 	return v0
 }
-func (m *Module) fn242(v0, v1, v2 int32) int32 {
+func (m *Module) fn241(v0, v1, v2 int32) int32 {
 	var v3, v4, v5 int32
 	var v6 int64
 	{
@@ -34467,7 +34812,7 @@ func (m *Module) fn242(v0, v1, v2 int32) int32 {
 l0:
 	return v0
 }
-func (m *Module) fn243(v0, v1 int32) int32 {
+func (m *Module) fn242(v0, v1 int32) int32 {
 	var v2, v3 int32
 	t0 := int32((*m.memory)[uint32(v1)])
 	v2 = t0
@@ -34501,22 +34846,22 @@ func (m *Module) fn243(v0, v1 int32) int32 {
 l0:
 	return v3 - v2&i32(255)
 }
-func (m *Module) fn244(v0 int32) int32 {
+func (m *Module) fn243(v0 int32) int32 {
 	var v1, v2 int32
 	{
-		t0 := m.fn245(v0)
+		t0 := m.fn244(v0)
 		v1 = t0 + i32(1)
-		t1 := m.fn185(v1)
+		t1 := m.fn184(v1)
 		v2 = t1
 		if v2 == 0 {
 			goto l0
 		}
-		_ = m.fn240(v2, v0, v1)
+		_ = m.fn239(v2, v0, v1)
 	}
 l0:
 	return v2
 }
-func (m *Module) fn245(v0 int32) int32 {
+func (m *Module) fn244(v0 int32) int32 {
 	var v1, v2 int32
 	v1 = v0
 	{
@@ -34582,7 +34927,7 @@ l1:
 func (m *Module) X_start() {
 	m.fn14()
 	m.fn17()
-	m.fn229()
+	m.fn228()
 }
 func (m *Module) Xschemastruct_failure() *int32 {
 	return &m.g1
@@ -34757,4 +35102,4 @@ func table_init[T1, T2, T3 int | int32 | int64](tab, elems []any, dest T1, src T
 	copy(tab[x:y:len(tab)], elems[z:w:len(elems)])
 }
 
-const data0 = "ſ\x00�\x00[]interface{}\x00directory not empty\x00text file busy\x00device or resource busy\x00null-entry\x00no such file or directory\x00not a directory\x00is a directory\x00cannot allocate memory\x00JSON schema must have a $schema key\x00array\x00syntax\x00'\\x\x00the control byte 0x\x00a text\x00unexpected end of input\x00/dev/stdout\x00connection timed out\x00schemastruct-host\x00no route to host\x00software caused connection abort\x00the root\x00Root\x00int\x00invalid argument\x00network dropped connection on reset\x00socket operation on non-socket\x00protocol wrong type for socket\x00object\x00\\t\x00file exists\x00operation already in progress\x00operation now in progress\x00no such device or address\x00cannot assign requested address\x00bad address\x00no such process\x00definitions\x00too many links\x00too many levels of symbolic links\x00no child processes\x00too many open files\x00properties\x00out of streams resources\x00bad file descriptor\x00input/output error\x00exec format error\x00protocol error\x00invalid or incomplete multibyte or wide character\x00integer\x00connection reset by peer\x00number\x00\\r\x00a map\x00network is down\x00description\x00numerical argument out of domain\x00open\x00boolean\x00\\n\x00too many open files in system\x00read-only file system\x00device not a stream\x00bool\x00address family not supported by protocol\x00null\x00interrupted system call\x00nil\x00in a string literal\x00in a numeric literal\x00internal\x00invalid cross-device link\x00illegal seek\x00argument list too long\x00file name too long\x00message too long\x00looking for the beginning of an object key string\x00$ref\x00true\x00after the top-level value\x00looking for the beginning of a value\x00write\x00address already in use\x00false\x00no message of desired type\x00value too large for defined data type\x00broken pipe\x00in a \\u hexadecimal character escape\x00refused-name\x00title\x00stale file handle\x00state not recoverable\x00resource temporarily unavailable\x00protocol not available\x00no locks available\x00no buffer space available\x00no data available\x00network is unreachable\x00too-large\x00file too large\x00numerical result out of range\x00bad message\x00in a string escape code\x00, which could change the meaning of the Go source\x00inappropriate ioctl for device\x00no space left on device\x00no such device\x00id\x00identifier removed\x00operation not permitted\x00operation not supported\x00protocol not supported\x00multihop attempted\x00function not implemented\x00transport endpoint is already connected\x00transport endpoint is not connected\x00connection refused\x00destination address required\x00timer expired\x00link has been severed\x00undefined\x00internal error: the reader refused a text that the syntax check finds well-formed\x00operation canceled\x00permission denied\x00owner died\x00resource deadlock avoided\x00disc quota exceeded\x00the file shrank while it was being read\x00no-schema\x00$schema\x00 is null, not a schema\x00\\\\\x00%2F\x00%2E\x00document too large: its text and decoded names pass 4 GiB\x00%25\x00float64\x00\\u00\x00definitions/\x00properties/\x00..\x00flag needs an argument: -\x00flag provided but not defined: -\x00*\x00after an object member (expecting ',' or '}')\x00after an array element (expecting ',' or ']')\x00after an object key (expecting ':')\x00'\x00\"definitions\"\x00\"properties\"\x00\\\"\x00 `json:\"\x00 entry \x00 (key \x00 in struct \x00 contains \x00Failed to read the input file with error \x00Failed to generate the Go source with error \x00Failed to parse the input JSON schema with error \x00invalid character \x00 into \x00errno \x00, column \x00in the literal \x00Usage of \x00\ntype \x00syntax error at line \x00struct name \x00field name \x00JSON name \x00package \x00 of field \x00read \x00type error: cannot read a JSON \x00bad flag syntax: \x00Error writing output: \x00Error opening output file: \x00  \x00}\n\x00 struct {\n\x00,omitempty\"`\n\x00:\n\x00  -i string\n    \tThe input JSON Schema file.\n  -o string\n    \tThe output file for the schema.\n  -p string\n    \tThe package that the structs are created in. (default \"main\")\n\x00\x9f\v\x10\x00\n\x00\x00\x000123456789abcdef\x00\x00\x00\x00\x00\x00\x00\x00\x80\a\x10\x001\x00\x00\x00\xf3\f\x10\x00\xb8\n\x10\x00\x9e\n\x10\x00\x11\x00\x00\x00 \x00\x00\x00\x19\x00\x00\x00\xd5\x00\x10\x00&\x06\x10\x00P\x00\x10\x00\x03\n\x10\x00%\a\x10\x00\\\x06\x10\x00\xe1\x04\x10\x00\x06\x00\x00\x00\x04\x00\x00\x00\n\x00\x00\x00\t\x00\x00\x00\t\x00\x00\x00\f\x00\x00\x00\b\x00\x00\x00\xfe\t\x10\x00\xe1\x04\x10\x00\xe1\x04\x10\x00\x11\x04\x10\x00\xc7\x05\x10\x00\x04\x00\x00\x00\b\x00\x00\x00\b\x00\x00\x00\x04\x00\x00\x00\x05\x00\x00\x00\xaa\v\x10\x00\x01\f\x10\x00\xd4\v\x10\x00\x1c\r\x10\x00\x05\r\x10\x00)\x00\x00\x001\x00\x00\x00,\x00\x00\x00\x1b\x00\x00\x00\x16\x00\x00\x00\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x00\x00\x01\x00\x00\x00\x00\x01\x00\x00\x00\x00\x00\x00\x00\x02\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x00\x00\x01\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x00\x00\x01\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x00\x00\x01\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\xb9\f\x10\x00\b\x00\x00\x00\x06\x0e\x10\x00\x01\x00\x00\x00x\f\x10\x00\x06\x00\x00\x00>\r\x10\x00\n\x00\x00\x00;\r\x10\x00\x02\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\a\x00\x10\x00\r\x00\x00\x00i\x04\x10\x00\x04\x00\x00\x00\x86\x01\x10\x00\x03\x00\x00\x00\xb4\x04\x10\x00\x03\x00\x00\x00u\n\x10\x00\a\x00\x00\x00\t\x00\x10\x00\v\x00\x00\x00w\x05\x10\x00\x06\x00\x00\x00!\t\x10\x00\t\x00\x00\x008\r\x10\x00\x02\x00\x00\x009\r\x10\x00\x01\x00\x00\x00{\v\x10\x00\b\x00\x00\x00I\r\x10\x00\r\x00\x00\x00\xcf\x00\x10\x00\x05\x00\x00\x00\x16\x04\x10\x00\a\x00\x00\x00\xa3\x03\x10\x00\a\x00\x00\x00\x97\x04\x10\x00\x04\x00\x00\x00\xc4\x03\x10\x00\x06\x00\x00\x00\xfd\x01\x10\x00\x06\x00\x00\x00w\x05\x10\x00\x06\x00\x00\x00\x81\x01\x10\x00\x04\x00\x00\x00w\x05\x10\x00\xc4\x03\x10\x00\x16\x04\x10\x00\xcf\x00\x10\x00\xfd\x01\x10\x00\xf4\x00\x10\x00\xce\x03\x10\x00#\n\x10\x00x\x01\x10\x00i\x06\x10\x00\x05\x00\x00\x00\x01\x00\x00\x00\x05\x00\x00\x00\xf8\a\x10\x00\x02\x00\x00\x00\x02\x00\x00\x00\x02\x00\x00\x00&\x06\x10\x00\x04\x00\x00\x00\x03\x00\x00\x00\x04\x00\x00\x00\xe4\x03\x10\x00\v\x00\x00\x00\x04\x00\x00\x00\f\x00\x00\x00\xa1\x02\x10\x00\v\x00\x00\x00\x05\x00\x00\x00\f\x00\x00\x00\x05\x03\x10\x00\n\x00\x00\x00\x06\x00\x00\x00\v\x00\x00\x00~\x05\x10\x00\x04\x00\x00\x00\a\x00\x00\x00\x04\x00\x00\x00\r\n\x10\x00\a\x00\x00\x00\b\x01\x00\x00\b\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\xcf\x00\x10\x00\x05\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x16\x04\x10\x00\a\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\xa3\x03\x10\x00\a\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x97\x04\x10\x00\x04\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\xc4\x03\x10\x00\x06\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\xfd\x01\x10\x00\x06\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00w\x05\x10\x00\x06\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x01\x00\x00\x01\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x01\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x01\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x01\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x82\n\x10\x00\f\x00\x00\x00\x8f\n\x10\x00\v\x00\x00\x00\x01\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x00\x00\x00\x00\x01\x00\x00\x00\x01\x00\x00\x00\x00\x00\x00\x00\x01\x00\x00\x00\x01\x00\x01\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x02\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x00\x00\x00\x00\x01\x00\x00\x00\x01\x00\x00\x00\x00\x00\x00\x00\x01\x00\x00\x00\x01\x00\x01\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x01\x00\x00\x01\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x00\x00\x01\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x00\x00\x00\x00\x01\x00\x00\x00\x01\x00\x00\x00\x00\x00\x00\x00\x01\x00\x00\x00\x01\x00\x01\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x000123456789ABCDEF\x00\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x02\x80?\x02\x80?\x02\x80?\x02\x80?\x02\x80?\x02\x80?\x02\x80?\x02\x80?\x02\x80?\x02\x80?\x02\x80?\x02\x80?\x02\x80?\x02\x80?\x02\x80?\x02\x80?\x02\x80?\x02\x80?\x02\x80?\x02\x80?\x02\x80?\x02\x80?\x02\x80?\x02\x80?\x02\x80?\x02\x80?\x02\x80?\x02\x80?\x02\x80?\x02\x80?\x03\xa0\x1f\x03\x80?\x03\x80?\x03\x80?\x03\x80?\x03\x80?\x03\x80?\x03\x80?\x03\x80?\x03\x80?\x03\x80?\x03\x80?\x03\x80?\x03\x80\x1f\x03\x80?\x03\x80?\x04\x90/\x04\x80?\x04\x80?\x04\x80?\x04\x80\x0f\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\x00\x01\x02\x03\x04\x05\x06\a\b\t\xff\xff\xff\xff\xff\xff\xff\n\v\f\r\x0e\x0f\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\n\v\f\r\x0e\x0f\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\x00\x01\x02\x03\x04\x05\x06\a\b\t\n\v\f\r\x0e\x0f\x10\x11\x12\x13\x14\x15\x16\x17\x18\x19\x1a\x1b\x1c\x1d\x1e\x1f !\"#$%&'()*+,-./0123456789:;<=>?@ABCDEFGHIJKLMNOPQRSTUVWXYZ[\\]^_`a\bcde\fghijklm\nopq\rs\tuvwxyz{|}~\x7f\x80\x81\x82\x83\x84\x85\x86\x87\x88\x89\x8a\x8b\x8c\x8d\x8e\x8f\x90\x91\x92\x93\x94\x95\x96\x97\x98\x99\x9a\x9b\x9c\x9d\x9e\x9f\xa0\xa1\xa2\xa3\xa4\xa5\xa6\xa7\xa8\xa9\xaa\xab\xac\xad\xae\xaf\xb0\xb1\xb2\xb3\xb4\xb5\xb6\xb7\xb8\xb9\xba\xbb\xbc\xbd\xbe\xbf\xc0\xc1\xc2\xc3\xc4\xc5\xc6\xc7\xc8\xc9\xca\xcb\xcc\xcd\xce\xcf\xd0\xd1\xd2\xd3\xd4\xd5\xd6\xd7\xd8\xd9\xda\xdb\xdc\xdd\xde\xdf\xe0\xe1\xe2\xe3\xe4\xe5\xe6\xe7\xe8\xe9\xea\xeb\xec\xed\xee\xef\xf0\xf1\xf2\xf3\xf4\xf5\xf6\xf7\xf8\xf9\xfa\xfb\xfc\xfd\xfe\xff\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x80\xc0\x00\x00\x80\x80\xe0\x00\x80\x80\x80\xf0\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00(\x1f\x10\x00ZN8platform5posix19readDescriptorToEndEimRNSt3__217basic_string_viewIcNS1_11char_traitsIcEEEEE3$_0\x00\x008\"\x10\x00\xc4\x1e\x10\x00?\x00\x00\x00\x0e\b\x10\x00,\x00\x00\x00[\x00\x10\x00G\x00\x00\x00\x91\x02\x10\x00\x1b\x00\x00\x00\x9c\x04\x10\x00\x1d\x00\x00\x00=\x03\x10\x00<\x00\x00\x00K\x02\x10\x00\x01\x00\x00\x00\x11\x05\x10\x00-\x00\x00\x00P\x03\x10\x00\b\x00\x00\x00)\x03\x10\x00\f\x00\x00\x00\xde\x02\x10\x00\x06\x00\x00\x00\x97\x06\x10\x000\x00\x00\x00\x94\x00\x10\x00\x02\x00\x00\x00\x90\t\x10\x00\x15\x00\x00\x00\x85\x02\x10\x00\n\x00\x00\x008\x00\x10\x00\x14\x00\x00\x00\a\x02\x10\x00K\x00\x00\x00\xea\x04\x10\x00+\x00\x00\x00\xe9\a\x10\x006\x00\x00\x00u\x00\x10\x00\x1f\x00\x00\x00\x85\x00\x10\x00\x1c\x00\x00\x00\x8a\x01\x10\x00)\x00\x00\x00!\x04\x10\x00!\x00\x00\x00\xf1\x02\x10\x00;\x00\x00\x00\xb2\a\x10\x00J\x00\x00\x00)\x00\x10\x00\x16\x00\x00\x00/\a\x10\x003\x00\x00\x00\xd1\a\x10\x00F\x00\x00\x00\x04\x05\x10\x00E\x00\x00\x00?\x04\x10\x00\"\x00\x00\x00\xad\x02\x10\x00@\x00\x00\x00+\x06\x10\x00\x12\x00\x00\x00\xf0\x03\x10\x00D\x00\x00\x00>\a\x10\x00\x10\x00\x00\x00\xad\t\x10\x00%\x00\x00\x00(\x05\x10\x00.\x00\x00\x00\xcf\x06\x10\x004\x00\x00\x00h\b\x10\x007\x00\x00\x00\x15\x00\x10\x00 \x00\x00\x00\xbc\x02\x10\x001\x00\x00\x00\xea\x05\x10\x00\x18\x00\x00\x00\xfb\a\x10\x00\xc4&\x00\x00U\x04\x10\x00\xbf&\x00\x00\xfc\x06\x10\x00\xcf&\x00\x00\xfd\b\x10\x00\xc2&\x00\x00\x10\x03\x10\x00/\x00\x00\x00\v\t\x10\x00A\x00\x00\x00b\x03\x10\x00$\x00\x00\x00U\b\x10\x00\t\x00\x00\x00\\\a\x10\x00=\x00\x00\x00\x05\x06\x10\x00\x19\x00\x00\x00q\x03\x10\x009\x00\x00\x00\xbf\x01\x10\x00\x11\x00\x00\x00\xe0\b\x10\x00#\x00\x00\x00;\x05\x10\x00C\x00\x00\x00\xde\x01\x10\x002\x00\x00\x00\xb8\x06\x10\x00B\x00\x00\x00>\b\x10\x00:\x00\x00\x00&\b\x10\x00\x05\x00\x00\x00n\x04\x10\x00\x03\x00\x00\x00\xcd\x05\x10\x00\x04\x00\x00\x00e\x02\x10\x00&\x00\x00\x00\xd4\x03\x10\x00(\x00\x00\x00\x0e\a\x10\x00'\x00\x00\x00\x9b\x01\x10\x00\r\x00\x00\x00W\x01\x10\x00\x0f\x00\x00\x00\xab\x03\x10\x00*\x00\x00\x00\xe2\x06\x10\x00\x1e\x00\x00\x00\x81\b\x10\x005\x00\x00\x00\xa9\b\x10\x00I\x00\x00\x00\x1f\x01\x10\x00\x0e\x00\x00\x00\xcd\b\x10\x00\x17\x00\x00\x00F\x01\x10\x00\a\x00\x00\x00\x13\x02\x10\x00\x1a\x00\x00\x001\x02\x10\x00H\x00\x00\x00o\x06\x10\x00\x13\x00\x00\x00\xc7\t\x10\x00\v\x00\x00\x00}\t\x10\x00>\x00\x00\x00\xa2\t\x10\x008\x00\x00\x00\x81\x06\x10\x00:\x00\x00\x00&\b\x10\x00\x06\x00\x00\x00\x97\x06\x10\x00St9type_info\x00\x00\x00\x008\"\x10\x00\xb8!\x10\x00N10__cxxabiv116__shim_type_infoE\x00\x00\x00\x00`\"\x10\x00\xd0!\x10\x00\xc8!\x10\x00N10__cxxabiv117__class_type_infoE\x00\x00\x00`\"\x10\x00\x00\"\x10\x00\xf4!\x10\x00\x00\x00\x00\x00$\"\x10\x00\x04\x00\x00\x00\x05\x00\x00\x00\x06\x00\x00\x00\a\x00\x00\x00\b\x00\x00\x00\t\x00\x00\x00\n\x00\x00\x00\v\x00\x00\x00\x00\x00\x00\x00\xa8\"\x10\x00\x04\x00\x00\x00\f\x00\x00\x00\x06\x00\x00\x00\a\x00\x00\x00\b\x00\x00\x00\r\x00\x00\x00\x0e\x00\x00\x00\x0f\x00\x00\x00N10__cxxabiv120__si_class_type_infoE\x00\x00\x00\x00`\"\x10\x00\x80\"\x10\x00$\"\x10\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\n\x00\x00\x00d\x00\x00\x00\xe8\x03\x00\x00\x10'\x00\x00\xa0\x86\x01\x00@B\x0f\x00\x80\x96\x98\x00\x00\xe1\xf5\x05\x00ʚ;\x00\x00\x00\x00\x00\x00\x00\x0000010203040506070809101112131415161718192021222324252627282930313233343536373839404142434445464748495051525354555657585960616263646566676869707172737475767778798081828384858687888990919293949596979899\x00`\x00\x00\x00 \x00\x00\x00@\x00\x00\x00\x80\x00\x00\x00\xc0\x00\x00\x00\xc0\x00\x00\x00\xa0\x00\x00\x00`\x00\x00\x00 \x00\x00\x00@\x00\x00\x00\x80\x00\x00\x00\xc0\x00\x00\x00\xc0\x00\x00\x00\xa0\x00\x00\xff\xff\xff\xff\x00\x00\x00\x00\x05\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x10\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x11\x00\x00\x00\x12\x00\x00\x00\xbc&\x10\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x02\x00\x00\x00\x00\x00\x00\x00\xff\xff\xff\xff\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\xf8#\x10\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00"
+const data0 = "ſ\x00�\x00[]interface{}\x00directory not empty\x00text file busy\x00device or resource busy\x00null-entry\x00no such file or directory\x00not a directory\x00is a directory\x00cannot allocate memory\x00JSON schema must have a $schema key\x00array\x00syntax\x00'\\x\x00the control byte 0x\x00a text\x00unexpected end of input\x00/dev/stdout\x00connection timed out\x00schemastruct-host\x00no route to host\x00software caused connection abort\x00the root\x00Root\x00int\x00invalid argument\x00network dropped connection on reset\x00socket operation on non-socket\x00protocol wrong type for socket\x00object\x00\\t\x00file exists\x00operation already in progress\x00operation now in progress\x00no such device or address\x00cannot assign requested address\x00bad address\x00no such process\x00definitions\x00too many links\x00too many levels of symbolic links\x00no child processes\x00too many open files\x00properties\x00out of streams resources\x00bad file descriptor\x00input/output error\x00exec format error\x00protocol error\x00invalid or incomplete multibyte or wide character\x00integer\x00connection reset by peer\x00number\x00\\r\x00a map\x00network is down\x00description\x00numerical argument out of domain\x00open\x00boolean\x00\\n\x00too many open files in system\x00read-only file system\x00device not a stream\x00bool\x00address family not supported by protocol\x00null\x00interrupted system call\x00nil\x00in a string literal\x00in a numeric literal\x00internal\x00invalid cross-device link\x00illegal seek\x00argument list too long\x00file name too long\x00message too long\x00looking for the beginning of an object key string\x00$ref\x00true\x00after the top-level value\x00looking for the beginning of a value\x00write\x00address already in use\x00false\x00no message of desired type\x00value too large for defined data type\x00broken pipe\x00in a \\u hexadecimal character escape\x00refused-name\x00title\x00stale file handle\x00state not recoverable\x00resource temporarily unavailable\x00protocol not available\x00no locks available\x00no buffer space available\x00no data available\x00network is unreachable\x00too-large\x00file too large\x00numerical result out of range\x00bad message\x00in a string escape code\x00, which could change the meaning of the Go source\x00inappropriate ioctl for device\x00no space left on device\x00no such device\x00id\x00identifier removed\x00operation not permitted\x00operation not supported\x00protocol not supported\x00multihop attempted\x00function not implemented\x00transport endpoint is already connected\x00transport endpoint is not connected\x00connection refused\x00destination address required\x00timer expired\x00link has been severed\x00undefined\x00internal error: the reader refused a text that the syntax check finds well-formed\x00operation canceled\x00permission denied\x00owner died\x00resource deadlock avoided\x00disc quota exceeded\x00the file shrank while it was being read\x00no-schema\x00$schema\x00 is null, not a schema\x00\\\\\x00%2F\x00%2E\x00document too large: its text and decoded names pass 4 GiB\x00%25\x00float64\x00\\u00\x00definitions/\x00properties/\x00..\x00flag needs an argument: -\x00flag provided but not defined: -\x00*\x00after an object member (expecting ',' or '}')\x00after an array element (expecting ',' or ']')\x00after an object key (expecting ':')\x00'\x00\"definitions\"\x00\"properties\"\x00\\\"\x00 `json:\"\x00 entry \x00 (key \x00 in struct \x00 contains \x00Failed to read the input file with error \x00Failed to generate the Go source with error \x00Failed to parse the input JSON schema with error \x00invalid character \x00 into \x00errno \x00, column \x00in the literal \x00Usage of \x00\ntype \x00syntax error at line \x00struct name \x00field name \x00JSON name \x00package \x00 of field \x00read \x00type error: cannot read a JSON \x00bad flag syntax: \x00Error writing output: \x00Error opening output file: \x00  \x00}\n\x00 struct {\n\x00,omitempty\"`\n\x00:\n\x00  -i string\n    \tThe input JSON Schema file.\n  -o string\n    \tThe output file for the schema.\n  -p string\n    \tThe package that the structs are created in. (default \"main\")\n\x00\x9f\v\x10\x00\n\x00\x00\x000123456789abcdef\x00\x00\x00\x00\x00\x00\x00\x00\x80\a\x10\x001\x00\x00\x00\xf3\f\x10\x00\xb8\n\x10\x00\x9e\n\x10\x00\x11\x00\x00\x00 \x00\x00\x00\x19\x00\x00\x00\xd5\x00\x10\x00&\x06\x10\x00P\x00\x10\x00\x03\n\x10\x00%\a\x10\x00\\\x06\x10\x00\xe1\x04\x10\x00\x06\x00\x00\x00\x04\x00\x00\x00\n\x00\x00\x00\t\x00\x00\x00\t\x00\x00\x00\f\x00\x00\x00\b\x00\x00\x00\xfe\t\x10\x00\xe1\x04\x10\x00\xe1\x04\x10\x00\x11\x04\x10\x00\xc7\x05\x10\x00\x04\x00\x00\x00\b\x00\x00\x00\b\x00\x00\x00\x04\x00\x00\x00\x05\x00\x00\x00\xaa\v\x10\x00\x01\f\x10\x00\xd4\v\x10\x00\x1c\r\x10\x00\x05\r\x10\x00)\x00\x00\x001\x00\x00\x00,\x00\x00\x00\x1b\x00\x00\x00\x16\x00\x00\x00\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x00\x00\x01\x00\x00\x00\x00\x01\x00\x00\x00\x00\x00\x00\x00\x02\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x00\x00\x01\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x00\x00\x01\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x00\x00\x01\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\xb9\f\x10\x00\b\x00\x00\x00\x06\x0e\x10\x00\x01\x00\x00\x00x\f\x10\x00\x06\x00\x00\x00>\r\x10\x00\n\x00\x00\x00;\r\x10\x00\x02\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\a\x00\x10\x00\r\x00\x00\x00i\x04\x10\x00\x04\x00\x00\x00\x86\x01\x10\x00\x03\x00\x00\x00\xb4\x04\x10\x00\x03\x00\x00\x00u\n\x10\x00\a\x00\x00\x00\t\x00\x10\x00\v\x00\x00\x00w\x05\x10\x00\x06\x00\x00\x00!\t\x10\x00\t\x00\x00\x008\r\x10\x00\x02\x00\x00\x009\r\x10\x00\x01\x00\x00\x00{\v\x10\x00\b\x00\x00\x00I\r\x10\x00\r\x00\x00\x00\xcf\x00\x10\x00\x05\x00\x00\x00\x16\x04\x10\x00\a\x00\x00\x00\xa3\x03\x10\x00\a\x00\x00\x00\x97\x04\x10\x00\x04\x00\x00\x00\xc4\x03\x10\x00\x06\x00\x00\x00\xfd\x01\x10\x00\x06\x00\x00\x00w\x05\x10\x00\x06\x00\x00\x00\x81\x01\x10\x00\x04\x00\x00\x00w\x05\x10\x00\xc4\x03\x10\x00\x16\x04\x10\x00\xcf\x00\x10\x00\xfd\x01\x10\x00\xf4\x00\x10\x00\xce\x03\x10\x00#\n\x10\x00x\x01\x10\x00i\x06\x10\x00\x05\x00\x00\x00\x01\x00\x00\x00\x05\x00\x00\x00\xf8\a\x10\x00\x02\x00\x00\x00\x02\x00\x00\x00\x02\x00\x00\x00&\x06\x10\x00\x04\x00\x00\x00\x03\x00\x00\x00\x04\x00\x00\x00\xe4\x03\x10\x00\v\x00\x00\x00\x04\x00\x00\x00\f\x00\x00\x00\xa1\x02\x10\x00\v\x00\x00\x00\x05\x00\x00\x00\f\x00\x00\x00\x05\x03\x10\x00\n\x00\x00\x00\x06\x00\x00\x00\v\x00\x00\x00~\x05\x10\x00\x04\x00\x00\x00\a\x00\x00\x00\x04\x00\x00\x00\r\n\x10\x00\a\x00\x00\x00\b\x01\x00\x00\b\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\xcf\x00\x10\x00\x05\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x16\x04\x10\x00\a\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\xa3\x03\x10\x00\a\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x97\x04\x10\x00\x04\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\xc4\x03\x10\x00\x06\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\xfd\x01\x10\x00\x06\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00w\x05\x10\x00\x06\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x01\x00\x00\x01\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x01\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x01\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x01\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x82\n\x10\x00\f\x00\x00\x00\x8f\n\x10\x00\v\x00\x00\x00\x01\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x00\x00\x00\x00\x01\x00\x00\x00\x01\x00\x00\x00\x00\x00\x00\x00\x01\x00\x00\x00\x01\x00\x01\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x02\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x02\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x02\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x02\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x02\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x03\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x03\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x03\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x03\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x02\x00\x03\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x02\x00\x03\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x02\x00\x03\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x02\x00\x03\x00\x00\x00\x00\x00\x00\x00\x00\x00\x04\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x04\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x04\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x04\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x02\x00\x04\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x02\x00\x04\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x02\x00\x04\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x02\x00\x04\x00\x00\x00\x00\x00\x00\x00\x00\x00\x03\x00\x04\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x03\x00\x04\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x03\x00\x04\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x03\x00\x04\x00\x00\x00\x00\x00\x00\x00\x00\x00\x02\x00\x03\x00\x04\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x02\x00\x03\x00\x04\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x02\x00\x03\x00\x04\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x02\x00\x03\x00\x04\x00\x00\x00\x00\x00\x00\x00\x05\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x05\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x05\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x05\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x02\x00\x05\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x02\x00\x05\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x02\x00\x05\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x02\x00\x05\x00\x00\x00\x00\x00\x00\x00\x00\x00\x03\x00\x05\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x03\x00\x05\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x03\x00\x05\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x03\x00\x05\x00\x00\x00\x00\x00\x00\x00\x00\x00\x02\x00\x03\x00\x05\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x02\x00\x03\x00\x05\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x02\x00\x03\x00\x05\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x02\x00\x03\x00\x05\x00\x00\x00\x00\x00\x00\x00\x04\x00\x05\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x04\x00\x05\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x04\x00\x05\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x04\x00\x05\x00\x00\x00\x00\x00\x00\x00\x00\x00\x02\x00\x04\x00\x05\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x02\x00\x04\x00\x05\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x02\x00\x04\x00\x05\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x02\x00\x04\x00\x05\x00\x00\x00\x00\x00\x00\x00\x03\x00\x04\x00\x05\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x03\x00\x04\x00\x05\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x03\x00\x04\x00\x05\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x03\x00\x04\x00\x05\x00\x00\x00\x00\x00\x00\x00\x02\x00\x03\x00\x04\x00\x05\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x02\x00\x03\x00\x04\x00\x05\x00\x00\x00\x00\x00\x00\x00\x01\x00\x02\x00\x03\x00\x04\x00\x05\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x02\x00\x03\x00\x04\x00\x05\x00\x00\x00\x00\x00\x06\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x06\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x06\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x06\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x02\x00\x06\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x02\x00\x06\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x02\x00\x06\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x02\x00\x06\x00\x00\x00\x00\x00\x00\x00\x00\x00\x03\x00\x06\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x03\x00\x06\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x03\x00\x06\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x03\x00\x06\x00\x00\x00\x00\x00\x00\x00\x00\x00\x02\x00\x03\x00\x06\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x02\x00\x03\x00\x06\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x02\x00\x03\x00\x06\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x02\x00\x03\x00\x06\x00\x00\x00\x00\x00\x00\x00\x04\x00\x06\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x04\x00\x06\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x04\x00\x06\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x04\x00\x06\x00\x00\x00\x00\x00\x00\x00\x00\x00\x02\x00\x04\x00\x06\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x02\x00\x04\x00\x06\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x02\x00\x04\x00\x06\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x02\x00\x04\x00\x06\x00\x00\x00\x00\x00\x00\x00\x03\x00\x04\x00\x06\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x03\x00\x04\x00\x06\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x03\x00\x04\x00\x06\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x03\x00\x04\x00\x06\x00\x00\x00\x00\x00\x00\x00\x02\x00\x03\x00\x04\x00\x06\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x02\x00\x03\x00\x04\x00\x06\x00\x00\x00\x00\x00\x00\x00\x01\x00\x02\x00\x03\x00\x04\x00\x06\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x02\x00\x03\x00\x04\x00\x06\x00\x00\x00\x00\x00\x05\x00\x06\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x05\x00\x06\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x05\x00\x06\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x05\x00\x06\x00\x00\x00\x00\x00\x00\x00\x00\x00\x02\x00\x05\x00\x06\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x02\x00\x05\x00\x06\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x02\x00\x05\x00\x06\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x02\x00\x05\x00\x06\x00\x00\x00\x00\x00\x00\x00\x03\x00\x05\x00\x06\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x03\x00\x05\x00\x06\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x03\x00\x05\x00\x06\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x03\x00\x05\x00\x06\x00\x00\x00\x00\x00\x00\x00\x02\x00\x03\x00\x05\x00\x06\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x02\x00\x03\x00\x05\x00\x06\x00\x00\x00\x00\x00\x00\x00\x01\x00\x02\x00\x03\x00\x05\x00\x06\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x02\x00\x03\x00\x05\x00\x06\x00\x00\x00\x00\x00\x04\x00\x05\x00\x06\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x04\x00\x05\x00\x06\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x04\x00\x05\x00\x06\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x04\x00\x05\x00\x06\x00\x00\x00\x00\x00\x00\x00\x02\x00\x04\x00\x05\x00\x06\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x02\x00\x04\x00\x05\x00\x06\x00\x00\x00\x00\x00\x00\x00\x01\x00\x02\x00\x04\x00\x05\x00\x06\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x02\x00\x04\x00\x05\x00\x06\x00\x00\x00\x00\x00\x03\x00\x04\x00\x05\x00\x06\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x03\x00\x04\x00\x05\x00\x06\x00\x00\x00\x00\x00\x00\x00\x01\x00\x03\x00\x04\x00\x05\x00\x06\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x03\x00\x04\x00\x05\x00\x06\x00\x00\x00\x00\x00\x02\x00\x03\x00\x04\x00\x05\x00\x06\x00\x00\x00\x00\x00\x00\x00\x00\x00\x02\x00\x03\x00\x04\x00\x05\x00\x06\x00\x00\x00\x00\x00\x01\x00\x02\x00\x03\x00\x04\x00\x05\x00\x06\x00\x00\x00\x00\x00\x00\x00\x01\x00\x02\x00\x03\x00\x04\x00\x05\x00\x06\x00\x00\x00\a\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\a\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\a\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\a\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x02\x00\a\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x02\x00\a\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x02\x00\a\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x02\x00\a\x00\x00\x00\x00\x00\x00\x00\x00\x00\x03\x00\a\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x03\x00\a\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x03\x00\a\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x03\x00\a\x00\x00\x00\x00\x00\x00\x00\x00\x00\x02\x00\x03\x00\a\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x02\x00\x03\x00\a\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x02\x00\x03\x00\a\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x02\x00\x03\x00\a\x00\x00\x00\x00\x00\x00\x00\x04\x00\a\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x04\x00\a\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x04\x00\a\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x04\x00\a\x00\x00\x00\x00\x00\x00\x00\x00\x00\x02\x00\x04\x00\a\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x02\x00\x04\x00\a\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x02\x00\x04\x00\a\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x02\x00\x04\x00\a\x00\x00\x00\x00\x00\x00\x00\x03\x00\x04\x00\a\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x03\x00\x04\x00\a\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x03\x00\x04\x00\a\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x03\x00\x04\x00\a\x00\x00\x00\x00\x00\x00\x00\x02\x00\x03\x00\x04\x00\a\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x02\x00\x03\x00\x04\x00\a\x00\x00\x00\x00\x00\x00\x00\x01\x00\x02\x00\x03\x00\x04\x00\a\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x02\x00\x03\x00\x04\x00\a\x00\x00\x00\x00\x00\x05\x00\a\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x05\x00\a\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x05\x00\a\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x05\x00\a\x00\x00\x00\x00\x00\x00\x00\x00\x00\x02\x00\x05\x00\a\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x02\x00\x05\x00\a\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x02\x00\x05\x00\a\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x02\x00\x05\x00\a\x00\x00\x00\x00\x00\x00\x00\x03\x00\x05\x00\a\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x03\x00\x05\x00\a\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x03\x00\x05\x00\a\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x03\x00\x05\x00\a\x00\x00\x00\x00\x00\x00\x00\x02\x00\x03\x00\x05\x00\a\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x02\x00\x03\x00\x05\x00\a\x00\x00\x00\x00\x00\x00\x00\x01\x00\x02\x00\x03\x00\x05\x00\a\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x02\x00\x03\x00\x05\x00\a\x00\x00\x00\x00\x00\x04\x00\x05\x00\a\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x04\x00\x05\x00\a\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x04\x00\x05\x00\a\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x04\x00\x05\x00\a\x00\x00\x00\x00\x00\x00\x00\x02\x00\x04\x00\x05\x00\a\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x02\x00\x04\x00\x05\x00\a\x00\x00\x00\x00\x00\x00\x00\x01\x00\x02\x00\x04\x00\x05\x00\a\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x02\x00\x04\x00\x05\x00\a\x00\x00\x00\x00\x00\x03\x00\x04\x00\x05\x00\a\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x03\x00\x04\x00\x05\x00\a\x00\x00\x00\x00\x00\x00\x00\x01\x00\x03\x00\x04\x00\x05\x00\a\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x03\x00\x04\x00\x05\x00\a\x00\x00\x00\x00\x00\x02\x00\x03\x00\x04\x00\x05\x00\a\x00\x00\x00\x00\x00\x00\x00\x00\x00\x02\x00\x03\x00\x04\x00\x05\x00\a\x00\x00\x00\x00\x00\x01\x00\x02\x00\x03\x00\x04\x00\x05\x00\a\x00\x00\x00\x00\x00\x00\x00\x01\x00\x02\x00\x03\x00\x04\x00\x05\x00\a\x00\x00\x00\x06\x00\a\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x06\x00\a\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x06\x00\a\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x06\x00\a\x00\x00\x00\x00\x00\x00\x00\x00\x00\x02\x00\x06\x00\a\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x02\x00\x06\x00\a\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x02\x00\x06\x00\a\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x02\x00\x06\x00\a\x00\x00\x00\x00\x00\x00\x00\x03\x00\x06\x00\a\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x03\x00\x06\x00\a\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x03\x00\x06\x00\a\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x03\x00\x06\x00\a\x00\x00\x00\x00\x00\x00\x00\x02\x00\x03\x00\x06\x00\a\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x02\x00\x03\x00\x06\x00\a\x00\x00\x00\x00\x00\x00\x00\x01\x00\x02\x00\x03\x00\x06\x00\a\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x02\x00\x03\x00\x06\x00\a\x00\x00\x00\x00\x00\x04\x00\x06\x00\a\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x04\x00\x06\x00\a\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x04\x00\x06\x00\a\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x04\x00\x06\x00\a\x00\x00\x00\x00\x00\x00\x00\x02\x00\x04\x00\x06\x00\a\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x02\x00\x04\x00\x06\x00\a\x00\x00\x00\x00\x00\x00\x00\x01\x00\x02\x00\x04\x00\x06\x00\a\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x02\x00\x04\x00\x06\x00\a\x00\x00\x00\x00\x00\x03\x00\x04\x00\x06\x00\a\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x03\x00\x04\x00\x06\x00\a\x00\x00\x00\x00\x00\x00\x00\x01\x00\x03\x00\x04\x00\x06\x00\a\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x03\x00\x04\x00\x06\x00\a\x00\x00\x00\x00\x00\x02\x00\x03\x00\x04\x00\x06\x00\a\x00\x00\x00\x00\x00\x00\x00\x00\x00\x02\x00\x03\x00\x04\x00\x06\x00\a\x00\x00\x00\x00\x00\x01\x00\x02\x00\x03\x00\x04\x00\x06\x00\a\x00\x00\x00\x00\x00\x00\x00\x01\x00\x02\x00\x03\x00\x04\x00\x06\x00\a\x00\x00\x00\x05\x00\x06\x00\a\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x05\x00\x06\x00\a\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x05\x00\x06\x00\a\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x05\x00\x06\x00\a\x00\x00\x00\x00\x00\x00\x00\x02\x00\x05\x00\x06\x00\a\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x02\x00\x05\x00\x06\x00\a\x00\x00\x00\x00\x00\x00\x00\x01\x00\x02\x00\x05\x00\x06\x00\a\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x02\x00\x05\x00\x06\x00\a\x00\x00\x00\x00\x00\x03\x00\x05\x00\x06\x00\a\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x03\x00\x05\x00\x06\x00\a\x00\x00\x00\x00\x00\x00\x00\x01\x00\x03\x00\x05\x00\x06\x00\a\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x03\x00\x05\x00\x06\x00\a\x00\x00\x00\x00\x00\x02\x00\x03\x00\x05\x00\x06\x00\a\x00\x00\x00\x00\x00\x00\x00\x00\x00\x02\x00\x03\x00\x05\x00\x06\x00\a\x00\x00\x00\x00\x00\x01\x00\x02\x00\x03\x00\x05\x00\x06\x00\a\x00\x00\x00\x00\x00\x00\x00\x01\x00\x02\x00\x03\x00\x05\x00\x06\x00\a\x00\x00\x00\x04\x00\x05\x00\x06\x00\a\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x04\x00\x05\x00\x06\x00\a\x00\x00\x00\x00\x00\x00\x00\x01\x00\x04\x00\x05\x00\x06\x00\a\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x04\x00\x05\x00\x06\x00\a\x00\x00\x00\x00\x00\x02\x00\x04\x00\x05\x00\x06\x00\a\x00\x00\x00\x00\x00\x00\x00\x00\x00\x02\x00\x04\x00\x05\x00\x06\x00\a\x00\x00\x00\x00\x00\x01\x00\x02\x00\x04\x00\x05\x00\x06\x00\a\x00\x00\x00\x00\x00\x00\x00\x01\x00\x02\x00\x04\x00\x05\x00\x06\x00\a\x00\x00\x00\x03\x00\x04\x00\x05\x00\x06\x00\a\x00\x00\x00\x00\x00\x00\x00\x00\x00\x03\x00\x04\x00\x05\x00\x06\x00\a\x00\x00\x00\x00\x00\x01\x00\x03\x00\x04\x00\x05\x00\x06\x00\a\x00\x00\x00\x00\x00\x00\x00\x01\x00\x03\x00\x04\x00\x05\x00\x06\x00\a\x00\x00\x00\x02\x00\x03\x00\x04\x00\x05\x00\x06\x00\a\x00\x00\x00\x00\x00\x00\x00\x02\x00\x03\x00\x04\x00\x05\x00\x06\x00\a\x00\x00\x00\x01\x00\x02\x00\x03\x00\x04\x00\x05\x00\x06\x00\a\x00\x00\x00\x00\x00\x01\x00\x02\x00\x03\x00\x04\x00\x05\x00\x06\x00\a\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x00\x00\x00\x00\x00\x02\x00\x00\x00\x00\x00\x00\x00\x00\x02\x00\x00\x00\x00\x00\x00\x01\x02\x00\x00\x00\x00\x00\x00\x00\x01\x02\x00\x00\x00\x00\x00\x03\x00\x00\x00\x00\x00\x00\x00\x00\x03\x00\x00\x00\x00\x00\x00\x01\x03\x00\x00\x00\x00\x00\x00\x00\x01\x03\x00\x00\x00\x00\x00\x02\x03\x00\x00\x00\x00\x00\x00\x00\x02\x03\x00\x00\x00\x00\x00\x01\x02\x03\x00\x00\x00\x00\x00\x00\x01\x02\x03\x00\x00\x00\x00\x04\x00\x00\x00\x00\x00\x00\x00\x00\x04\x00\x00\x00\x00\x00\x00\x01\x04\x00\x00\x00\x00\x00\x00\x00\x01\x04\x00\x00\x00\x00\x00\x02\x04\x00\x00\x00\x00\x00\x00\x00\x02\x04\x00\x00\x00\x00\x00\x01\x02\x04\x00\x00\x00\x00\x00\x00\x01\x02\x04\x00\x00\x00\x00\x03\x04\x00\x00\x00\x00\x00\x00\x00\x03\x04\x00\x00\x00\x00\x00\x01\x03\x04\x00\x00\x00\x00\x00\x00\x01\x03\x04\x00\x00\x00\x00\x02\x03\x04\x00\x00\x00\x00\x00\x00\x02\x03\x04\x00\x00\x00\x00\x01\x02\x03\x04\x00\x00\x00\x00\x00\x01\x02\x03\x04\x00\x00\x00\x05\x00\x00\x00\x00\x00\x00\x00\x00\x05\x00\x00\x00\x00\x00\x00\x01\x05\x00\x00\x00\x00\x00\x00\x00\x01\x05\x00\x00\x00\x00\x00\x02\x05\x00\x00\x00\x00\x00\x00\x00\x02\x05\x00\x00\x00\x00\x00\x01\x02\x05\x00\x00\x00\x00\x00\x00\x01\x02\x05\x00\x00\x00\x00\x03\x05\x00\x00\x00\x00\x00\x00\x00\x03\x05\x00\x00\x00\x00\x00\x01\x03\x05\x00\x00\x00\x00\x00\x00\x01\x03\x05\x00\x00\x00\x00\x02\x03\x05\x00\x00\x00\x00\x00\x00\x02\x03\x05\x00\x00\x00\x00\x01\x02\x03\x05\x00\x00\x00\x00\x00\x01\x02\x03\x05\x00\x00\x00\x04\x05\x00\x00\x00\x00\x00\x00\x00\x04\x05\x00\x00\x00\x00\x00\x01\x04\x05\x00\x00\x00\x00\x00\x00\x01\x04\x05\x00\x00\x00\x00\x02\x04\x05\x00\x00\x00\x00\x00\x00\x02\x04\x05\x00\x00\x00\x00\x01\x02\x04\x05\x00\x00\x00\x00\x00\x01\x02\x04\x05\x00\x00\x00\x03\x04\x05\x00\x00\x00\x00\x00\x00\x03\x04\x05\x00\x00\x00\x00\x01\x03\x04\x05\x00\x00\x00\x00\x00\x01\x03\x04\x05\x00\x00\x00\x02\x03\x04\x05\x00\x00\x00\x00\x00\x02\x03\x04\x05\x00\x00\x00\x01\x02\x03\x04\x05\x00\x00\x00\x00\x01\x02\x03\x04\x05\x00\x00\x06\x00\x00\x00\x00\x00\x00\x00\x00\x06\x00\x00\x00\x00\x00\x00\x01\x06\x00\x00\x00\x00\x00\x00\x00\x01\x06\x00\x00\x00\x00\x00\x02\x06\x00\x00\x00\x00\x00\x00\x00\x02\x06\x00\x00\x00\x00\x00\x01\x02\x06\x00\x00\x00\x00\x00\x00\x01\x02\x06\x00\x00\x00\x00\x03\x06\x00\x00\x00\x00\x00\x00\x00\x03\x06\x00\x00\x00\x00\x00\x01\x03\x06\x00\x00\x00\x00\x00\x00\x01\x03\x06\x00\x00\x00\x00\x02\x03\x06\x00\x00\x00\x00\x00\x00\x02\x03\x06\x00\x00\x00\x00\x01\x02\x03\x06\x00\x00\x00\x00\x00\x01\x02\x03\x06\x00\x00\x00\x04\x06\x00\x00\x00\x00\x00\x00\x00\x04\x06\x00\x00\x00\x00\x00\x01\x04\x06\x00\x00\x00\x00\x00\x00\x01\x04\x06\x00\x00\x00\x00\x02\x04\x06\x00\x00\x00\x00\x00\x00\x02\x04\x06\x00\x00\x00\x00\x01\x02\x04\x06\x00\x00\x00\x00\x00\x01\x02\x04\x06\x00\x00\x00\x03\x04\x06\x00\x00\x00\x00\x00\x00\x03\x04\x06\x00\x00\x00\x00\x01\x03\x04\x06\x00\x00\x00\x00\x00\x01\x03\x04\x06\x00\x00\x00\x02\x03\x04\x06\x00\x00\x00\x00\x00\x02\x03\x04\x06\x00\x00\x00\x01\x02\x03\x04\x06\x00\x00\x00\x00\x01\x02\x03\x04\x06\x00\x00\x05\x06\x00\x00\x00\x00\x00\x00\x00\x05\x06\x00\x00\x00\x00\x00\x01\x05\x06\x00\x00\x00\x00\x00\x00\x01\x05\x06\x00\x00\x00\x00\x02\x05\x06\x00\x00\x00\x00\x00\x00\x02\x05\x06\x00\x00\x00\x00\x01\x02\x05\x06\x00\x00\x00\x00\x00\x01\x02\x05\x06\x00\x00\x00\x03\x05\x06\x00\x00\x00\x00\x00\x00\x03\x05\x06\x00\x00\x00\x00\x01\x03\x05\x06\x00\x00\x00\x00\x00\x01\x03\x05\x06\x00\x00\x00\x02\x03\x05\x06\x00\x00\x00\x00\x00\x02\x03\x05\x06\x00\x00\x00\x01\x02\x03\x05\x06\x00\x00\x00\x00\x01\x02\x03\x05\x06\x00\x00\x04\x05\x06\x00\x00\x00\x00\x00\x00\x04\x05\x06\x00\x00\x00\x00\x01\x04\x05\x06\x00\x00\x00\x00\x00\x01\x04\x05\x06\x00\x00\x00\x02\x04\x05\x06\x00\x00\x00\x00\x00\x02\x04\x05\x06\x00\x00\x00\x01\x02\x04\x05\x06\x00\x00\x00\x00\x01\x02\x04\x05\x06\x00\x00\x03\x04\x05\x06\x00\x00\x00\x00\x00\x03\x04\x05\x06\x00\x00\x00\x01\x03\x04\x05\x06\x00\x00\x00\x00\x01\x03\x04\x05\x06\x00\x00\x02\x03\x04\x05\x06\x00\x00\x00\x00\x02\x03\x04\x05\x06\x00\x00\x01\x02\x03\x04\x05\x06\x00\x00\x00\x01\x02\x03\x04\x05\x06\x00\a\x00\x00\x00\x00\x00\x00\x00\x00\a\x00\x00\x00\x00\x00\x00\x01\a\x00\x00\x00\x00\x00\x00\x00\x01\a\x00\x00\x00\x00\x00\x02\a\x00\x00\x00\x00\x00\x00\x00\x02\a\x00\x00\x00\x00\x00\x01\x02\a\x00\x00\x00\x00\x00\x00\x01\x02\a\x00\x00\x00\x00\x03\a\x00\x00\x00\x00\x00\x00\x00\x03\a\x00\x00\x00\x00\x00\x01\x03\a\x00\x00\x00\x00\x00\x00\x01\x03\a\x00\x00\x00\x00\x02\x03\a\x00\x00\x00\x00\x00\x00\x02\x03\a\x00\x00\x00\x00\x01\x02\x03\a\x00\x00\x00\x00\x00\x01\x02\x03\a\x00\x00\x00\x04\a\x00\x00\x00\x00\x00\x00\x00\x04\a\x00\x00\x00\x00\x00\x01\x04\a\x00\x00\x00\x00\x00\x00\x01\x04\a\x00\x00\x00\x00\x02\x04\a\x00\x00\x00\x00\x00\x00\x02\x04\a\x00\x00\x00\x00\x01\x02\x04\a\x00\x00\x00\x00\x00\x01\x02\x04\a\x00\x00\x00\x03\x04\a\x00\x00\x00\x00\x00\x00\x03\x04\a\x00\x00\x00\x00\x01\x03\x04\a\x00\x00\x00\x00\x00\x01\x03\x04\a\x00\x00\x00\x02\x03\x04\a\x00\x00\x00\x00\x00\x02\x03\x04\a\x00\x00\x00\x01\x02\x03\x04\a\x00\x00\x00\x00\x01\x02\x03\x04\a\x00\x00\x05\a\x00\x00\x00\x00\x00\x00\x00\x05\a\x00\x00\x00\x00\x00\x01\x05\a\x00\x00\x00\x00\x00\x00\x01\x05\a\x00\x00\x00\x00\x02\x05\a\x00\x00\x00\x00\x00\x00\x02\x05\a\x00\x00\x00\x00\x01\x02\x05\a\x00\x00\x00\x00\x00\x01\x02\x05\a\x00\x00\x00\x03\x05\a\x00\x00\x00\x00\x00\x00\x03\x05\a\x00\x00\x00\x00\x01\x03\x05\a\x00\x00\x00\x00\x00\x01\x03\x05\a\x00\x00\x00\x02\x03\x05\a\x00\x00\x00\x00\x00\x02\x03\x05\a\x00\x00\x00\x01\x02\x03\x05\a\x00\x00\x00\x00\x01\x02\x03\x05\a\x00\x00\x04\x05\a\x00\x00\x00\x00\x00\x00\x04\x05\a\x00\x00\x00\x00\x01\x04\x05\a\x00\x00\x00\x00\x00\x01\x04\x05\a\x00\x00\x00\x02\x04\x05\a\x00\x00\x00\x00\x00\x02\x04\x05\a\x00\x00\x00\x01\x02\x04\x05\a\x00\x00\x00\x00\x01\x02\x04\x05\a\x00\x00\x03\x04\x05\a\x00\x00\x00\x00\x00\x03\x04\x05\a\x00\x00\x00\x01\x03\x04\x05\a\x00\x00\x00\x00\x01\x03\x04\x05\a\x00\x00\x02\x03\x04\x05\a\x00\x00\x00\x00\x02\x03\x04\x05\a\x00\x00\x01\x02\x03\x04\x05\a\x00\x00\x00\x01\x02\x03\x04\x05\a\x00\x06\a\x00\x00\x00\x00\x00\x00\x00\x06\a\x00\x00\x00\x00\x00\x01\x06\a\x00\x00\x00\x00\x00\x00\x01\x06\a\x00\x00\x00\x00\x02\x06\a\x00\x00\x00\x00\x00\x00\x02\x06\a\x00\x00\x00\x00\x01\x02\x06\a\x00\x00\x00\x00\x00\x01\x02\x06\a\x00\x00\x00\x03\x06\a\x00\x00\x00\x00\x00\x00\x03\x06\a\x00\x00\x00\x00\x01\x03\x06\a\x00\x00\x00\x00\x00\x01\x03\x06\a\x00\x00\x00\x02\x03\x06\a\x00\x00\x00\x00\x00\x02\x03\x06\a\x00\x00\x00\x01\x02\x03\x06\a\x00\x00\x00\x00\x01\x02\x03\x06\a\x00\x00\x04\x06\a\x00\x00\x00\x00\x00\x00\x04\x06\a\x00\x00\x00\x00\x01\x04\x06\a\x00\x00\x00\x00\x00\x01\x04\x06\a\x00\x00\x00\x02\x04\x06\a\x00\x00\x00\x00\x00\x02\x04\x06\a\x00\x00\x00\x01\x02\x04\x06\a\x00\x00\x00\x00\x01\x02\x04\x06\a\x00\x00\x03\x04\x06\a\x00\x00\x00\x00\x00\x03\x04\x06\a\x00\x00\x00\x01\x03\x04\x06\a\x00\x00\x00\x00\x01\x03\x04\x06\a\x00\x00\x02\x03\x04\x06\a\x00\x00\x00\x00\x02\x03\x04\x06\a\x00\x00\x01\x02\x03\x04\x06\a\x00\x00\x00\x01\x02\x03\x04\x06\a\x00\x05\x06\a\x00\x00\x00\x00\x00\x00\x05\x06\a\x00\x00\x00\x00\x01\x05\x06\a\x00\x00\x00\x00\x00\x01\x05\x06\a\x00\x00\x00\x02\x05\x06\a\x00\x00\x00\x00\x00\x02\x05\x06\a\x00\x00\x00\x01\x02\x05\x06\a\x00\x00\x00\x00\x01\x02\x05\x06\a\x00\x00\x03\x05\x06\a\x00\x00\x00\x00\x00\x03\x05\x06\a\x00\x00\x00\x01\x03\x05\x06\a\x00\x00\x00\x00\x01\x03\x05\x06\a\x00\x00\x02\x03\x05\x06\a\x00\x00\x00\x00\x02\x03\x05\x06\a\x00\x00\x01\x02\x03\x05\x06\a\x00\x00\x00\x01\x02\x03\x05\x06\a\x00\x04\x05\x06\a\x00\x00\x00\x00\x00\x04\x05\x06\a\x00\x00\x00\x01\x04\x05\x06\a\x00\x00\x00\x00\x01\x04\x05\x06\a\x00\x00\x02\x04\x05\x06\a\x00\x00\x00\x00\x02\x04\x05\x06\a\x00\x00\x01\x02\x04\x05\x06\a\x00\x00\x00\x01\x02\x04\x05\x06\a\x00\x03\x04\x05\x06\a\x00\x00\x00\x00\x03\x04\x05\x06\a\x00\x00\x01\x03\x04\x05\x06\a\x00\x00\x00\x01\x03\x04\x05\x06\a\x00\x02\x03\x04\x05\x06\a\x00\x00\x00\x02\x03\x04\x05\x06\a\x00\x01\x02\x03\x04\x05\x06\a\x00\x00\x01\x02\x03\x04\x05\x06\a\x00\x01\x01\x02\x01\x02\x02\x03\x01\x02\x02\x03\x02\x03\x03\x04\x01\x02\x02\x03\x02\x03\x03\x04\x02\x03\x03\x04\x03\x04\x04\x05\x01\x02\x02\x03\x02\x03\x03\x04\x02\x03\x03\x04\x03\x04\x04\x05\x02\x03\x03\x04\x03\x04\x04\x05\x03\x04\x04\x05\x04\x05\x05\x06\x01\x02\x02\x03\x02\x03\x03\x04\x02\x03\x03\x04\x03\x04\x04\x05\x02\x03\x03\x04\x03\x04\x04\x05\x03\x04\x04\x05\x04\x05\x05\x06\x02\x03\x03\x04\x03\x04\x04\x05\x03\x04\x04\x05\x04\x05\x05\x06\x03\x04\x04\x05\x04\x05\x05\x06\x04\x05\x05\x06\x05\x06\x06\a\x01\x02\x02\x03\x02\x03\x03\x04\x02\x03\x03\x04\x03\x04\x04\x05\x02\x03\x03\x04\x03\x04\x04\x05\x03\x04\x04\x05\x04\x05\x05\x06\x02\x03\x03\x04\x03\x04\x04\x05\x03\x04\x04\x05\x04\x05\x05\x06\x03\x04\x04\x05\x04\x05\x05\x06\x04\x05\x05\x06\x05\x06\x06\a\x02\x03\x03\x04\x03\x04\x04\x05\x03\x04\x04\x05\x04\x05\x05\x06\x03\x04\x04\x05\x04\x05\x05\x06\x04\x05\x05\x06\x05\x06\x06\a\x03\x04\x04\x05\x04\x05\x05\x06\x04\x05\x05\x06\x05\x06\x06\a\x04\x05\x05\x06\x05\x06\x06\a\x05\x06\x06\a\x06\a\a\b\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x00\x00\x00\x00\x01\x00\x00\x00\x01\x00\x00\x00\x00\x00\x00\x00\x01\x00\x00\x00\x01\x00\x01\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x01\x00\x00\x01\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x00\x00\x01\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x00\x00\x00\x00\x01\x00\x00\x00\x01\x00\x00\x00\x00\x00\x00\x00\x01\x00\x00\x00\x01\x00\x01\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x000123456789ABCDEF\x00\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x02\x80?\x02\x80?\x02\x80?\x02\x80?\x02\x80?\x02\x80?\x02\x80?\x02\x80?\x02\x80?\x02\x80?\x02\x80?\x02\x80?\x02\x80?\x02\x80?\x02\x80?\x02\x80?\x02\x80?\x02\x80?\x02\x80?\x02\x80?\x02\x80?\x02\x80?\x02\x80?\x02\x80?\x02\x80?\x02\x80?\x02\x80?\x02\x80?\x02\x80?\x02\x80?\x03\xa0\x1f\x03\x80?\x03\x80?\x03\x80?\x03\x80?\x03\x80?\x03\x80?\x03\x80?\x03\x80?\x03\x80?\x03\x80?\x03\x80?\x03\x80?\x03\x80\x1f\x03\x80?\x03\x80?\x04\x90/\x04\x80?\x04\x80?\x04\x80?\x04\x80\x0f\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\x00\x01\x02\x03\x04\x05\x06\a\b\t\xff\xff\xff\xff\xff\xff\xff\n\v\f\r\x0e\x0f\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\n\v\f\r\x0e\x0f\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\x00\x01\x02\x03\x04\x05\x06\a\b\t\n\v\f\r\x0e\x0f\x10\x11\x12\x13\x14\x15\x16\x17\x18\x19\x1a\x1b\x1c\x1d\x1e\x1f !\"#$%&'()*+,-./0123456789:;<=>?@ABCDEFGHIJKLMNOPQRSTUVWXYZ[\\]^_`a\bcde\fghijklm\nopq\rs\tuvwxyz{|}~\x7f\x80\x81\x82\x83\x84\x85\x86\x87\x88\x89\x8a\x8b\x8c\x8d\x8e\x8f\x90\x91\x92\x93\x94\x95\x96\x97\x98\x99\x9a\x9b\x9c\x9d\x9e\x9f\xa0\xa1\xa2\xa3\xa4\xa5\xa6\xa7\xa8\xa9\xaa\xab\xac\xad\xae\xaf\xb0\xb1\xb2\xb3\xb4\xb5\xb6\xb7\xb8\xb9\xba\xbb\xbc\xbd\xbe\xbf\xc0\xc1\xc2\xc3\xc4\xc5\xc6\xc7\xc8\xc9\xca\xcb\xcc\xcd\xce\xcf\xd0\xd1\xd2\xd3\xd4\xd5\xd6\xd7\xd8\xd9\xda\xdb\xdc\xdd\xde\xdf\xe0\xe1\xe2\xe3\xe4\xe5\xe6\xe7\xe8\xe9\xea\xeb\xec\xed\xee\xef\xf0\xf1\xf2\xf3\xf4\xf5\xf6\xf7\xf8\xf9\xfa\xfb\xfc\xfd\xfe\xff\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x80\xc0\x00\x00\x80\x80\xe0\x00\x80\x80\x80\xf0\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00(8\x10\x00ZN8platform5posix19readDescriptorToEndEimRNSt3__217basic_string_viewIcNS1_11char_traitsIcEEEEE3$_0\x00\x008;\x10\x00\xc47\x10\x00?\x00\x00\x00\x0e\b\x10\x00,\x00\x00\x00[\x00\x10\x00G\x00\x00\x00\x91\x02\x10\x00\x1b\x00\x00\x00\x9c\x04\x10\x00\x1d\x00\x00\x00=\x03\x10\x00<\x00\x00\x00K\x02\x10\x00\x01\x00\x00\x00\x11\x05\x10\x00-\x00\x00\x00P\x03\x10\x00\b\x00\x00\x00)\x03\x10\x00\f\x00\x00\x00\xde\x02\x10\x00\x06\x00\x00\x00\x97\x06\x10\x000\x00\x00\x00\x94\x00\x10\x00\x02\x00\x00\x00\x90\t\x10\x00\x15\x00\x00\x00\x85\x02\x10\x00\n\x00\x00\x008\x00\x10\x00\x14\x00\x00\x00\a\x02\x10\x00K\x00\x00\x00\xea\x04\x10\x00+\x00\x00\x00\xe9\a\x10\x006\x00\x00\x00u\x00\x10\x00\x1f\x00\x00\x00\x85\x00\x10\x00\x1c\x00\x00\x00\x8a\x01\x10\x00)\x00\x00\x00!\x04\x10\x00!\x00\x00\x00\xf1\x02\x10\x00;\x00\x00\x00\xb2\a\x10\x00J\x00\x00\x00)\x00\x10\x00\x16\x00\x00\x00/\a\x10\x003\x00\x00\x00\xd1\a\x10\x00F\x00\x00\x00\x04\x05\x10\x00E\x00\x00\x00?\x04\x10\x00\"\x00\x00\x00\xad\x02\x10\x00@\x00\x00\x00+\x06\x10\x00\x12\x00\x00\x00\xf0\x03\x10\x00D\x00\x00\x00>\a\x10\x00\x10\x00\x00\x00\xad\t\x10\x00%\x00\x00\x00(\x05\x10\x00.\x00\x00\x00\xcf\x06\x10\x004\x00\x00\x00h\b\x10\x007\x00\x00\x00\x15\x00\x10\x00 \x00\x00\x00\xbc\x02\x10\x001\x00\x00\x00\xea\x05\x10\x00\x18\x00\x00\x00\xfb\a\x10\x00\xc4&\x00\x00U\x04\x10\x00\xbf&\x00\x00\xfc\x06\x10\x00\xcf&\x00\x00\xfd\b\x10\x00\xc2&\x00\x00\x10\x03\x10\x00/\x00\x00\x00\v\t\x10\x00A\x00\x00\x00b\x03\x10\x00$\x00\x00\x00U\b\x10\x00\t\x00\x00\x00\\\a\x10\x00=\x00\x00\x00\x05\x06\x10\x00\x19\x00\x00\x00q\x03\x10\x009\x00\x00\x00\xbf\x01\x10\x00\x11\x00\x00\x00\xe0\b\x10\x00#\x00\x00\x00;\x05\x10\x00C\x00\x00\x00\xde\x01\x10\x002\x00\x00\x00\xb8\x06\x10\x00B\x00\x00\x00>\b\x10\x00:\x00\x00\x00&\b\x10\x00\x05\x00\x00\x00n\x04\x10\x00\x03\x00\x00\x00\xcd\x05\x10\x00\x04\x00\x00\x00e\x02\x10\x00&\x00\x00\x00\xd4\x03\x10\x00(\x00\x00\x00\x0e\a\x10\x00'\x00\x00\x00\x9b\x01\x10\x00\r\x00\x00\x00W\x01\x10\x00\x0f\x00\x00\x00\xab\x03\x10\x00*\x00\x00\x00\xe2\x06\x10\x00\x1e\x00\x00\x00\x81\b\x10\x005\x00\x00\x00\xa9\b\x10\x00I\x00\x00\x00\x1f\x01\x10\x00\x0e\x00\x00\x00\xcd\b\x10\x00\x17\x00\x00\x00F\x01\x10\x00\a\x00\x00\x00\x13\x02\x10\x00\x1a\x00\x00\x001\x02\x10\x00H\x00\x00\x00o\x06\x10\x00\x13\x00\x00\x00\xc7\t\x10\x00\v\x00\x00\x00}\t\x10\x00>\x00\x00\x00\xa2\t\x10\x008\x00\x00\x00\x81\x06\x10\x00:\x00\x00\x00&\b\x10\x00\x06\x00\x00\x00\x97\x06\x10\x00St9type_info\x00\x00\x00\x008;\x10\x00\xb8:\x10\x00N10__cxxabiv116__shim_type_infoE\x00\x00\x00\x00`;\x10\x00\xd0:\x10\x00\xc8:\x10\x00N10__cxxabiv117__class_type_infoE\x00\x00\x00`;\x10\x00\x00;\x10\x00\xf4:\x10\x00\x00\x00\x00\x00$;\x10\x00\x04\x00\x00\x00\x05\x00\x00\x00\x06\x00\x00\x00\a\x00\x00\x00\b\x00\x00\x00\t\x00\x00\x00\n\x00\x00\x00\v\x00\x00\x00\x00\x00\x00\x00\xa8;\x10\x00\x04\x00\x00\x00\f\x00\x00\x00\x06\x00\x00\x00\a\x00\x00\x00\b\x00\x00\x00\r\x00\x00\x00\x0e\x00\x00\x00\x0f\x00\x00\x00N10__cxxabiv120__si_class_type_infoE\x00\x00\x00\x00`;\x10\x00\x80;\x10\x00$;\x10\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\n\x00\x00\x00d\x00\x00\x00\xe8\x03\x00\x00\x10'\x00\x00\xa0\x86\x01\x00@B\x0f\x00\x80\x96\x98\x00\x00\xe1\xf5\x05\x00ʚ;\x00\x00\x00\x00\x00\x00\x00\x0000010203040506070809101112131415161718192021222324252627282930313233343536373839404142434445464748495051525354555657585960616263646566676869707172737475767778798081828384858687888990919293949596979899\x00`\x00\x00\x00 \x00\x00\x00@\x00\x00\x00\x80\x00\x00\x00\xc0\x00\x00\x00\xc0\x00\x00\x00\xa0\x00\x00\x00`\x00\x00\x00 \x00\x00\x00@\x00\x00\x00\x80\x00\x00\x00\xc0\x00\x00\x00\xc0\x00\x00\x00\xa0\x00\x00\xff\xff\xff\xff\x00\x00\x00\x00\x05\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x10\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x11\x00\x00\x00\x12\x00\x00\x00\xbc?\x10\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x02\x00\x00\x00\x00\x00\x00\x00\xff\xff\xff\xff\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\xf8<\x10\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00"
