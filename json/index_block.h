@@ -208,17 +208,15 @@ std::size_t writePositionsBy(std::uint64_t bits, std::uint16_t base, std::uint16
   }
 }
 
-// Blocks per batch, so that the list of those with escapes stays small on the stack (4 KiB).
-constexpr std::size_t kBatchBlocks = 256;
-
-// Indexes up to kBatchBlocks whole 64-byte blocks at `p`, the first at offset `base`, into `out`.
-// The escapes are checked after the main loop, from a list of the blocks that have them: inside
-// it, their vectors would take the registers that the loop keeps its constants in, and every
-// block would reload those from the stack.
+// Indexes `blocks` whole 64-byte blocks at `p`, at most kMaxIndexBlocks, into `out`. Isa
+// provides classify(const char*, BlockClasses&), classifyEscapes(const char*, EscapeClasses&) and
+// prefixXor, and may provide writePositions. The escapes are checked after the main loop, from a
+// list of the blocks that have them (4 KiB on the stack): inside it, their vectors would take the
+// registers that the loop keeps its constants in, and every block would reload those from the
+// stack.
 template <class Isa>
-void indexBatch(const char* p, std::size_t blocks, std::size_t base, IndexCarry& carry,
-                IndexOutput& out) {
-  EscapeBlock kept[kBatchBlocks];
+void indexBlocks(const char* p, std::size_t blocks, IndexCarry& carry, IndexOutput& out) {
+  EscapeBlock kept[kMaxIndexBlocks];
   std::size_t keptCount = 0;
   const char* const start = p;
   // The carries live in registers across the loop.
@@ -226,7 +224,6 @@ void indexBatch(const char* p, std::size_t blocks, std::size_t base, IndexCarry&
   std::uint64_t escapedCarry = carry.Escaped;
   std::uint64_t scalarCarry = carry.Scalar;
   std::uint64_t invalid = 0;
-  std::uint64_t* const specials = out.Specials + base / 64;
   std::uint16_t* positions = out.Positions + out.Count;
   for (std::size_t b = 0; b < blocks; ++b, p += 64) {
     BlockClasses c;
@@ -251,10 +248,9 @@ void indexBatch(const char* p, std::size_t blocks, std::size_t base, IndexCarry&
     // long text), so the branch is learnt, where one on an empty block would not be: blank
     // blocks come and go.
     if ((quote | ~inString) != 0) {
-      positions +=
-          writePositionsBy<Isa>(entries, static_cast<std::uint16_t>(base + 64 * b), positions);
+      positions += writePositionsBy<Isa>(entries, static_cast<std::uint16_t>(64 * b), positions);
     }
-    specials[b] = (c.Backslash | c.High) & inString;
+    out.Specials[b] = (c.Backslash | c.High) & inString;
   }
   out.Count = static_cast<std::size_t>(positions - out.Positions);
   if (keptCount != 0 || carry.HexDigits != 0) {
@@ -264,18 +260,6 @@ void indexBatch(const char* p, std::size_t blocks, std::size_t base, IndexCarry&
   carry.Escaped = escapedCarry;
   carry.Scalar = scalarCarry;
   if (invalid != 0) carry.Malformed = true;
-}
-
-// Indexes `blocks` whole 64-byte blocks at `p` into `out`. Isa provides
-// classify(const char*, BlockClasses&), classifyEscapes(const char*, EscapeClasses&) and
-// prefixXor, and may provide writePositions.
-template <class Isa>
-void indexBlocks(const char* p, std::size_t blocks, IndexCarry& carry, IndexOutput& out) {
-  for (std::size_t done = 0; done < blocks; done += kBatchBlocks) {
-    const std::size_t left = blocks - done;
-    indexBatch<Isa>(p + 64 * done, left < kBatchBlocks ? left : kBatchBlocks, 64 * done, carry,
-                    out);
-  }
 }
 
 // The classifier of the portable path: one table lookup per byte.

@@ -21719,482 +21719,344 @@ l17:
 	m.g0 = v1 + i32(32)
 }
 func (m *Module) fn113(v0, v1, v2, v3 int32) {
-	var v4, v5 int32
-	var v6, v7, v8 int64
-	var v9, v10, v11, v12, v13 int32
-	var v14 int64
-	var v15, v16, v17, v18, v19, v20 int32
-	var v21, v22, v23, v24, v25, v26, v27, v28, v29 int64
-	var v30, v31, v32, v33, v34 int32
-	var v35, v36, v37 int64
+	var v4 int32
+	var v5, v6, v7, v8 int64
+	var v9, v10, v11, v12, v13, v14, v15 int32
+	var v16, v17, v18, v19, v20, v21, v22, v23, v24 int64
+	var v25, v26, v27, v28, v29 int32
 	t0 := m.g0
 	v4 = t0 - i32(4144)
 	m.g0 = v4
+	t1 := int64(load64(*m.memory, uint64(uint32(v2))+16))
+	v5 = t1
+	t2 := int64(load64(*m.memory, uint64(uint32(v2))+8))
+	v6 = t2
+	t3 := int64(load64(*m.memory, uint32(v2)))
+	v7 = t3
 	{
-		if v1 == 0 {
-			goto l0
-		}
-		v5 = v2 + i32(24)
-		t1 := int64(load64(*m.memory, uint64(uint32(v2))+16))
-		v6 = t1
-		t2 := int64(load64(*m.memory, uint64(uint32(v2))+8))
-		v7 = t2
-		t3 := int64(load64(*m.memory, uint32(v2)))
-		v8 = t3
-		v9 = v0
-		v10 = i32(0)
-	l34:
-		v11 = v0 + v10<<6
 		{
-			{
+			if v1 != 0 {
+				t4 := int32(load32(*m.memory, uint64(uint32(v3))+4))
+				v9 = t4
+				t5 := int32(load32(*m.memory, uint64(uint32(v3))+8))
+				v10 = v9 + t5<<1
+				t6 := int32(load32(*m.memory, uint32(v3)))
+				v11 = t6
+				v8 = i64(0)
+				v12 = v0
+				v13 = i32(0)
+				v14 = i32(0)
+			l16:
 				{
-					v12 = v1 - v10
-					p4 := i32(256)
-					if uint32(v12) < uint32(i32(256)) {
-						p4 = v12
-					}
-					v13 = p4
-					if v13 != 0 {
-						t5 := int32(load32(*m.memory, uint32(v3)))
-						v15 = t5 + v10&i32(0x3ffff00)<<3
-						t6 := int32(load32(*m.memory, uint64(uint32(v3))+4))
-						v16 = t6
-						t7 := int32(load32(*m.memory, uint64(uint32(v3))+8))
-						v17 = v16 + t7<<1
-						v14 = i64(0)
-						v18 = i32(0)
-						v19 = v11
-						v20 = i32(0)
-					l17:
-						{
-							v12 = v19
-							v21 = i64(0)
-							v22 = i64(0)
-							v23 = i64(0)
-							v24 = i64(0)
-							v25 = i64(0)
-							v26 = i64(0)
-							v27 = i64(0)
-							v28 = i64(0)
-						l11:
-							v29 = i64_shl(i64(1), v27)
-							{
-								t8 := int32((*m.memory)[uint32(v12)])
-								v30 = t8
-								switch v30 + i32(-9) {
-								case 25:
-									v21 = v21 | v29
-									goto l9
-								case 83:
-									v22 = v22 | v29
-									goto l9
-								case 35, 49, 82, 84, 114, 116:
-									v23 = v23 | v29
-									goto l9
-								case 23:
-									v24 = v24 | v29
-									goto l9
-								case 0, 1, 4:
-									v25 = v25 | v29
-									v24 = v24 | v29
-									goto l9
-								default:
-									if uint32(v30) > uint32(i32(31)) {
-										goto l10
-									}
-									v25 = v25 | v29
-									goto l9
-								l10:
-									v29 = v28 | v29
-									t9 := v29
-									t10 := v28
-									var p11 int32
-									if int32(int8(v30)) < i32(0) {
-										p11 = 1
-									}
-									v30 = p11
-									p12 := t10
-									if v30 != 0 {
-										p12 = t9
-									}
-									v28 = p12
-									p13 := v26
-									if v30 != 0 {
-										p13 = v29
-									}
-									v26 = p13
-								}
+					v15 = v12
+					v16 = i64(0)
+					v17 = i64(0)
+					v18 = i64(0)
+					v19 = i64(0)
+					v20 = i64(0)
+					v21 = i64(0)
+					v22 = i64(0)
+					v23 = i64(0)
+				l10:
+					v24 = i64_shl(i64(1), v22)
+					{
+						t7 := int32((*m.memory)[uint32(v15)])
+						v25 = t7
+						switch v25 + i32(-9) {
+						case 25:
+							v16 = v16 | v24
+							goto l8
+						case 83:
+							v17 = v17 | v24
+							goto l8
+						case 35, 49, 82, 84, 114, 116:
+							v18 = v18 | v24
+							goto l8
+						case 23:
+							v19 = v19 | v24
+							goto l8
+						case 0, 1, 4:
+							v20 = v20 | v24
+							v19 = v19 | v24
+							goto l8
+						default:
+							if uint32(v25) > uint32(i32(31)) {
+								goto l9
 							}
+							v20 = v20 | v24
+							goto l8
 						l9:
-							v12 = v12 + i32(1)
-							v27 = v27 + i64(1)
-							if v27 != i64(64) {
-								goto l11
+							v24 = v23 | v24
+							t8 := v24
+							t9 := v23
+							var p10 int32
+							if int32(int8(v25)) < i32(0) {
+								p10 = 1
 							}
-							v27 = i64(0)
-							{
-								if v22|v7 == 0 {
-									goto l12
-								}
-								v12 = v4 + v18<<4
-								store32(*m.memory, uint64(uint32(v12))+8, uint32(v20))
-								t14 := v12
-								v29 = v22 & (v7 ^ i64(-1))
-								v27 = v29 ^ i64(-1)
-								t15 := v27
-								v28 = v29 & (v29<<1 ^ i64(-1))
-								t16 := t15 & (v28&i64(0x5555555555555555) + v29) & i64(-0x5555555555555556)
-								t17 := v27
-								v28 = v29 + v28&i64(-0x5555555555555556)
-								v27 = t16 | t17&v28&i64(0x5555555555555555) | v7
-								store64(*m.memory, uint32(t14), uint64(v27))
-								var p18 int32
-								if uint64(v28) < uint64(v29) {
-									p18 = 1
-								}
-								v7 = int64(uint32(p18))
-								v18 = v18 + i32(1)
+							v25 = p10
+							p11 := t9
+							if v25 != 0 {
+								p11 = t8
 							}
-						l12:
-							t19 := v8
-							v27 = v21 & (v27 ^ i64(-1))
-							v29 = v27<<1 ^ v27
-							v29 = v29<<2 ^ v29
-							v29 = v29<<4 ^ v29
-							v29 = v29<<8 ^ v29
-							v29 = v29<<16 ^ v29
-							v29 = t19 ^ v29<<32 ^ v29
-							v25 = v29 & v25
-							v24 = v24 | v23 | v27 | v29 ^ i64(-1)
-							{
-								t20 := v27
-								v21 = v29 ^ i64(-1)
-								if t20|v21 == 0 {
-									goto l13
-								}
-								t21 := v17
-								v12 = (v20 + v10) << 6
-								t22 := v12
-								v27 = v23&v21 | (v24<<1|v6^i64(-1))&v24 | v27
-								store16(*m.memory, uint32(t21), uint16(t22|int32(int64(bits.TrailingZeros64(uint64(v27|i64(-0x8000000000000000)))))))
-								t23 := v17
-								t24 := v12
-								v23 = (v27 + i64(-1)) & v27
-								store16(*m.memory, uint64(uint32(t23))+2, uint16(t24|int32(int64(bits.TrailingZeros64(uint64(v23|i64(-0x8000000000000000)))))))
-								t25 := v17
-								t26 := v12
-								v23 = (v23 + i64(-1)) & v23
-								store16(*m.memory, uint64(uint32(t25))+4, uint16(t26|int32(int64(bits.TrailingZeros64(uint64(v23|i64(-0x8000000000000000)))))))
-								t27 := v17
-								t28 := v12
-								v23 = (v23 + i64(-1)) & v23
-								store16(*m.memory, uint64(uint32(t27))+6, uint16(t28|int32(int64(bits.TrailingZeros64(uint64(v23|i64(-0x8000000000000000)))))))
-								t29 := v17
-								t30 := v12
-								v23 = (v23 + i64(-1)) & v23
-								store16(*m.memory, uint64(uint32(t29))+8, uint16(t30|int32(int64(bits.TrailingZeros64(uint64(v23|i64(-0x8000000000000000)))))))
-								t31 := v17
-								t32 := v12
-								v23 = (v23 + i64(-1)) & v23
-								store16(*m.memory, uint64(uint32(t31))+10, uint16(t32|int32(int64(bits.TrailingZeros64(uint64(v23|i64(-0x8000000000000000)))))))
-								t33 := v17
-								t34 := v12
-								v23 = (v23 + i64(-1)) & v23
-								store16(*m.memory, uint64(uint32(t33))+12, uint16(t34|int32(int64(bits.TrailingZeros64(uint64(v23|i64(-0x8000000000000000)))))))
-								t35 := v17
-								t36 := v12
-								v23 = (v23 + i64(-1)) & v23
-								store16(*m.memory, uint64(uint32(t35))+14, uint16(t36|int32(int64(bits.TrailingZeros64(uint64(v23|i64(-0x8000000000000000)))))))
-								{
-									v31 = int32(int64(bits.OnesCount64(uint64(v27))))
-									if uint32(v31) < uint32(i32(9)) {
-										goto l14
-									}
-									t37 := v17
-									t38 := v12
-									v27 = (v23 + i64(-1)) & v23
-									store16(*m.memory, uint64(uint32(t37))+16, uint16(t38|int32(int64(bits.TrailingZeros64(uint64(v27|i64(-0x8000000000000000)))))))
-									t39 := v17
-									t40 := v12
-									v27 = (v27 + i64(-1)) & v27
-									store16(*m.memory, uint64(uint32(t39))+18, uint16(t40|int32(int64(bits.TrailingZeros64(uint64(v27|i64(-0x8000000000000000)))))))
-									t41 := v17
-									t42 := v12
-									v27 = (v27 + i64(-1)) & v27
-									store16(*m.memory, uint64(uint32(t41))+20, uint16(t42|int32(int64(bits.TrailingZeros64(uint64(v27|i64(-0x8000000000000000)))))))
-									t43 := v17
-									t44 := v12
-									v27 = (v27 + i64(-1)) & v27
-									store16(*m.memory, uint64(uint32(t43))+22, uint16(t44|int32(int64(bits.TrailingZeros64(uint64(v27|i64(-0x8000000000000000)))))))
-									t45 := v17
-									t46 := v12
-									v27 = (v27 + i64(-1)) & v27
-									store16(*m.memory, uint64(uint32(t45))+24, uint16(t46|int32(int64(bits.TrailingZeros64(uint64(v27|i64(-0x8000000000000000)))))))
-									t47 := v17
-									t48 := v12
-									v27 = (v27 + i64(-1)) & v27
-									store16(*m.memory, uint64(uint32(t47))+26, uint16(t48|int32(int64(bits.TrailingZeros64(uint64(v27|i64(-0x8000000000000000)))))))
-									t49 := v17
-									t50 := v12
-									v27 = (v27 + i64(-1)) & v27
-									store16(*m.memory, uint64(uint32(t49))+28, uint16(t50|int32(int64(bits.TrailingZeros64(uint64(v27|i64(-0x8000000000000000)))))))
-									t51 := v17
-									t52 := v12
-									v27 = (v27 + i64(-1)) & v27
-									store16(*m.memory, uint64(uint32(t51))+30, uint16(t52|int32(int64(bits.TrailingZeros64(uint64(v27|i64(-0x8000000000000000)))))))
-									if uint32(v31) < uint32(i32(17)) {
-										goto l14
-									}
-									v32 = v31 & i32(1)
-									v27 = (v27 + i64(-1)) & v27
-									v33 = i32(16)
-									if v31 == i32(17) {
-										goto l15
-									}
-									v30 = v17 + i32(34)
-									v34 = v31 & i32(126)
-									v33 = i32(16)
-								l16:
-									{
-										store16(*m.memory, uint32(v30+i32(-2)), uint16(v12|int32(int64(bits.TrailingZeros64(uint64(v27|i64(-0x8000000000000000)))))))
-										t53 := v30
-										t54 := v12
-										v27 = (v27 + i64(-1)) & v27
-										store16(*m.memory, uint32(t53), uint16(t54|int32(int64(bits.TrailingZeros64(uint64(v27|i64(-0x8000000000000000)))))))
-										v27 = (v27 + i64(-1)) & v27
-										v30 = v30 + i32(4)
-										t55 := v34
-										v33 = v33 + i32(2)
-										if t55 != v33 {
-											goto l16
-										}
-									}
-								l15:
-									if v32 == 0 {
-										goto l14
-									}
-									store16(*m.memory, uint32(v17+v33<<1), uint16(v12|int32(int64(bits.TrailingZeros64(uint64(v27|i64(-0x8000000000000000)))))))
-								}
-							l14:
-								v17 = v17 + v31<<1
+							v23 = p11
+							p12 := v21
+							if v25 != 0 {
+								p12 = v24
 							}
-						l13:
-							v8 = v29 >> 63
-							v14 = v25 | v14
-							v6 = int64(uint64(v24) >> 63)
-							store64(*m.memory, uint32(v15+v20<<3), uint64(v29&(v26|v22)))
-							v19 = v19 + i32(64)
-							v20 = v20 + i32(1)
-							if v20 != v13 {
-								goto l17
-							}
+							v21 = p12
 						}
-						store32(*m.memory, uint64(uint32(v3))+8, uint32((v17-v16)>>1))
-						if v18 == 0 {
-							goto l2
-						}
-						store32(*m.memory, uint64(uint32(v4))+4140, uint32(v11))
-						store32(*m.memory, uint64(uint32(v4))+4116, uint32(v4+i32(4124)))
-						store32(*m.memory, uint64(uint32(v4))+4108, uint32(v4+i32(4128)))
-						store32(*m.memory, uint64(uint32(v4))+4104, uint32(v4+i32(4140)))
-						store32(*m.memory, uint64(uint32(v4))+4112, uint32(v5))
-						t56 := int64(load64(*m.memory, uint32(v5)))
-						v23 = t56
-						v12 = i32(0)
-						v35 = i64(0)
-						v34 = i32(0)
-					l29:
-						{
-							v33 = v4 + v34<<4
-							t57 := int32(load32(*m.memory, uint64(uint32(v33))+8))
-							v19 = t57
-							if !(v23 == 0) {
-								goto l18
-							}
-							v36 = i64(0)
-							goto l19
-						l18:
-							if v19 != v12 {
-								goto l20
-							}
-							v19 = v12
-							v36 = v23
-							goto l19
-						l20:
-							v12 = v12 << 6
-							v29 = i64(0)
-							v27 = i64(0)
-						l25:
-							{
-								v30 = v9 + v12
-								t58 := int32((*m.memory)[uint32(v30)])
-								v17 = t58
-								if uint32((v17+i32(-48))&i32(255)) < uint32(i32(10)) {
-									goto l21
-								}
-								switch v17&i32(255) + i32(-65) {
-								case 0, 1, 2, 3, 4, 5, 32, 33, 34, 35, 36, 37:
-									goto l21
-								default:
-									goto l22
-								}
-							}
-						l21:
-							v29 = v29 | i64_shl(i64(1), v27)
-						l22:
-							{
-								t59 := int32((*m.memory)[uint32(v30+i32(1))])
-								v30 = t59
-								if uint32((v30+i32(-48))&i32(255)) < uint32(i32(10)) {
-									goto l23
-								}
-								switch v30&i32(255) + i32(-65) {
-								case 0, 1, 2, 3, 4, 5, 32, 33, 34, 35, 36, 37:
-									goto l23
-								default:
-									goto l24
-								}
-							}
-						l23:
-							v29 = v29 | i64_shl(i64(2), v27)
-						l24:
-							v12 = v12 + i32(2)
-							v27 = v27 + i64(2)
-							if v27 != i64(64) {
-								goto l25
-							}
-							v36 = i64(0)
-							store64(*m.memory, uint32(v5), uint64(i64(0)))
-							v35 = v23&(v29^i64(-1)) | v35
-						l19:
-							v12 = v9 + v19<<6
-							t60 := int64(load64(*m.memory, uint32(v33)))
-							v37 = t60
-							v26 = i64(0)
-							v21 = i64(0)
-							v28 = i64(0)
-							v27 = i64(0)
-							v29 = i64(0)
-							v23 = i64(0)
-						l28:
-							{
-								t61 := v29
-								v22 = i64_shl(i64(1), v27)
-								v24 = t61 | v22
-								t62 := int32((*m.memory)[uint32(v12)])
-								v20 = t62
-								v33 = v20 & i32(255)
-								var p63 int32
-								if v33 == i32(117) {
-									p63 = 1
-								}
-								v30 = p63
-								v25 = v23 | v22
-								t64 := int32((*m.memory)[uint32(v33+i32(1053796))])
-								v17 = t64
-								if uint32((v20+i32(-48))&i32(255)) < uint32(i32(10)) {
-									goto l26
-								}
-								switch v33 + i32(-65) {
-								case 0, 1, 2, 3, 4, 5, 32, 33, 34, 35, 36, 37:
-									goto l26
-								default:
-									goto l27
-								}
-							l26:
-								v28 = v28 | v22
-							l27:
-								p65 := v29
-								if v30 != 0 {
-									p65 = v24
-								}
-								v29 = p65
-								p66 := v21
-								if v30 != 0 {
-									p66 = v24
-								}
-								v21 = p66
-								p67 := v23
-								if v17 != 0 {
-									p67 = v25
-								}
-								v23 = p67
-								p68 := v26
-								if v17 != 0 {
-									p68 = v25
-								}
-								v26 = p68
-								v12 = v12 + i32(1)
-								v27 = v27 + i64(1)
-								if v27 != i64(64) {
-									goto l28
-								}
-							}
-							t69 := v5
-							v27 = v21 & v37
-							v23 = int64(uint64(v27)>>63) | int64(uint64(v27)>>62) | int64(uint64(v27)>>61) | int64(uint64(v27)>>60)
-							store64(*m.memory, uint32(t69), uint64(v23))
-							v35 = v37&(v21|v26^i64(-1)) | v35 | (v27<<2|v36|v27<<1|v27<<3|v27<<4)&(v28^i64(-1))
-							v12 = v19 + i32(1)
-							v34 = v34 + i32(1)
-							if v34 != v18 {
-								goto l29
-							}
-						}
-						store64(*m.memory, uint64(uint32(v4))+4128, uint64(v35))
-						store32(*m.memory, uint64(uint32(v4))+4124, uint32(v12))
-						if v23 == 0 {
-							goto l30
-						}
-						if uint32(v12) >= uint32(v13) {
-							goto l30
-						}
-						m.fn114(v4+i32(4104), v12, i64(0))
-						goto l31
 					}
-					v14 = i64(0)
-					goto l2
+				l8:
+					v15 = v15 + i32(1)
+					v22 = v22 + i64(1)
+					if v22 != i64(64) {
+						goto l10
+					}
+					v22 = i64(0)
+					{
+						if v17|v6 == 0 {
+							goto l11
+						}
+						v15 = v4 + v13<<4
+						store32(*m.memory, uint64(uint32(v15))+8, uint32(v14))
+						t13 := v15
+						v24 = v17 & (v6 ^ i64(-1))
+						v22 = v24 ^ i64(-1)
+						t14 := v22
+						v23 = v24 & (v24<<1 ^ i64(-1))
+						t15 := t14 & (v23&i64(0x5555555555555555) + v24) & i64(-0x5555555555555556)
+						t16 := v22
+						v23 = v24 + v23&i64(-0x5555555555555556)
+						v22 = t15 | t16&v23&i64(0x5555555555555555) | v6
+						store64(*m.memory, uint32(t13), uint64(v22))
+						var p17 int32
+						if uint64(v23) < uint64(v24) {
+							p17 = 1
+						}
+						v6 = int64(uint32(p17))
+						v13 = v13 + i32(1)
+					}
+				l11:
+					t18 := v7
+					v22 = v16 & (v22 ^ i64(-1))
+					v24 = v22<<1 ^ v22
+					v24 = v24<<2 ^ v24
+					v24 = v24<<4 ^ v24
+					v24 = v24<<8 ^ v24
+					v24 = v24<<16 ^ v24
+					v24 = t18 ^ v24<<32 ^ v24
+					v20 = v24 & v20
+					v19 = v19 | v18 | v22 | v24 ^ i64(-1)
+					{
+						t19 := v22
+						v16 = v24 ^ i64(-1)
+						if t19|v16 == 0 {
+							goto l12
+						}
+						t20 := v10
+						v15 = v14 << 6
+						t21 := v15
+						v22 = v18&v16 | (v19<<1|v5^i64(-1))&v19 | v22
+						store16(*m.memory, uint32(t20), uint16(t21|int32(int64(bits.TrailingZeros64(uint64(v22|i64(-0x8000000000000000)))))))
+						t22 := v10
+						t23 := v15
+						v18 = (v22 + i64(-1)) & v22
+						store16(*m.memory, uint64(uint32(t22))+2, uint16(t23|int32(int64(bits.TrailingZeros64(uint64(v18|i64(-0x8000000000000000)))))))
+						t24 := v10
+						t25 := v15
+						v18 = (v18 + i64(-1)) & v18
+						store16(*m.memory, uint64(uint32(t24))+4, uint16(t25|int32(int64(bits.TrailingZeros64(uint64(v18|i64(-0x8000000000000000)))))))
+						t26 := v10
+						t27 := v15
+						v18 = (v18 + i64(-1)) & v18
+						store16(*m.memory, uint64(uint32(t26))+6, uint16(t27|int32(int64(bits.TrailingZeros64(uint64(v18|i64(-0x8000000000000000)))))))
+						t28 := v10
+						t29 := v15
+						v18 = (v18 + i64(-1)) & v18
+						store16(*m.memory, uint64(uint32(t28))+8, uint16(t29|int32(int64(bits.TrailingZeros64(uint64(v18|i64(-0x8000000000000000)))))))
+						t30 := v10
+						t31 := v15
+						v18 = (v18 + i64(-1)) & v18
+						store16(*m.memory, uint64(uint32(t30))+10, uint16(t31|int32(int64(bits.TrailingZeros64(uint64(v18|i64(-0x8000000000000000)))))))
+						t32 := v10
+						t33 := v15
+						v18 = (v18 + i64(-1)) & v18
+						store16(*m.memory, uint64(uint32(t32))+12, uint16(t33|int32(int64(bits.TrailingZeros64(uint64(v18|i64(-0x8000000000000000)))))))
+						t34 := v10
+						t35 := v15
+						v18 = (v18 + i64(-1)) & v18
+						store16(*m.memory, uint64(uint32(t34))+14, uint16(t35|int32(int64(bits.TrailingZeros64(uint64(v18|i64(-0x8000000000000000)))))))
+						{
+							v26 = int32(int64(bits.OnesCount64(uint64(v22))))
+							if uint32(v26) < uint32(i32(9)) {
+								goto l13
+							}
+							t36 := v10
+							t37 := v15
+							v22 = (v18 + i64(-1)) & v18
+							store16(*m.memory, uint64(uint32(t36))+16, uint16(t37|int32(int64(bits.TrailingZeros64(uint64(v22|i64(-0x8000000000000000)))))))
+							t38 := v10
+							t39 := v15
+							v22 = (v22 + i64(-1)) & v22
+							store16(*m.memory, uint64(uint32(t38))+18, uint16(t39|int32(int64(bits.TrailingZeros64(uint64(v22|i64(-0x8000000000000000)))))))
+							t40 := v10
+							t41 := v15
+							v22 = (v22 + i64(-1)) & v22
+							store16(*m.memory, uint64(uint32(t40))+20, uint16(t41|int32(int64(bits.TrailingZeros64(uint64(v22|i64(-0x8000000000000000)))))))
+							t42 := v10
+							t43 := v15
+							v22 = (v22 + i64(-1)) & v22
+							store16(*m.memory, uint64(uint32(t42))+22, uint16(t43|int32(int64(bits.TrailingZeros64(uint64(v22|i64(-0x8000000000000000)))))))
+							t44 := v10
+							t45 := v15
+							v22 = (v22 + i64(-1)) & v22
+							store16(*m.memory, uint64(uint32(t44))+24, uint16(t45|int32(int64(bits.TrailingZeros64(uint64(v22|i64(-0x8000000000000000)))))))
+							t46 := v10
+							t47 := v15
+							v22 = (v22 + i64(-1)) & v22
+							store16(*m.memory, uint64(uint32(t46))+26, uint16(t47|int32(int64(bits.TrailingZeros64(uint64(v22|i64(-0x8000000000000000)))))))
+							t48 := v10
+							t49 := v15
+							v22 = (v22 + i64(-1)) & v22
+							store16(*m.memory, uint64(uint32(t48))+28, uint16(t49|int32(int64(bits.TrailingZeros64(uint64(v22|i64(-0x8000000000000000)))))))
+							t50 := v10
+							t51 := v15
+							v22 = (v22 + i64(-1)) & v22
+							store16(*m.memory, uint64(uint32(t50))+30, uint16(t51|int32(int64(bits.TrailingZeros64(uint64(v22|i64(-0x8000000000000000)))))))
+							if uint32(v26) < uint32(i32(17)) {
+								goto l13
+							}
+							v27 = v26 & i32(1)
+							v22 = (v22 + i64(-1)) & v22
+							v28 = i32(16)
+							if v26 == i32(17) {
+								goto l14
+							}
+							v25 = v10 + i32(34)
+							v29 = v26 & i32(126)
+							v28 = i32(16)
+						l15:
+							{
+								store16(*m.memory, uint32(v25+i32(-2)), uint16(v15|int32(int64(bits.TrailingZeros64(uint64(v22|i64(-0x8000000000000000)))))))
+								t52 := v25
+								t53 := v15
+								v22 = (v22 + i64(-1)) & v22
+								store16(*m.memory, uint32(t52), uint16(t53|int32(int64(bits.TrailingZeros64(uint64(v22|i64(-0x8000000000000000)))))))
+								v22 = (v22 + i64(-1)) & v22
+								v25 = v25 + i32(4)
+								t54 := v29
+								v28 = v28 + i32(2)
+								if t54 != v28 {
+									goto l15
+								}
+							}
+						l14:
+							if v27 == 0 {
+								goto l13
+							}
+							store16(*m.memory, uint32(v10+v28<<1), uint16(v15|int32(int64(bits.TrailingZeros64(uint64(v22|i64(-0x8000000000000000)))))))
+						}
+					l13:
+						v10 = v10 + v26<<1
+					}
+				l12:
+					v7 = v24 >> 63
+					v8 = v20 | v8
+					v5 = int64(uint64(v19) >> 63)
+					store64(*m.memory, uint32(v11+v14<<3), uint64(v24&(v21|v17)))
+					v12 = v12 + i32(64)
+					v14 = v14 + i32(1)
+					if v14 != v1 {
+						goto l16
+					}
 				}
-			l2:
-				t70 := int64(load64(*m.memory, uint32(v5)))
-				if t70 == 0 {
-					goto l32
+				store32(*m.memory, uint64(uint32(v3))+8, uint32((v10-v9)>>1))
+				if v13 == 0 {
+					goto l1
 				}
-				store32(*m.memory, uint64(uint32(v4))+4140, uint32(v11))
-				v35 = i64(0)
+				store32(*m.memory, uint64(uint32(v4))+4140, uint32(v0))
 				store64(*m.memory, uint64(uint32(v4))+4128, uint64(i64(0)))
 				store32(*m.memory, uint64(uint32(v4))+4124, uint32(i32(0)))
-				store32(*m.memory, uint64(uint32(v4))+4112, uint32(v5))
+				t55 := v4
+				v10 = v2 + i32(24)
+				store32(*m.memory, uint64(uint32(t55))+4112, uint32(v10))
 				store32(*m.memory, uint64(uint32(v4))+4116, uint32(v4+i32(4124)))
 				store32(*m.memory, uint64(uint32(v4))+4108, uint32(v4+i32(4128)))
 				store32(*m.memory, uint64(uint32(v4))+4104, uint32(v4+i32(4140)))
-				if v13 == 0 {
-					goto l30
+				v15 = v4
+			l18:
+				{
+					t56 := int32(load32(*m.memory, uint32(v15+i32(8))))
+					v25 = t56
+					{
+						t57 := int64(load64(*m.memory, uint32(v10)))
+						if t57 == 0 {
+							goto l17
+						}
+						t58 := int32(load32(*m.memory, uint64(uint32(v4))+4124))
+						t59 := v25
+						v28 = t58
+						if t59 == v28 {
+							goto l17
+						}
+						m.fn114(v4+i32(4104), v28, i64(0))
+					}
+				l17:
+					t60 := int64(load64(*m.memory, uint32(v15)))
+					m.fn114(v4+i32(4104), v25, t60)
+					v15 = v15 + i32(16)
+					v13 = v13 + i32(-1)
+					if v13 != 0 {
+						goto l18
+					}
 				}
-				m.fn114(v4+i32(4104), i32(0), i64(0))
+				t61 := int64(load64(*m.memory, uint32(v10)))
+				if t61 == 0 {
+					goto l19
+				}
+				t62 := int32(load32(*m.memory, uint64(uint32(v4))+4124))
+				v15 = t62
+				if uint32(v15) >= uint32(v1) {
+					goto l19
+				}
+				m.fn114(v4+i32(4104), v15, i64(0))
+				goto l19
 			}
-		l31:
-			t71 := int64(load64(*m.memory, uint64(uint32(v4))+4128))
-			v35 = t71
+			v8 = i64(0)
+			goto l1
+		l1:
+			t63 := int64(load64(*m.memory, uint64(uint32(v2))+24))
+			if t63 == 0 {
+				goto l20
+			}
+			store32(*m.memory, uint64(uint32(v4))+4140, uint32(v0))
+			v22 = i64(0)
+			store64(*m.memory, uint64(uint32(v4))+4128, uint64(i64(0)))
+			store32(*m.memory, uint64(uint32(v4))+4124, uint32(i32(0)))
+			store32(*m.memory, uint64(uint32(v4))+4112, uint32(v2+i32(24)))
+			store32(*m.memory, uint64(uint32(v4))+4116, uint32(v4+i32(4124)))
+			store32(*m.memory, uint64(uint32(v4))+4108, uint32(v4+i32(4128)))
+			store32(*m.memory, uint64(uint32(v4))+4104, uint32(v4+i32(4140)))
+			if v1 == 0 {
+				goto l21
+			}
+			m.fn114(v4+i32(4104), i32(0), i64(0))
 		}
-	l30:
-		v14 = v35 | v14
-	l32:
-		store64(*m.memory, uint64(uint32(v2))+16, uint64(v6))
-		store64(*m.memory, uint64(uint32(v2))+8, uint64(v7))
-		store64(*m.memory, uint32(v2), uint64(v8))
-		if v14 == 0 {
-			goto l33
-		}
-		(*m.memory)[uint64(uint32(v2))+32] = byte(i32(1))
-	l33:
-		v9 = v9 + i32(0x4000)
-		v10 = v10 + i32(256)
-		if uint32(v10) < uint32(v1) {
-			goto l34
-		}
+	l19:
+		t64 := int64(load64(*m.memory, uint64(uint32(v4))+4128))
+		v22 = t64
 	}
-l0:
+l21:
+	v8 = v22 | v8
+l20:
+	store64(*m.memory, uint64(uint32(v2))+16, uint64(v5))
+	store64(*m.memory, uint64(uint32(v2))+8, uint64(v6))
+	store64(*m.memory, uint32(v2), uint64(v7))
+	if v8 == 0 {
+		goto l22
+	}
+	(*m.memory)[uint64(uint32(v2))+32] = byte(i32(1))
+l22:
 	m.g0 = v4 + i32(4144)
 }
 func (m *Module) fn114(v0, v1 int32, v2 int64) {
@@ -22281,422 +22143,288 @@ l2:
 	store64(*m.memory, uint32(v3), uint64(t15|(v5|v4^i64(-1))&v2|(v8|(v7<<1|v7<<2|v7<<3|v7<<4))&(v6^i64(-1))))
 }
 func (m *Module) fn115(v0, v1, v2, v3 int32) {
-	var v4, v5 int32
-	var v6, v7, v8 int64
-	var v9, v10, v11, v12, v13 int32
-	var v14 int64
-	var v15, v16, v17, v18, v19 int32
-	var v20, v21, v22, v23, v24, v25, v26, v27, v28, v29 int64
-	var v30, v31 int32
-	var v32, v33 int64
+	var v4 int32
+	var v5, v6, v7, v8 int64
+	var v9 int32
+	var v10 int64
+	var v11 int32
+	var v12 int64
+	var v13, v14 int32
+	var v15, v16, v17, v18, v19, v20, v21, v22, v23, v24 int64
+	var v25, v26 int32
 	t0 := m.g0
 	v4 = t0 - i32(4144)
 	m.g0 = v4
+	t1 := int64(load64(*m.memory, uint64(uint32(v2))+16))
+	v5 = t1
+	t2 := int64(load64(*m.memory, uint64(uint32(v2))+8))
+	v6 = t2
+	t3 := int64(load64(*m.memory, uint32(v2)))
+	v7 = t3
 	{
-		if v1 == 0 {
-			goto l0
-		}
-		v5 = v2 + i32(24)
-		t1 := int64(load64(*m.memory, uint64(uint32(v2))+16))
-		v6 = t1
-		t2 := int64(load64(*m.memory, uint64(uint32(v2))+8))
-		v7 = t2
-		t3 := int64(load64(*m.memory, uint32(v2)))
-		v8 = t3
-		v9 = v0
-		v10 = i32(0)
-	l23:
-		v11 = v0 + v10<<6
 		{
-			{
+			if v1 != 0 {
+				t4 := int32(load32(*m.memory, uint64(uint32(v3))+4))
+				t5 := int32(load32(*m.memory, uint64(uint32(v3))+8))
+				v9 = t4 + t5<<1
+				v10 = int64(uint32(v1))
+				v11 = i32(0)
+				v12 = i64(0)
+				v13 = v0
+				v8 = i64(0)
+			l5:
 				{
-					v12 = v1 - v10
-					p4 := i32(256)
-					if uint32(v12) < uint32(i32(256)) {
-						p4 = v12
-					}
-					v13 = p4
-					if v13 != 0 {
-						t5 := int32(load32(*m.memory, uint32(v3)))
-						v15 = t5 + v10&i32(0x3ffff00)<<3
-						t6 := int32(load32(*m.memory, uint64(uint32(v3))+4))
-						t7 := int32(load32(*m.memory, uint64(uint32(v3))+8))
-						v16 = t6 + t7<<1
-						v14 = i64(0)
-						v17 = i32(0)
-						v18 = v11
-						v19 = i32(0)
-					l6:
-						{
-							v12 = v18
-							v20 = i64(0)
-							v21 = i64(0)
-							v22 = i64(0)
-							v23 = i64(0)
-							v24 = i64(0)
-							v25 = i64(0)
-							v26 = i64(0)
-						l3:
-							{
-								t8 := int64(load64(*m.memory, uint32(v12)))
-								v27 = t8
-								v28 = v27 & i64(0x7f7f7f7f7f7f7f7f)
-								v24 = i64_shl(int64(uint64(int64(uint64((v28^i64(2314885530818453536)+i64(0x7f7f7f7f7f7f7f7f))&(v28^i64(651061555542690057)+i64(0x7f7f7f7f7f7f7f7f))&(v28^i64(723401728380766730)+i64(0x7f7f7f7f7f7f7f7f))&(v28^i64(940422246894996749)+i64(0x7f7f7f7f7f7f7f7f))|v27^i64(-1))>>7)&i64(72340172838076673)*i64(72624976668147840))>>56), v20) | v24
-								t9 := (v28 ^ i64(0x2c2c2c2c2c2c2c2c) + i64(0x7f7f7f7f7f7f7f7f)) & (v28 ^ i64(4195730024608447034) + i64(0x7f7f7f7f7f7f7f7f))
-								v29 = v28 | i64(2314885530818453536)
-								v23 = i64_shl(int64(uint64(int64(uint64(t9&(v29^i64(0x7d7d7d7d7d7d7d7d)+i64(0x7f7f7f7f7f7f7f7f))&(v29^i64(8897841259083430779)+i64(0x7f7f7f7f7f7f7f7f))|v27^i64(-1))>>7)&i64(72340172838076673)*i64(72624976668147840))>>56), v20) | v23
-								v12 = v12 + i32(8)
-								v26 = i64_shl(int64(uint64(int64(uint64(v27)>>7)&i64(72340172838076673)*i64(72624976668147840))>>56), v20) | v26
-								v25 = i64_shl(int64(uint64(int64(uint64(v27|(v28+i64(6944656592455360608))^i64(-1))>>7)&i64(72340172838076673)*i64(72624976668147840))>>56), v20) | v25
-								v22 = i64_shl(int64(uint64(int64(uint64(v27|(v28^i64(6655295901103053916)+i64(0x7f7f7f7f7f7f7f7f))^i64(-1))>>7)&i64(72340172838076673)*i64(72624976668147840))>>56), v20) | v22
-								v21 = i64_shl(int64(uint64(int64(uint64(v27|(v28^i64(0x2222222222222222)+i64(0x7f7f7f7f7f7f7f7f))^i64(-1))>>7)&i64(72340172838076673)*i64(72624976668147840))>>56), v20) | v21
-								v20 = v20 + i64(8)
-								if v20 != i64(64) {
-									goto l3
-								}
-							}
-							v28 = i64(0)
-							{
-								if v22|v7 == 0 {
-									goto l4
-								}
-								v12 = v4 + v17<<4
-								store32(*m.memory, uint64(uint32(v12))+8, uint32(v19))
-								t10 := v12
-								v20 = v22 & (v7 ^ i64(-1))
-								v28 = v20 ^ i64(-1)
-								t11 := v28
-								v27 = v20 & (v20<<1 ^ i64(-1))
-								t12 := t11 & (v27&i64(0x5555555555555555) + v20) & i64(-0x5555555555555556)
-								t13 := v28
-								v27 = v20 + v27&i64(-0x5555555555555556)
-								v28 = t12 | t13&v27&i64(0x5555555555555555) | v7
-								store64(*m.memory, uint32(t10), uint64(v28))
-								var p14 int32
-								if uint64(v27) < uint64(v20) {
-									p14 = 1
-								}
-								v7 = int64(uint32(p14))
-								v17 = v17 + i32(1)
-							}
-						l4:
-							t15 := v8
-							v28 = v21 & (v28 ^ i64(-1))
-							v20 = v28<<1 ^ v28
-							v20 = v20<<2 ^ v20
-							v20 = v20<<4 ^ v20
-							v20 = v20<<8 ^ v20
-							v20 = v20<<16 ^ v20
-							v20 = t15 ^ v20<<32 ^ v20
-							v21 = v20 & v25
-							v27 = v24 | v23 | v28 | v20 ^ i64(-1)
-							{
-								t16 := v28
-								v24 = v20 ^ i64(-1)
-								if t16|v24 == 0 {
-									goto l5
-								}
-								t17 := v16
-								v23 = v23&v24 | (v27<<1|v6^i64(-1))&v27 | v28
-								v12 = int32(v23)
-								v30 = v12 & i32(255)
-								v31 = v30 << 4
-								t18 := int64(load64(*m.memory, uint32(v31+i32(1054080))))
-								v28 = int64(uint32((v19+v10)<<6&i32(65472))) * i64(0x1000100010001)
-								store64(*m.memory, uint64(uint32(t17))+8, uint64(t18+v28))
-								t19 := int64(load64(*m.memory, uint32(v31+i32(1054072))))
-								store64(*m.memory, uint32(v16), uint64(t19+v28))
-								t20 := int32((*m.memory)[uint32(v30+i32(1060216))])
-								v16 = v16 + t20<<1
-								t21 := v16
-								v30 = int32(uint32(v12)>>8) & i32(255)
-								v31 = v30 << 4
-								t22 := int64(load64(*m.memory, uint32(v31+i32(1054080))))
-								v24 = v28 + i64(0x8000800080008)
-								store64(*m.memory, uint64(uint32(t21))+8, uint64(t22+v24))
-								t23 := int64(load64(*m.memory, uint32(v31+i32(1054072))))
-								store64(*m.memory, uint32(v16), uint64(t23+v24))
-								t24 := int32((*m.memory)[uint32(v30+i32(1060216))])
-								v16 = v16 + t24<<1
-								t25 := v16
-								v30 = int32(uint32(v12)>>16) & i32(255)
-								v31 = v30 << 4
-								t26 := int64(load64(*m.memory, uint32(v31+i32(1054080))))
-								v24 = v28 + i64(0x10001000100010)
-								store64(*m.memory, uint64(uint32(t25))+8, uint64(t26+v24))
-								t27 := int64(load64(*m.memory, uint32(v31+i32(1054072))))
-								store64(*m.memory, uint32(v16), uint64(t27+v24))
-								t28 := int32((*m.memory)[uint32(v30+i32(1060216))])
-								v16 = v16 + t28<<1
-								t29 := v16
-								v12 = int32(uint32(v12) >> 24)
-								v30 = v12 << 4
-								t30 := int64(load64(*m.memory, uint32(v30+i32(1054080))))
-								v24 = v28 + i64(0x18001800180018)
-								store64(*m.memory, uint64(uint32(t29))+8, uint64(t30+v24))
-								t31 := int64(load64(*m.memory, uint32(v30+i32(1054072))))
-								store64(*m.memory, uint32(v16), uint64(t31+v24))
-								t32 := int32((*m.memory)[uint32(v12+i32(1060216))])
-								v12 = v16 + t32<<1
-								t33 := v12
-								v16 = int32(int64(uint64(v23)>>32)) & i32(255)
-								v30 = v16 << 4
-								t34 := int64(load64(*m.memory, uint32(v30+i32(1054080))))
-								v24 = v28 + i64(0x20002000200020)
-								store64(*m.memory, uint64(uint32(t33))+8, uint64(t34+v24))
-								t35 := int64(load64(*m.memory, uint32(v30+i32(1054072))))
-								store64(*m.memory, uint32(v12), uint64(t35+v24))
-								t36 := int32((*m.memory)[uint32(v16+i32(1060216))])
-								v12 = v12 + t36<<1
-								t37 := v12
-								v16 = int32(int64(uint64(v23)>>40)) & i32(255)
-								v30 = v16 << 4
-								t38 := int64(load64(*m.memory, uint32(v30+i32(1054080))))
-								v24 = v28 + i64(0x28002800280028)
-								store64(*m.memory, uint64(uint32(t37))+8, uint64(t38+v24))
-								t39 := int64(load64(*m.memory, uint32(v30+i32(1054072))))
-								store64(*m.memory, uint32(v12), uint64(t39+v24))
-								t40 := int32((*m.memory)[uint32(v16+i32(1060216))])
-								v12 = v12 + t40<<1
-								t41 := v12
-								v16 = int32(int64(uint64(v23)>>48)) & i32(255)
-								v30 = v16 << 4
-								t42 := int64(load64(*m.memory, uint32(v30+i32(1054080))))
-								v24 = v28 + i64(0x30003000300030)
-								store64(*m.memory, uint64(uint32(t41))+8, uint64(t42+v24))
-								t43 := int64(load64(*m.memory, uint32(v30+i32(1054072))))
-								store64(*m.memory, uint32(v12), uint64(t43+v24))
-								t44 := int32((*m.memory)[uint32(v16+i32(1060216))])
-								v12 = v12 + t44<<1
-								t45 := v12
-								v16 = int32(int64(uint64(v23) >> 56))
-								v30 = v16 << 4
-								t46 := int64(load64(*m.memory, uint32(v30+i32(1054080))))
-								v28 = v28 + i64(0x38003800380038)
-								store64(*m.memory, uint64(uint32(t45))+8, uint64(t46+v28))
-								t47 := int64(load64(*m.memory, uint32(v30+i32(1054072))))
-								store64(*m.memory, uint32(v12), uint64(t47+v28))
-								t48 := int32((*m.memory)[uint32(v16+i32(1060216))])
-								v16 = v12 + t48<<1
-							}
-						l5:
-							v8 = v20 >> 63
-							v14 = v21 | v14
-							v6 = int64(uint64(v27) >> 63)
-							store64(*m.memory, uint32(v15+v19<<3), uint64(v20&(v22|v26)))
-							v18 = v18 + i32(64)
-							v19 = v19 + i32(1)
-							if v19 != v13 {
-								goto l6
-							}
-						}
-						t49 := int32(load32(*m.memory, uint64(uint32(v3))+4))
-						store32(*m.memory, uint64(uint32(v3))+8, uint32((v16-t49)>>1))
-						if v17 == 0 {
+					v14 = v13
+					v15 = i64(0)
+					v16 = i64(0)
+					v17 = i64(0)
+					v18 = i64(0)
+					v19 = i64(0)
+					v20 = i64(0)
+					v21 = i64(0)
+				l2:
+					{
+						t6 := int64(load64(*m.memory, uint32(v14)))
+						v22 = t6
+						v23 = v22 & i64(0x7f7f7f7f7f7f7f7f)
+						v19 = i64_shl(int64(uint64(int64(uint64((v23^i64(2314885530818453536)+i64(0x7f7f7f7f7f7f7f7f))&(v23^i64(651061555542690057)+i64(0x7f7f7f7f7f7f7f7f))&(v23^i64(723401728380766730)+i64(0x7f7f7f7f7f7f7f7f))&(v23^i64(940422246894996749)+i64(0x7f7f7f7f7f7f7f7f))|v22^i64(-1))>>7)&i64(72340172838076673)*i64(72624976668147840))>>56), v15) | v19
+						t7 := (v23 ^ i64(0x2c2c2c2c2c2c2c2c) + i64(0x7f7f7f7f7f7f7f7f)) & (v23 ^ i64(4195730024608447034) + i64(0x7f7f7f7f7f7f7f7f))
+						v24 = v23 | i64(2314885530818453536)
+						v18 = i64_shl(int64(uint64(int64(uint64(t7&(v24^i64(0x7d7d7d7d7d7d7d7d)+i64(0x7f7f7f7f7f7f7f7f))&(v24^i64(8897841259083430779)+i64(0x7f7f7f7f7f7f7f7f))|v22^i64(-1))>>7)&i64(72340172838076673)*i64(72624976668147840))>>56), v15) | v18
+						v14 = v14 + i32(8)
+						v21 = i64_shl(int64(uint64(int64(uint64(v22)>>7)&i64(72340172838076673)*i64(72624976668147840))>>56), v15) | v21
+						v20 = i64_shl(int64(uint64(int64(uint64(v22|(v23+i64(6944656592455360608))^i64(-1))>>7)&i64(72340172838076673)*i64(72624976668147840))>>56), v15) | v20
+						v17 = i64_shl(int64(uint64(int64(uint64(v22|(v23^i64(6655295901103053916)+i64(0x7f7f7f7f7f7f7f7f))^i64(-1))>>7)&i64(72340172838076673)*i64(72624976668147840))>>56), v15) | v17
+						v16 = i64_shl(int64(uint64(int64(uint64(v22|(v23^i64(0x2222222222222222)+i64(0x7f7f7f7f7f7f7f7f))^i64(-1))>>7)&i64(72340172838076673)*i64(72624976668147840))>>56), v15) | v16
+						v15 = v15 + i64(8)
+						if v15 != i64(64) {
 							goto l2
 						}
-						store32(*m.memory, uint64(uint32(v4))+4140, uint32(v11))
-						store32(*m.memory, uint64(uint32(v4))+4116, uint32(v4+i32(4124)))
-						store32(*m.memory, uint64(uint32(v4))+4108, uint32(v4+i32(4128)))
-						store32(*m.memory, uint64(uint32(v4))+4104, uint32(v4+i32(4140)))
-						store32(*m.memory, uint64(uint32(v4))+4112, uint32(v5))
-						t50 := int64(load64(*m.memory, uint32(v5)))
-						v27 = t50
-						v12 = i32(0)
-						v32 = i64(0)
-						v15 = i32(0)
-					l18:
-						{
-							v16 = v4 + v15<<4
-							t51 := int32(load32(*m.memory, uint64(uint32(v16))+8))
-							v31 = t51
-							if !(v27 == 0) {
-								goto l7
-							}
-							v33 = i64(0)
-							goto l8
-						l7:
-							if v31 != v12 {
-								goto l9
-							}
-							v31 = v12
-							v33 = v27
-							goto l8
-						l9:
-							v12 = v12 << 6
-							v20 = i64(0)
-							v28 = i64(0)
-						l14:
-							{
-								v19 = v9 + v12
-								t52 := int32((*m.memory)[uint32(v19)])
-								v18 = t52
-								if uint32((v18+i32(-48))&i32(255)) < uint32(i32(10)) {
-									goto l10
-								}
-								switch v18&i32(255) + i32(-65) {
-								case 0, 1, 2, 3, 4, 5, 32, 33, 34, 35, 36, 37:
-									goto l10
-								default:
-									goto l11
-								}
-							}
-						l10:
-							v20 = v20 | i64_shl(i64(1), v28)
-						l11:
-							{
-								t53 := int32((*m.memory)[uint32(v19+i32(1))])
-								v19 = t53
-								if uint32((v19+i32(-48))&i32(255)) < uint32(i32(10)) {
-									goto l12
-								}
-								switch v19&i32(255) + i32(-65) {
-								case 0, 1, 2, 3, 4, 5, 32, 33, 34, 35, 36, 37:
-									goto l12
-								default:
-									goto l13
-								}
-							}
-						l12:
-							v20 = v20 | i64_shl(i64(2), v28)
-						l13:
-							v12 = v12 + i32(2)
-							v28 = v28 + i64(2)
-							if v28 != i64(64) {
-								goto l14
-							}
-							v33 = i64(0)
-							store64(*m.memory, uint32(v5), uint64(i64(0)))
-							v32 = v27&(v20^i64(-1)) | v32
-						l8:
-							v12 = v9 + v31<<6
-							t54 := int64(load64(*m.memory, uint32(v16)))
-							v29 = t54
-							v25 = i64(0)
-							v24 = i64(0)
-							v26 = i64(0)
-							v28 = i64(0)
-							v20 = i64(0)
-							v27 = i64(0)
-						l17:
-							{
-								t55 := v20
-								v21 = i64_shl(i64(1), v28)
-								v22 = t55 | v21
-								t56 := int32((*m.memory)[uint32(v12)])
-								v30 = t56
-								v16 = v30 & i32(255)
-								var p57 int32
-								if v16 == i32(117) {
-									p57 = 1
-								}
-								v19 = p57
-								v23 = v27 | v21
-								t58 := int32((*m.memory)[uint32(v16+i32(1060472))])
-								v18 = t58
-								if uint32((v30+i32(-48))&i32(255)) < uint32(i32(10)) {
-									goto l15
-								}
-								switch v16 + i32(-65) {
-								case 0, 1, 2, 3, 4, 5, 32, 33, 34, 35, 36, 37:
-									goto l15
-								default:
-									goto l16
-								}
-							l15:
-								v26 = v26 | v21
-							l16:
-								p59 := v20
-								if v19 != 0 {
-									p59 = v22
-								}
-								v20 = p59
-								p60 := v24
-								if v19 != 0 {
-									p60 = v22
-								}
-								v24 = p60
-								p61 := v27
-								if v18 != 0 {
-									p61 = v23
-								}
-								v27 = p61
-								p62 := v25
-								if v18 != 0 {
-									p62 = v23
-								}
-								v25 = p62
-								v12 = v12 + i32(1)
-								v28 = v28 + i64(1)
-								if v28 != i64(64) {
-									goto l17
-								}
-							}
-							t63 := v5
-							v28 = v24 & v29
-							v27 = int64(uint64(v28)>>63) | int64(uint64(v28)>>62) | int64(uint64(v28)>>61) | int64(uint64(v28)>>60)
-							store64(*m.memory, uint32(t63), uint64(v27))
-							v32 = v29&(v24|v25^i64(-1)) | v32 | (v28<<2|v33|v28<<1|v28<<3|v28<<4)&(v26^i64(-1))
-							v12 = v31 + i32(1)
-							v15 = v15 + i32(1)
-							if v15 != v17 {
-								goto l18
-							}
-						}
-						store64(*m.memory, uint64(uint32(v4))+4128, uint64(v32))
-						store32(*m.memory, uint64(uint32(v4))+4124, uint32(v12))
-						if v27 == 0 {
-							goto l19
-						}
-						if uint32(v12) >= uint32(v13) {
-							goto l19
-						}
-						m.fn116(v4+i32(4104), v12, i64(0))
-						goto l20
 					}
-					v14 = i64(0)
-					goto l2
+					v23 = i64(0)
+					{
+						if v17|v6 == 0 {
+							goto l3
+						}
+						v14 = v4 + v11<<4
+						store32(*m.memory, uint64(uint32(v14))+8, uint32(v12))
+						t8 := v14
+						v15 = v17 & (v6 ^ i64(-1))
+						v23 = v15 ^ i64(-1)
+						t9 := v23
+						v22 = v15 & (v15<<1 ^ i64(-1))
+						t10 := t9 & (v22&i64(0x5555555555555555) + v15) & i64(-0x5555555555555556)
+						t11 := v23
+						v22 = v15 + v22&i64(-0x5555555555555556)
+						v23 = t10 | t11&v22&i64(0x5555555555555555) | v6
+						store64(*m.memory, uint32(t8), uint64(v23))
+						var p12 int32
+						if uint64(v22) < uint64(v15) {
+							p12 = 1
+						}
+						v6 = int64(uint32(p12))
+						v11 = v11 + i32(1)
+					}
+				l3:
+					t13 := v7
+					v23 = v16 & (v23 ^ i64(-1))
+					v15 = v23<<1 ^ v23
+					v15 = v15<<2 ^ v15
+					v15 = v15<<4 ^ v15
+					v15 = v15<<8 ^ v15
+					v15 = v15<<16 ^ v15
+					v15 = t13 ^ v15<<32 ^ v15
+					v16 = v15 & v20
+					v22 = v19 | v18 | v23 | v15 ^ i64(-1)
+					{
+						t14 := v23
+						v19 = v15 ^ i64(-1)
+						if t14|v19 == 0 {
+							goto l4
+						}
+						t15 := v9
+						v18 = v18&v19 | (v22<<1|v5^i64(-1))&v22 | v23
+						v14 = int32(v18)
+						v25 = v14 & i32(255)
+						v26 = v25 << 4
+						t16 := int64(load64(*m.memory, uint32(v26+i32(1054080))))
+						v23 = v12 << 6 & i64(65472) * i64(0x1000100010001)
+						store64(*m.memory, uint64(uint32(t15))+8, uint64(t16+v23))
+						t17 := int64(load64(*m.memory, uint32(v26+i32(1054072))))
+						store64(*m.memory, uint32(v9), uint64(t17+v23))
+						t18 := int32((*m.memory)[uint32(v25+i32(1060216))])
+						v9 = v9 + t18<<1
+						t19 := v9
+						v25 = int32(uint32(v14)>>8) & i32(255)
+						v26 = v25 << 4
+						t20 := int64(load64(*m.memory, uint32(v26+i32(1054080))))
+						v19 = v23 + i64(0x8000800080008)
+						store64(*m.memory, uint64(uint32(t19))+8, uint64(t20+v19))
+						t21 := int64(load64(*m.memory, uint32(v26+i32(1054072))))
+						store64(*m.memory, uint32(v9), uint64(t21+v19))
+						t22 := int32((*m.memory)[uint32(v25+i32(1060216))])
+						v9 = v9 + t22<<1
+						t23 := v9
+						v25 = int32(uint32(v14)>>16) & i32(255)
+						v26 = v25 << 4
+						t24 := int64(load64(*m.memory, uint32(v26+i32(1054080))))
+						v19 = v23 + i64(0x10001000100010)
+						store64(*m.memory, uint64(uint32(t23))+8, uint64(t24+v19))
+						t25 := int64(load64(*m.memory, uint32(v26+i32(1054072))))
+						store64(*m.memory, uint32(v9), uint64(t25+v19))
+						t26 := int32((*m.memory)[uint32(v25+i32(1060216))])
+						v9 = v9 + t26<<1
+						t27 := v9
+						v14 = int32(uint32(v14) >> 24)
+						v25 = v14 << 4
+						t28 := int64(load64(*m.memory, uint32(v25+i32(1054080))))
+						v19 = v23 + i64(0x18001800180018)
+						store64(*m.memory, uint64(uint32(t27))+8, uint64(t28+v19))
+						t29 := int64(load64(*m.memory, uint32(v25+i32(1054072))))
+						store64(*m.memory, uint32(v9), uint64(t29+v19))
+						t30 := int32((*m.memory)[uint32(v14+i32(1060216))])
+						v14 = v9 + t30<<1
+						t31 := v14
+						v9 = int32(int64(uint64(v18)>>32)) & i32(255)
+						v25 = v9 << 4
+						t32 := int64(load64(*m.memory, uint32(v25+i32(1054080))))
+						v19 = v23 + i64(0x20002000200020)
+						store64(*m.memory, uint64(uint32(t31))+8, uint64(t32+v19))
+						t33 := int64(load64(*m.memory, uint32(v25+i32(1054072))))
+						store64(*m.memory, uint32(v14), uint64(t33+v19))
+						t34 := int32((*m.memory)[uint32(v9+i32(1060216))])
+						v14 = v14 + t34<<1
+						t35 := v14
+						v9 = int32(int64(uint64(v18)>>40)) & i32(255)
+						v25 = v9 << 4
+						t36 := int64(load64(*m.memory, uint32(v25+i32(1054080))))
+						v19 = v23 + i64(0x28002800280028)
+						store64(*m.memory, uint64(uint32(t35))+8, uint64(t36+v19))
+						t37 := int64(load64(*m.memory, uint32(v25+i32(1054072))))
+						store64(*m.memory, uint32(v14), uint64(t37+v19))
+						t38 := int32((*m.memory)[uint32(v9+i32(1060216))])
+						v14 = v14 + t38<<1
+						t39 := v14
+						v9 = int32(int64(uint64(v18)>>48)) & i32(255)
+						v25 = v9 << 4
+						t40 := int64(load64(*m.memory, uint32(v25+i32(1054080))))
+						v19 = v23 + i64(0x30003000300030)
+						store64(*m.memory, uint64(uint32(t39))+8, uint64(t40+v19))
+						t41 := int64(load64(*m.memory, uint32(v25+i32(1054072))))
+						store64(*m.memory, uint32(v14), uint64(t41+v19))
+						t42 := int32((*m.memory)[uint32(v9+i32(1060216))])
+						v14 = v14 + t42<<1
+						t43 := v14
+						v9 = int32(int64(uint64(v18) >> 56))
+						v25 = v9 << 4
+						t44 := int64(load64(*m.memory, uint32(v25+i32(1054080))))
+						v23 = v23 + i64(0x38003800380038)
+						store64(*m.memory, uint64(uint32(t43))+8, uint64(t44+v23))
+						t45 := int64(load64(*m.memory, uint32(v25+i32(1054072))))
+						store64(*m.memory, uint32(v14), uint64(t45+v23))
+						t46 := int32((*m.memory)[uint32(v9+i32(1060216))])
+						v9 = v14 + t46<<1
+					}
+				l4:
+					v7 = v15 >> 63
+					v8 = v16 | v8
+					v5 = int64(uint64(v22) >> 63)
+					t47 := int32(load32(*m.memory, uint32(v3)))
+					store64(*m.memory, uint32(t47+int32(v12)<<3), uint64(v15&(v17|v21)))
+					v13 = v13 + i32(64)
+					v12 = v12 + i64(1)
+					if v12 != v10 {
+						goto l5
+					}
 				}
-			l2:
-				t64 := int64(load64(*m.memory, uint32(v5)))
-				if t64 == 0 {
-					goto l21
+				t48 := int32(load32(*m.memory, uint64(uint32(v3))+4))
+				store32(*m.memory, uint64(uint32(v3))+8, uint32((v9-t48)>>1))
+				if v11 == 0 {
+					goto l1
 				}
-				store32(*m.memory, uint64(uint32(v4))+4140, uint32(v11))
-				v32 = i64(0)
+				store32(*m.memory, uint64(uint32(v4))+4140, uint32(v0))
 				store64(*m.memory, uint64(uint32(v4))+4128, uint64(i64(0)))
 				store32(*m.memory, uint64(uint32(v4))+4124, uint32(i32(0)))
-				store32(*m.memory, uint64(uint32(v4))+4112, uint32(v5))
+				t49 := v4
+				v9 = v2 + i32(24)
+				store32(*m.memory, uint64(uint32(t49))+4112, uint32(v9))
 				store32(*m.memory, uint64(uint32(v4))+4116, uint32(v4+i32(4124)))
 				store32(*m.memory, uint64(uint32(v4))+4108, uint32(v4+i32(4128)))
 				store32(*m.memory, uint64(uint32(v4))+4104, uint32(v4+i32(4140)))
-				if v13 == 0 {
-					goto l19
+				v14 = v4
+			l7:
+				{
+					t50 := int32(load32(*m.memory, uint32(v14+i32(8))))
+					v13 = t50
+					{
+						t51 := int64(load64(*m.memory, uint32(v9)))
+						if t51 == 0 {
+							goto l6
+						}
+						t52 := int32(load32(*m.memory, uint64(uint32(v4))+4124))
+						t53 := v13
+						v25 = t52
+						if t53 == v25 {
+							goto l6
+						}
+						m.fn116(v4+i32(4104), v25, i64(0))
+					}
+				l6:
+					t54 := int64(load64(*m.memory, uint32(v14)))
+					m.fn116(v4+i32(4104), v13, t54)
+					v14 = v14 + i32(16)
+					v11 = v11 + i32(-1)
+					if v11 != 0 {
+						goto l7
+					}
 				}
-				m.fn116(v4+i32(4104), i32(0), i64(0))
+				t55 := int64(load64(*m.memory, uint32(v9)))
+				if t55 == 0 {
+					goto l8
+				}
+				t56 := int32(load32(*m.memory, uint64(uint32(v4))+4124))
+				v14 = t56
+				if uint32(v14) >= uint32(v1) {
+					goto l8
+				}
+				m.fn116(v4+i32(4104), v14, i64(0))
+				goto l8
 			}
-		l20:
-			t65 := int64(load64(*m.memory, uint64(uint32(v4))+4128))
-			v32 = t65
+			v8 = i64(0)
+			goto l1
+		l1:
+			t57 := int64(load64(*m.memory, uint64(uint32(v2))+24))
+			if t57 == 0 {
+				goto l9
+			}
+			store32(*m.memory, uint64(uint32(v4))+4140, uint32(v0))
+			v23 = i64(0)
+			store64(*m.memory, uint64(uint32(v4))+4128, uint64(i64(0)))
+			store32(*m.memory, uint64(uint32(v4))+4124, uint32(i32(0)))
+			store32(*m.memory, uint64(uint32(v4))+4112, uint32(v2+i32(24)))
+			store32(*m.memory, uint64(uint32(v4))+4116, uint32(v4+i32(4124)))
+			store32(*m.memory, uint64(uint32(v4))+4108, uint32(v4+i32(4128)))
+			store32(*m.memory, uint64(uint32(v4))+4104, uint32(v4+i32(4140)))
+			if v1 == 0 {
+				goto l10
+			}
+			m.fn116(v4+i32(4104), i32(0), i64(0))
 		}
-	l19:
-		v14 = v32 | v14
-	l21:
-		store64(*m.memory, uint64(uint32(v2))+16, uint64(v6))
-		store64(*m.memory, uint64(uint32(v2))+8, uint64(v7))
-		store64(*m.memory, uint32(v2), uint64(v8))
-		if v14 == 0 {
-			goto l22
-		}
-		(*m.memory)[uint64(uint32(v2))+32] = byte(i32(1))
-	l22:
-		v9 = v9 + i32(0x4000)
-		v10 = v10 + i32(256)
-		if uint32(v10) < uint32(v1) {
-			goto l23
-		}
+	l8:
+		t58 := int64(load64(*m.memory, uint64(uint32(v4))+4128))
+		v23 = t58
 	}
-l0:
+l10:
+	v8 = v23 | v8
+l9:
+	store64(*m.memory, uint64(uint32(v2))+16, uint64(v5))
+	store64(*m.memory, uint64(uint32(v2))+8, uint64(v6))
+	store64(*m.memory, uint32(v2), uint64(v7))
+	if v8 == 0 {
+		goto l11
+	}
+	(*m.memory)[uint64(uint32(v2))+32] = byte(i32(1))
+l11:
 	m.g0 = v4 + i32(4144)
 }
 func (m *Module) fn116(v0, v1 int32, v2 int64) {
