@@ -1,7 +1,7 @@
-// The structural index with AVX2, chosen at run time: 32 bytes per compare, a table lookup for
-// the blanks and a carry-less multiply for the string ranges. CMake compiles this file alone with
-// -mavx2 -mpclmul where the compiler takes them. Not on Windows, where GCC keeps the stack
-// aligned to 16 bytes only and may spill 32-byte vectors there with aligned moves.
+// The structural index with AVX2, chosen at run time: 32 bytes per compare, table lookups for
+// the blanks and operators and a carry-less multiply for the string ranges. CMake compiles this
+// file alone with -mavx2 -mpclmul where the compiler takes them. Not on Windows, where GCC keeps
+// the stack aligned to 16 bytes only and may spill 32-byte vectors there with aligned moves.
 #include "json/index_paths.h"
 
 #if defined(__AVX2__) && defined(__PCLMUL__) && !defined(_WIN32)
@@ -20,7 +20,7 @@ struct AVX2Isa {
   }
 
   struct Part {
-    __m256i Quote, Backslash, Operator, Blank, Control, Bytes;
+    __m256i Quote, Backslash, Operator, Blank, ControlOrHigh, Bytes;
   };
 
   static Part classify32(const char* p) {
@@ -30,20 +30,20 @@ struct AVX2Isa {
     const __m256i blanks =
         _mm256_setr_epi8(' ', -1, -1, -1, -1, -1, -1, -1, -1, '\t', '\n', -1, -1, '\r', -1, -1,  //
                          ' ', -1, -1, -1, -1, -1, -1, -1, -1, '\t', '\n', -1, -1, '\r', -1, -1);
-    // With bit 5 set, '[' and ']' fall on '{' and '}'.
-    const __m256i folded = _mm256_or_si256(x, _mm256_set1_epi8(0x20));
-    const __m256i controlMax = _mm256_set1_epi8(0x1F);
+    // The operator with each low nibble, with bit 5 set, or 0, which no byte with bit 5 set
+    // equals. With bit 5 set, '[' and ']' fall on '{' and '}', and so do two control bytes on ','
+    // and ':', which classify takes out again.
+    const __m256i operators =
+        _mm256_setr_epi8(0, 0, 0, 0, 0, 0, 0, 0, 0, 0, ':', '{', ',', '}', 0, 0,  //
+                         0, 0, 0, 0, 0, 0, 0, 0, 0, 0, ':', '{', ',', '}', 0, 0);
+    const __m256i space = _mm256_set1_epi8(0x20);
     Part part;
     part.Quote = _mm256_cmpeq_epi8(x, _mm256_set1_epi8('"'));
     part.Backslash = _mm256_cmpeq_epi8(x, _mm256_set1_epi8('\\'));
-    part.Operator =
-        _mm256_or_si256(_mm256_or_si256(_mm256_cmpeq_epi8(folded, _mm256_set1_epi8('{')),
-                                        _mm256_cmpeq_epi8(folded, _mm256_set1_epi8('}'))),
-                        _mm256_or_si256(_mm256_cmpeq_epi8(x, _mm256_set1_epi8(':')),
-                                        _mm256_cmpeq_epi8(x, _mm256_set1_epi8(','))));
+    part.Operator = _mm256_cmpeq_epi8(_mm256_shuffle_epi8(operators, x), _mm256_or_si256(x, space));
     part.Blank = _mm256_cmpeq_epi8(_mm256_shuffle_epi8(blanks, x), x);
-    // A byte is below 0x20 when max(byte, 0x1F) == 0x1F, compared unsigned.
-    part.Control = _mm256_cmpeq_epi8(_mm256_max_epu8(x, controlMax), controlMax);
+    // Compared signed, the bytes of 0x80 and more are below 0x20 too.
+    part.ControlOrHigh = _mm256_cmpgt_epi8(space, x);
     part.Bytes = x;  // the mask of the bytes themselves is their top bits
     return part;
   }
@@ -53,10 +53,10 @@ struct AVX2Isa {
     const Part high = classify32(p + 32);
     c.Quote = maskOf(low.Quote, high.Quote);
     c.Backslash = maskOf(low.Backslash, high.Backslash);
-    c.Operator = maskOf(low.Operator, high.Operator);
-    c.Blank = maskOf(low.Blank, high.Blank);
-    c.Control = maskOf(low.Control, high.Control);
     c.High = maskOf(low.Bytes, high.Bytes);
+    c.Control = maskOf(low.ControlOrHigh, high.ControlOrHigh) & ~c.High;
+    c.Operator = maskOf(low.Operator, high.Operator) & ~c.Control;
+    c.Blank = maskOf(low.Blank, high.Blank);
   }
 
   struct EscapePart {
