@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <random>
@@ -68,6 +70,25 @@ TEST(ByteOrderTest, CompareBytes) {
     SCOPED_TRACE(row.A + " | " + row.B);
     EXPECT_EQ(sign(compareBytes(row.A, row.B)), row.Want);
     EXPECT_EQ(sign(compareBytes(row.B, row.A)), -row.Want);
+  }
+}
+
+// Every length up to and past eight, the bytes on either side of the text different from its own,
+// so a load that strays beyond it shows.
+TEST(ByteOrderTest, PrefixKeysAreTheKeysOfThePaddedBytes) {
+  std::mt19937 random(11);
+  std::uniform_int_distribution<int> byte(0, 255);
+  for (std::size_t size = 0; size <= 12; ++size) {
+    for (int round = 0; round < 200; ++round) {
+      unsigned char buffer[24];
+      for (unsigned char& b : buffer) b = static_cast<unsigned char>(byte(random));
+      const char* text = reinterpret_cast<const char*>(buffer) + 4;
+      unsigned char padded[8] = {};
+      std::memcpy(padded, text, std::min<std::size_t>(size, 8));
+      std::uint64_t loaded;
+      std::memcpy(&loaded, padded, 8);
+      ASSERT_EQ(prefixOrderKey(text, size), byteOrderKey(loaded)) << "size " << size;
+    }
   }
 }
 

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstring>
 #include <new>
 #include <string_view>
 #include <type_traits>
@@ -32,16 +31,10 @@ struct SortSlot {
 
 inline SortSlot sortSlotOf(std::string_view key, std::size_t offset, std::size_t index) {
   const std::size_t rest = key.size() - offset;
-  const std::size_t taken = std::min<std::size_t>(rest, 8);
-  unsigned char bytes[8] = {};
-  // An empty key may have no storage, which memcpy must not be given.
-  if (taken > 0) std::memcpy(bytes, key.data() + offset, taken);
-  std::uint64_t prefix;
-  std::memcpy(&prefix, bytes, 8);
   // Where the padded bytes agree, the shorter key is a prefix of the longer and goes first; equal
   // keys keep their places by their indices, so a sort of the slots without stability is stable.
   const std::uint64_t length = std::min<std::size_t>(rest, 9);
-  return {byteOrderKey(prefix), length << SortSlot::kLengthShift | index};
+  return {prefixOrderKey(key.data() + offset, rest), length << SortSlot::kLengthShift | index};
 }
 
 // Sorts the slots from `first` to `last` by prefix, then length and index. Slots that fall into a

@@ -19,7 +19,8 @@ bool sortedAndDistinct(const Entry* entries, std::size_t count, const DocumentTe
 std::size_t keepLast(Entry* entries, std::size_t count, const DocumentTexts& texts) {
   std::size_t kept = 0;
   for (std::size_t i = 0; i < count; ++i) {
-    if (i + 1 < count && texts[entries[i + 1].Key] == texts[entries[i].Key]) continue;
+    if (i + 1 < count && base::sameBytes(texts[entries[i + 1].Key], texts[entries[i].Key]))
+      continue;
     entries[kept++] = entries[i];
   }
   return kept;

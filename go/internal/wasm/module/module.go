@@ -7181,9 +7181,9 @@ func (m *Module) fn57(v0, v1 int32) {
 	var v6 int64
 	var v7, v8, v9, v10, v11, v12, v13, v14, v15, v16, v17, v18, v19, v20, v21, v22, v23, v24, v25, v26 int32
 	var v27, v28 int64
-	var v29, v30 int32
-	var v31 int64
-	var v32, v33 int32
+	var v29, v30, v31 int32
+	var v32 int64
+	var v33 int32
 	var v34 int64
 	var v35, v36 int32
 	var v37, v38 int64
@@ -7776,12 +7776,12 @@ l15:
 					t89 := m.fn169(v4)
 					t90 := m.fn241(t89, i32(0), v4)
 					v25 = t90
-					v4 = v25
-				l51:
+					v5 = v25
+				l53:
 					{
-						v15 = v23
-						v5 = v13
-						v8 = i32(0)
+						v8 = v23
+						v4 = v13
+						v15 = i32(0)
 						{
 							t91 := int32(load32(*m.memory, uint32(v9)))
 							v11 = t91
@@ -7789,206 +7789,253 @@ l15:
 								goto l49
 							}
 							t92 := v23
-							v5 = v13 + v11<<2
-							t93 := int32(load32(*m.memory, uint32(v5+i32(-4))))
-							v8 = t93
-							v15 = t92 + v8
+							v4 = v13 + v11<<2
+							t93 := int32(load32(*m.memory, uint32(v4+i32(-4))))
+							v15 = t93
+							v8 = t92 + v15
 						}
 					l49:
-						t94 := int32(load32(*m.memory, uint32(v5)))
-						v5 = t94
-						v6 = i64(0)
-						store64(*m.memory, uint64(uint32(v2))+176, uint64(i64(0)))
 						{
-							v5 = v5 - v8
-							p95 := i32(8)
-							if uint32(v5) < uint32(i32(8)) {
-								p95 = v5
+							{
+								t94 := int32(load32(*m.memory, uint32(v4)))
+								v11 = t94
+								v4 = v11 - v15
+								if uint32(v4) < uint32(i32(8)) {
+									goto l50
+								}
+								t95 := int64(load64(*m.memory, uint32(v8)))
+								v6 = t95
+								v6 = v6<<56 | v6&i64(0xff00)<<40 | (v6&i64(0xff0000)<<24 | v6&i64(0xff000000)<<8) | (int64(uint64(v6)>>8)&i64(0xff000000) | int64(uint64(v6)>>24)&i64(0xff0000) | (int64(uint64(v6)>>40)&i64(0xff00) | int64(uint64(v6)>>56)))
+								goto l51
 							}
-							v8 = p95
-							if v8 == 0 {
-								goto l50
+						l50:
+							{
+								if uint32(v4) < uint32(i32(4)) {
+									goto l52
+								}
+								t96 := int32(load32(*m.memory, uint32(v8+v4+i32(-4))))
+								v15 = t96
+								t97 := int32(load32(*m.memory, uint32(v8)))
+								t98 := i64_shl(int64(uint32(v15<<24|v15&i32(0xff00)<<8|(int32(uint32(v15)>>8)&i32(0xff00)|int32(uint32(v15)>>24)))), int64(uint32(i32(64)-v4<<3)))
+								v8 = t97
+								v6 = t98 | int64(uint32(v8<<24|v8&i32(0xff00)<<8|(int32(uint32(v8)>>8)&i32(0xff00)|int32(uint32(v8)>>24))))<<32
+								goto l51
 							}
-							_ = m.fn239(v2+i32(176), v15, v8)
-							t97 := int64(load64(*m.memory, uint64(uint32(v2))+176))
-							v6 = t97
+						l52:
+							v6 = i64(0)
+							if v11 == v15 {
+								goto l51
+							}
+							t99 := v8
+							v15 = int32(uint32(v4) >> 1)
+							t100 := int64((*m.memory)[uint32(t99+v15)])
+							t101 := int64((*m.memory)[uint32(v8)])
+							t102 := i64_shl(t100, int64(uint32(i32(56)-v15<<3))) | t101<<56
+							t103 := v8
+							v15 = v4 + i32(-1)
+							t104 := int64((*m.memory)[uint32(t103+v15)])
+							v6 = t102 | i64_shl(t104, int64(uint32(i32(56)-v15<<3)))
 						}
-					l50:
-						t99 := v4 + i32(8)
-						p98 := i32(9)
-						if uint32(v5) < uint32(i32(9)) {
-							p98 = v5
+					l51:
+						store64(*m.memory, uint32(v5), uint64(v6))
+						t106 := v5 + i32(8)
+						p105 := i32(9)
+						if uint32(v4) < uint32(i32(9)) {
+							p105 = v4
 						}
-						store64(*m.memory, uint32(t99), uint64(int64(uint32(p98))<<60|v27))
-						store64(*m.memory, uint32(v4), uint64(v6<<56|v6&i64(0xff00)<<40|(v6&i64(0xff0000)<<24|v6&i64(0xff000000)<<8)|(int64(uint64(v6)>>8)&i64(0xff000000)|int64(uint64(v6)>>24)&i64(0xff0000)|(int64(uint64(v6)>>40)&i64(0xff00)|int64(uint64(v6)>>56)))))
+						store64(*m.memory, uint32(t106), uint64(int64(uint32(p105))<<60|v27))
 						v9 = v9 + i32(4)
-						v4 = v4 + i32(16)
-						t100 := v28
+						v5 = v5 + i32(16)
+						t107 := v28
 						v27 = v27 + i64(1)
-						if t100 != v27 {
-							goto l51
+						if t107 != v27 {
+							goto l53
 						}
 					}
-					t101 := m.fn169(i32(12))
-					v15 = t101
+					t108 := m.fn169(i32(12))
+					v15 = t108
 					store32(*m.memory, uint64(uint32(v15))+8, uint32(i32(0)))
 					store32(*m.memory, uint64(uint32(v15))+4, uint32(v19))
 					store32(*m.memory, uint32(v15), uint32(i32(0)))
 					v29 = v25 + v19<<4
-					v26 = v15 + i32(12)
-					v5 = v26
-				l73:
+					v17 = v15 + i32(12)
+					v5 = v17
+				l77:
 					{
-						t102 := v25
+						t109 := v25
 						v5 = v5 + i32(-12)
-						t103 := int32(load32(*m.memory, uint32(v5)))
-						v17 = t103
-						v4 = v17 << 4
-						v8 = t102 + v4
-						t104 := int32(load32(*m.memory, uint32(v5+i32(4))))
-						t105 := v25
-						v30 = t104
-						v13 = v30 << 4
-						v9 = t105 + v13
+						t110 := int32(load32(*m.memory, uint32(v5)))
+						v30 = t110
+						v4 = v30 << 4
+						v8 = t109 + v4
+						t111 := int32(load32(*m.memory, uint32(v5+i32(4))))
+						t112 := v25
+						v31 = t111
+						v13 = v31 << 4
+						v9 = t112 + v13
 						{
-							t106 := int32(load32(*m.memory, uint32(v5+i32(8))))
-							v12 = t106
-							if v12 == 0 {
-								goto l52
+							t113 := int32(load32(*m.memory, uint32(v5+i32(8))))
+							v11 = t113
+							if v11 == 0 {
+								goto l54
 							}
-							if v17 == v30 {
-								goto l52
+							if v30 == v31 {
+								goto l54
 							}
-							v11 = v13 - v4
-							t107 := int32(load32(*m.memory, uint64(uint32(v0))+72))
-							v23 = t107
-							t108 := int32(load32(*m.memory, uint64(uint32(v0))+76))
-							v24 = t108
+							v12 = v13 - v4
+							t114 := int32(load32(*m.memory, uint64(uint32(v0))+72))
+							v24 = t114
+							t115 := int32(load32(*m.memory, uint64(uint32(v0))+76))
+							v26 = t115
 							v4 = v8
-						l56:
+						l60:
 							{
 								{
 									{
-										t109 := v21
-										v10 = v4 + i32(8)
-										t110 := int64(load64(*m.memory, uint32(v10)))
-										v6 = t110
-										t111 := int32(load32(*m.memory, uint32(t109+int32(v6)<<2)))
-										v13 = t111
+										t116 := v21
+										v7 = v4 + i32(8)
+										t117 := int64(load64(*m.memory, uint32(v7)))
+										v6 = t117
+										t118 := int32(load32(*m.memory, uint32(t116+int32(v6)<<2)))
+										v13 = t118
 										if v13 != 0 {
-											goto l53
+											goto l55
 										}
 										v13 = i32(0)
-										v7 = v23
-										v14 = v24
-										goto l54
+										v10 = v24
+										v23 = v26
+										goto l56
 									}
-								l53:
-									t112 := v23
-									v14 = v24 + v13<<2
-									t113 := int32(load32(*m.memory, uint32(v14+i32(-4))))
-									v13 = t113
-									v7 = t112 + v13
+								l55:
+									t119 := v24
+									v23 = v26 + v13<<2
+									t120 := int32(load32(*m.memory, uint32(v23+i32(-4))))
+									v13 = t120
+									v10 = t119 + v13
 								}
-							l54:
+							l56:
 								v27 = v6 & i64(0xffffffff)
-								t114 := int32(load32(*m.memory, uint32(v14)))
-								v14 = t114
-								v6 = i64(0)
-								store64(*m.memory, uint64(uint32(v2))+176, uint64(i64(0)))
+								v14 = v10 + v11
 								{
-									v13 = v14 - (v13 + v12)
-									p115 := i32(8)
-									if uint32(v13) < uint32(i32(8)) {
-										p115 = v13
+									{
+										t121 := int32(load32(*m.memory, uint32(v23)))
+										v23 = t121 - v13
+										v13 = v23 - v11
+										if uint32(v13) < uint32(i32(8)) {
+											goto l57
+										}
+										t122 := int64(load64(*m.memory, uint32(v14)))
+										v6 = t122
+										v6 = v6<<56 | v6&i64(0xff00)<<40 | (v6&i64(0xff0000)<<24 | v6&i64(0xff000000)<<8) | (int64(uint64(v6)>>8)&i64(0xff000000) | int64(uint64(v6)>>24)&i64(0xff0000) | (int64(uint64(v6)>>40)&i64(0xff00) | int64(uint64(v6)>>56)))
+										goto l58
 									}
-									v14 = p115
-									if v14 == 0 {
-										goto l55
+								l57:
+									{
+										if uint32(v13) < uint32(i32(4)) {
+											goto l59
+										}
+										t123 := int32(load32(*m.memory, uint32(v10+v23+i32(-4))))
+										v10 = t123
+										t124 := int32(load32(*m.memory, uint32(v14)))
+										t125 := i64_shl(int64(uint32(v10<<24|v10&i32(0xff00)<<8|(int32(uint32(v10)>>8)&i32(0xff00)|int32(uint32(v10)>>24)))), int64(uint32(i32(64)-v13<<3)))
+										v10 = t124
+										v6 = t125 | int64(uint32(v10<<24|v10&i32(0xff00)<<8|(int32(uint32(v10)>>8)&i32(0xff00)|int32(uint32(v10)>>24))))<<32
+										goto l58
 									}
-									_ = m.fn239(v2+i32(176), v7+v12, v14)
-									t117 := int64(load64(*m.memory, uint64(uint32(v2))+176))
-									v6 = t117
+								l59:
+									v6 = i64(0)
+									if v23 == v11 {
+										goto l58
+									}
+									t126 := v14
+									v10 = int32(uint32(v13) >> 1)
+									t127 := int64((*m.memory)[uint32(t126+v10)])
+									t128 := int64((*m.memory)[uint32(v14)])
+									t129 := i64_shl(t127, int64(uint32(i32(56)-v10<<3))) | t128<<56
+									t130 := v14
+									v10 = v13 + i32(-1)
+									t131 := int64((*m.memory)[uint32(t130+v10)])
+									v6 = t129 | i64_shl(t131, int64(uint32(i32(56)-v10<<3)))
 								}
-							l55:
-								t119 := v10
-								p118 := i32(9)
+							l58:
+								store64(*m.memory, uint32(v4), uint64(v6))
+								t133 := v7
+								p132 := i32(9)
 								if uint32(v13) < uint32(i32(9)) {
-									p118 = v13
+									p132 = v13
 								}
-								store64(*m.memory, uint32(t119), uint64(int64(uint32(p118))<<60|v27))
-								store64(*m.memory, uint32(v4), uint64(v6<<56|v6&i64(0xff00)<<40|(v6&i64(0xff0000)<<24|v6&i64(0xff000000)<<8)|(int64(uint64(v6)>>8)&i64(0xff000000)|int64(uint64(v6)>>24)&i64(0xff0000)|(int64(uint64(v6)>>40)&i64(0xff00)|int64(uint64(v6)>>56)))))
+								store64(*m.memory, uint32(t133), uint64(int64(uint32(p132))<<60|v27))
 								v4 = v4 + i32(16)
-								v11 = v11 + i32(-16)
-								if v11 != 0 {
-									goto l56
+								v12 = v12 + i32(-16)
+								if v12 != 0 {
+									goto l60
 								}
 							}
 						}
-					l52:
+					l54:
 						m.fn58(v8, v9)
-						if v17 == v30 {
-							goto l57
+						if v30 == v31 {
+							goto l61
 						}
-						v12 = v12 + i32(8)
-					l72:
+						v12 = v11 + i32(8)
+					l76:
 						v4 = v8 + i32(16)
 						{
-							t120 := int64(load64(*m.memory, uint64(uint32(v8))+8))
-							if uint64(t120) >= uint64(i64(-0x7000000000000000)) {
-								goto l58
+							t134 := int64(load64(*m.memory, uint64(uint32(v8))+8))
+							if uint64(t134) >= uint64(i64(-0x7000000000000000)) {
+								goto l62
 							}
 							v8 = v4
-							goto l59
+							goto l63
 						}
-					l58:
+					l62:
 						v13 = v9
 						{
 							if v4 == v9 {
-								goto l60
+								goto l64
 							}
-							t121 := int64(load64(*m.memory, uint32(v8)))
-							v6 = t121
-						l63:
+							t135 := int64(load64(*m.memory, uint32(v8)))
+							v6 = t135
+						l67:
 							{
-								t122 := int64(load64(*m.memory, uint32(v4)))
-								if t122 == v6 {
-									goto l61
+								t136 := int64(load64(*m.memory, uint32(v4)))
+								if t136 == v6 {
+									goto l65
 								}
 								v13 = v4
-								goto l60
+								goto l64
 							}
-						l61:
+						l65:
 							{
-								t123 := int64(load64(*m.memory, uint32(v4+i32(8))))
-								if uint64(t123) >= uint64(i64(-0x7000000000000000)) {
-									goto l62
+								t137 := int64(load64(*m.memory, uint32(v4+i32(8))))
+								if uint64(t137) >= uint64(i64(-0x7000000000000000)) {
+									goto l66
 								}
 								v13 = v4
-								goto l60
+								goto l64
 							}
-						l62:
+						l66:
 							v4 = v4 + i32(16)
 							if v4 != v9 {
-								goto l63
+								goto l67
 							}
 							v13 = v9
 						}
-					l60:
+					l64:
 						if v13-v8 < i32(17) {
-							goto l64
+							goto l68
 						}
 						v4 = (v13 - v25) >> 4
 						v11 = (v8 - v25) >> 4
-						if uint32(v5) >= uint32(v26) {
-							goto l65
+						if uint32(v5) >= uint32(v17) {
+							goto l69
 						}
 						store32(*m.memory, uint64(uint32(v5))+8, uint32(v12))
 						store32(*m.memory, uint64(uint32(v5))+4, uint32(v4))
 						store32(*m.memory, uint32(v5), uint32(v11))
 						v5 = v5 + i32(12)
-						goto l64
-					l65:
+						goto l68
+					l69:
 						v7 = (v5 - v15) / i32(12)
 						v8 = v7 + i32(1)
 						if uint32(v8) >= uint32(i32(0x15555556)) {
@@ -7997,107 +8044,107 @@ l15:
 						}
 						{
 							{
-								v10 = (v26 - v15) / i32(12)
+								v10 = (v17 - v15) / i32(12)
 								v14 = v10 << 1
-								p124 := v8
+								p138 := v8
 								if uint32(v14) > uint32(v8) {
-									p124 = v14
+									p138 = v14
 								}
-								p125 := i32(0x15555555)
+								p139 := i32(0x15555555)
 								if uint32(v10) < uint32(i32(0xaaaaaaa)) {
-									p125 = p124
+									p139 = p138
 								}
-								v10 = p125
+								v10 = p139
 								if v10 != 0 {
-									goto l67
+									goto l71
 								}
 								v14 = i32(0)
-								goto l68
+								goto l72
 							}
-						l67:
+						l71:
 							if uint32(v10) >= uint32(i32(0x15555556)) {
 								goto l24
 							}
-							t126 := m.fn169(v10 * i32(12))
-							v14 = t126
+							t140 := m.fn169(v10 * i32(12))
+							v14 = t140
 						}
-					l68:
+					l72:
 						v8 = v14 + v7*i32(12)
 						store32(*m.memory, uint64(uint32(v8))+8, uint32(v12))
 						store32(*m.memory, uint64(uint32(v8))+4, uint32(v4))
 						store32(*m.memory, uint32(v8), uint32(v11))
 						v10 = v10 * i32(12)
 						if v5 != v15 {
-							goto l69
+							goto l73
 						}
 						v11 = v5
 						v15 = v8
-						goto l70
-					l69:
+						goto l74
+					l73:
 						v4 = v8
-					l71:
+					l75:
 						{
 							v4 = v4 + i32(-12)
-							t127 := v4
+							t141 := v4
 							v5 = v5 + i32(-12)
-							t128 := int64(load64(*m.memory, uint32(v5)))
-							store64(*m.memory, uint32(t127), uint64(t128))
-							t129 := int32(load32(*m.memory, uint32(v5+i32(8))))
-							store32(*m.memory, uint32(v4+i32(8)), uint32(t129))
+							t142 := int64(load64(*m.memory, uint32(v5)))
+							store64(*m.memory, uint32(t141), uint64(t142))
+							t143 := int32(load32(*m.memory, uint32(v5+i32(8))))
+							store32(*m.memory, uint32(v4+i32(8)), uint32(t143))
 							if v5 != v15 {
-								goto l71
+								goto l75
 							}
 						}
 						v11 = v15
 						v15 = v4
-					l70:
-						v26 = v14 + v10
+					l74:
+						v17 = v14 + v10
 						v5 = v8 + i32(12)
 						if v11 == 0 {
-							goto l64
+							goto l68
 						}
 						m.fn172(v11)
-					l64:
+					l68:
 						v8 = v13
-					l59:
+					l63:
 						if v8 == v9 {
-							goto l57
+							goto l61
 						}
-						goto l72
-					l57:
+						goto l76
+					l61:
 						if v15 != v5 {
-							goto l73
+							goto l77
 						}
 					}
 					if v15 == 0 {
-						goto l74
+						goto l78
 					}
 					m.fn172(v15)
-				l74:
+				l78:
 					{
 						if uint32(v22) > uint32(i32(0x4000)) {
 							if v18 <= i32(-1) {
 								goto l18
 							}
-							t139 := m.fn169(v22)
-							v9 = t139
+							t153 := m.fn169(v22)
+							v9 = t153
 							v13 = v9 + v19<<2
 							v8 = v25
 							v4 = v9
-						l88:
+						l92:
 							{
-								t140 := int32(load32(*m.memory, uint64(uint32(v8))+8))
-								v5 = v21 + t140<<2
+								t154 := int32(load32(*m.memory, uint64(uint32(v8))+8))
+								v5 = v21 + t154<<2
 								{
 									{
 										if v4 == v13 {
-											goto l80
+											goto l84
 										}
-										t141 := int32(load32(*m.memory, uint32(v5)))
-										store32(*m.memory, uint32(v4), uint32(t141))
-										goto l81
+										t155 := int32(load32(*m.memory, uint32(v5)))
+										store32(*m.memory, uint32(v4), uint32(t155))
+										goto l85
 									}
-								l80:
+								l84:
 									v13 = v4 - v9
 									v10 = v13 >> 2
 									v15 = v10 + i32(1)
@@ -8107,129 +8154,129 @@ l15:
 									{
 										{
 											v11 = int32(uint32(v13) >> 1)
-											p142 := v15
+											p156 := v15
 											if uint32(v11) > uint32(v15) {
-												p142 = v11
+												p156 = v11
 											}
-											p143 := i32(0x3fffffff)
+											p157 := i32(0x3fffffff)
 											if uint32(v13) < uint32(i32(0x7ffffffc)) {
-												p143 = p142
+												p157 = p156
 											}
-											v13 = p143
+											v13 = p157
 											if v13 != 0 {
-												goto l82
+												goto l86
 											}
 											v11 = i32(0)
-											goto l83
+											goto l87
 										}
-									l82:
+									l86:
 										if uint32(v13) >= uint32(i32(0x40000000)) {
 											goto l24
 										}
-										t144 := m.fn169(v13 << 2)
-										v11 = t144
+										t158 := m.fn169(v13 << 2)
+										v11 = t158
 									}
-								l83:
+								l87:
 									v15 = v11 + v10<<2
-									t145 := int32(load32(*m.memory, uint32(v5)))
-									store32(*m.memory, uint32(v15), uint32(t145))
+									t159 := int32(load32(*m.memory, uint32(v5)))
+									store32(*m.memory, uint32(v15), uint32(t159))
 									v13 = v13 << 2
 									v5 = v15
 									if v4 == v9 {
-										goto l84
+										goto l88
 									}
 									v5 = v15
-								l85:
+								l89:
 									{
 										v5 = v5 + i32(-4)
-										t146 := v5
+										t160 := v5
 										v4 = v4 + i32(-4)
-										t147 := int32(load32(*m.memory, uint32(v4)))
-										store32(*m.memory, uint32(t146), uint32(t147))
+										t161 := int32(load32(*m.memory, uint32(v4)))
+										store32(*m.memory, uint32(t160), uint32(t161))
 										if v4 != v9 {
-											goto l85
+											goto l89
 										}
 									}
-								l84:
+								l88:
 									v13 = v11 + v13
 									if v9 == 0 {
-										goto l86
+										goto l90
 									}
 									m.fn172(v9)
-								l86:
+								l90:
 									v4 = v15
 									v9 = v5
 								}
-							l81:
+							l85:
 								v4 = v4 + i32(4)
 								v8 = v8 + i32(16)
 								if v8 == v29 {
-									goto l87
+									goto l91
 								}
-								goto l88
+								goto l92
 							}
 						}
-						p130 := i32(1)
+						p144 := i32(1)
 						if uint32(v19) > uint32(i32(1)) {
-							p130 = v19
+							p144 = v19
 						}
-						v31 = int64(uint32(p130))
+						v32 = int64(uint32(p144))
 						v28 = i64(0)
-					l78:
+					l82:
 						{
-							t131 := v28
-							t132 := v25
+							t145 := v28
+							t146 := v25
 							v4 = int32(v28)
-							v5 = t132 + v4<<4
-							t133 := int64(load32(*m.memory, uint64(uint32(v5))+8))
-							v6 = t133
-							if t131 == v6 {
-								goto l76
+							v5 = t146 + v4<<4
+							t147 := int64(load32(*m.memory, uint64(uint32(v5))+8))
+							v6 = t147
+							if t145 == v6 {
+								goto l80
 							}
 							store64(*m.memory, uint32(v5+i32(8)), uint64(v28))
-							t134 := int32(load32(*m.memory, uint32(v21+v4<<2)))
-							v8 = t134
-						l77:
+							t148 := int32(load32(*m.memory, uint32(v21+v4<<2)))
+							v8 = t148
+						l81:
 							{
-								t135 := v21 + v4<<2
-								t136 := v21
+								t149 := v21 + v4<<2
+								t150 := v21
 								v4 = int32(v6)
-								v9 = t136 + v4<<2
-								t137 := int32(load32(*m.memory, uint32(v9)))
-								store32(*m.memory, uint32(t135), uint32(t137))
+								v9 = t150 + v4<<2
+								t151 := int32(load32(*m.memory, uint32(v9)))
+								store32(*m.memory, uint32(t149), uint32(t151))
 								v5 = v25 + v4<<4
-								t138 := int64(load32(*m.memory, uint64(uint32(v5))+8))
-								v27 = t138
+								t152 := int64(load32(*m.memory, uint64(uint32(v5))+8))
+								v27 = t152
 								store64(*m.memory, uint64(uint32(v5))+8, uint64(v6&i64(0xffffffff)))
 								v6 = v27
 								if v28 != v27 {
-									goto l77
+									goto l81
 								}
 							}
 							store32(*m.memory, uint32(v9), uint32(v8))
 						}
-					l76:
+					l80:
 						v28 = v28 + i64(1)
-						if v28 != v31 {
-							goto l78
+						if v28 != v32 {
+							goto l82
 						}
-						goto l79
+						goto l83
 					}
 				}
-			l87:
+			l91:
 				_ = m.fn240(v21, v9, v4-v9)
 				if v9 == 0 {
-					goto l79
+					goto l83
 				}
 				m.fn172(v9)
-			l79:
+			l83:
 				m.fn172(v25)
-				t149 := int32(load32(*m.memory, uint64(uint32(v2))+36))
-				v20 = t149
-				t150 := int32(load32(*m.memory, uint64(uint32(v2))+32))
-				t151 := v20
-				v17 = t150
-				v19 = (t151 - v17) >> 2
+				t163 := int32(load32(*m.memory, uint64(uint32(v2))+36))
+				v20 = t163
+				t164 := int32(load32(*m.memory, uint64(uint32(v2))+32))
+				t165 := v20
+				v17 = t164
+				v19 = (t165 - v17) >> 2
 				goto l48
 			}
 		l36:
@@ -8237,985 +8284,1008 @@ l15:
 			if uint32(v18) < uint32(i32(16)) {
 				goto l48
 			}
-			t153 := int32(load32(*m.memory, uint32(v16)))
-			v24 = t153
+			t167 := int32(load32(*m.memory, uint32(v16)))
+			v24 = t167
 			v28 = int64(uint32(v19))
 			v27 = i64(0)
-			v4 = v2 + i32(176)
+			v5 = v2 + i32(176)
 			v9 = v2 + i32(48)
-		l92:
+		l98:
 			{
 				{
 					{
-						t154 := int32(load32(*m.memory, uint32(v9)))
-						v5 = t154
-						if v5 != 0 {
-							goto l89
+						t168 := int32(load32(*m.memory, uint32(v9)))
+						v4 = t168
+						if v4 != 0 {
+							goto l93
 						}
-						v8 = i32(0)
-						v15 = v24
-						v5 = v13
-						goto l90
+						v15 = i32(0)
+						v8 = v24
+						v4 = v13
+						goto l94
 					}
-				l89:
-					t155 := v24
-					v5 = v13 + v5<<2
-					t156 := int32(load32(*m.memory, uint32(v5+i32(-4))))
-					v8 = t156
-					v15 = t155 + v8
+				l93:
+					t169 := v24
+					v4 = v13 + v4<<2
+					t170 := int32(load32(*m.memory, uint32(v4+i32(-4))))
+					v15 = t170
+					v8 = t169 + v15
 				}
-			l90:
-				t157 := int32(load32(*m.memory, uint32(v5)))
-				v5 = t157
-				v6 = i64(0)
-				store64(*m.memory, uint64(uint32(v2))+696, uint64(i64(0)))
+			l94:
 				{
-					v5 = v5 - v8
-					p158 := i32(8)
-					if uint32(v5) < uint32(i32(8)) {
-						p158 = v5
+					{
+						t171 := int32(load32(*m.memory, uint32(v4)))
+						v11 = t171
+						v4 = v11 - v15
+						if uint32(v4) < uint32(i32(8)) {
+							goto l95
+						}
+						t172 := int64(load64(*m.memory, uint32(v8)))
+						v6 = t172
+						v6 = v6<<56 | v6&i64(0xff00)<<40 | (v6&i64(0xff0000)<<24 | v6&i64(0xff000000)<<8) | (int64(uint64(v6)>>8)&i64(0xff000000) | int64(uint64(v6)>>24)&i64(0xff0000) | (int64(uint64(v6)>>40)&i64(0xff00) | int64(uint64(v6)>>56)))
+						goto l96
 					}
-					v8 = p158
-					if v8 == 0 {
-						goto l91
+				l95:
+					{
+						if uint32(v4) < uint32(i32(4)) {
+							goto l97
+						}
+						t173 := int32(load32(*m.memory, uint32(v8+v4+i32(-4))))
+						v15 = t173
+						t174 := int32(load32(*m.memory, uint32(v8)))
+						t175 := i64_shl(int64(uint32(v15<<24|v15&i32(0xff00)<<8|(int32(uint32(v15)>>8)&i32(0xff00)|int32(uint32(v15)>>24)))), int64(uint32(i32(64)-v4<<3)))
+						v8 = t174
+						v6 = t175 | int64(uint32(v8<<24|v8&i32(0xff00)<<8|(int32(uint32(v8)>>8)&i32(0xff00)|int32(uint32(v8)>>24))))<<32
+						goto l96
 					}
-					_ = m.fn239(v2+i32(696), v15, v8)
-					t160 := int64(load64(*m.memory, uint64(uint32(v2))+696))
-					v6 = t160
+				l97:
+					v6 = i64(0)
+					if v11 == v15 {
+						goto l96
+					}
+					t176 := v8
+					v15 = int32(uint32(v4) >> 1)
+					t177 := int64((*m.memory)[uint32(t176+v15)])
+					t178 := int64((*m.memory)[uint32(v8)])
+					t179 := i64_shl(t177, int64(uint32(i32(56)-v15<<3))) | t178<<56
+					t180 := v8
+					v15 = v4 + i32(-1)
+					t181 := int64((*m.memory)[uint32(t180+v15)])
+					v6 = t179 | i64_shl(t181, int64(uint32(i32(56)-v15<<3)))
 				}
-			l91:
-				t162 := v4 + i32(8)
-				p161 := i32(9)
-				if uint32(v5) < uint32(i32(9)) {
-					p161 = v5
+			l96:
+				store64(*m.memory, uint32(v5), uint64(v6))
+				t183 := v5 + i32(8)
+				p182 := i32(9)
+				if uint32(v4) < uint32(i32(9)) {
+					p182 = v4
 				}
-				store64(*m.memory, uint32(t162), uint64(int64(uint32(p161))<<60|v27))
-				store64(*m.memory, uint32(v4), uint64(v6<<56|v6&i64(0xff00)<<40|(v6&i64(0xff0000)<<24|v6&i64(0xff000000)<<8)|(int64(uint64(v6)>>8)&i64(0xff000000)|int64(uint64(v6)>>24)&i64(0xff0000)|(int64(uint64(v6)>>40)&i64(0xff00)|int64(uint64(v6)>>56)))))
+				store64(*m.memory, uint32(t183), uint64(int64(uint32(p182))<<60|v27))
 				v9 = v9 + i32(4)
-				v4 = v4 + i32(16)
-				t163 := v28
+				v5 = v5 + i32(16)
+				t184 := v28
 				v27 = v27 + i64(1)
-				if t163 != v27 {
-					goto l92
+				if t184 != v27 {
+					goto l98
 				}
 			}
 			if uint32(v22) < uint32(i32(5)) {
-				goto l93
+				goto l99
 			}
-			v32 = v2 + i32(176)
-			v29 = i32(1)
-		l115:
+			v22 = v2 + i32(176)
+			v31 = i32(1)
+		l121:
 			{
-				v5 = v2 + i32(176) + v29<<4
-				t164 := int64(load64(*m.memory, uint32(v5)))
-				v28 = t164
-				v4 = v32
-				v7 = v29
+				v5 = v2 + i32(176) + v31<<4
+				t185 := int64(load64(*m.memory, uint32(v5)))
+				v28 = t185
+				v4 = v22
+				v7 = v31
 				{
-					t165 := int64(load64(*m.memory, uint64(uint32(v5))+8))
-					v31 = t165
-					if uint64(v31) <= uint64(i64(-0x7000000000000001)) {
-						goto l114
+					t186 := int64(load64(*m.memory, uint64(uint32(v5))+8))
+					v32 = t186
+					if uint64(v32) <= uint64(i64(-0x7000000000000001)) {
+						goto l120
 					}
-					v33 = v2 + i32(48) + int32(v31)<<2
-					v23 = v29
-				l110:
+					v33 = v2 + i32(48) + int32(v32)<<2
+					v25 = v31
+				l116:
 					{
 						{
-							t166 := v28
-							t167 := v2 + i32(176)
-							v7 = v23
-							v23 = v7 + i32(-1)
-							v25 = t167 + v23<<4
-							t168 := int64(load64(*m.memory, uint32(v25)))
-							v6 = t168
-							if t166 == v6 {
-								goto l95
+							t187 := v28
+							t188 := v2 + i32(176)
+							v7 = v25
+							v25 = v7 + i32(-1)
+							v23 = t188 + v25<<4
+							t189 := int64(load64(*m.memory, uint32(v23)))
+							v6 = t189
+							if t187 == v6 {
+								goto l101
 							}
 							if uint64(v28) < uint64(v6) {
-								goto l96
+								goto l102
 							}
-							goto l97
+							goto l103
 						}
-					l95:
+					l101:
 						{
-							t169 := int64(load64(*m.memory, uint64(uint32(v25))+8))
-							v34 = t169
+							t190 := int64(load64(*m.memory, uint64(uint32(v23))+8))
+							v34 = t190
 							if uint64(v34) < uint64(i64(-0x7000000000000000)) {
-								goto l98
+								goto l104
 							}
 							{
 								{
-									t170 := int32(load32(*m.memory, uint32(v33)))
-									v4 = t170
+									t191 := int32(load32(*m.memory, uint32(v33)))
+									v4 = t191
 									if v4 != 0 {
-										goto l99
+										goto l105
 									}
 									v4 = i32(0)
 									v14 = v24
 									v5 = v13
-									goto l100
+									goto l106
 								}
-							l99:
-								t171 := v24
+							l105:
+								t192 := v24
 								v5 = v13 + v4<<2
-								t172 := int32(load32(*m.memory, uint32(v5+i32(-4))))
-								v4 = t172
-								v14 = t171 + v4
+								t193 := int32(load32(*m.memory, uint32(v5+i32(-4))))
+								v4 = t193
+								v14 = t192 + v4
 							}
-						l100:
-							t173 := int32(load32(*m.memory, uint32(v5)))
-							v26 = t173 - v4
+						l106:
+							t194 := int32(load32(*m.memory, uint32(v5)))
+							v26 = t194 - v4
 							if uint32(v26) <= uint32(i32(7)) {
 								goto l18
 							}
 							{
 								{
-									t174 := int32(load32(*m.memory, uint32(v2+i32(48)+int32(v34)<<2)))
-									v4 = t174
+									t195 := int32(load32(*m.memory, uint32(v2+i32(48)+int32(v34)<<2)))
+									v4 = t195
 									if v4 != 0 {
-										goto l101
+										goto l107
 									}
 									v4 = i32(0)
 									v12 = v24
 									v5 = v13
-									goto l102
+									goto l108
 								}
-							l101:
-								t175 := v24
+							l107:
+								t196 := v24
 								v5 = v13 + v4<<2
-								t176 := int32(load32(*m.memory, uint32(v5+i32(-4))))
-								v4 = t176
-								v12 = t175 + v4
+								t197 := int32(load32(*m.memory, uint32(v5+i32(-4))))
+								v4 = t197
+								v12 = t196 + v4
 							}
-						l102:
-							t177 := int32(load32(*m.memory, uint32(v5)))
-							v30 = t177 - v4
+						l108:
+							t198 := int32(load32(*m.memory, uint32(v5)))
+							v30 = t198 - v4
 							if uint32(v30) <= uint32(i32(7)) {
 								goto l18
 							}
 							v5 = v14 + i32(8)
 							v4 = i32(8)
 							v9 = v12 + i32(8)
-							v18 = v30 + i32(-8)
-							t178 := v18
-							v22 = v26 + i32(-8)
-							p179 := v22
-							if uint32(v18) < uint32(v22) {
-								p179 = t178
+							v29 = v30 + i32(-8)
+							t199 := v29
+							v18 = v26 + i32(-8)
+							p200 := v18
+							if uint32(v29) < uint32(v18) {
+								p200 = t199
 							}
-							v10 = p179
+							v10 = p200
 							v8 = v10
-						l106:
+						l112:
 							{
 								if uint32(v4) <= uint32(v10) {
-									goto l103
+									goto l109
 								}
 								if uint32(v4+i32(-8)) < uint32(v10) {
-								l108:
+								l114:
 									{
-										t183 := int32((*m.memory)[uint32(v5)])
-										v4 = t183
-										t184 := int32((*m.memory)[uint32(v9)])
-										t185 := v4
-										v15 = t184
-										if t185 != v15 {
+										t204 := int32((*m.memory)[uint32(v5)])
+										v4 = t204
+										t205 := int32((*m.memory)[uint32(v9)])
+										t206 := v4
+										v15 = t205
+										if t206 != v15 {
 											if uint32(v4) < uint32(v15) {
-												goto l96
+												goto l102
 											}
-											goto l97
+											goto l103
 										}
 										v5 = v5 + i32(1)
 										v9 = v9 + i32(1)
 										v8 = v8 + i32(-1)
 										if v8 == 0 {
-											goto l105
+											goto l111
 										}
-										goto l108
+										goto l114
 									}
 								}
-								goto l105
-							l103:
+								goto l111
+							l109:
 								v15 = v12 + v4
 								v11 = v14 + v4
 								v5 = v5 + i32(8)
 								v9 = v9 + i32(8)
 								v8 = v8 + i32(-8)
 								v4 = v4 + i32(8)
-								t180 := int64(load64(*m.memory, uint32(v11)))
-								v6 = t180
-								t181 := int64(load64(*m.memory, uint32(v15)))
-								t182 := v6
-								v27 = t181
-								if t182 == v27 {
-									goto l106
+								t201 := int64(load64(*m.memory, uint32(v11)))
+								v6 = t201
+								t202 := int64(load64(*m.memory, uint32(v15)))
+								t203 := v6
+								v27 = t202
+								if t203 == v27 {
+									goto l112
 								}
 							}
 							if uint64(v6<<56|v6&i64(0xff00)<<40|(v6&i64(0xff0000)<<24|v6&i64(0xff000000)<<8)|(int64(uint64(v6)>>8)&i64(0xff000000)|int64(uint64(v6)>>24)&i64(0xff0000)|(int64(uint64(v6)>>40)&i64(0xff00)|int64(uint64(v6)>>56)))) < uint64(v27<<56|v27&i64(0xff00)<<40|(v27&i64(0xff0000)<<24|v27&i64(0xff000000)<<8)|(int64(uint64(v27)>>8)&i64(0xff000000)|int64(uint64(v27)>>24)&i64(0xff0000)|(int64(uint64(v27)>>40)&i64(0xff00)|int64(uint64(v27)>>56)))) {
-								goto l96
+								goto l102
 							}
-							goto l97
-						l105:
+							goto l103
+						l111:
 							if v30 != v26 {
-								goto l109
+								goto l115
 							}
 						}
-					l98:
-						if uint64(v31) < uint64(v34) {
-							goto l96
+					l104:
+						if uint64(v32) < uint64(v34) {
+							goto l102
 						}
-						goto l97
-					l109:
-						if uint32(v22) >= uint32(v18) {
-							goto l97
+						goto l103
+					l115:
+						if uint32(v18) >= uint32(v29) {
+							goto l103
 						}
-					l96:
+					l102:
 						v4 = v2 + i32(176) + v7<<4
-						t186 := int64(load64(*m.memory, uint32(v25+i32(8))))
-						store64(*m.memory, uint64(uint32(v4))+8, uint64(t186))
-						t187 := int64(load64(*m.memory, uint32(v25)))
-						store64(*m.memory, uint32(v4), uint64(t187))
-						if v23 != 0 {
-							goto l110
+						t207 := int64(load64(*m.memory, uint32(v23+i32(8))))
+						store64(*m.memory, uint64(uint32(v4))+8, uint64(t207))
+						t208 := int64(load64(*m.memory, uint32(v23)))
+						store64(*m.memory, uint32(v4), uint64(t208))
+						if v25 != 0 {
+							goto l116
 						}
-						goto l111
+						goto l117
 					}
 				}
-			l114:
+			l120:
 				{
 					{
 						{
-							t188 := int64(load64(*m.memory, uint32(v4)))
-							t189 := v28
-							v6 = t188
-							if t189 == v6 {
-								goto l112
+							t209 := int64(load64(*m.memory, uint32(v4)))
+							t210 := v28
+							v6 = t209
+							if t210 == v6 {
+								goto l118
 							}
 							if uint64(v28) < uint64(v6) {
-								goto l113
+								goto l119
 							}
-							goto l97
+							goto l103
 						}
-					l112:
-						t190 := int64(load64(*m.memory, uint32(v4+i32(8))))
-						if uint64(v31) >= uint64(t190) {
-							goto l97
+					l118:
+						t211 := int64(load64(*m.memory, uint32(v4+i32(8))))
+						if uint64(v32) >= uint64(t211) {
+							goto l103
 						}
 					}
-				l113:
-					t191 := int64(load64(*m.memory, uint32(v4)))
-					store64(*m.memory, uint32(v4+i32(16)), uint64(t191))
-					t192 := int64(load64(*m.memory, uint32(v4+i32(8))))
-					store64(*m.memory, uint32(v4+i32(24)), uint64(t192))
+				l119:
+					t212 := int64(load64(*m.memory, uint32(v4)))
+					store64(*m.memory, uint32(v4+i32(16)), uint64(t212))
+					t213 := int64(load64(*m.memory, uint32(v4+i32(8))))
+					store64(*m.memory, uint32(v4+i32(24)), uint64(t213))
 					v4 = v4 + i32(-16)
 					v7 = v7 + i32(-1)
 					if v7 != 0 {
-						goto l114
+						goto l120
 					}
 				}
-			l111:
+			l117:
 				v7 = i32(0)
-			l97:
+			l103:
 				v4 = v2 + i32(176) + v7<<4
-				store64(*m.memory, uint64(uint32(v4))+8, uint64(v31))
+				store64(*m.memory, uint64(uint32(v4))+8, uint64(v32))
 				store64(*m.memory, uint32(v4), uint64(v28))
-				v32 = v32 + i32(16)
-				v29 = v29 + i32(1)
-				if v29 != v19 {
-					goto l115
+				v22 = v22 + i32(16)
+				v31 = v31 + i32(1)
+				if v31 != v19 {
+					goto l121
 				}
 			}
-		l93:
+		l99:
 			v9 = v19 & i32(3)
 			v8 = i32(0)
 			if uint32(v19+i32(-1)) < uint32(i32(3)) {
-				goto l116
+				goto l122
 			}
 			v13 = v19 & i32(-4)
 			v4 = v2 + i32(216)
 			v8 = i32(0)
 			v5 = v21
-		l117:
+		l123:
 			{
-				t193 := int32(load32(*m.memory, uint32(v4)))
-				t194 := int32(load32(*m.memory, uint32(v2+i32(48)+t193<<2)))
-				store32(*m.memory, uint32(v5+i32(8)), uint32(t194))
-				t195 := int32(load32(*m.memory, uint32(v4+i32(-32))))
-				t196 := int32(load32(*m.memory, uint32(v2+i32(48)+t195<<2)))
-				store32(*m.memory, uint32(v5), uint32(t196))
-				t197 := int32(load32(*m.memory, uint32(v4+i32(-16))))
-				t198 := int32(load32(*m.memory, uint32(v2+i32(48)+t197<<2)))
-				store32(*m.memory, uint32(v5+i32(4)), uint32(t198))
-				t199 := int32(load32(*m.memory, uint32(v4+i32(16))))
-				t200 := int32(load32(*m.memory, uint32(v2+i32(48)+t199<<2)))
-				store32(*m.memory, uint32(v5+i32(12)), uint32(t200))
+				t214 := int32(load32(*m.memory, uint32(v4)))
+				t215 := int32(load32(*m.memory, uint32(v2+i32(48)+t214<<2)))
+				store32(*m.memory, uint32(v5+i32(8)), uint32(t215))
+				t216 := int32(load32(*m.memory, uint32(v4+i32(-32))))
+				t217 := int32(load32(*m.memory, uint32(v2+i32(48)+t216<<2)))
+				store32(*m.memory, uint32(v5), uint32(t217))
+				t218 := int32(load32(*m.memory, uint32(v4+i32(-16))))
+				t219 := int32(load32(*m.memory, uint32(v2+i32(48)+t218<<2)))
+				store32(*m.memory, uint32(v5+i32(4)), uint32(t219))
+				t220 := int32(load32(*m.memory, uint32(v4+i32(16))))
+				t221 := int32(load32(*m.memory, uint32(v2+i32(48)+t220<<2)))
+				store32(*m.memory, uint32(v5+i32(12)), uint32(t221))
 				v5 = v5 + i32(16)
 				v4 = v4 + i32(64)
-				t201 := v13
+				t222 := v13
 				v8 = v8 + i32(4)
-				if t201 != v8 {
-					goto l117
+				if t222 != v8 {
+					goto l123
 				}
 			}
-		l116:
+		l122:
 			if v9 == 0 {
 				goto l48
 			}
 			v4 = v21 + v8<<2
 			v5 = v8<<4 + (v2 + i32(176)) | i32(8)
-		l118:
+		l124:
 			{
-				t202 := int32(load32(*m.memory, uint32(v5)))
-				t203 := int32(load32(*m.memory, uint32(v2+i32(48)+t202<<2)))
-				store32(*m.memory, uint32(v4), uint32(t203))
+				t223 := int32(load32(*m.memory, uint32(v5)))
+				t224 := int32(load32(*m.memory, uint32(v2+i32(48)+t223<<2)))
+				store32(*m.memory, uint32(v4), uint32(t224))
 				v5 = v5 + i32(16)
 				v4 = v4 + i32(4)
 				v9 = v9 + i32(-1)
 				if v9 != 0 {
-					goto l118
+					goto l124
 				}
 			}
 		}
 	l48:
 		{
 			if v20 != v17 {
-				p204 := i32(1)
+				p225 := i32(1)
 				if uint32(v19) > uint32(i32(1)) {
-					p204 = v19
+					p225 = v19
 				}
-				v14 = p204
+				v14 = p225
 				v12 = v19 + i32(-1)
-				t205 := int32(load32(*m.memory, uint64(uint32(v0))+72))
-				v8 = t205
-				t206 := int32(load32(*m.memory, uint64(uint32(v0))+76))
-				v13 = t206
+				t226 := int32(load32(*m.memory, uint64(uint32(v0))+72))
+				v8 = t226
+				t227 := int32(load32(*m.memory, uint64(uint32(v0))+76))
+				v13 = t227
 				v5 = i32(0)
 				v4 = v17
-				v23 = i32(0)
-			l126:
+				v25 = i32(0)
+			l132:
 				v9 = v5
 				v5 = v9 + i32(1)
 				{
 					{
 						if v12 != v9 {
-							goto l121
+							goto l127
 						}
-						t207 := int32(load32(*m.memory, uint32(v4)))
-						v9 = t207
-						goto l122
+						t228 := int32(load32(*m.memory, uint32(v4)))
+						v9 = t228
+						goto l128
 					}
-				l121:
+				l127:
 					v15 = i32(0)
 					v7 = v8
 					v9 = v13
 					v11 = i32(0)
 					{
-						t208 := int32(load32(*m.memory, uint32(v4+i32(4))))
-						v10 = t208
+						t229 := int32(load32(*m.memory, uint32(v4+i32(4))))
+						v10 = t229
 						if v10 == 0 {
-							goto l123
+							goto l129
 						}
-						t209 := v8
+						t230 := v8
 						v9 = v13 + v10<<2
-						t210 := int32(load32(*m.memory, uint32(v9+i32(-4))))
-						v11 = t210
-						v7 = t209 + v11
+						t231 := int32(load32(*m.memory, uint32(v9+i32(-4))))
+						v11 = t231
+						v7 = t230 + v11
 					}
-				l123:
-					t211 := int32(load32(*m.memory, uint32(v9)))
-					v10 = t211 - v11
+				l129:
+					t232 := int32(load32(*m.memory, uint32(v9)))
+					v10 = t232 - v11
 					v21 = v8
 					v11 = v13
 					{
-						t212 := int32(load32(*m.memory, uint32(v4)))
-						v9 = t212
+						t233 := int32(load32(*m.memory, uint32(v4)))
+						v9 = t233
 						if v9 == 0 {
-							goto l124
+							goto l130
 						}
-						t213 := v8
+						t234 := v8
 						v11 = v13 + v9<<2
-						t214 := int32(load32(*m.memory, uint32(v11+i32(-4))))
-						v15 = t214
-						v21 = t213 + v15
+						t235 := int32(load32(*m.memory, uint32(v11+i32(-4))))
+						v15 = t235
+						v21 = t234 + v15
 					}
-				l124:
-					t215 := int32(load32(*m.memory, uint32(v11)))
-					t216 := v10
-					v11 = t215
-					if t216 != v11-v15 {
-						goto l122
+				l130:
+					t236 := int32(load32(*m.memory, uint32(v11)))
+					t237 := v10
+					v11 = t236
+					if t237 != v11-v15 {
+						goto l128
 					}
 					if v11 == v15 {
-						goto l125
+						goto l131
 					}
-					t217 := m.fn238(v7, v21, v10)
-					if t217 == 0 {
-						goto l125
+					t238 := m.fn238(v7, v21, v10)
+					if t238 == 0 {
+						goto l131
 					}
 				}
-			l122:
-				store32(*m.memory, uint32(v17+v23<<2), uint32(v9))
-				v23 = v23 + i32(1)
-			l125:
+			l128:
+				store32(*m.memory, uint32(v17+v25<<2), uint32(v9))
+				v25 = v25 + i32(1)
+			l131:
 				v4 = v4 + i32(4)
 				if v14 != v5 {
+					goto l132
+				}
+				if uint32(v25) <= uint32(v19) {
 					goto l126
 				}
-				if uint32(v23) <= uint32(v19) {
-					goto l120
-				}
-				m.fn60(v2+i32(32), v23-v19)
-				goto l127
+				m.fn60(v2+i32(32), v25-v19)
+				goto l133
 			}
-			v23 = i32(0)
-			goto l120
-		l120:
-			if uint32(v23) >= uint32(v19) {
-				goto l128
+			v25 = i32(0)
+			goto l126
+		l126:
+			if uint32(v25) >= uint32(v19) {
+				goto l134
 			}
-			store32(*m.memory, uint64(uint32(v2))+36, uint32(v17+v23<<2))
-		l128:
-			if v23 != 0 {
-				goto l127
+			store32(*m.memory, uint64(uint32(v2))+36, uint32(v17+v25<<2))
+		l134:
+			if v25 != 0 {
+				goto l133
 			}
-			v25 = v0 + i32(12)
+			v23 = v0 + i32(12)
 			v13 = i32(1)
-			v23 = i32(0)
-			goto l129
-		l127:
-			t218 := int32(load32(*m.memory, uint64(uint32(v0))+36))
-			v8 = t218
+			v25 = i32(0)
+			goto l135
+		l133:
+			t239 := int32(load32(*m.memory, uint64(uint32(v0))+36))
+			v8 = t239
 			v4 = i32(0)
-			t219 := int32(load32(*m.memory, uint64(uint32(v2))+32))
-			v5 = t219
+			t240 := int32(load32(*m.memory, uint64(uint32(v2))+32))
+			v5 = t240
 			v9 = i32(0)
-		l130:
+		l136:
 			{
-				var p220 int32
-				if uint32(v4+i32(16)) >= uint32(v23) {
-					p220 = 1
+				var p241 int32
+				if uint32(v4+i32(16)) >= uint32(v25) {
+					p241 = 1
 				}
-				_ = p220
-				var p221 int32
-				if uint32(v4+i32(8)) >= uint32(v23) {
-					p221 = 1
+				_ = p241
+				var p242 int32
+				if uint32(v4+i32(8)) >= uint32(v25) {
+					p242 = 1
 				}
-				_ = p221
-				t222 := int32(load32(*m.memory, uint32(v5)))
-				t223 := int32(load32(*m.memory, uint64(uint32(v8+t222<<4))+12))
-				t224 := int32(load32(*m.memory, uint32(t223+i32(28))))
-				v9 = t224 + v9
+				_ = p242
+				t243 := int32(load32(*m.memory, uint32(v5)))
+				t244 := int32(load32(*m.memory, uint64(uint32(v8+t243<<4))+12))
+				t245 := int32(load32(*m.memory, uint32(t244+i32(28))))
+				v9 = t245 + v9
 				v5 = v5 + i32(4)
-				t225 := v23
+				t246 := v25
 				v4 = v4 + i32(1)
-				if t225 != v4 {
-					goto l130
+				if t246 != v4 {
+					goto l136
 				}
 			}
-			v25 = v0 + i32(12)
+			v23 = v0 + i32(12)
 			v13 = i32(0)
-			t226 := int32(load32(*m.memory, uint32(v0+i32(20))))
-			t227 := int32(load32(*m.memory, uint64(uint32(v0))+12))
-			v8 = t227
-			if uint32((t226-v8)/i32(12)) >= uint32(v9) {
-				goto l129
+			t247 := int32(load32(*m.memory, uint32(v0+i32(20))))
+			t248 := int32(load32(*m.memory, uint64(uint32(v0))+12))
+			v8 = t248
+			if uint32((t247-v8)/i32(12)) >= uint32(v9) {
+				goto l135
 			}
 			if uint32(v9) >= uint32(i32(0x15555556)) {
 				goto l18
 			}
-			t228 := int32(load32(*m.memory, uint32(v0+i32(16))))
-			v4 = t228
+			t249 := int32(load32(*m.memory, uint32(v0+i32(16))))
+			v4 = t249
 			v5 = v9 * i32(12)
-			t229 := m.fn169(v5)
-			v9 = t229
+			t250 := m.fn169(v5)
+			v9 = t250
 			v15 = v9 + v5
 			v9 = v9 + (v4-v8)/i32(12)*i32(12)
 			v5 = v9
 			if v4 == v8 {
-				goto l131
+				goto l137
 			}
 			v5 = v9
-		l132:
+		l138:
 			{
 				v5 = v5 + i32(-12)
-				t230 := v5
+				t251 := v5
 				v4 = v4 + i32(-12)
-				t231 := int64(load64(*m.memory, uint32(v4)))
-				store64(*m.memory, uint32(t230), uint64(t231))
-				t232 := int32(load32(*m.memory, uint32(v4+i32(8))))
-				store32(*m.memory, uint32(v5+i32(8)), uint32(t232))
+				t252 := int64(load64(*m.memory, uint32(v4)))
+				store64(*m.memory, uint32(t251), uint64(t252))
+				t253 := int32(load32(*m.memory, uint32(v4+i32(8))))
+				store32(*m.memory, uint32(v5+i32(8)), uint32(t253))
 				if v4 != v8 {
-					goto l132
+					goto l138
 				}
 			}
-		l131:
+		l137:
 			store32(*m.memory, uint64(uint32(v0))+20, uint32(v15))
 			store32(*m.memory, uint64(uint32(v0))+16, uint32(v9))
 			store32(*m.memory, uint64(uint32(v0))+12, uint32(v5))
 			if v8 == 0 {
-				goto l129
+				goto l135
 			}
 			m.fn172(v8)
 		}
-	l129:
-		t233 := int32(load32(*m.memory, uint32(v1)))
-		v14 = t233
+	l135:
+		t254 := int32(load32(*m.memory, uint32(v1)))
+		v14 = t254
 		{
-			t234 := int32(load32(*m.memory, uint64(uint32(v0))+8))
-			t235 := int32(load32(*m.memory, uint32(v0)))
-			v9 = t235
-			if uint32((t234-v9)/i32(28)) >= uint32(v23) {
-				goto l133
+			t255 := int32(load32(*m.memory, uint64(uint32(v0))+8))
+			t256 := int32(load32(*m.memory, uint32(v0)))
+			v9 = t256
+			if uint32((t255-v9)/i32(28)) >= uint32(v25) {
+				goto l139
 			}
-			if uint32(v23) >= uint32(i32(153391690)) {
+			if uint32(v25) >= uint32(i32(153391690)) {
 				goto l18
 			}
-			t236 := int32(load32(*m.memory, uint64(uint32(v0))+4))
-			v4 = t236
-			v5 = v23 * i32(28)
-			t237 := m.fn169(v5)
-			v8 = t237
+			t257 := int32(load32(*m.memory, uint64(uint32(v0))+4))
+			v4 = t257
+			v5 = v25 * i32(28)
+			t258 := m.fn169(v5)
+			v8 = t258
 			v15 = v8 + v5
 			v8 = v8 + (v4-v9)/i32(28)*i32(28)
 			v5 = v8
 			if v4 == v9 {
-				goto l134
+				goto l140
 			}
 			v5 = v8
-		l135:
+		l141:
 			{
 				v5 = v5 + i32(-28)
-				t238 := v5
+				t259 := v5
 				v4 = v4 + i32(-28)
-				t239 := int64(load64(*m.memory, uint32(v4)))
-				store64(*m.memory, uint32(t238), uint64(t239))
-				t240 := int32(load32(*m.memory, uint32(v4+i32(24))))
-				store32(*m.memory, uint32(v5+i32(24)), uint32(t240))
-				t241 := int64(load64(*m.memory, uint32(v4+i32(16))))
-				store64(*m.memory, uint32(v5+i32(16)), uint64(t241))
-				t242 := int64(load64(*m.memory, uint32(v4+i32(8))))
-				store64(*m.memory, uint32(v5+i32(8)), uint64(t242))
+				t260 := int64(load64(*m.memory, uint32(v4)))
+				store64(*m.memory, uint32(t259), uint64(t260))
+				t261 := int32(load32(*m.memory, uint32(v4+i32(24))))
+				store32(*m.memory, uint32(v5+i32(24)), uint32(t261))
+				t262 := int64(load64(*m.memory, uint32(v4+i32(16))))
+				store64(*m.memory, uint32(v5+i32(16)), uint64(t262))
+				t263 := int64(load64(*m.memory, uint32(v4+i32(8))))
+				store64(*m.memory, uint32(v5+i32(8)), uint64(t263))
 				if v4 != v9 {
-					goto l135
+					goto l141
 				}
 			}
-		l134:
+		l140:
 			store32(*m.memory, uint64(uint32(v0))+8, uint32(v15))
 			store32(*m.memory, uint64(uint32(v0))+4, uint32(v8))
 			store32(*m.memory, uint32(v0), uint32(v5))
 			if v9 == 0 {
-				goto l133
+				goto l139
 			}
 			m.fn172(v9)
 		}
-	l133:
+	l139:
 		if v13 != 0 {
-			goto l136
+			goto l142
 		}
-		t243 := int64(load64(*m.memory, uint64(uint32(i32(0)))+1053072))
-		v6 = t243
+		t264 := int64(load64(*m.memory, uint64(uint32(i32(0)))+1053072))
+		v6 = t264
 		v35 = int32(int64(uint64(v6) >> 32))
-		t244 := int64(load64(*m.memory, uint64(uint32(i32(0)))+0x101188))
-		v27 = t244
+		t265 := int64(load64(*m.memory, uint64(uint32(i32(0)))+0x101188))
+		v27 = t265
 		v36 = int32(int64(uint64(v27) >> 32))
-		t245 := int64(load64(*m.memory, uint64(uint32(i32(0)))+1053056))
-		v28 = t245
+		t266 := int64(load64(*m.memory, uint64(uint32(i32(0)))+1053056))
+		v28 = t266
 		v20 = int32(int64(uint64(v28) >> 32))
-		t246 := int64(load64(*m.memory, uint64(uint32(i32(0)))+1053048))
-		v31 = t246
-		v18 = int32(int64(uint64(v31) >> 32))
-		t247 := int64(load64(*m.memory, uint64(uint32(i32(0)))+1053040))
-		v34 = t247
+		t267 := int64(load64(*m.memory, uint64(uint32(i32(0)))+1053048))
+		v32 = t267
+		v29 = int32(int64(uint64(v32) >> 32))
+		t268 := int64(load64(*m.memory, uint64(uint32(i32(0)))+1053040))
+		v34 = t268
 		v17 = int32(int64(uint64(v34) >> 32))
-		t248 := int64(load64(*m.memory, uint64(uint32(i32(0)))+1053032))
-		v37 = t248
+		t269 := int64(load64(*m.memory, uint64(uint32(i32(0)))+1053032))
+		v37 = t269
 		v26 = int32(int64(uint64(v37) >> 32))
-		t249 := int64(load64(*m.memory, uint64(uint32(i32(0)))+1053024))
-		v38 = t249
+		t270 := int64(load64(*m.memory, uint64(uint32(i32(0)))+1053024))
+		v38 = t270
 		v24 = int32(int64(uint64(v38) >> 32))
 		v30 = v2 + i32(304)
 		v39 = int32(v6)
 		v40 = int32(v27)
 		v41 = int32(v28)
-		v42 = int32(v31)
+		v42 = int32(v32)
 		v43 = int32(v34)
 		v44 = int32(v37)
 		v45 = int32(v38)
 		v19 = i32(0)
-	l170:
+	l176:
 		{
 			v4 = v19
-			t250 := int32(load32(*m.memory, uint64(uint32(v2))+36))
-			t251 := int32(load32(*m.memory, uint64(uint32(v2))+32))
-			t252 := v4 + i32(12)
-			v9 = t251
-			v5 = (t250 - v9) >> 2
-			var p253 int32
-			if uint32(t252) >= uint32(v5) {
-				p253 = 1
+			t271 := int32(load32(*m.memory, uint64(uint32(v2))+36))
+			t272 := int32(load32(*m.memory, uint64(uint32(v2))+32))
+			t273 := v4 + i32(12)
+			v9 = t272
+			v5 = (t271 - v9) >> 2
+			var p274 int32
+			if uint32(t273) >= uint32(v5) {
+				p274 = 1
 			}
-			_ = p253
-			var p254 int32
+			_ = p274
+			var p275 int32
 			if uint32(v4+i32(8)) >= uint32(v5) {
-				p254 = 1
+				p275 = 1
 			}
-			_ = p254
-			t255 := int32(load32(*m.memory, uint64(uint32(v0))+36))
-			v8 = t255
+			_ = p275
+			t276 := int32(load32(*m.memory, uint64(uint32(v0))+36))
+			v8 = t276
 			{
 				v13 = v4 + i32(4)
 				if uint32(v13) >= uint32(v5) {
-					goto l137
+					goto l143
 				}
-				t256 := int32(load32(*m.memory, uint32(v9+v13<<2)))
-				t257 := int32(load32(*m.memory, uint64(uint32(v8+t256<<4))+12))
-				t258 := int32(load32(*m.memory, uint32(t257+i32(28))))
-				v13 = t258
-				p259 := i32(16)
+				t277 := int32(load32(*m.memory, uint32(v9+v13<<2)))
+				t278 := int32(load32(*m.memory, uint64(uint32(v8+t277<<4))+12))
+				t279 := int32(load32(*m.memory, uint32(t278+i32(28))))
+				v13 = t279
+				p280 := i32(16)
 				if uint32(v13) < uint32(i32(16)) {
-					p259 = v13
+					p280 = v13
 				}
-				v13 = p259
+				v13 = p280
 				if v13 == 0 {
-					goto l137
+					goto l143
 				}
 				v13 = v13 * i32(12)
 				if uint32(v13) < uint32(i32(65)) {
-					goto l137
+					goto l143
 				}
-				var p260 int32
+				var p281 int32
 				if uint32(v13) < uint32(i32(129)) {
-					p260 = 1
+					p281 = 1
 				}
-				_ = p260
+				_ = p281
 			}
-		l137:
+		l143:
 			{
 				v19 = v4 + i32(1)
 				if uint32(v19) >= uint32(v5) {
-					goto l138
+					goto l144
 				}
-				t261 := int32(load32(*m.memory, uint32(v9+v19<<2)))
-				t262 := int32(load32(*m.memory, uint64(uint32(v8+t261<<4))+12))
-				v13 = t262
-				t263 := int32(load32(*m.memory, uint32(v13+i32(28))))
-				v5 = t263
-				p264 := i32(8)
+				t282 := int32(load32(*m.memory, uint32(v9+v19<<2)))
+				t283 := int32(load32(*m.memory, uint64(uint32(v8+t282<<4))+12))
+				v13 = t283
+				t284 := int32(load32(*m.memory, uint32(v13+i32(28))))
+				v5 = t284
+				p285 := i32(8)
 				if uint32(v5) < uint32(i32(8)) {
-					p264 = v5
+					p285 = v5
 				}
-				v5 = p264
+				v5 = p285
 				if v5 == 0 {
-					goto l138
+					goto l144
 				}
-				t265 := int32(load32(*m.memory, uint64(uint32(v13))+24))
-				v13 = t265
-				t266 := int64(load64(*m.memory, uint32(v13)))
-				_ = int32(int64(uint64(t266) >> 32))
+				t286 := int32(load32(*m.memory, uint64(uint32(v13))+24))
+				v13 = t286
+				t287 := int64(load64(*m.memory, uint32(v13)))
+				_ = int32(int64(uint64(t287) >> 32))
 				if v5 == i32(1) {
-					goto l138
+					goto l144
 				}
-				t267 := int64(load64(*m.memory, uint32(v13+i32(12))))
-				_ = int32(int64(uint64(t267) >> 32))
+				t288 := int64(load64(*m.memory, uint32(v13+i32(12))))
+				_ = int32(int64(uint64(t288) >> 32))
 				if v5 == i32(2) {
-					goto l138
+					goto l144
 				}
-				t268 := int64(load64(*m.memory, uint32(v13+i32(24))))
-				_ = int32(int64(uint64(t268) >> 32))
+				t289 := int64(load64(*m.memory, uint32(v13+i32(24))))
+				_ = int32(int64(uint64(t289) >> 32))
 				if v5 == i32(3) {
-					goto l138
+					goto l144
 				}
-				t269 := int64(load64(*m.memory, uint32(v13+i32(36))))
-				_ = int32(int64(uint64(t269) >> 32))
+				t290 := int64(load64(*m.memory, uint32(v13+i32(36))))
+				_ = int32(int64(uint64(t290) >> 32))
 				if v5 == i32(4) {
-					goto l138
+					goto l144
 				}
-				t270 := int64(load64(*m.memory, uint32(v13+i32(48))))
-				_ = int32(int64(uint64(t270) >> 32))
+				t291 := int64(load64(*m.memory, uint32(v13+i32(48))))
+				_ = int32(int64(uint64(t291) >> 32))
 				if v5 == i32(5) {
-					goto l138
+					goto l144
 				}
-				t271 := int64(load64(*m.memory, uint32(v13+i32(60))))
-				_ = int32(int64(uint64(t271) >> 32))
+				t292 := int64(load64(*m.memory, uint32(v13+i32(60))))
+				_ = int32(int64(uint64(t292) >> 32))
 				if v5 == i32(6) {
-					goto l138
+					goto l144
 				}
-				t272 := int64(load64(*m.memory, uint32(v13+i32(72))))
-				_ = int32(int64(uint64(t272) >> 32))
+				t293 := int64(load64(*m.memory, uint32(v13+i32(72))))
+				_ = int32(int64(uint64(t293) >> 32))
 				if v5 == i32(7) {
-					goto l138
+					goto l144
 				}
-				t273 := int64(load64(*m.memory, uint32(v13+i32(84))))
-				_ = int32(int64(uint64(t273) >> 32))
+				t294 := int64(load64(*m.memory, uint32(v13+i32(84))))
+				_ = int32(int64(uint64(t294) >> 32))
 			}
-		l138:
+		l144:
 			v33 = v2 + i32(48) + i32(8)
-			t274 := int32(load32(*m.memory, uint32(v9+v4<<2)))
-			t275 := v33
-			t276 := v8
-			v9 = t274
-			v5 = t276 + v9<<4
-			t277 := int32(load32(*m.memory, uint32(v5+i32(8))))
-			store32(*m.memory, uint32(t275), uint32(t277))
-			t278 := int64(load64(*m.memory, uint32(v5)))
-			store64(*m.memory, uint64(uint32(v2))+48, uint64(t278))
-			t279 := int32(load32(*m.memory, uint64(uint32(v0))+76))
-			v4 = t279
+			t295 := int32(load32(*m.memory, uint32(v9+v4<<2)))
+			t296 := v33
+			t297 := v8
+			v9 = t295
+			v5 = t297 + v9<<4
+			t298 := int32(load32(*m.memory, uint32(v5+i32(8))))
+			store32(*m.memory, uint32(t296), uint32(t298))
+			t299 := int64(load64(*m.memory, uint32(v5)))
+			store64(*m.memory, uint64(uint32(v2))+48, uint64(t299))
+			t300 := int32(load32(*m.memory, uint64(uint32(v0))+76))
+			v4 = t300
 			{
 				{
 					if v9 != 0 {
-						goto l139
+						goto l145
 					}
-					t280 := int32(load32(*m.memory, uint32(v16)))
-					v1 = t280
-					v22 = i32(0)
-					goto l140
+					t301 := int32(load32(*m.memory, uint32(v16)))
+					v1 = t301
+					v18 = i32(0)
+					goto l146
 				}
-			l139:
-				t281 := int32(load32(*m.memory, uint32(v16)))
+			l145:
+				t302 := int32(load32(*m.memory, uint32(v16)))
 				v4 = v4 + v9<<2
-				t282 := int32(load32(*m.memory, uint32(v4+i32(-4))))
-				v22 = t282
-				v1 = t281 + v22
+				t303 := int32(load32(*m.memory, uint32(v4+i32(-4))))
+				v18 = t303
+				v1 = t302 + v18
 			}
-		l140:
-			t283 := int32(load32(*m.memory, uint64(uint32(v5))+12))
-			v11 = t283
-			t284 := int32(load32(*m.memory, uint32(v4)))
-			v32 = t284
-			t285 := int32(load32(*m.memory, uint64(uint32(v0))+12))
-			v4 = t285
-			t286 := int32(load32(*m.memory, uint64(uint32(v0))+16))
-			v5 = t286
+		l146:
+			t304 := int32(load32(*m.memory, uint64(uint32(v5))+12))
+			v11 = t304
+			t305 := int32(load32(*m.memory, uint32(v4)))
+			v22 = t305
+			t306 := int32(load32(*m.memory, uint64(uint32(v0))+12))
+			v4 = t306
+			t307 := int32(load32(*m.memory, uint64(uint32(v0))+16))
+			v5 = t307
 			store64(*m.memory, uint32(v30), uint64(i64(0)))
 			store64(*m.memory, uint32(v30+i32(8)), uint64(i64(0)))
 			(*m.memory)[uint32(v30+i32(16))] = byte(i32(0))
 			store32(*m.memory, uint64(uint32(v2))+324, uint32(i32(0)))
-			v29 = (v5 - v4) / i32(12)
+			v31 = (v5 - v4) / i32(12)
 			{
-				t287 := int32(load32(*m.memory, uint32(v11+i32(28))))
-				v5 = t287
+				t308 := int32(load32(*m.memory, uint32(v11+i32(28))))
+				v5 = t308
 				if v5 == 0 {
-					goto l141
+					goto l147
 				}
-				t288 := int32(load32(*m.memory, uint64(uint32(v11))+24))
-				v8 = t288
+				t309 := int32(load32(*m.memory, uint64(uint32(v11))+24))
+				v8 = t309
 				v7 = v8 + v5*i32(12)
 				v13 = i32(1)
-			l161:
+			l167:
 				{
-					t289 := int32(load32(*m.memory, uint64(uint32(v11))+24))
-					t290 := int32(load32(*m.memory, uint64(uint32(v11))+28))
-					v4 = (t289 + t290*i32(12) - v8) / i32(12)
-					var p291 int32
+					t310 := int32(load32(*m.memory, uint64(uint32(v11))+24))
+					t311 := int32(load32(*m.memory, uint64(uint32(v11))+28))
+					v4 = (t310 + t311*i32(12) - v8) / i32(12)
+					var p312 int32
 					if uint32(v4) < uint32(i32(17)) {
-						p291 = 1
+						p312 = 1
 					}
-					_ = p291
+					_ = p312
 					{
 						if uint32(v4) < uint32(i32(9)) {
-							goto l142
+							goto l148
 						}
-						t292 := int32(load32(*m.memory, uint64(uint32(v14))+52))
-						t293 := int64(load64(*m.memory, uint32(v8+i32(96))))
-						v6 = t293
-						var p294 int32
-						if uint32(t292) <= uint32(int32(v6)) {
-							p294 = 1
+						t313 := int32(load32(*m.memory, uint64(uint32(v14))+52))
+						t314 := int64(load64(*m.memory, uint32(v8+i32(96))))
+						v6 = t314
+						var p315 int32
+						if uint32(t313) <= uint32(int32(v6)) {
+							p315 = 1
 						}
-						_ = p294
+						_ = p315
 						_ = int32(int64(uint64(v6) >> 32))
 					}
-				l142:
+				l148:
 					v4 = v13 & i32(1)
 					v13 = i32(0)
 					{
 						if v4 == 0 {
-							goto l143
+							goto l149
 						}
 						{
 							{
-								t295 := int32(load32(*m.memory, uint64(uint32(v14))+52))
-								v5 = t295
-								t296 := int64(load64(*m.memory, uint32(v8)))
-								t297 := v5
-								v6 = t296
+								t316 := int32(load32(*m.memory, uint64(uint32(v14))+52))
+								v5 = t316
+								t317 := int64(load64(*m.memory, uint32(v8)))
+								t318 := v5
+								v6 = t317
 								v4 = int32(v6)
-								if uint32(t297) <= uint32(v4) {
-									goto l144
+								if uint32(t318) <= uint32(v4) {
+									goto l150
 								}
-								t298 := int32(load32(*m.memory, uint64(uint32(v14))+48))
-								v4 = t298 + v4
-								goto l145
+								t319 := int32(load32(*m.memory, uint64(uint32(v14))+48))
+								v4 = t319 + v4
+								goto l151
 							}
-						l144:
-							t299 := int32(load32(*m.memory, uint64(uint32(v14))+56))
-							v4 = t299 + (v4 - v5)
+						l150:
+							t320 := int32(load32(*m.memory, uint64(uint32(v14))+56))
+							v4 = t320 + (v4 - v5)
 						}
-					l145:
+					l151:
 						store32(*m.memory, uint64(uint32(v2))+688, uint32(v4))
 						store32(*m.memory, uint64(uint32(v2))+692, uint32(int64(uint64(v6)>>32)))
-						t300 := int64(load64(*m.memory, uint64(uint32(v2))+688))
-						store64(*m.memory, uint64(uint32(v2))+16, uint64(t300))
-						t301 := m.fn54(v2+i32(176), v2+i32(16))
-						v13 = t301
+						t321 := int64(load64(*m.memory, uint64(uint32(v2))+688))
+						store64(*m.memory, uint64(uint32(v2))+16, uint64(t321))
+						t322 := m.fn54(v2+i32(176), v2+i32(16))
+						v13 = t322
 					}
-				l143:
+				l149:
 					{
 						{
-							t302 := int32(load32(*m.memory, uint64(uint32(v8))+8))
-							v4 = t302
-							t303 := int32(load32(*m.memory, uint32(v4+i32(12))))
-							if t303 == 0 {
-								goto l146
+							t323 := int32(load32(*m.memory, uint64(uint32(v8))+8))
+							v4 = t323
+							t324 := int32(load32(*m.memory, uint32(v4+i32(12))))
+							if t324 == 0 {
+								goto l152
 							}
-							t304 := int64(load64(*m.memory, uint64(uint32(v4))+8))
-							t305 := v2
-							v6 = t304
-							store64(*m.memory, uint64(uint32(t305))+696, uint64(v6))
+							t325 := int64(load64(*m.memory, uint64(uint32(v4))+8))
+							t326 := v2
+							v6 = t325
+							store64(*m.memory, uint64(uint32(t326))+696, uint64(v6))
 							store64(*m.memory, uint64(uint32(v2))+8, uint64(v6))
-							t306 := m.fn108(v3, v2+i32(8))
-							v5 = t306
+							t327 := m.fn108(v3, v2+i32(8))
+							v5 = t327
 							if v5 == 0 {
-								goto l146
+								goto l152
 							}
-							t307 := int32(load32(*m.memory, uint64(uint32(v0))+36))
-							v15 = (v5-t307)>>4 + i32(9)
-							goto l147
+							t328 := int32(load32(*m.memory, uint64(uint32(v0))+36))
+							v15 = (v5-t328)>>4 + i32(9)
+							goto l153
 						}
-					l146:
+					l152:
 						v15 = i32(8)
-						t308 := int32(load32(*m.memory, uint32(v4+i32(28))))
-						if t308 != 0 {
-							goto l147
+						t329 := int32(load32(*m.memory, uint32(v4+i32(28))))
+						if t329 != 0 {
+							goto l153
 						}
-						t309 := int64(load64(*m.memory, uint32(v4)))
-						v6 = t309
+						t330 := int64(load64(*m.memory, uint32(v4)))
+						v6 = t330
 						v5 = int32(v6)
 						{
-							t310 := v24
+							t331 := v24
 							v4 = int32(int64(uint64(v6) >> 32))
-							if t310 != v4 {
-								goto l148
+							if t331 != v4 {
+								goto l154
 							}
 							v15 = i32(0)
 							if v24 == 0 {
-								goto l147
-							}
-							t311 := m.fn238(v45, v5, v24)
-							if t311 == 0 {
-								goto l147
-							}
-						}
-					l148:
-						{
-							if v26 != v4 {
-								goto l149
-							}
-							v15 = i32(1)
-							if v26 == 0 {
-								goto l147
-							}
-							t312 := m.fn238(v44, v5, v26)
-							if t312 == 0 {
-								goto l147
-							}
-						}
-					l149:
-						{
-							if v17 != v4 {
-								goto l150
-							}
-							v15 = i32(2)
-							if v17 == 0 {
-								goto l147
-							}
-							t313 := m.fn238(v43, v5, v17)
-							if t313 == 0 {
-								goto l147
-							}
-						}
-					l150:
-						{
-							if v18 != v4 {
-								goto l151
-							}
-							v15 = i32(3)
-							if v18 == 0 {
-								goto l147
-							}
-							t314 := m.fn238(v42, v5, v18)
-							if t314 == 0 {
-								goto l147
-							}
-						}
-					l151:
-						{
-							if v20 != v4 {
-								goto l152
-							}
-							v15 = i32(4)
-							if v20 == 0 {
-								goto l147
-							}
-							t315 := m.fn238(v41, v5, v20)
-							if t315 == 0 {
-								goto l147
-							}
-						}
-					l152:
-						{
-							if v36 != v4 {
 								goto l153
 							}
-							v15 = i32(5)
-							if v36 == 0 {
-								goto l147
-							}
-							t316 := m.fn238(v40, v5, v36)
-							if t316 == 0 {
-								goto l147
-							}
-						}
-					l153:
-						{
-							if v35 != v4 {
-								goto l154
-							}
-							v15 = i32(6)
-							if v35 == 0 {
-								goto l147
-							}
-							t317 := m.fn238(v39, v5, v35)
-							if t317 == 0 {
-								goto l147
+							t332 := m.fn238(v45, v5, v24)
+							if t332 == 0 {
+								goto l153
 							}
 						}
 					l154:
+						{
+							if v26 != v4 {
+								goto l155
+							}
+							v15 = i32(1)
+							if v26 == 0 {
+								goto l153
+							}
+							t333 := m.fn238(v44, v5, v26)
+							if t333 == 0 {
+								goto l153
+							}
+						}
+					l155:
+						{
+							if v17 != v4 {
+								goto l156
+							}
+							v15 = i32(2)
+							if v17 == 0 {
+								goto l153
+							}
+							t334 := m.fn238(v43, v5, v17)
+							if t334 == 0 {
+								goto l153
+							}
+						}
+					l156:
+						{
+							if v29 != v4 {
+								goto l157
+							}
+							v15 = i32(3)
+							if v29 == 0 {
+								goto l153
+							}
+							t335 := m.fn238(v42, v5, v29)
+							if t335 == 0 {
+								goto l153
+							}
+						}
+					l157:
+						{
+							if v20 != v4 {
+								goto l158
+							}
+							v15 = i32(4)
+							if v20 == 0 {
+								goto l153
+							}
+							t336 := m.fn238(v41, v5, v20)
+							if t336 == 0 {
+								goto l153
+							}
+						}
+					l158:
+						{
+							if v36 != v4 {
+								goto l159
+							}
+							v15 = i32(5)
+							if v36 == 0 {
+								goto l153
+							}
+							t337 := m.fn238(v40, v5, v36)
+							if t337 == 0 {
+								goto l153
+							}
+						}
+					l159:
+						{
+							if v35 != v4 {
+								goto l160
+							}
+							v15 = i32(6)
+							if v35 == 0 {
+								goto l153
+							}
+							t338 := m.fn238(v39, v5, v35)
+							if t338 == 0 {
+								goto l153
+							}
+						}
+					l160:
 						v15 = i32(7)
 					}
-				l147:
+				l153:
 					{
 						{
-							t318 := int32(load32(*m.memory, uint64(uint32(v0))+16))
-							v4 = t318
-							t319 := int32(load32(*m.memory, uint64(uint32(v0))+20))
-							t320 := v4
-							v5 = t319
-							if uint32(t320) >= uint32(v5) {
-								goto l155
+							t339 := int32(load32(*m.memory, uint64(uint32(v0))+16))
+							v4 = t339
+							t340 := int32(load32(*m.memory, uint64(uint32(v0))+20))
+							t341 := v4
+							v5 = t340
+							if uint32(t341) >= uint32(v5) {
+								goto l161
 							}
 							store32(*m.memory, uint64(uint32(v4))+8, uint32(i32(0)))
 							store32(*m.memory, uint64(uint32(v4))+4, uint32(v15))
 							store32(*m.memory, uint32(v4), uint32(v8))
 							store32(*m.memory, uint64(uint32(v0))+16, uint32(v4+i32(12)))
-							goto l156
+							goto l162
 						}
-					l155:
-						t321 := int32(load32(*m.memory, uint32(v25)))
-						t322 := v4
-						v9 = t321
-						v21 = (t322 - v9) / i32(12)
+					l161:
+						t342 := int32(load32(*m.memory, uint32(v23)))
+						t343 := v4
+						v9 = t342
+						v21 = (t343 - v9) / i32(12)
 						v10 = v21 + i32(1)
 						if uint32(v10) >= uint32(i32(0x15555556)) {
 							goto l18
@@ -9224,29 +9294,29 @@ l15:
 							{
 								v5 = (v5 - v9) / i32(12)
 								v12 = v5 << 1
-								p323 := v10
+								p344 := v10
 								if uint32(v12) > uint32(v10) {
-									p323 = v12
+									p344 = v12
 								}
-								p324 := i32(0x15555555)
+								p345 := i32(0x15555555)
 								if uint32(v5) < uint32(i32(0xaaaaaaa)) {
-									p324 = p323
+									p345 = p344
 								}
-								v10 = p324
+								v10 = p345
 								if v10 != 0 {
-									goto l157
+									goto l163
 								}
 								v12 = i32(0)
-								goto l158
+								goto l164
 							}
-						l157:
+						l163:
 							if uint32(v10) >= uint32(i32(0x15555556)) {
 								goto l24
 							}
-							t325 := m.fn169(v10 * i32(12))
-							v12 = t325
+							t346 := m.fn169(v10 * i32(12))
+							v12 = t346
 						}
-					l158:
+					l164:
 						v5 = v12 + v21*i32(12)
 						store32(*m.memory, uint64(uint32(v5))+8, uint32(i32(0)))
 						store32(*m.memory, uint64(uint32(v5))+4, uint32(v15))
@@ -9255,98 +9325,98 @@ l15:
 						v10 = v5 + i32(12)
 						{
 							if v4 == v9 {
-								goto l159
+								goto l165
 							}
-						l160:
+						l166:
 							{
 								v5 = v5 + i32(-12)
-								t326 := v5
+								t347 := v5
 								v4 = v4 + i32(-12)
-								t327 := int64(load64(*m.memory, uint32(v4)))
-								store64(*m.memory, uint32(t326), uint64(t327))
-								t328 := int32(load32(*m.memory, uint32(v4+i32(8))))
-								store32(*m.memory, uint32(v5+i32(8)), uint32(t328))
+								t348 := int64(load64(*m.memory, uint32(v4)))
+								store64(*m.memory, uint32(t347), uint64(t348))
+								t349 := int32(load32(*m.memory, uint32(v4+i32(8))))
+								store32(*m.memory, uint32(v5+i32(8)), uint32(t349))
 								if v4 != v9 {
-									goto l160
+									goto l166
 								}
 							}
-							t329 := int32(load32(*m.memory, uint32(v25)))
-							v4 = t329
+							t350 := int32(load32(*m.memory, uint32(v23)))
+							v4 = t350
 						}
-					l159:
+					l165:
 						store32(*m.memory, uint64(uint32(v0))+20, uint32(v15))
 						store32(*m.memory, uint64(uint32(v0))+16, uint32(v10))
 						store32(*m.memory, uint64(uint32(v0))+12, uint32(v5))
 						if v4 == 0 {
-							goto l156
+							goto l162
 						}
 						m.fn172(v4)
 					}
-				l156:
+				l162:
 					v8 = v8 + i32(12)
 					if v8 != v7 {
-						goto l161
+						goto l167
 					}
 				}
-				t330 := int32(load32(*m.memory, uint64(uint32(v0))+12))
-				v4 = t330
-				v15 = v4 + v29*i32(12)
-				t331 := int32(load32(*m.memory, uint64(uint32(v0))+16))
-				v8 = (t331-v4)/i32(12) - v29
+				t351 := int32(load32(*m.memory, uint64(uint32(v0))+12))
+				v4 = t351
+				v15 = v4 + v31*i32(12)
+				t352 := int32(load32(*m.memory, uint64(uint32(v0))+16))
+				v8 = (t352-v4)/i32(12) - v31
 				if v13 != 0 {
-					goto l162
+					goto l168
 				}
 				{
-					t332 := m.fn55(v15, v8, v14)
-					v8 = t332
-					v4 = v8 + v29
-					t333 := int32(load32(*m.memory, uint64(uint32(v0))+16))
-					t334 := int32(load32(*m.memory, uint64(uint32(v0))+12))
-					t335 := v4
-					v9 = t334
-					v5 = (t333 - v9) / i32(12)
-					if uint32(t335) <= uint32(v5) {
+					t353 := m.fn55(v15, v8, v14)
+					v8 = t353
+					v4 = v8 + v31
+					t354 := int32(load32(*m.memory, uint64(uint32(v0))+16))
+					t355 := int32(load32(*m.memory, uint64(uint32(v0))+12))
+					t356 := v4
+					v9 = t355
+					v5 = (t354 - v9) / i32(12)
+					if uint32(t356) <= uint32(v5) {
 						if uint32(v4) >= uint32(v5) {
-							goto l162
+							goto l168
 						}
 						store32(*m.memory, uint64(uint32(v0))+16, uint32(v9+v4*i32(12)))
-						goto l162
+						goto l168
 					}
-					m.fn61(v25, v4-v5)
-					goto l162
+					m.fn61(v23, v4-v5)
+					goto l168
 				}
 			}
-		l141:
-			v15 = v4 + v29*i32(12)
+		l147:
+			v15 = v4 + v31*i32(12)
 			v8 = i32(0)
-		l162:
-			v13 = v32 - v22
+		l168:
+			v13 = v22 - v18
 			{
 				{
-					t336 := int32(load32(*m.memory, uint64(uint32(v0))+4))
-					v4 = t336
-					t337 := int32(load32(*m.memory, uint64(uint32(v0))+8))
-					t338 := v4
-					v5 = t337
-					if uint32(t338) >= uint32(v5) {
-						goto l164
+					t357 := int32(load32(*m.memory, uint64(uint32(v0))+4))
+					v4 = t357
+					t358 := int32(load32(*m.memory, uint64(uint32(v0))+8))
+					t359 := v4
+					v5 = t358
+					if uint32(t359) >= uint32(v5) {
+						goto l170
 					}
-					t339 := int64(load64(*m.memory, uint64(uint32(v2))+48))
-					store64(*m.memory, uint32(v4), uint64(t339))
+					t360 := int64(load64(*m.memory, uint64(uint32(v2))+48))
+					store64(*m.memory, uint32(v4), uint64(t360))
 					store32(*m.memory, uint64(uint32(v4))+24, uint32(v8))
 					store32(*m.memory, uint64(uint32(v4))+20, uint32(v15))
 					store32(*m.memory, uint64(uint32(v4))+16, uint32(v13))
 					store32(*m.memory, uint64(uint32(v4))+12, uint32(v1))
-					t340 := int32(load32(*m.memory, uint32(v33)))
-					store32(*m.memory, uint32(v4+i32(8)), uint32(t340))
+					t361 := int32(load32(*m.memory, uint32(v33)))
+					store32(*m.memory, uint32(v4+i32(8)), uint32(t361))
 					store32(*m.memory, uint64(uint32(v0))+4, uint32(v4+i32(28)))
-					goto l165
+					goto l171
 				}
-			l164:
-				t341 := int32(load32(*m.memory, uint32(v0)))
-				t342 := v4
-				v9 = t341
-				v12 = (t342 - v9) / i32(28)
+			l170:
+				t362 := int32(load32(*m.memory, uint32(v0)))
+				t363 := v4
+				v9 = t362
+				v12 = (t363 - v9) / i32(28)
 				v11 = v12 + i32(1)
 				if uint32(v11) >= uint32(i32(153391690)) {
 					goto l18
@@ -9355,78 +9425,78 @@ l15:
 					{
 						v5 = (v5 - v9) / i32(28)
 						v10 = v5 << 1
-						p343 := v11
+						p364 := v11
 						if uint32(v10) > uint32(v11) {
-							p343 = v10
+							p364 = v10
 						}
-						p344 := i32(153391689)
+						p365 := i32(153391689)
 						if uint32(v5) < uint32(i32(76695844)) {
-							p344 = p343
+							p365 = p364
 						}
-						v11 = p344
+						v11 = p365
 						if v11 != 0 {
-							goto l166
+							goto l172
 						}
 						v10 = i32(0)
-						goto l167
+						goto l173
 					}
-				l166:
+				l172:
 					if uint32(v11) >= uint32(i32(153391690)) {
 						goto l24
 					}
-					t345 := m.fn169(v11 * i32(28))
-					v10 = t345
+					t366 := m.fn169(v11 * i32(28))
+					v10 = t366
 				}
-			l167:
+			l173:
 				v5 = v10 + v12*i32(28)
-				t346 := int64(load64(*m.memory, uint64(uint32(v2))+48))
-				store64(*m.memory, uint32(v5), uint64(t346))
+				t367 := int64(load64(*m.memory, uint64(uint32(v2))+48))
+				store64(*m.memory, uint32(v5), uint64(t367))
 				store32(*m.memory, uint64(uint32(v5))+24, uint32(v8))
 				store32(*m.memory, uint64(uint32(v5))+20, uint32(v15))
 				store32(*m.memory, uint64(uint32(v5))+16, uint32(v13))
 				store32(*m.memory, uint64(uint32(v5))+12, uint32(v1))
-				t347 := int32(load32(*m.memory, uint32(v33)))
-				store32(*m.memory, uint32(v5+i32(8)), uint32(t347))
+				t368 := int32(load32(*m.memory, uint32(v33)))
+				store32(*m.memory, uint32(v5+i32(8)), uint32(t368))
 				v8 = v10 + v11*i32(28)
 				v13 = v5 + i32(28)
 				{
 					if v4 == v9 {
-						goto l168
+						goto l174
 					}
-				l169:
+				l175:
 					{
 						v5 = v5 + i32(-28)
-						t348 := v5
+						t369 := v5
 						v4 = v4 + i32(-28)
-						t349 := int64(load64(*m.memory, uint32(v4)))
-						store64(*m.memory, uint32(t348), uint64(t349))
-						t350 := int32(load32(*m.memory, uint32(v4+i32(24))))
-						store32(*m.memory, uint32(v5+i32(24)), uint32(t350))
-						t351 := int64(load64(*m.memory, uint32(v4+i32(16))))
-						store64(*m.memory, uint32(v5+i32(16)), uint64(t351))
-						t352 := int64(load64(*m.memory, uint32(v4+i32(8))))
-						store64(*m.memory, uint32(v5+i32(8)), uint64(t352))
+						t370 := int64(load64(*m.memory, uint32(v4)))
+						store64(*m.memory, uint32(t369), uint64(t370))
+						t371 := int32(load32(*m.memory, uint32(v4+i32(24))))
+						store32(*m.memory, uint32(v5+i32(24)), uint32(t371))
+						t372 := int64(load64(*m.memory, uint32(v4+i32(16))))
+						store64(*m.memory, uint32(v5+i32(16)), uint64(t372))
+						t373 := int64(load64(*m.memory, uint32(v4+i32(8))))
+						store64(*m.memory, uint32(v5+i32(8)), uint64(t373))
 						if v4 != v9 {
-							goto l169
+							goto l175
 						}
 					}
-					t353 := int32(load32(*m.memory, uint32(v0)))
-					v4 = t353
+					t374 := int32(load32(*m.memory, uint32(v0)))
+					v4 = t374
 				}
-			l168:
+			l174:
 				store32(*m.memory, uint64(uint32(v0))+8, uint32(v8))
 				store32(*m.memory, uint64(uint32(v0))+4, uint32(v13))
 				store32(*m.memory, uint32(v0), uint32(v5))
 				if v4 == 0 {
-					goto l165
+					goto l171
 				}
 				m.fn172(v4)
 			}
-		l165:
-			if v19 != v23 {
-				goto l170
+		l171:
+			if v19 != v25 {
+				goto l176
 			}
-			goto l136
+			goto l142
 		}
 	}
 l18:
@@ -9435,17 +9505,17 @@ l18:
 l24:
 	m.fn62()
 	panic("unreachable")
-l136:
+l142:
 	{
-		t354 := int32(load32(*m.memory, uint64(uint32(v2))+32))
-		v4 = t354
+		t375 := int32(load32(*m.memory, uint64(uint32(v2))+32))
+		v4 = t375
 		if v4 == 0 {
-			goto l171
+			goto l177
 		}
 		store32(*m.memory, uint64(uint32(v2))+36, uint32(v4))
 		m.fn172(v4)
 	}
-l171:
+l177:
 	m.g0 = v2 + i32(704)
 }
 func (m *Module) fn58(v0, v1 int32) {
@@ -13142,12 +13212,14 @@ func (m *Module) fn85(v0, v1, v2, v3 int32) int32 {
 	var v11, v12, v13 int32
 	var v14 int64
 	var v15, v16, v17, v18, v19, v20, v21, v22, v23, v24, v25 int32
-	var v26, v27 int64
-	var v28, v29 int32
+	var v26 int64
+	var v27 int32
+	var v28 int64
+	var v29 int32
 	var v30 int64
 	var v31 int32
 	t0 := m.g0
-	v4 = t0 - i32(528)
+	v4 = t0 - i32(512)
 	m.g0 = v4
 	v5 = v1 * i32(12)
 	{
@@ -13165,7 +13237,7 @@ func (m *Module) fn85(v0, v1, v2, v3 int32) int32 {
 		t4 := int32(load32(*m.memory, uint64(uint32(v3))+4))
 		v11 = t4
 		v12 = v0
-	l71:
+	l83:
 		{
 			v13 = v12
 			v12 = v7
@@ -13259,207 +13331,258 @@ func (m *Module) fn85(v0, v1, v2, v3 int32) int32 {
 			{
 				if uint32(v1) > uint32(i32(32)) {
 					if uint32(v1) >= uint32(i32(0x10000000)) {
-						goto l18
+						goto l16
 					}
-					v27 = int64(uint32(v1))
+					v10 = int64(uint32(v1))
+					v26 = i64(0)
 					v17 = v0
 					v7 = v1 << 4
-					t55 := m.fn169(v7)
-					t56 := m.fn241(t55, i32(0), v7)
-					v20 = t56
-					v7 = v20
-					v26 = i64(0)
-				l33:
+					t34 := m.fn169(v7)
+					t35 := m.fn241(t34, i32(0), v7)
+					v20 = t35
+					v15 = v20
+				l21:
 					{
-						t57 := int64(load64(*m.memory, uint32(v17)))
-						v10 = t57
-						store64(*m.memory, uint32(v4), uint64(i64(0)))
-						v14 = i64(0)
+						t36 := int64(load64(*m.memory, uint32(v17)))
+						t37 := v8
+						v14 = t36
+						v7 = int32(v14)
+						p38 := v9 + (v7 - v11)
+						if uint32(v7) < uint32(v11) {
+							p38 = t37 + v7
+						}
+						v22 = p38
 						{
-							v15 = int32(int64(uint64(v10) >> 32))
-							p58 := i32(8)
-							if uint32(v15) < uint32(i32(8)) {
-								p58 = v15
+							{
+								v14 = int64(uint64(v14) >> 32)
+								v7 = int32(v14)
+								if uint32(v7) < uint32(i32(8)) {
+									goto l17
+								}
+								t39 := int64(load64(*m.memory, uint32(v22)))
+								v14 = t39
+								v14 = v14<<56 | v14&i64(0xff00)<<40 | (v14&i64(0xff0000)<<24 | v14&i64(0xff000000)<<8) | (int64(uint64(v14)>>8)&i64(0xff000000) | int64(uint64(v14)>>24)&i64(0xff0000) | (int64(uint64(v14)>>40)&i64(0xff00) | int64(uint64(v14)>>56)))
+								goto l18
 							}
-							v23 = p58
-							if v23 == 0 {
-								goto l32
+						l17:
+							{
+								if uint32(v7) < uint32(i32(4)) {
+									goto l19
+								}
+								t40 := int32(load32(*m.memory, uint32(v22+v7+i32(-4))))
+								v23 = t40
+								t41 := int32(load32(*m.memory, uint32(v22)))
+								t42 := i64_shl(int64(uint32(v23<<24|v23&i32(0xff00)<<8|(int32(uint32(v23)>>8)&i32(0xff00)|int32(uint32(v23)>>24)))), (i64(64)-v14<<3)&i64(0xfffffff8))
+								v22 = t41
+								v14 = t42 | int64(uint32(v22<<24|v22&i32(0xff00)<<8|(int32(uint32(v22)>>8)&i32(0xff00)|int32(uint32(v22)>>24))))<<32
+								goto l18
 							}
-							t59 := v4
-							t60 := v8
-							v22 = int32(v10)
-							p61 := v9 + (v22 - v11)
-							if uint32(v22) < uint32(v11) {
-								p61 = t60 + v22
+						l19:
+							if v7 != 0 {
+								goto l20
 							}
-							t62 := m.fn239(t59, p61, v23)
-							t63 := int64(load64(*m.memory, uint32(t62)))
-							v14 = t63
+							v14 = i64(0)
+							goto l18
+						l20:
+							t43 := v22
+							v23 = int32(uint32(v7) >> 1)
+							t44 := int64((*m.memory)[uint32(t43+v23)])
+							t45 := int64((*m.memory)[uint32(v22)])
+							t46 := i64_shl(t44, int64(uint32(i32(56)-v23<<3))) | t45<<56
+							t47 := v22
+							v23 = v7 + i32(-1)
+							t48 := int64((*m.memory)[uint32(t47+v23)])
+							v14 = t46 | i64_shl(t48, int64(uint32(i32(56)-v23<<3)))
 						}
-					l32:
-						t65 := v7 + i32(8)
-						p64 := i32(9)
-						if uint32(v15) < uint32(i32(9)) {
-							p64 = v15
+					l18:
+						store64(*m.memory, uint32(v15), uint64(v14))
+						t50 := v15 + i32(8)
+						p49 := i32(9)
+						if uint32(v7) < uint32(i32(9)) {
+							p49 = v7
 						}
-						store64(*m.memory, uint32(t65), uint64(int64(uint32(p64))<<60|v26))
-						store64(*m.memory, uint32(v7), uint64(v14<<56|v14&i64(0xff00)<<40|(v14&i64(0xff0000)<<24|v14&i64(0xff000000)<<8)|(int64(uint64(v14)>>8)&i64(0xff000000)|int64(uint64(v14)>>24)&i64(0xff0000)|(int64(uint64(v14)>>40)&i64(0xff00)|int64(uint64(v14)>>56)))))
+						store64(*m.memory, uint32(t50), uint64(int64(uint32(p49))<<60|v26))
 						v17 = v17 + i32(12)
-						v7 = v7 + i32(16)
-						t66 := v27
+						v15 = v15 + i32(16)
+						t51 := v10
 						v26 = v26 + i64(1)
-						if t66 != v26 {
-							goto l33
+						if t51 != v26 {
+							goto l21
 						}
 					}
-					t67 := m.fn169(i32(12))
-					v24 = t67
+					t52 := m.fn169(i32(12))
+					v24 = t52
 					store32(*m.memory, uint64(uint32(v24))+8, uint32(i32(0)))
 					store32(*m.memory, uint64(uint32(v24))+4, uint32(v1))
 					store32(*m.memory, uint32(v24), uint32(i32(0)))
-					v9 = v24 + i32(12)
-					v15 = v9
-				l54:
+					v13 = v24 + i32(12)
+					v15 = v13
+				l44:
 					{
-						t68 := v20
+						t53 := v20
 						v15 = v15 + i32(-12)
-						t69 := int32(load32(*m.memory, uint32(v15)))
-						v13 = t69
-						v7 = v13 << 4
-						v22 = t68 + v7
-						t70 := int32(load32(*m.memory, uint32(v15+i32(4))))
-						t71 := v20
-						v6 = t70
-						v23 = v6 << 4
-						v17 = t71 + v23
+						t54 := int32(load32(*m.memory, uint32(v15)))
+						v6 = t54
+						v7 = v6 << 4
+						v22 = t53 + v7
+						t55 := int32(load32(*m.memory, uint32(v15+i32(4))))
+						t56 := v20
+						v5 = t55
+						v23 = v5 << 4
+						v17 = t56 + v23
 						{
-							t72 := int32(load32(*m.memory, uint32(v15+i32(8))))
-							v18 = t72
-							if v18 == 0 {
-								goto l34
+							t57 := int32(load32(*m.memory, uint32(v15+i32(8))))
+							v25 = t57
+							if v25 == 0 {
+								goto l22
 							}
-							if v13 == v6 {
-								goto l34
+							if v6 == v5 {
+								goto l22
 							}
-							v25 = v23 - v7
-							t73 := int32(load32(*m.memory, uint32(v3)))
-							v19 = t73
-							t74 := int32(load32(*m.memory, uint64(uint32(v3))+8))
-							v8 = t74
-							t75 := int32(load32(*m.memory, uint64(uint32(v3))+4))
-							v12 = t75
+							v16 = v23 - v7
+							t58 := int32(load32(*m.memory, uint32(v3)))
+							v8 = t58
+							t59 := int32(load32(*m.memory, uint64(uint32(v3))+8))
+							v9 = t59
+							t60 := int32(load32(*m.memory, uint64(uint32(v3))+4))
+							v18 = t60
 							v7 = v22
-						l36:
+						l26:
 							{
-								t76 := v0
-								v21 = v7 + i32(8)
-								t77 := int64(load64(*m.memory, uint32(v21)))
-								v10 = t77
-								t78 := int64(load64(*m.memory, uint32(t76+int32(v10)*i32(12))))
-								v26 = t78
-								v14 = i64(0)
-								store64(*m.memory, uint32(v4), uint64(i64(0)))
-								v10 = v10 & i64(0xffffffff)
+								t61 := v8
+								t62 := v0
+								v11 = v7 + i32(8)
+								t63 := int64(load64(*m.memory, uint32(v11)))
+								v14 = t63
+								t64 := int64(load64(*m.memory, uint32(t62+int32(v14)*i32(12))))
+								v26 = t64
+								v23 = int32(v26)
+								p65 := v9 + (v23 - v18)
+								if uint32(v23) < uint32(v18) {
+									p65 = t61 + v23
+								}
+								v19 = p65
+								v21 = v19 + v25
+								v10 = v14 & i64(0xffffffff)
 								{
-									v23 = int32(int64(uint64(v26)>>32)) - v18
-									p79 := i32(8)
-									if uint32(v23) < uint32(i32(8)) {
-										p79 = v23
+									{
+										v12 = int32(int64(uint64(v26) >> 32))
+										v23 = v12 - v25
+										if uint32(v23) < uint32(i32(8)) {
+											goto l23
+										}
+										t66 := int64(load64(*m.memory, uint32(v21)))
+										v14 = t66
+										v14 = v14<<56 | v14&i64(0xff00)<<40 | (v14&i64(0xff0000)<<24 | v14&i64(0xff000000)<<8) | (int64(uint64(v14)>>8)&i64(0xff000000) | int64(uint64(v14)>>24)&i64(0xff0000) | (int64(uint64(v14)>>40)&i64(0xff00) | int64(uint64(v14)>>56)))
+										goto l24
 									}
-									v11 = p79
-									if v11 == 0 {
-										goto l35
+								l23:
+									{
+										if uint32(v23) < uint32(i32(4)) {
+											goto l25
+										}
+										t67 := int32(load32(*m.memory, uint32(v19+v12+i32(-4))))
+										v12 = t67
+										t68 := int32(load32(*m.memory, uint32(v21)))
+										t69 := i64_shl(int64(uint32(v12<<24|v12&i32(0xff00)<<8|(int32(uint32(v12)>>8)&i32(0xff00)|int32(uint32(v12)>>24)))), int64(uint32(i32(64)-v23<<3)))
+										v21 = t68
+										v14 = t69 | int64(uint32(v21<<24|v21&i32(0xff00)<<8|(int32(uint32(v21)>>8)&i32(0xff00)|int32(uint32(v21)>>24))))<<32
+										goto l24
 									}
-									t80 := v4
-									t81 := v19
-									v16 = int32(v26)
-									p82 := v8 + (v16 - v12)
-									if uint32(v16) < uint32(v12) {
-										p82 = t81 + v16
+								l25:
+									v14 = i64(0)
+									if v25 == v12 {
+										goto l24
 									}
-									t83 := m.fn239(t80, p82+v18, v11)
-									t84 := int64(load64(*m.memory, uint32(t83)))
-									v14 = t84
+									t70 := v21
+									v12 = int32(uint32(v23) >> 1)
+									t71 := int64((*m.memory)[uint32(t70+v12)])
+									t72 := int64((*m.memory)[uint32(v21)])
+									t73 := i64_shl(t71, int64(uint32(i32(56)-v12<<3))) | t72<<56
+									t74 := v21
+									v12 = v23 + i32(-1)
+									t75 := int64((*m.memory)[uint32(t74+v12)])
+									v14 = t73 | i64_shl(t75, int64(uint32(i32(56)-v12<<3)))
 								}
-							l35:
-								t86 := v21
-								p85 := i32(9)
+							l24:
+								store64(*m.memory, uint32(v7), uint64(v14))
+								t77 := v11
+								p76 := i32(9)
 								if uint32(v23) < uint32(i32(9)) {
-									p85 = v23
+									p76 = v23
 								}
-								store64(*m.memory, uint32(t86), uint64(int64(uint32(p85))<<60|v10))
-								store64(*m.memory, uint32(v7), uint64(v14<<56|v14&i64(0xff00)<<40|(v14&i64(0xff0000)<<24|v14&i64(0xff000000)<<8)|(int64(uint64(v14)>>8)&i64(0xff000000)|int64(uint64(v14)>>24)&i64(0xff0000)|(int64(uint64(v14)>>40)&i64(0xff00)|int64(uint64(v14)>>56)))))
+								store64(*m.memory, uint32(t77), uint64(int64(uint32(p76))<<60|v10))
 								v7 = v7 + i32(16)
-								v25 = v25 + i32(-16)
-								if v25 != 0 {
-									goto l36
+								v16 = v16 + i32(-16)
+								if v16 != 0 {
+									goto l26
 								}
 							}
 						}
-					l34:
+					l22:
 						m.fn58(v22, v17)
-						if v13 == v6 {
-							goto l37
+						if v6 == v5 {
+							goto l27
 						}
-						v18 = v18 + i32(8)
-					l53:
+						v18 = v25 + i32(8)
+					l43:
 						v7 = v22 + i32(16)
 						{
-							t87 := int64(load64(*m.memory, uint64(uint32(v22))+8))
-							if uint64(t87) >= uint64(i64(-0x7000000000000000)) {
-								goto l38
+							t78 := int64(load64(*m.memory, uint64(uint32(v22))+8))
+							if uint64(t78) >= uint64(i64(-0x7000000000000000)) {
+								goto l28
 							}
 							v22 = v7
-							goto l39
+							goto l29
 						}
-					l38:
+					l28:
 						v23 = v17
 						{
 							if v7 == v17 {
-								goto l40
+								goto l30
 							}
-							t88 := int64(load64(*m.memory, uint32(v22)))
-							v14 = t88
-						l43:
+							t79 := int64(load64(*m.memory, uint32(v22)))
+							v14 = t79
+						l33:
 							{
-								t89 := int64(load64(*m.memory, uint32(v7)))
-								if t89 == v14 {
-									goto l41
+								t80 := int64(load64(*m.memory, uint32(v7)))
+								if t80 == v14 {
+									goto l31
 								}
 								v23 = v7
-								goto l40
+								goto l30
 							}
-						l41:
+						l31:
 							{
-								t90 := int64(load64(*m.memory, uint32(v7+i32(8))))
-								if uint64(t90) >= uint64(i64(-0x7000000000000000)) {
-									goto l42
+								t81 := int64(load64(*m.memory, uint32(v7+i32(8))))
+								if uint64(t81) >= uint64(i64(-0x7000000000000000)) {
+									goto l32
 								}
 								v23 = v7
-								goto l40
+								goto l30
 							}
-						l42:
+						l32:
 							v7 = v7 + i32(16)
 							if v7 != v17 {
-								goto l43
+								goto l33
 							}
 							v23 = v17
 						}
-					l40:
+					l30:
 						if v23-v22 < i32(17) {
-							goto l44
+							goto l34
 						}
 						v7 = (v23 - v20) >> 4
 						v25 = (v22 - v20) >> 4
-						if uint32(v15) >= uint32(v9) {
-							goto l45
+						if uint32(v15) >= uint32(v13) {
+							goto l35
 						}
 						store32(*m.memory, uint64(uint32(v15))+8, uint32(v18))
 						store32(*m.memory, uint64(uint32(v15))+4, uint32(v7))
 						store32(*m.memory, uint32(v15), uint32(v25))
 						v15 = v15 + i32(12)
-						goto l44
-					l45:
+						goto l34
+					l35:
 						v11 = (v15 - v24) / i32(12)
 						v22 = v11 + i32(1)
 						if uint32(v22) >= uint32(i32(0x15555556)) {
@@ -13468,537 +13591,598 @@ func (m *Module) fn85(v0, v1, v2, v3 int32) int32 {
 						}
 						{
 							{
-								v21 = (v9 - v24) / i32(12)
+								v21 = (v13 - v24) / i32(12)
 								v16 = v21 << 1
-								p91 := v22
+								p82 := v22
 								if uint32(v16) > uint32(v22) {
-									p91 = v16
+									p82 = v16
 								}
-								p92 := i32(0x15555555)
+								p83 := i32(0x15555555)
 								if uint32(v21) < uint32(i32(0xaaaaaaa)) {
-									p92 = p91
+									p83 = p82
 								}
-								v21 = p92
+								v21 = p83
 								if v21 != 0 {
-									goto l47
+									goto l37
 								}
 								v16 = i32(0)
-								goto l48
+								goto l38
 							}
-						l47:
+						l37:
 							if uint32(v21) >= uint32(i32(0x15555556)) {
 								m.fn62()
 								panic("unreachable")
 							}
-							t93 := m.fn169(v21 * i32(12))
-							v16 = t93
+							t84 := m.fn169(v21 * i32(12))
+							v16 = t84
 						}
-					l48:
+					l38:
 						v22 = v16 + v11*i32(12)
 						store32(*m.memory, uint64(uint32(v22))+8, uint32(v18))
 						store32(*m.memory, uint64(uint32(v22))+4, uint32(v7))
 						store32(*m.memory, uint32(v22), uint32(v25))
 						v21 = v21 * i32(12)
 						if v15 != v24 {
-							goto l50
+							goto l40
 						}
 						v25 = v15
 						v24 = v22
-						goto l51
-					l50:
+						goto l41
+					l40:
 						v7 = v22
-					l52:
+					l42:
 						{
 							v7 = v7 + i32(-12)
-							t94 := v7
+							t85 := v7
 							v15 = v15 + i32(-12)
-							t95 := int64(load64(*m.memory, uint32(v15)))
-							store64(*m.memory, uint32(t94), uint64(t95))
-							t96 := int32(load32(*m.memory, uint32(v15+i32(8))))
-							store32(*m.memory, uint32(v7+i32(8)), uint32(t96))
+							t86 := int64(load64(*m.memory, uint32(v15)))
+							store64(*m.memory, uint32(t85), uint64(t86))
+							t87 := int32(load32(*m.memory, uint32(v15+i32(8))))
+							store32(*m.memory, uint32(v7+i32(8)), uint32(t87))
 							if v15 != v24 {
-								goto l52
+								goto l42
 							}
 						}
 						v25 = v24
 						v24 = v7
-					l51:
-						v9 = v16 + v21
+					l41:
+						v13 = v16 + v21
 						v15 = v22 + i32(12)
 						if v25 == 0 {
-							goto l44
+							goto l34
 						}
 						m.fn172(v25)
-					l44:
+					l34:
 						v22 = v23
-					l39:
+					l29:
 						if v22 == v17 {
-							goto l37
+							goto l27
 						}
-						goto l53
-					l37:
+						goto l43
+					l27:
 						if v24 != v15 {
-							goto l54
+							goto l44
 						}
 					}
 					if v24 == 0 {
-						goto l55
+						goto l45
 					}
 					m.fn172(v24)
-				l55:
-					p97 := i32(1)
+				l45:
+					p88 := i32(1)
 					if uint32(v1) > uint32(i32(1)) {
-						p97 = v1
+						p88 = v1
 					}
-					v7 = p97
+					v7 = p88
 					v24 = v7 & i32(1)
 					v17 = i32(0)
 					if uint32(v1) < uint32(i32(2)) {
-						goto l56
+						goto l46
 					}
 					v15 = v20 + i32(24)
 					v23 = v7 & i32(-2)
 					v17 = i32(0)
 					v7 = v2
-				l57:
+				l47:
 					{
-						t98 := int32(load32(*m.memory, uint32(v15+i32(-16))))
-						t99 := v7
-						v22 = v0 + t98*i32(12)
-						t100 := int64(load64(*m.memory, uint32(v22)))
-						store64(*m.memory, uint32(t99), uint64(t100))
-						t101 := int32(load32(*m.memory, uint32(v22+i32(8))))
-						store32(*m.memory, uint32(v7+i32(8)), uint32(t101))
-						t102 := int32(load32(*m.memory, uint32(v15)))
-						t103 := v7 + i32(12)
-						v22 = v0 + t102*i32(12)
-						t104 := int64(load64(*m.memory, uint32(v22)))
-						store64(*m.memory, uint32(t103), uint64(t104))
-						t105 := int32(load32(*m.memory, uint32(v22+i32(8))))
-						store32(*m.memory, uint32(v7+i32(20)), uint32(t105))
+						t89 := int32(load32(*m.memory, uint32(v15+i32(-16))))
+						t90 := v7
+						v22 = v0 + t89*i32(12)
+						t91 := int64(load64(*m.memory, uint32(v22)))
+						store64(*m.memory, uint32(t90), uint64(t91))
+						t92 := int32(load32(*m.memory, uint32(v22+i32(8))))
+						store32(*m.memory, uint32(v7+i32(8)), uint32(t92))
+						t93 := int32(load32(*m.memory, uint32(v15)))
+						t94 := v7 + i32(12)
+						v22 = v0 + t93*i32(12)
+						t95 := int64(load64(*m.memory, uint32(v22)))
+						store64(*m.memory, uint32(t94), uint64(t95))
+						t96 := int32(load32(*m.memory, uint32(v22+i32(8))))
+						store32(*m.memory, uint32(v7+i32(20)), uint32(t96))
 						v7 = v7 + i32(24)
 						v15 = v15 + i32(32)
-						t106 := v23
+						t97 := v23
 						v17 = v17 + i32(2)
-						if t106 != v17 {
-							goto l57
+						if t97 != v17 {
+							goto l47
 						}
 					}
-				l56:
+				l46:
 					{
 						if v24 == 0 {
-							goto l58
+							goto l48
 						}
 						v7 = v2 + v17*i32(12)
-						t107 := int32(load32(*m.memory, uint64(uint32(v20+v17<<4))+8))
-						t108 := v7
-						v15 = v0 + t107*i32(12)
-						t109 := int64(load64(*m.memory, uint32(v15)))
-						store64(*m.memory, uint32(t108), uint64(t109))
-						t110 := int32(load32(*m.memory, uint32(v15+i32(8))))
-						store32(*m.memory, uint32(v7+i32(8)), uint32(t110))
+						t98 := int32(load32(*m.memory, uint64(uint32(v20+v17<<4))+8))
+						t99 := v7
+						v15 = v0 + t98*i32(12)
+						t100 := int64(load64(*m.memory, uint32(v15)))
+						store64(*m.memory, uint32(t99), uint64(t100))
+						t101 := int32(load32(*m.memory, uint32(v15+i32(8))))
+						store32(*m.memory, uint32(v7+i32(8)), uint32(t101))
 					}
-				l58:
+				l48:
 					m.fn172(v20)
-					goto l59
+					goto l49
 				}
-				v27 = int64(uint32(v1))
-				v7 = v4
-				v17 = v0
+				v10 = int64(uint32(v1))
 				v26 = i64(0)
-			l11:
+				v15 = v4
+				v17 = v0
+			l15:
 				{
 					t18 := int64(load64(*m.memory, uint32(v17)))
-					v10 = t18
-					store64(*m.memory, uint64(uint32(v4))+520, uint64(i64(0)))
-					v14 = i64(0)
+					t19 := v8
+					v14 = t18
+					v7 = int32(v14)
+					p20 := v9 + (v7 - v11)
+					if uint32(v7) < uint32(v11) {
+						p20 = t19 + v7
+					}
+					v22 = p20
 					{
-						v15 = int32(int64(uint64(v10) >> 32))
-						p19 := i32(8)
-						if uint32(v15) < uint32(i32(8)) {
-							p19 = v15
-						}
-						v23 = p19
-						if v23 == 0 {
-							goto l10
-						}
-						t20 := v4 + i32(520)
-						t21 := v8
-						v22 = int32(v10)
-						p22 := v9 + (v22 - v11)
-						if uint32(v22) < uint32(v11) {
-							p22 = t21 + v22
-						}
-						_ = m.fn239(t20, p22, v23)
-						t24 := int64(load64(*m.memory, uint64(uint32(v4))+520))
-						v14 = t24
-					}
-				l10:
-					t26 := v7 + i32(8)
-					p25 := i32(9)
-					if uint32(v15) < uint32(i32(9)) {
-						p25 = v15
-					}
-					store64(*m.memory, uint32(t26), uint64(int64(uint32(p25))<<60|v26))
-					store64(*m.memory, uint32(v7), uint64(v14<<56|v14&i64(0xff00)<<40|(v14&i64(0xff0000)<<24|v14&i64(0xff000000)<<8)|(int64(uint64(v14)>>8)&i64(0xff000000)|int64(uint64(v14)>>24)&i64(0xff0000)|(int64(uint64(v14)>>40)&i64(0xff00)|int64(uint64(v14)>>56)))))
-					v17 = v17 + i32(12)
-					v7 = v7 + i32(16)
-					t27 := v27
-					v26 = v26 + i64(1)
-					if t27 != v26 {
-						goto l11
-					}
-				}
-				if uint32(v1) < uint32(i32(2)) {
-					goto l12
-				}
-				v28 = v4
-				v6 = i32(1)
-			l31:
-				{
-					v15 = v4 + v6<<4
-					t28 := int64(load64(*m.memory, uint32(v15)))
-					v10 = t28
-					v7 = v28
-					v21 = v6
-					{
-						t29 := int64(load64(*m.memory, uint64(uint32(v15))+8))
-						v27 = t29
-						if uint64(v27) <= uint64(i64(-0x7000000000000001)) {
-							goto l30
-						}
-						v29 = v0 + int32(v27)*i32(12)
-						v19 = v6
-					l26:
 						{
-							{
-								t30 := v10
-								t31 := v4
-								v21 = v19
-								v19 = v21 + i32(-1)
-								v12 = t31 + v19<<4
-								t32 := int64(load64(*m.memory, uint32(v12)))
-								v14 = t32
-								if t30 == v14 {
-									goto l14
-								}
-								if uint64(v10) < uint64(v14) {
-									goto l15
-								}
-								goto l16
+							v14 = int64(uint64(v14) >> 32)
+							v7 = int32(v14)
+							if uint32(v7) < uint32(i32(8)) {
+								goto l10
 							}
-						l14:
+							t21 := int64(load64(*m.memory, uint32(v22)))
+							v14 = t21
+							v14 = v14<<56 | v14&i64(0xff00)<<40 | (v14&i64(0xff0000)<<24 | v14&i64(0xff000000)<<8) | (int64(uint64(v14)>>8)&i64(0xff000000) | int64(uint64(v14)>>24)&i64(0xff0000) | (int64(uint64(v14)>>40)&i64(0xff00) | int64(uint64(v14)>>56)))
+							goto l11
+						}
+					l10:
+						{
+							if uint32(v7) < uint32(i32(4)) {
+								goto l12
+							}
+							t22 := int32(load32(*m.memory, uint32(v22+v7+i32(-4))))
+							v23 = t22
+							t23 := int32(load32(*m.memory, uint32(v22)))
+							t24 := i64_shl(int64(uint32(v23<<24|v23&i32(0xff00)<<8|(int32(uint32(v23)>>8)&i32(0xff00)|int32(uint32(v23)>>24)))), (i64(64)-v14<<3)&i64(0xfffffff8))
+							v22 = t23
+							v14 = t24 | int64(uint32(v22<<24|v22&i32(0xff00)<<8|(int32(uint32(v22)>>8)&i32(0xff00)|int32(uint32(v22)>>24))))<<32
+							goto l11
+						}
+					l12:
+						if v7 != 0 {
+							goto l13
+						}
+						v14 = i64(0)
+						goto l11
+					l13:
+						t25 := v22
+						v23 = int32(uint32(v7) >> 1)
+						t26 := int64((*m.memory)[uint32(t25+v23)])
+						t27 := int64((*m.memory)[uint32(v22)])
+						t28 := i64_shl(t26, int64(uint32(i32(56)-v23<<3))) | t27<<56
+						t29 := v22
+						v23 = v7 + i32(-1)
+						t30 := int64((*m.memory)[uint32(t29+v23)])
+						v14 = t28 | i64_shl(t30, int64(uint32(i32(56)-v23<<3)))
+					}
+				l11:
+					store64(*m.memory, uint32(v15), uint64(v14))
+					t32 := v15 + i32(8)
+					p31 := i32(9)
+					if uint32(v7) < uint32(i32(9)) {
+						p31 = v7
+					}
+					store64(*m.memory, uint32(t32), uint64(int64(uint32(p31))<<60|v26))
+					v17 = v17 + i32(12)
+					v15 = v15 + i32(16)
+					t33 := v10
+					v26 = v26 + i64(1)
+					if t33 == v26 {
+						if uint32(v1) < uint32(i32(2)) {
+							goto l50
+						}
+						v27 = v4
+						v6 = i32(1)
+					l68:
+						{
+							v15 = v4 + v6<<4
+							t102 := int64(load64(*m.memory, uint32(v15)))
+							v10 = t102
+							v7 = v27
+							v21 = v6
 							{
-								t33 := int64(load64(*m.memory, uint64(uint32(v12))+8))
-								v30 = t33
-								if uint64(v30) < uint64(i64(-0x7000000000000000)) {
-									goto l17
+								t103 := int64(load64(*m.memory, uint64(uint32(v15))+8))
+								v28 = t103
+								if uint64(v28) <= uint64(i64(-0x7000000000000001)) {
+									goto l67
 								}
-								t34 := int64(load64(*m.memory, uint32(v29)))
-								v14 = t34
-								v20 = int32(int64(uint64(v14) >> 32))
-								if uint32(v20) <= uint32(i32(7)) {
-									goto l18
-								}
-								t35 := int64(load64(*m.memory, uint32(v0+int32(v30)*i32(12))))
-								v26 = t35
-								v13 = int32(int64(uint64(v26) >> 32))
-								if uint32(v13) <= uint32(i32(7)) {
-									goto l18
-								}
-								t36 := v8
-								v7 = int32(v14)
-								p37 := v9 + (v7 - v11)
-								if uint32(v7) < uint32(v11) {
-									p37 = t36 + v7
-								}
-								v16 = p37
-								v15 = v16 + i32(8)
-								v7 = i32(8)
-								t38 := v8
-								v17 = int32(v26)
-								p39 := v9 + (v17 - v11)
-								if uint32(v17) < uint32(v11) {
-									p39 = t38 + v17
-								}
-								v18 = p39
-								v17 = v18 + i32(8)
-								v5 = v13 + i32(-8)
-								t40 := v5
-								v31 = v20 + i32(-8)
-								p41 := v31
-								if uint32(v5) < uint32(v31) {
-									p41 = t40
-								}
-								v25 = p41
-								v22 = v25
-							l22:
+								v29 = v0 + int32(v28)*i32(12)
+								v19 = v6
+							l63:
 								{
-									if uint32(v7) <= uint32(v25) {
-										goto l19
+									{
+										t104 := v10
+										t105 := v4
+										v21 = v19
+										v19 = v21 + i32(-1)
+										v12 = t105 + v19<<4
+										t106 := int64(load64(*m.memory, uint32(v12)))
+										v14 = t106
+										if t104 == v14 {
+											goto l52
+										}
+										if uint64(v10) < uint64(v14) {
+											goto l53
+										}
+										goto l54
 									}
-									if uint32(v7+i32(-8)) < uint32(v25) {
-									l24:
+								l52:
+									{
+										t107 := int64(load64(*m.memory, uint64(uint32(v12))+8))
+										v30 = t107
+										if uint64(v30) < uint64(i64(-0x7000000000000000)) {
+											goto l55
+										}
+										t108 := int64(load64(*m.memory, uint32(v29)))
+										v14 = t108
+										v20 = int32(int64(uint64(v14) >> 32))
+										if uint32(v20) <= uint32(i32(7)) {
+											goto l16
+										}
+										t109 := int64(load64(*m.memory, uint32(v0+int32(v30)*i32(12))))
+										v26 = t109
+										v13 = int32(int64(uint64(v26) >> 32))
+										if uint32(v13) <= uint32(i32(7)) {
+											goto l16
+										}
+										t110 := v8
+										v7 = int32(v14)
+										p111 := v9 + (v7 - v11)
+										if uint32(v7) < uint32(v11) {
+											p111 = t110 + v7
+										}
+										v16 = p111
+										v15 = v16 + i32(8)
+										v7 = i32(8)
+										t112 := v8
+										v17 = int32(v26)
+										p113 := v9 + (v17 - v11)
+										if uint32(v17) < uint32(v11) {
+											p113 = t112 + v17
+										}
+										v18 = p113
+										v17 = v18 + i32(8)
+										v5 = v13 + i32(-8)
+										t114 := v5
+										v31 = v20 + i32(-8)
+										p115 := v31
+										if uint32(v5) < uint32(v31) {
+											p115 = t114
+										}
+										v25 = p115
+										v22 = v25
+									l59:
 										{
-											t45 := int32((*m.memory)[uint32(v15)])
-											v7 = t45
-											t46 := int32((*m.memory)[uint32(v17)])
-											t47 := v7
-											v23 = t46
-											if t47 != v23 {
-												if uint32(v7) < uint32(v23) {
-													goto l15
+											if uint32(v7) <= uint32(v25) {
+												goto l56
+											}
+											if uint32(v7+i32(-8)) < uint32(v25) {
+											l61:
+												{
+													t119 := int32((*m.memory)[uint32(v15)])
+													v7 = t119
+													t120 := int32((*m.memory)[uint32(v17)])
+													t121 := v7
+													v23 = t120
+													if t121 != v23 {
+														if uint32(v7) < uint32(v23) {
+															goto l53
+														}
+														goto l54
+													}
+													v15 = v15 + i32(1)
+													v17 = v17 + i32(1)
+													v22 = v22 + i32(-1)
+													if v22 == 0 {
+														goto l58
+													}
+													goto l61
 												}
-												goto l16
 											}
-											v15 = v15 + i32(1)
-											v17 = v17 + i32(1)
-											v22 = v22 + i32(-1)
-											if v22 == 0 {
-												goto l21
+											goto l58
+										l56:
+											v23 = v18 + v7
+											v24 = v16 + v7
+											v15 = v15 + i32(8)
+											v17 = v17 + i32(8)
+											v22 = v22 + i32(-8)
+											v7 = v7 + i32(8)
+											t116 := int64(load64(*m.memory, uint32(v24)))
+											v14 = t116
+											t117 := int64(load64(*m.memory, uint32(v23)))
+											t118 := v14
+											v26 = t117
+											if t118 == v26 {
+												goto l59
 											}
-											goto l24
+										}
+										if uint64(v14<<56|v14&i64(0xff00)<<40|(v14&i64(0xff0000)<<24|v14&i64(0xff000000)<<8)|(int64(uint64(v14)>>8)&i64(0xff000000)|int64(uint64(v14)>>24)&i64(0xff0000)|(int64(uint64(v14)>>40)&i64(0xff00)|int64(uint64(v14)>>56)))) < uint64(v26<<56|v26&i64(0xff00)<<40|(v26&i64(0xff0000)<<24|v26&i64(0xff000000)<<8)|(int64(uint64(v26)>>8)&i64(0xff000000)|int64(uint64(v26)>>24)&i64(0xff0000)|(int64(uint64(v26)>>40)&i64(0xff00)|int64(uint64(v26)>>56)))) {
+											goto l53
+										}
+										goto l54
+									l58:
+										if v13 != v20 {
+											goto l62
 										}
 									}
-									goto l21
-								l19:
-									v23 = v18 + v7
-									v24 = v16 + v7
-									v15 = v15 + i32(8)
-									v17 = v17 + i32(8)
-									v22 = v22 + i32(-8)
-									v7 = v7 + i32(8)
-									t42 := int64(load64(*m.memory, uint32(v24)))
-									v14 = t42
-									t43 := int64(load64(*m.memory, uint32(v23)))
-									t44 := v14
-									v26 = t43
-									if t44 == v26 {
-										goto l22
+								l55:
+									if uint64(v28) < uint64(v30) {
+										goto l53
+									}
+									goto l54
+								l62:
+									if uint32(v31) >= uint32(v5) {
+										goto l54
+									}
+								l53:
+									v7 = v4 + v21<<4
+									t122 := int64(load64(*m.memory, uint32(v12+i32(8))))
+									store64(*m.memory, uint64(uint32(v7))+8, uint64(t122))
+									t123 := int64(load64(*m.memory, uint32(v12)))
+									store64(*m.memory, uint32(v7), uint64(t123))
+									if v19 != 0 {
+										goto l63
+									}
+									goto l64
+								}
+							}
+						l67:
+							{
+								{
+									{
+										t124 := int64(load64(*m.memory, uint32(v7)))
+										t125 := v10
+										v14 = t124
+										if t125 == v14 {
+											goto l65
+										}
+										if uint64(v10) < uint64(v14) {
+											goto l66
+										}
+										goto l54
+									}
+								l65:
+									t126 := int64(load64(*m.memory, uint32(v7+i32(8))))
+									if uint64(v28) >= uint64(t126) {
+										goto l54
 									}
 								}
-								if uint64(v14<<56|v14&i64(0xff00)<<40|(v14&i64(0xff0000)<<24|v14&i64(0xff000000)<<8)|(int64(uint64(v14)>>8)&i64(0xff000000)|int64(uint64(v14)>>24)&i64(0xff0000)|(int64(uint64(v14)>>40)&i64(0xff00)|int64(uint64(v14)>>56)))) < uint64(v26<<56|v26&i64(0xff00)<<40|(v26&i64(0xff0000)<<24|v26&i64(0xff000000)<<8)|(int64(uint64(v26)>>8)&i64(0xff000000)|int64(uint64(v26)>>24)&i64(0xff0000)|(int64(uint64(v26)>>40)&i64(0xff00)|int64(uint64(v26)>>56)))) {
-									goto l15
+							l66:
+								t127 := int64(load64(*m.memory, uint32(v7)))
+								store64(*m.memory, uint32(v7+i32(16)), uint64(t127))
+								t128 := int64(load64(*m.memory, uint32(v7+i32(8))))
+								store64(*m.memory, uint32(v7+i32(24)), uint64(t128))
+								v7 = v7 + i32(-16)
+								v21 = v21 + i32(-1)
+								if v21 != 0 {
+									goto l67
 								}
-								goto l16
-							l21:
-								if v13 != v20 {
-									goto l25
-								}
 							}
-						l17:
-							if uint64(v27) < uint64(v30) {
-								goto l15
-							}
-							goto l16
-						l25:
-							if uint32(v31) >= uint32(v5) {
-								goto l16
-							}
-						l15:
+						l64:
+							v21 = i32(0)
+						l54:
 							v7 = v4 + v21<<4
-							t48 := int64(load64(*m.memory, uint32(v12+i32(8))))
-							store64(*m.memory, uint64(uint32(v7))+8, uint64(t48))
-							t49 := int64(load64(*m.memory, uint32(v12)))
-							store64(*m.memory, uint32(v7), uint64(t49))
-							if v19 != 0 {
-								goto l26
+							store64(*m.memory, uint64(uint32(v7))+8, uint64(v28))
+							store64(*m.memory, uint32(v7), uint64(v10))
+							v27 = v27 + i32(16)
+							v6 = v6 + i32(1)
+							if v6 != v1 {
+								goto l68
 							}
-							goto l27
+							goto l50
 						}
 					}
-				l30:
-					{
-						{
-							{
-								t50 := int64(load64(*m.memory, uint32(v7)))
-								t51 := v10
-								v14 = t50
-								if t51 == v14 {
-									goto l28
-								}
-								if uint64(v10) < uint64(v14) {
-									goto l29
-								}
-								goto l16
-							}
-						l28:
-							t52 := int64(load64(*m.memory, uint32(v7+i32(8))))
-							if uint64(v27) >= uint64(t52) {
-								goto l16
-							}
-						}
-					l29:
-						t53 := int64(load64(*m.memory, uint32(v7)))
-						store64(*m.memory, uint32(v7+i32(16)), uint64(t53))
-						t54 := int64(load64(*m.memory, uint32(v7+i32(8))))
-						store64(*m.memory, uint32(v7+i32(24)), uint64(t54))
-						v7 = v7 + i32(-16)
-						v21 = v21 + i32(-1)
-						if v21 != 0 {
-							goto l30
-						}
-					}
-				l27:
-					v21 = i32(0)
-				l16:
-					v7 = v4 + v21<<4
-					store64(*m.memory, uint64(uint32(v7))+8, uint64(v27))
-					store64(*m.memory, uint32(v7), uint64(v10))
-					v28 = v28 + i32(16)
-					v6 = v6 + i32(1)
-					if v6 != v1 {
-						goto l31
-					}
-					goto l12
+					goto l15
 				}
-			l18:
+			l16:
 				fn210()
 				panic("unreachable")
-			l12:
+			l50:
 				v24 = v1 & i32(1)
 				v17 = i32(0)
 				if v1 == i32(1) {
-					goto l60
+					goto l69
 				}
 				v23 = v1 & i32(-2)
 				v15 = v4 + i32(24)
 				v17 = i32(0)
 				v7 = v2
-			l61:
+			l70:
 				{
-					t111 := int32(load32(*m.memory, uint32(v15+i32(-16))))
-					t112 := v7
-					v22 = v0 + t111*i32(12)
-					t113 := int64(load64(*m.memory, uint32(v22)))
-					store64(*m.memory, uint32(t112), uint64(t113))
-					t114 := int32(load32(*m.memory, uint32(v22+i32(8))))
-					store32(*m.memory, uint32(v7+i32(8)), uint32(t114))
-					t115 := int32(load32(*m.memory, uint32(v15)))
-					t116 := v7 + i32(12)
-					v22 = v0 + t115*i32(12)
-					t117 := int64(load64(*m.memory, uint32(v22)))
-					store64(*m.memory, uint32(t116), uint64(t117))
-					t118 := int32(load32(*m.memory, uint32(v22+i32(8))))
-					store32(*m.memory, uint32(v7+i32(20)), uint32(t118))
+					t129 := int32(load32(*m.memory, uint32(v15+i32(-16))))
+					t130 := v7
+					v22 = v0 + t129*i32(12)
+					t131 := int64(load64(*m.memory, uint32(v22)))
+					store64(*m.memory, uint32(t130), uint64(t131))
+					t132 := int32(load32(*m.memory, uint32(v22+i32(8))))
+					store32(*m.memory, uint32(v7+i32(8)), uint32(t132))
+					t133 := int32(load32(*m.memory, uint32(v15)))
+					t134 := v7 + i32(12)
+					v22 = v0 + t133*i32(12)
+					t135 := int64(load64(*m.memory, uint32(v22)))
+					store64(*m.memory, uint32(t134), uint64(t135))
+					t136 := int32(load32(*m.memory, uint32(v22+i32(8))))
+					store32(*m.memory, uint32(v7+i32(20)), uint32(t136))
 					v7 = v7 + i32(24)
 					v15 = v15 + i32(32)
-					t119 := v23
+					t137 := v23
 					v17 = v17 + i32(2)
-					if t119 != v17 {
-						goto l61
+					if t137 != v17 {
+						goto l70
 					}
 				}
-			l60:
+			l69:
 				if v24 == 0 {
-					goto l59
+					goto l49
 				}
 				v7 = v2 + v17*i32(12)
-				t120 := int32(load32(*m.memory, uint64(uint32(v4+v17<<4))+8))
-				t121 := v7
-				v15 = v0 + t120*i32(12)
-				t122 := int64(load64(*m.memory, uint32(v15)))
-				store64(*m.memory, uint32(t121), uint64(t122))
-				t123 := int32(load32(*m.memory, uint32(v15+i32(8))))
-				store32(*m.memory, uint32(v7+i32(8)), uint32(t123))
+				t138 := int32(load32(*m.memory, uint64(uint32(v4+v17<<4))+8))
+				t139 := v7
+				v15 = v0 + t138*i32(12)
+				t140 := int64(load64(*m.memory, uint32(v15)))
+				store64(*m.memory, uint32(t139), uint64(t140))
+				t141 := int32(load32(*m.memory, uint32(v15+i32(8))))
+				store32(*m.memory, uint32(v7+i32(8)), uint32(t141))
 			}
-		l59:
-			v17 = i32(0)
-			v7 = v2
+		l49:
 			v15 = i32(0)
-		l69:
+			v24 = i32(0)
+		l81:
 			{
 				{
-					v17 = v17 + i32(1)
-					if uint32(v17) >= uint32(v1) {
-						goto l62
+					v11 = v15
+					v15 = v11 + i32(1)
+					if uint32(v15) >= uint32(v1) {
+						goto l71
 					}
-					t124 := int64(load64(*m.memory, uint32(v7+i32(12))))
-					v14 = t124
+					t142 := int64(load64(*m.memory, uint32(v2+v15*i32(12))))
+					v14 = t142
 					v26 = int64(uint64(v14) >> 32)
 					{
 						{
-							t125 := int32(load32(*m.memory, uint64(uint32(v3))+4))
-							v22 = t125
-							t126 := v22
-							v23 = int32(v14)
-							if uint32(t126) <= uint32(v23) {
-								goto l63
+							t143 := int32(load32(*m.memory, uint64(uint32(v3))+4))
+							v7 = t143
+							t144 := v7
+							v17 = int32(v14)
+							if uint32(t144) <= uint32(v17) {
+								goto l72
 							}
-							t127 := int32(load32(*m.memory, uint32(v3)))
-							v21 = t127 + v23
-							goto l64
+							t145 := int32(load32(*m.memory, uint32(v3)))
+							v12 = t145 + v17
+							goto l73
 						}
-					l63:
-						t128 := int32(load32(*m.memory, uint64(uint32(v3))+8))
-						v21 = t128 + (v23 - v22)
+					l72:
+						t146 := int32(load32(*m.memory, uint64(uint32(v3))+8))
+						v12 = t146 + (v17 - v7)
 					}
-				l64:
-					v23 = int32(v26)
-					t129 := int64(load64(*m.memory, uint32(v7)))
-					v14 = t129
-					v24 = int32(int64(uint64(v14) >> 32))
+				l73:
+					v25 = int32(v26)
+					t147 := int64(load64(*m.memory, uint32(v2+v11*i32(12))))
+					v14 = t147
+					v17 = int32(int64(uint64(v14) >> 32))
 					{
 						{
-							t130 := v22
-							v25 = int32(v14)
-							if uint32(t130) <= uint32(v25) {
-								goto l65
+							t148 := v7
+							v22 = int32(v14)
+							if uint32(t148) <= uint32(v22) {
+								goto l74
 							}
-							t131 := int32(load32(*m.memory, uint32(v3)))
-							v22 = t131 + v25
-							goto l66
+							t149 := int32(load32(*m.memory, uint32(v3)))
+							v0 = t149 + v22
+							goto l75
 						}
-					l65:
-						t132 := int32(load32(*m.memory, uint64(uint32(v3))+8))
-						v22 = t132 + (v25 - v22)
+					l74:
+						t150 := int32(load32(*m.memory, uint64(uint32(v3))+8))
+						v0 = t150 + (v22 - v7)
 					}
-				l66:
-					if v23 != v24 {
-						goto l62
+				l75:
+					if v25 != v17 {
+						goto l71
 					}
+					if v25 == 0 {
+						goto l76
+					}
+					t151 := v12
+					v7 = v25 + i32(-1)
+					t152 := int32((*m.memory)[uint32(t151+v7)])
+					t153 := int32((*m.memory)[uint32(v0+v7)])
+					if t152 != t153 {
+						goto l71
+					}
+					v7 = i32(0)
+					v17 = v12
+					v22 = v0
+					v23 = v25
+				l79:
+					v21 = v7 + i32(8)
+					if uint32(v21) <= uint32(v25) {
+						v16 = v0 + v7
+						v18 = v12 + v7
+						v17 = v17 + i32(8)
+						v22 = v22 + i32(8)
+						v23 = v23 + i32(-8)
+						v7 = v21
+						t154 := int64(load64(*m.memory, uint32(v18)))
+						t155 := int64(load64(*m.memory, uint32(v16)))
+						if t154 == t155 {
+							goto l79
+						}
+						goto l71
+					}
+					if uint32(v7) >= uint32(v25) {
+						goto l76
+					}
+				l80:
 					{
-						if v24 == 0 {
-							goto l67
+						t156 := int32((*m.memory)[uint32(v17)])
+						t157 := int32((*m.memory)[uint32(v22)])
+						if t156 != t157 {
+							goto l71
 						}
-						t133 := m.fn238(v21, v22, v23)
-						if t133 != 0 {
-							goto l62
+						v17 = v17 + i32(1)
+						v22 = v22 + i32(1)
+						v23 = v23 + i32(-1)
+						if v23 == 0 {
+							goto l76
 						}
-						goto l68
-					}
-				l67:
-					if v23 == 0 {
-						goto l68
+						goto l80
 					}
 				}
-			l62:
-				v22 = v2 + v15*i32(12)
-				t134 := int64(load64(*m.memory, uint32(v7)))
-				store64(*m.memory, uint32(v22), uint64(t134))
-				t135 := int32(load32(*m.memory, uint32(v7+i32(8))))
-				store32(*m.memory, uint32(v22+i32(8)), uint32(t135))
-				v15 = v15 + i32(1)
+			l71:
+				v7 = v2 + v24*i32(12)
+				t158 := v7
+				v17 = v2 + v11*i32(12)
+				t159 := int64(load64(*m.memory, uint32(v17)))
+				store64(*m.memory, uint32(t158), uint64(t159))
+				t160 := int32(load32(*m.memory, uint32(v17+i32(8))))
+				store32(*m.memory, uint32(v7+i32(8)), uint32(t160))
+				v24 = v24 + i32(1)
 			}
-		l68:
-			v7 = v7 + i32(12)
-			if v1 != v17 {
-				goto l69
+		l76:
+			if v15 != v1 {
+				goto l81
 			}
-			goto l70
+			goto l82
 		l5:
 			v7 = v12 + i32(12)
 			if v7 != v6 {
-				goto l71
+				goto l83
 			}
 		}
 	}
 l0:
 	_ = m.fn240(v2, v0, v5)
-	v15 = v1
-l70:
-	m.g0 = v4 + i32(528)
-	return v15
+	v24 = v1
+l82:
+	m.g0 = v4 + i32(512)
+	return v24
 }
 func (m *Module) fn86() {
 	fn210()
@@ -20111,12 +20295,13 @@ func (m *Module) fn109(v0, v1 int32) {
 	var v24, v25 int32
 	var v26 int64
 	var v27, v28 int32
-	var v29, v30 int64
-	var v31, v32, v33, v34 int32
-	var v35 int64
-	var v36, v37 int32
+	var v29 int64
+	var v30, v31, v32, v33 int32
+	var v34 int64
+	var v35, v36 int32
+	var v37 int64
 	t0 := m.g0
-	v2 = t0 - i32(720)
+	v2 = t0 - i32(704)
 	m.g0 = v2
 	v3 = i32(0)
 	store32(*m.memory, uint64(uint32(v2))+56, uint32(i32(0)))
@@ -20481,7 +20666,7 @@ l22:
 		v16 = v2 + i32(232)
 		v17 = v1 + i32(12)
 		v18 = i32(0)
-	l101:
+	l109:
 		{
 			{
 				t63 := int32(load32(*m.memory, uint32(v17)))
@@ -20611,301 +20796,352 @@ l22:
 					if uint32(v24) >= uint32(i32(0x10000000)) {
 						goto l1
 					}
-					v30 = int64(uint32(v24))
-					v8 = v22
-					v9 = v24 << 4
-					t86 := m.fn169(v9)
-					t87 := m.fn241(t86, i32(0), v9)
-					v25 = t87
-					v4 = v25
+					v26 = int64(uint32(v24))
 					v29 = i64(0)
-				l41:
+					v8 = v22
+					v6 = v24 << 4
+					t86 := m.fn169(v6)
+					t87 := m.fn241(t86, i32(0), v6)
+					v28 = t87
+					v10 = v28
+				l44:
 					{
 						t88 := int32(load32(*m.memory, uint32(v8)))
 						t89 := int64(load64(*m.memory, uint64(uint32(v19+t88<<4))+4))
-						v26 = t89
-						store64(*m.memory, uint64(uint32(v2))+192, uint64(i64(0)))
-						v23 = i64(0)
+						v23 = t89
+						v3 = int32(v23)
 						{
-							v10 = int32(int64(uint64(v26) >> 32))
-							p90 := i32(8)
-							if uint32(v10) < uint32(i32(8)) {
-								p90 = v10
+							{
+								v23 = int64(uint64(v23) >> 32)
+								v4 = int32(v23)
+								if uint32(v4) < uint32(i32(8)) {
+									goto l40
+								}
+								t90 := int64(load64(*m.memory, uint32(v3)))
+								v23 = t90
+								v23 = v23<<56 | v23&i64(0xff00)<<40 | (v23&i64(0xff0000)<<24 | v23&i64(0xff000000)<<8) | (int64(uint64(v23)>>8)&i64(0xff000000) | int64(uint64(v23)>>24)&i64(0xff0000) | (int64(uint64(v23)>>40)&i64(0xff00) | int64(uint64(v23)>>56)))
+								goto l41
 							}
-							v3 = p90
-							if v3 == 0 {
-								goto l40
+						l40:
+							{
+								if uint32(v4) < uint32(i32(4)) {
+									goto l42
+								}
+								t91 := int32(load32(*m.memory, uint32(v3+v4+i32(-4))))
+								v9 = t91
+								t92 := int32(load32(*m.memory, uint32(v3)))
+								t93 := i64_shl(int64(uint32(v9<<24|v9&i32(0xff00)<<8|(int32(uint32(v9)>>8)&i32(0xff00)|int32(uint32(v9)>>24)))), (i64(64)-v23<<3)&i64(0xfffffff8))
+								v3 = t92
+								v23 = t93 | int64(uint32(v3<<24|v3&i32(0xff00)<<8|(int32(uint32(v3)>>8)&i32(0xff00)|int32(uint32(v3)>>24))))<<32
+								goto l41
 							}
-							_ = m.fn239(v2+i32(192), int32(v26), v3)
-							t92 := int64(load64(*m.memory, uint64(uint32(v2))+192))
-							v23 = t92
-						}
-					l40:
-						t94 := v4 + i32(8)
-						p93 := i32(9)
-						if uint32(v10) < uint32(i32(9)) {
-							p93 = v10
-						}
-						store64(*m.memory, uint32(t94), uint64(int64(uint32(p93))<<60|v29))
-						store64(*m.memory, uint32(v4), uint64(v23<<56|v23&i64(0xff00)<<40|(v23&i64(0xff0000)<<24|v23&i64(0xff000000)<<8)|(int64(uint64(v23)>>8)&i64(0xff000000)|int64(uint64(v23)>>24)&i64(0xff0000)|(int64(uint64(v23)>>40)&i64(0xff00)|int64(uint64(v23)>>56)))))
-						v8 = v8 + i32(4)
-						v4 = v4 + i32(16)
-						t95 := v30
-						v29 = v29 + i64(1)
-						if t95 != v29 {
+						l42:
+							if v4 != 0 {
+								goto l43
+							}
+							v23 = i64(0)
 							goto l41
+						l43:
+							t94 := v3
+							v9 = int32(uint32(v4) >> 1)
+							t95 := int64((*m.memory)[uint32(t94+v9)])
+							t96 := int64((*m.memory)[uint32(v3)])
+							t97 := i64_shl(t95, int64(uint32(i32(56)-v9<<3))) | t96<<56
+							t98 := v3
+							v9 = v4 + i32(-1)
+							t99 := int64((*m.memory)[uint32(t98+v9)])
+							v23 = t97 | i64_shl(t99, int64(uint32(i32(56)-v9<<3)))
+						}
+					l41:
+						store64(*m.memory, uint32(v10), uint64(v23))
+						t101 := v10 + i32(8)
+						p100 := i32(9)
+						if uint32(v4) < uint32(i32(9)) {
+							p100 = v4
+						}
+						store64(*m.memory, uint32(t101), uint64(int64(uint32(p100))<<60|v29))
+						v8 = v8 + i32(4)
+						v10 = v10 + i32(16)
+						t102 := v26
+						v29 = v29 + i64(1)
+						if t102 != v29 {
+							goto l44
 						}
 					}
-					t96 := m.fn169(i32(12))
-					v7 = t96
+					t103 := m.fn169(i32(12))
+					v7 = t103
 					store32(*m.memory, uint64(uint32(v7))+8, uint32(i32(0)))
 					store32(*m.memory, uint64(uint32(v7))+4, uint32(v24))
 					store32(*m.memory, uint32(v7), uint32(i32(0)))
-					v31 = v25 + v9
-					v19 = v7 + i32(12)
-					v10 = v19
-				l62:
+					v30 = v28 + v6
+					v31 = v7 + i32(12)
+					v10 = v31
+				l67:
 					{
-						t97 := v25
+						t104 := v28
 						v10 = v10 + i32(-12)
-						t98 := int32(load32(*m.memory, uint32(v10)))
-						v28 = t98
-						v4 = v28 << 4
-						v3 = t97 + v4
-						t99 := int32(load32(*m.memory, uint32(v10+i32(4))))
-						t100 := v25
-						v32 = t99
-						v9 = v32 << 4
-						v8 = t100 + v9
+						t105 := int32(load32(*m.memory, uint32(v10)))
+						v32 = t105
+						v4 = v32 << 4
+						v3 = t104 + v4
+						t106 := int32(load32(*m.memory, uint32(v10+i32(4))))
+						t107 := v28
+						v33 = t106
+						v9 = v33 << 4
+						v8 = t107 + v9
 						{
-							t101 := int32(load32(*m.memory, uint32(v10+i32(8))))
-							v11 = t101
-							if v11 == 0 {
-								goto l42
+							t108 := int32(load32(*m.memory, uint32(v10+i32(8))))
+							v6 = t108
+							if v6 == 0 {
+								goto l45
 							}
-							if v28 == v32 {
-								goto l42
+							if v32 == v33 {
+								goto l45
 							}
-							v6 = v9 - v4
-							t102 := int32(load32(*m.memory, uint32(v17)))
-							v27 = t102
+							v11 = v9 - v4
+							t109 := int32(load32(*m.memory, uint32(v17)))
+							v19 = t109
 							v4 = v3
-						l44:
+						l49:
 							{
-								t103 := v27
-								t104 := v22
-								v5 = v4 + i32(8)
-								t105 := int64(load64(*m.memory, uint32(v5)))
-								v26 = t105
-								t106 := int32(load32(*m.memory, uint32(t104+int32(v26)<<2)))
-								t107 := int64(load64(*m.memory, uint64(uint32(t103+t106<<4))+4))
-								v29 = t107
-								v23 = i64(0)
-								store64(*m.memory, uint64(uint32(v2))+192, uint64(i64(0)))
-								v26 = v26 & i64(0xffffffff)
+								v1 = v4 + i32(8)
+								t110 := int64(load64(*m.memory, uint32(v1)))
+								v23 = t110
+								v29 = v23 & i64(0xffffffff)
+								t111 := int32(load32(*m.memory, uint32(v22+int32(v23)<<2)))
+								t112 := int64(load64(*m.memory, uint64(uint32(v19+t111<<4))+4))
+								v23 = t112
+								v27 = int32(v23)
+								v5 = v27 + v6
 								{
-									v9 = int32(int64(uint64(v29)>>32)) - v11
-									p108 := i32(8)
-									if uint32(v9) < uint32(i32(8)) {
-										p108 = v9
+									{
+										v25 = int32(int64(uint64(v23) >> 32))
+										v9 = v25 - v6
+										if uint32(v9) < uint32(i32(8)) {
+											goto l46
+										}
+										t113 := int64(load64(*m.memory, uint32(v5)))
+										v23 = t113
+										v23 = v23<<56 | v23&i64(0xff00)<<40 | (v23&i64(0xff0000)<<24 | v23&i64(0xff000000)<<8) | (int64(uint64(v23)>>8)&i64(0xff000000) | int64(uint64(v23)>>24)&i64(0xff0000) | (int64(uint64(v23)>>40)&i64(0xff00) | int64(uint64(v23)>>56)))
+										goto l47
 									}
-									v1 = p108
-									if v1 == 0 {
-										goto l43
+								l46:
+									{
+										if uint32(v9) < uint32(i32(4)) {
+											goto l48
+										}
+										t114 := int32(load32(*m.memory, uint32(v27+v25+i32(-4))))
+										v25 = t114
+										t115 := int32(load32(*m.memory, uint32(v5)))
+										t116 := i64_shl(int64(uint32(v25<<24|v25&i32(0xff00)<<8|(int32(uint32(v25)>>8)&i32(0xff00)|int32(uint32(v25)>>24)))), int64(uint32(i32(64)-v9<<3)))
+										v5 = t115
+										v23 = t116 | int64(uint32(v5<<24|v5&i32(0xff00)<<8|(int32(uint32(v5)>>8)&i32(0xff00)|int32(uint32(v5)>>24))))<<32
+										goto l47
 									}
-									_ = m.fn239(v2+i32(192), int32(v29)+v11, v1)
-									t110 := int64(load64(*m.memory, uint64(uint32(v2))+192))
-									v23 = t110
+								l48:
+									v23 = i64(0)
+									if v6 == v25 {
+										goto l47
+									}
+									t117 := v5
+									v25 = int32(uint32(v9) >> 1)
+									t118 := int64((*m.memory)[uint32(t117+v25)])
+									t119 := int64((*m.memory)[uint32(v5)])
+									t120 := i64_shl(t118, int64(uint32(i32(56)-v25<<3))) | t119<<56
+									t121 := v5
+									v25 = v9 + i32(-1)
+									t122 := int64((*m.memory)[uint32(t121+v25)])
+									v23 = t120 | i64_shl(t122, int64(uint32(i32(56)-v25<<3)))
 								}
-							l43:
-								t112 := v5
-								p111 := i32(9)
+							l47:
+								store64(*m.memory, uint32(v4), uint64(v23))
+								t124 := v1
+								p123 := i32(9)
 								if uint32(v9) < uint32(i32(9)) {
-									p111 = v9
+									p123 = v9
 								}
-								store64(*m.memory, uint32(t112), uint64(int64(uint32(p111))<<60|v26))
-								store64(*m.memory, uint32(v4), uint64(v23<<56|v23&i64(0xff00)<<40|(v23&i64(0xff0000)<<24|v23&i64(0xff000000)<<8)|(int64(uint64(v23)>>8)&i64(0xff000000)|int64(uint64(v23)>>24)&i64(0xff0000)|(int64(uint64(v23)>>40)&i64(0xff00)|int64(uint64(v23)>>56)))))
+								store64(*m.memory, uint32(t124), uint64(int64(uint32(p123))<<60|v29))
 								v4 = v4 + i32(16)
-								v6 = v6 + i32(-16)
-								if v6 != 0 {
-									goto l44
+								v11 = v11 + i32(-16)
+								if v11 != 0 {
+									goto l49
 								}
 							}
 						}
-					l42:
+					l45:
 						m.fn58(v3, v8)
-						if v28 == v32 {
-							goto l45
+						if v32 == v33 {
+							goto l50
 						}
-						v1 = v11 + i32(8)
-					l61:
+						v1 = v6 + i32(8)
+					l66:
 						v4 = v3 + i32(16)
 						{
-							t113 := int64(load64(*m.memory, uint64(uint32(v3))+8))
-							if uint64(t113) >= uint64(i64(-0x7000000000000000)) {
-								goto l46
+							t125 := int64(load64(*m.memory, uint64(uint32(v3))+8))
+							if uint64(t125) >= uint64(i64(-0x7000000000000000)) {
+								goto l51
 							}
 							v3 = v4
-							goto l47
+							goto l52
 						}
-					l46:
+					l51:
 						v9 = v8
 						{
 							if v4 == v8 {
-								goto l48
+								goto l53
 							}
-							t114 := int64(load64(*m.memory, uint32(v3)))
-							v23 = t114
-						l51:
+							t126 := int64(load64(*m.memory, uint32(v3)))
+							v23 = t126
+						l56:
 							{
-								t115 := int64(load64(*m.memory, uint32(v4)))
-								if t115 == v23 {
-									goto l49
+								t127 := int64(load64(*m.memory, uint32(v4)))
+								if t127 == v23 {
+									goto l54
 								}
 								v9 = v4
-								goto l48
+								goto l53
 							}
-						l49:
+						l54:
 							{
-								t116 := int64(load64(*m.memory, uint32(v4+i32(8))))
-								if uint64(t116) >= uint64(i64(-0x7000000000000000)) {
-									goto l50
+								t128 := int64(load64(*m.memory, uint32(v4+i32(8))))
+								if uint64(t128) >= uint64(i64(-0x7000000000000000)) {
+									goto l55
 								}
 								v9 = v4
-								goto l48
+								goto l53
 							}
-						l50:
+						l55:
 							v4 = v4 + i32(16)
 							if v4 != v8 {
-								goto l51
+								goto l56
 							}
 							v9 = v8
 						}
-					l48:
+					l53:
 						if v9-v3 < i32(17) {
-							goto l52
+							goto l57
 						}
-						v4 = (v9 - v25) >> 4
-						v6 = (v3 - v25) >> 4
-						if uint32(v10) >= uint32(v19) {
-							goto l53
+						v4 = (v9 - v28) >> 4
+						v6 = (v3 - v28) >> 4
+						if uint32(v10) >= uint32(v31) {
+							goto l58
 						}
 						store32(*m.memory, uint64(uint32(v10))+8, uint32(v1))
 						store32(*m.memory, uint64(uint32(v10))+4, uint32(v4))
 						store32(*m.memory, uint32(v10), uint32(v6))
 						v10 = v10 + i32(12)
-						goto l52
-					l53:
-						v27 = (v10 - v7) / i32(12)
-						v3 = v27 + i32(1)
+						goto l57
+					l58:
+						v25 = (v10 - v7) / i32(12)
+						v3 = v25 + i32(1)
 						if uint32(v3) >= uint32(i32(0x15555556)) {
 							m.fn111()
 							panic("unreachable")
 						}
 						{
 							{
-								v5 = (v19 - v7) / i32(12)
+								v5 = (v31 - v7) / i32(12)
 								v11 = v5 << 1
-								p117 := v3
+								p129 := v3
 								if uint32(v11) > uint32(v3) {
-									p117 = v11
+									p129 = v11
 								}
-								p118 := i32(0x15555555)
+								p130 := i32(0x15555555)
 								if uint32(v5) < uint32(i32(0xaaaaaaa)) {
-									p118 = p117
+									p130 = p129
 								}
-								v5 = p118
+								v5 = p130
 								if v5 != 0 {
-									goto l55
+									goto l60
 								}
 								v11 = i32(0)
-								goto l56
+								goto l61
 							}
-						l55:
+						l60:
 							if uint32(v5) >= uint32(i32(0x15555556)) {
-								goto l57
+								goto l62
 							}
-							t119 := m.fn169(v5 * i32(12))
-							v11 = t119
+							t131 := m.fn169(v5 * i32(12))
+							v11 = t131
 						}
-					l56:
-						v3 = v11 + v27*i32(12)
+					l61:
+						v3 = v11 + v25*i32(12)
 						store32(*m.memory, uint64(uint32(v3))+8, uint32(v1))
 						store32(*m.memory, uint64(uint32(v3))+4, uint32(v4))
 						store32(*m.memory, uint32(v3), uint32(v6))
 						v5 = v5 * i32(12)
 						if v10 != v7 {
-							goto l58
+							goto l63
 						}
 						v6 = v10
 						v7 = v3
-						goto l59
-					l58:
+						goto l64
+					l63:
 						v4 = v3
-					l60:
+					l65:
 						{
 							v4 = v4 + i32(-12)
-							t120 := v4
+							t132 := v4
 							v10 = v10 + i32(-12)
-							t121 := int64(load64(*m.memory, uint32(v10)))
-							store64(*m.memory, uint32(t120), uint64(t121))
-							t122 := int32(load32(*m.memory, uint32(v10+i32(8))))
-							store32(*m.memory, uint32(v4+i32(8)), uint32(t122))
+							t133 := int64(load64(*m.memory, uint32(v10)))
+							store64(*m.memory, uint32(t132), uint64(t133))
+							t134 := int32(load32(*m.memory, uint32(v10+i32(8))))
+							store32(*m.memory, uint32(v4+i32(8)), uint32(t134))
 							if v10 != v7 {
-								goto l60
+								goto l65
 							}
 						}
 						v6 = v7
 						v7 = v4
-					l59:
-						v19 = v11 + v5
+					l64:
+						v31 = v11 + v5
 						v10 = v3 + i32(12)
 						if v6 == 0 {
-							goto l52
+							goto l57
 						}
 						m.fn172(v6)
-					l52:
+					l57:
 						v3 = v9
-					l47:
+					l52:
 						if v3 == v8 {
-							goto l45
+							goto l50
 						}
-						goto l61
-					l45:
+						goto l66
+					l50:
 						if v7 != v10 {
-							goto l62
+							goto l67
 						}
 					}
 					if v7 == 0 {
-						goto l63
+						goto l68
 					}
 					m.fn172(v7)
-				l63:
+				l68:
 					{
 						if uint32(v24) > uint32(i32(4096)) {
 							if uint32(v24) >= uint32(i32(0x40000000)) {
 								goto l1
 							}
 							v4 = v24 << 2
-							t132 := m.fn169(v4)
-							v8 = t132
+							t144 := m.fn169(v4)
+							v8 = t144
 							v9 = v8 + v4
-							v3 = v25
+							v3 = v28
 							v4 = v8
-						l77:
+						l82:
 							{
-								t133 := int32(load32(*m.memory, uint64(uint32(v3))+8))
-								v10 = v22 + t133<<2
+								t145 := int32(load32(*m.memory, uint64(uint32(v3))+8))
+								v10 = v22 + t145<<2
 								{
 									{
 										if v4 == v9 {
-											goto l69
+											goto l74
 										}
-										t134 := int32(load32(*m.memory, uint32(v10)))
-										store32(*m.memory, uint32(v4), uint32(t134))
-										goto l70
+										t146 := int32(load32(*m.memory, uint32(v10)))
+										store32(*m.memory, uint32(v4), uint32(t146))
+										goto l75
 									}
-								l69:
+								l74:
 									v9 = v4 - v8
 									v5 = v9 >> 2
 									v7 = v5 + i32(1)
@@ -20915,451 +21151,478 @@ l22:
 									{
 										{
 											v6 = int32(uint32(v9) >> 1)
-											p135 := v7
+											p147 := v7
 											if uint32(v6) > uint32(v7) {
-												p135 = v6
+												p147 = v6
 											}
-											p136 := i32(0x3fffffff)
+											p148 := i32(0x3fffffff)
 											if uint32(v9) < uint32(i32(0x7ffffffc)) {
-												p136 = p135
+												p148 = p147
 											}
-											v9 = p136
+											v9 = p148
 											if v9 != 0 {
-												goto l71
+												goto l76
 											}
 											v6 = i32(0)
-											goto l72
+											goto l77
 										}
-									l71:
+									l76:
 										if uint32(v9) >= uint32(i32(0x40000000)) {
-											goto l57
+											goto l62
 										}
-										t137 := m.fn169(v9 << 2)
-										v6 = t137
+										t149 := m.fn169(v9 << 2)
+										v6 = t149
 									}
-								l72:
+								l77:
 									v7 = v6 + v5<<2
-									t138 := int32(load32(*m.memory, uint32(v10)))
-									store32(*m.memory, uint32(v7), uint32(t138))
+									t150 := int32(load32(*m.memory, uint32(v10)))
+									store32(*m.memory, uint32(v7), uint32(t150))
 									v9 = v9 << 2
 									v10 = v7
 									if v4 == v8 {
-										goto l73
+										goto l78
 									}
 									v10 = v7
-								l74:
+								l79:
 									{
 										v10 = v10 + i32(-4)
-										t139 := v10
+										t151 := v10
 										v4 = v4 + i32(-4)
-										t140 := int32(load32(*m.memory, uint32(v4)))
-										store32(*m.memory, uint32(t139), uint32(t140))
+										t152 := int32(load32(*m.memory, uint32(v4)))
+										store32(*m.memory, uint32(t151), uint32(t152))
 										if v4 != v8 {
-											goto l74
+											goto l79
 										}
 									}
-								l73:
+								l78:
 									v9 = v6 + v9
 									if v8 == 0 {
-										goto l75
+										goto l80
 									}
 									m.fn172(v8)
-								l75:
+								l80:
 									v4 = v7
 									v8 = v10
 								}
-							l70:
+							l75:
 								v4 = v4 + i32(4)
 								v3 = v3 + i32(16)
-								if v3 == v31 {
-									goto l76
+								if v3 == v30 {
+									goto l81
 								}
-								goto l77
+								goto l82
 							}
 						}
-						p123 := i32(1)
+						p135 := i32(1)
 						if uint32(v24) > uint32(i32(1)) {
-							p123 = v24
+							p135 = v24
 						}
-						v30 = int64(uint32(p123))
+						v34 = int64(uint32(p135))
 						v26 = i64(0)
-					l67:
+					l72:
 						{
-							t124 := v26
-							t125 := v25
+							t136 := v26
+							t137 := v28
 							v4 = int32(v26)
-							v10 = t125 + v4<<4
-							t126 := int64(load32(*m.memory, uint64(uint32(v10))+8))
-							v23 = t126
-							if t124 == v23 {
-								goto l65
+							v10 = t137 + v4<<4
+							t138 := int64(load32(*m.memory, uint64(uint32(v10))+8))
+							v23 = t138
+							if t136 == v23 {
+								goto l70
 							}
 							store64(*m.memory, uint32(v10+i32(8)), uint64(v26))
-							t127 := int32(load32(*m.memory, uint32(v22+v4<<2)))
-							v3 = t127
-						l66:
+							t139 := int32(load32(*m.memory, uint32(v22+v4<<2)))
+							v3 = t139
+						l71:
 							{
-								t128 := v22 + v4<<2
-								t129 := v22
+								t140 := v22 + v4<<2
+								t141 := v22
 								v4 = int32(v23)
-								v8 = t129 + v4<<2
-								t130 := int32(load32(*m.memory, uint32(v8)))
-								store32(*m.memory, uint32(t128), uint32(t130))
-								v10 = v25 + v4<<4
-								t131 := int64(load32(*m.memory, uint64(uint32(v10))+8))
-								v29 = t131
+								v8 = t141 + v4<<2
+								t142 := int32(load32(*m.memory, uint32(v8)))
+								store32(*m.memory, uint32(t140), uint32(t142))
+								v10 = v28 + v4<<4
+								t143 := int64(load32(*m.memory, uint64(uint32(v10))+8))
+								v29 = t143
 								store64(*m.memory, uint64(uint32(v10))+8, uint64(v23&i64(0xffffffff)))
 								v23 = v29
 								if v26 != v29 {
-									goto l66
+									goto l71
 								}
 							}
 							store32(*m.memory, uint32(v8), uint32(v3))
 						}
-					l65:
+					l70:
 						v26 = v26 + i64(1)
-						if v26 != v30 {
-							goto l67
+						if v26 != v34 {
+							goto l72
 						}
-						goto l68
+						goto l73
 					}
-				l57:
+				l62:
 					m.fn62()
 					panic("unreachable")
-				l76:
+				l81:
 					_ = m.fn240(v22, v8, v4-v8)
 					if v8 == 0 {
-						goto l68
+						goto l73
 					}
 					m.fn172(v8)
-				l68:
-					m.fn172(v25)
-					t142 := int32(load32(*m.memory, uint64(uint32(v0))+4))
-					v14 = t142
+				l73:
+					m.fn172(v28)
+					t154 := int32(load32(*m.memory, uint64(uint32(v0))+4))
+					v14 = t154
 					goto l29
 				}
 			l30:
 				_ = m.fn239(v2+i32(64), v22, v24<<2)
-				v30 = int64(uint32(v24))
-				v4 = v2 + i32(192)
-				v8 = v2 + i32(64)
+				v26 = int64(uint32(v24))
 				v29 = i64(0)
-			l79:
+				v10 = v2 + i32(192)
+				v8 = v2 + i32(64)
+			l87:
 				{
-					t144 := int32(load32(*m.memory, uint32(v8)))
-					t145 := int64(load64(*m.memory, uint64(uint32(v19+t144<<4))+4))
-					v26 = t145
-					store64(*m.memory, uint64(uint32(v2))+712, uint64(i64(0)))
-					v23 = i64(0)
+					t156 := int32(load32(*m.memory, uint32(v8)))
+					t157 := int64(load64(*m.memory, uint64(uint32(v19+t156<<4))+4))
+					v23 = t157
+					v3 = int32(v23)
 					{
-						v10 = int32(int64(uint64(v26) >> 32))
-						p146 := i32(8)
-						if uint32(v10) < uint32(i32(8)) {
-							p146 = v10
-						}
-						v3 = p146
-						if v3 == 0 {
-							goto l78
-						}
-						_ = m.fn239(v2+i32(712), int32(v26), v3)
-						t148 := int64(load64(*m.memory, uint64(uint32(v2))+712))
-						v23 = t148
-					}
-				l78:
-					t150 := v4 + i32(8)
-					p149 := i32(9)
-					if uint32(v10) < uint32(i32(9)) {
-						p149 = v10
-					}
-					store64(*m.memory, uint32(t150), uint64(int64(uint32(p149))<<60|v29))
-					store64(*m.memory, uint32(v4), uint64(v23<<56|v23&i64(0xff00)<<40|(v23&i64(0xff0000)<<24|v23&i64(0xff000000)<<8)|(int64(uint64(v23)>>8)&i64(0xff000000)|int64(uint64(v23)>>24)&i64(0xff0000)|(int64(uint64(v23)>>40)&i64(0xff00)|int64(uint64(v23)>>56)))))
-					v8 = v8 + i32(4)
-					v4 = v4 + i32(16)
-					t151 := v30
-					v29 = v29 + i64(1)
-					if t151 != v29 {
-						goto l79
-					}
-				}
-				v31 = i32(1)
-				v33 = v2 + i32(192)
-			l97:
-				{
-					v10 = v2 + i32(192) + v31<<4
-					t152 := int64(load64(*m.memory, uint32(v10)))
-					v26 = t152
-					v4 = v33
-					v5 = v31
-					{
-						t153 := int64(load64(*m.memory, uint64(uint32(v10))+8))
-						v30 = t153
-						if uint64(v30) <= uint64(i64(-0x7000000000000001)) {
-							goto l96
-						}
-						v34 = v2 + i32(64) + int32(v30)<<2
-						v27 = v31
-					l92:
 						{
-							{
-								t154 := v26
-								t155 := v2 + i32(192)
-								v5 = v27
-								v27 = v5 + i32(-1)
-								v25 = t155 + v27<<4
-								t156 := int64(load64(*m.memory, uint32(v25)))
-								v23 = t156
-								if t154 == v23 {
-									goto l81
-								}
-								if uint64(v26) < uint64(v23) {
-									goto l82
-								}
+							v23 = int64(uint64(v23) >> 32)
+							v4 = int32(v23)
+							if uint32(v4) < uint32(i32(8)) {
 								goto l83
 							}
-						l81:
+							t158 := int64(load64(*m.memory, uint32(v3)))
+							v23 = t158
+							v23 = v23<<56 | v23&i64(0xff00)<<40 | (v23&i64(0xff0000)<<24 | v23&i64(0xff000000)<<8) | (int64(uint64(v23)>>8)&i64(0xff000000) | int64(uint64(v23)>>24)&i64(0xff0000) | (int64(uint64(v23)>>40)&i64(0xff00) | int64(uint64(v23)>>56)))
+							goto l84
+						}
+					l83:
+						{
+							if uint32(v4) < uint32(i32(4)) {
+								goto l85
+							}
+							t159 := int32(load32(*m.memory, uint32(v3+v4+i32(-4))))
+							v9 = t159
+							t160 := int32(load32(*m.memory, uint32(v3)))
+							t161 := i64_shl(int64(uint32(v9<<24|v9&i32(0xff00)<<8|(int32(uint32(v9)>>8)&i32(0xff00)|int32(uint32(v9)>>24)))), (i64(64)-v23<<3)&i64(0xfffffff8))
+							v3 = t160
+							v23 = t161 | int64(uint32(v3<<24|v3&i32(0xff00)<<8|(int32(uint32(v3)>>8)&i32(0xff00)|int32(uint32(v3)>>24))))<<32
+							goto l84
+						}
+					l85:
+						if v4 != 0 {
+							goto l86
+						}
+						v23 = i64(0)
+						goto l84
+					l86:
+						t162 := v3
+						v9 = int32(uint32(v4) >> 1)
+						t163 := int64((*m.memory)[uint32(t162+v9)])
+						t164 := int64((*m.memory)[uint32(v3)])
+						t165 := i64_shl(t163, int64(uint32(i32(56)-v9<<3))) | t164<<56
+						t166 := v3
+						v9 = v4 + i32(-1)
+						t167 := int64((*m.memory)[uint32(t166+v9)])
+						v23 = t165 | i64_shl(t167, int64(uint32(i32(56)-v9<<3)))
+					}
+				l84:
+					store64(*m.memory, uint32(v10), uint64(v23))
+					t169 := v10 + i32(8)
+					p168 := i32(9)
+					if uint32(v4) < uint32(i32(9)) {
+						p168 = v4
+					}
+					store64(*m.memory, uint32(t169), uint64(int64(uint32(p168))<<60|v29))
+					v8 = v8 + i32(4)
+					v10 = v10 + i32(16)
+					t170 := v26
+					v29 = v29 + i64(1)
+					if t170 != v29 {
+						goto l87
+					}
+				}
+				v32 = i32(1)
+				v35 = v2 + i32(192)
+			l105:
+				{
+					v10 = v2 + i32(192) + v32<<4
+					t171 := int64(load64(*m.memory, uint32(v10)))
+					v26 = t171
+					v4 = v35
+					v5 = v32
+					{
+						t172 := int64(load64(*m.memory, uint64(uint32(v10))+8))
+						v34 = t172
+						if uint64(v34) <= uint64(i64(-0x7000000000000001)) {
+							goto l104
+						}
+						v36 = v2 + i32(64) + int32(v34)<<2
+						v27 = v32
+					l100:
+						{
 							{
-								t157 := int64(load64(*m.memory, uint64(uint32(v25))+8))
-								v35 = t157
-								if uint64(v35) < uint64(i64(-0x7000000000000000)) {
-									goto l84
+								t173 := v26
+								t174 := v2 + i32(192)
+								v5 = v27
+								v27 = v5 + i32(-1)
+								v25 = t174 + v27<<4
+								t175 := int64(load64(*m.memory, uint32(v25)))
+								v23 = t175
+								if t173 == v23 {
+									goto l89
 								}
-								t158 := int32(load32(*m.memory, uint32(v34)))
-								v4 = v19 + t158<<4
-								t159 := int32(load32(*m.memory, uint32(v4+i32(8))))
-								v28 = t159
+								if uint64(v26) < uint64(v23) {
+									goto l90
+								}
+								goto l91
+							}
+						l89:
+							{
+								t176 := int64(load64(*m.memory, uint64(uint32(v25))+8))
+								v37 = t176
+								if uint64(v37) < uint64(i64(-0x7000000000000000)) {
+									goto l92
+								}
+								t177 := int32(load32(*m.memory, uint32(v36)))
+								v4 = v19 + t177<<4
+								t178 := int32(load32(*m.memory, uint32(v4+i32(8))))
+								v28 = t178
 								if uint32(v28) <= uint32(i32(7)) {
 									goto l1
 								}
-								t160 := int32(load32(*m.memory, uint32(v2+i32(64)+int32(v35)<<2)))
-								v8 = v19 + t160<<4
-								t161 := int32(load32(*m.memory, uint32(v8+i32(8))))
-								v32 = t161
-								if uint32(v32) <= uint32(i32(7)) {
+								t179 := int32(load32(*m.memory, uint32(v2+i32(64)+int32(v37)<<2)))
+								v8 = v19 + t179<<4
+								t180 := int32(load32(*m.memory, uint32(v8+i32(8))))
+								v31 = t180
+								if uint32(v31) <= uint32(i32(7)) {
 									goto l1
 								}
-								t162 := int32(load32(*m.memory, uint32(v4+i32(4))))
-								v11 = t162
+								t181 := int32(load32(*m.memory, uint32(v4+i32(4))))
+								v11 = t181
 								v10 = v11 + i32(8)
 								v4 = i32(8)
-								t163 := int32(load32(*m.memory, uint32(v8+i32(4))))
-								v1 = t163
+								t182 := int32(load32(*m.memory, uint32(v8+i32(4))))
+								v1 = t182
 								v8 = v1 + i32(8)
-								v36 = v32 + i32(-8)
-								t164 := v36
-								v37 = v28 + i32(-8)
-								p165 := v37
-								if uint32(v36) < uint32(v37) {
-									p165 = t164
+								v33 = v31 + i32(-8)
+								t183 := v33
+								v30 = v28 + i32(-8)
+								p184 := v30
+								if uint32(v33) < uint32(v30) {
+									p184 = t183
 								}
-								v6 = p165
+								v6 = p184
 								v3 = v6
-							l88:
+							l96:
 								{
 									if uint32(v4) <= uint32(v6) {
-										goto l85
+										goto l93
 									}
 									if uint32(v4+i32(-8)) < uint32(v6) {
-									l90:
+									l98:
 										{
-											t169 := int32((*m.memory)[uint32(v10)])
-											v4 = t169
-											t170 := int32((*m.memory)[uint32(v8)])
-											t171 := v4
-											v9 = t170
-											if t171 != v9 {
+											t188 := int32((*m.memory)[uint32(v10)])
+											v4 = t188
+											t189 := int32((*m.memory)[uint32(v8)])
+											t190 := v4
+											v9 = t189
+											if t190 != v9 {
 												if uint32(v4) < uint32(v9) {
-													goto l82
+													goto l90
 												}
-												goto l83
+												goto l91
 											}
 											v10 = v10 + i32(1)
 											v8 = v8 + i32(1)
 											v3 = v3 + i32(-1)
 											if v3 == 0 {
-												goto l87
+												goto l95
 											}
-											goto l90
+											goto l98
 										}
 									}
-									goto l87
-								l85:
+									goto l95
+								l93:
 									v9 = v1 + v4
 									v7 = v11 + v4
 									v10 = v10 + i32(8)
 									v8 = v8 + i32(8)
 									v3 = v3 + i32(-8)
 									v4 = v4 + i32(8)
-									t166 := int64(load64(*m.memory, uint32(v7)))
-									v23 = t166
-									t167 := int64(load64(*m.memory, uint32(v9)))
-									t168 := v23
-									v29 = t167
-									if t168 == v29 {
-										goto l88
+									t185 := int64(load64(*m.memory, uint32(v7)))
+									v23 = t185
+									t186 := int64(load64(*m.memory, uint32(v9)))
+									t187 := v23
+									v29 = t186
+									if t187 == v29 {
+										goto l96
 									}
 								}
 								if uint64(v23<<56|v23&i64(0xff00)<<40|(v23&i64(0xff0000)<<24|v23&i64(0xff000000)<<8)|(int64(uint64(v23)>>8)&i64(0xff000000)|int64(uint64(v23)>>24)&i64(0xff0000)|(int64(uint64(v23)>>40)&i64(0xff00)|int64(uint64(v23)>>56)))) < uint64(v29<<56|v29&i64(0xff00)<<40|(v29&i64(0xff0000)<<24|v29&i64(0xff000000)<<8)|(int64(uint64(v29)>>8)&i64(0xff000000)|int64(uint64(v29)>>24)&i64(0xff0000)|(int64(uint64(v29)>>40)&i64(0xff00)|int64(uint64(v29)>>56)))) {
-									goto l82
+									goto l90
 								}
-								goto l83
-							l87:
-								if v32 != v28 {
-									goto l91
+								goto l91
+							l95:
+								if v31 != v28 {
+									goto l99
 								}
 							}
-						l84:
-							if uint64(v30) < uint64(v35) {
-								goto l82
+						l92:
+							if uint64(v34) < uint64(v37) {
+								goto l90
 							}
-							goto l83
-						l91:
-							if uint32(v37) >= uint32(v36) {
-								goto l83
+							goto l91
+						l99:
+							if uint32(v30) >= uint32(v33) {
+								goto l91
 							}
-						l82:
+						l90:
 							v4 = v2 + i32(192) + v5<<4
-							t172 := int64(load64(*m.memory, uint32(v25+i32(8))))
-							store64(*m.memory, uint64(uint32(v4))+8, uint64(t172))
-							t173 := int64(load64(*m.memory, uint32(v25)))
-							store64(*m.memory, uint32(v4), uint64(t173))
+							t191 := int64(load64(*m.memory, uint32(v25+i32(8))))
+							store64(*m.memory, uint64(uint32(v4))+8, uint64(t191))
+							t192 := int64(load64(*m.memory, uint32(v25)))
+							store64(*m.memory, uint32(v4), uint64(t192))
 							if v27 != 0 {
-								goto l92
+								goto l100
 							}
-							goto l93
+							goto l101
 						}
 					}
-				l96:
+				l104:
 					{
 						{
 							{
-								t174 := int64(load64(*m.memory, uint32(v4)))
-								t175 := v26
-								v23 = t174
-								if t175 == v23 {
-									goto l94
+								t193 := int64(load64(*m.memory, uint32(v4)))
+								t194 := v26
+								v23 = t193
+								if t194 == v23 {
+									goto l102
 								}
 								if uint64(v26) < uint64(v23) {
-									goto l95
+									goto l103
 								}
-								goto l83
+								goto l91
 							}
-						l94:
-							t176 := int64(load64(*m.memory, uint32(v4+i32(8))))
-							if uint64(v30) >= uint64(t176) {
-								goto l83
+						l102:
+							t195 := int64(load64(*m.memory, uint32(v4+i32(8))))
+							if uint64(v34) >= uint64(t195) {
+								goto l91
 							}
 						}
-					l95:
-						t177 := int64(load64(*m.memory, uint32(v4)))
-						store64(*m.memory, uint32(v4+i32(16)), uint64(t177))
-						t178 := int64(load64(*m.memory, uint32(v4+i32(8))))
-						store64(*m.memory, uint32(v4+i32(24)), uint64(t178))
+					l103:
+						t196 := int64(load64(*m.memory, uint32(v4)))
+						store64(*m.memory, uint32(v4+i32(16)), uint64(t196))
+						t197 := int64(load64(*m.memory, uint32(v4+i32(8))))
+						store64(*m.memory, uint32(v4+i32(24)), uint64(t197))
 						v4 = v4 + i32(-16)
 						v5 = v5 + i32(-1)
 						if v5 != 0 {
-							goto l96
+							goto l104
 						}
 					}
-				l93:
+				l101:
 					v5 = i32(0)
-				l83:
+				l91:
 					v4 = v2 + i32(192) + v5<<4
-					store64(*m.memory, uint64(uint32(v4))+8, uint64(v30))
+					store64(*m.memory, uint64(uint32(v4))+8, uint64(v34))
 					store64(*m.memory, uint32(v4), uint64(v26))
-					v33 = v33 + i32(16)
-					v31 = v31 + i32(1)
-					if v31 != v24 {
-						goto l97
+					v35 = v35 + i32(16)
+					v32 = v32 + i32(1)
+					if v32 != v24 {
+						goto l105
 					}
 				}
 				v8 = v24 & i32(3)
 				v10 = i32(0)
 				if uint32(v18+(v20^i32(-1))) < uint32(i32(3)) {
-					goto l98
+					goto l106
 				}
 				v9 = v24 & i32(-4)
 				v10 = i32(0)
 				v4 = v16
-			l99:
+			l107:
 				{
-					t179 := int32(load32(*m.memory, uint32(v4+i32(-32))))
-					t180 := int32(load32(*m.memory, uint32(v2+i32(64)+t179<<2)))
-					v3 = t180
-					t181 := int32(load32(*m.memory, uint32(v4+i32(-16))))
-					t182 := int32(load32(*m.memory, uint32(v2+i32(64)+t181<<2)))
-					store32(*m.memory, uint32(v22+i32(4)), uint32(t182))
-					t183 := int32(load32(*m.memory, uint32(v4)))
-					t184 := int32(load32(*m.memory, uint32(v2+i32(64)+t183<<2)))
-					store32(*m.memory, uint32(v22+i32(8)), uint32(t184))
+					t198 := int32(load32(*m.memory, uint32(v4+i32(-32))))
+					t199 := int32(load32(*m.memory, uint32(v2+i32(64)+t198<<2)))
+					v3 = t199
+					t200 := int32(load32(*m.memory, uint32(v4+i32(-16))))
+					t201 := int32(load32(*m.memory, uint32(v2+i32(64)+t200<<2)))
+					store32(*m.memory, uint32(v22+i32(4)), uint32(t201))
+					t202 := int32(load32(*m.memory, uint32(v4)))
+					t203 := int32(load32(*m.memory, uint32(v2+i32(64)+t202<<2)))
+					store32(*m.memory, uint32(v22+i32(8)), uint32(t203))
 					store32(*m.memory, uint32(v22), uint32(v3))
-					t185 := int32(load32(*m.memory, uint32(v4+i32(16))))
-					t186 := int32(load32(*m.memory, uint32(v2+i32(64)+t185<<2)))
-					store32(*m.memory, uint32(v22+i32(12)), uint32(t186))
+					t204 := int32(load32(*m.memory, uint32(v4+i32(16))))
+					t205 := int32(load32(*m.memory, uint32(v2+i32(64)+t204<<2)))
+					store32(*m.memory, uint32(v22+i32(12)), uint32(t205))
 					v22 = v22 + i32(16)
 					v4 = v4 + i32(64)
-					t187 := v9
+					t206 := v9
 					v10 = v10 + i32(4)
-					if t187 != v10 {
-						goto l99
+					if t206 != v10 {
+						goto l107
 					}
 				}
-			l98:
+			l106:
 				if v8 == 0 {
 					goto l29
 				}
 				v4 = v13 + (v21 + v10<<2)
 				v10 = v15 + v10<<4
-			l100:
+			l108:
 				{
-					t188 := int32(load32(*m.memory, uint32(v10)))
-					t189 := int32(load32(*m.memory, uint32(v2+i32(64)+t188<<2)))
-					store32(*m.memory, uint32(v4), uint32(t189))
+					t207 := int32(load32(*m.memory, uint32(v10)))
+					t208 := int32(load32(*m.memory, uint32(v2+i32(64)+t207<<2)))
+					store32(*m.memory, uint32(v4), uint32(t208))
 					v10 = v10 + i32(16)
 					v4 = v4 + i32(4)
 					v8 = v8 + i32(-1)
 					if v8 != 0 {
-						goto l100
+						goto l108
 					}
 				}
 			}
 		l29:
-			t190 := int32(load32(*m.memory, uint32(v0)))
-			t191 := v18
-			t192 := v14
-			v13 = t190
-			if uint32(t191) < uint32((t192-v13)>>2) {
-				goto l101
+			t209 := int32(load32(*m.memory, uint32(v0)))
+			t210 := v18
+			t211 := v14
+			v13 = t209
+			if uint32(t210) < uint32((t211-v13)>>2) {
+				goto l109
 			}
 		}
 	}
 l26:
 	if v12 == 0 {
-		goto l102
+		goto l110
 	}
 l28:
 	m.fn172(v12)
-l102:
+l110:
 	{
-		t193 := int32(load32(*m.memory, uint64(uint32(v2))+24))
-		v4 = t193
+		t212 := int32(load32(*m.memory, uint64(uint32(v2))+24))
+		v4 = t212
 		if v4 == 0 {
-			goto l103
+			goto l111
 		}
 		store32(*m.memory, uint64(uint32(v2))+28, uint32(v4))
 		m.fn172(v4)
 	}
-l103:
+l111:
 	{
-		t194 := int32(load32(*m.memory, uint64(uint32(v2))+48))
-		v4 = t194
+		t213 := int32(load32(*m.memory, uint64(uint32(v2))+48))
+		v4 = t213
 		if v4 == 0 {
-			goto l104
+			goto l112
 		}
 		store32(*m.memory, uint64(uint32(v2))+52, uint32(v4))
 		m.fn172(v4)
 	}
-l104:
-	m.g0 = v2 + i32(720)
+l112:
+	m.g0 = v2 + i32(704)
 	return
 l1:
 	fn210()
