@@ -10,6 +10,7 @@
 
 #include "base/byte_sort.h"
 #include "base/fetch_ahead.h"
+#include "base/pod_array.h"
 #include "gostruct/field_order.h"
 #include "gostruct/naming.h"
 #include "gostruct/struct_map.h"
@@ -40,7 +41,7 @@ struct Context {
 // The struct names of the entries, written one after another straight into `names`. A name is
 // never longer than its path's name, unless it is kRootName, so room for the longer of the two
 // per entry is enough; what is left over is given back.
-EntryNames writeEntryNames(const std::vector<TypeEntry>& entries, base::Arena& names) {
+EntryNames writeEntryNames(const base::PodArray<TypeEntry>& entries, base::Arena& names) {
   std::size_t room = 0;
   for (const TypeEntry& entry : entries) room += std::max(entry.Path.Name.size(), kRootName.size());
   char* const text = names.allocateArray<char>(room);
@@ -100,7 +101,7 @@ std::uint32_t getType(const Schema& fieldSchema, const Context& context) {
 // properties' keys and schemas. Each stage reads what the one before fetched, so the stages are
 // spread over the distance.
 [[gnu::always_inline]] inline void fetchAhead(const jsonschema::Root& document,
-                                              const std::vector<TypeEntry>& entries,
+                                              const base::PodArray<TypeEntry>& entries,
                                               const std::vector<std::uint32_t>& order,
                                               std::size_t at) {
   constexpr std::size_t kEntry = kFetchAhead + kFetchAhead / 2;
@@ -152,7 +153,7 @@ StructMap Generator::CreateStructs() const {
   structs.Document = &schema_;
   structs.Types = schema_.ExtractTypes();
   structs.Names = std::make_unique<base::Arena>();
-  const std::vector<TypeEntry>& entries = structs.Types.entries();
+  const base::PodArray<TypeEntry>& entries = structs.Types.entries();
 
   // A struct name comes from the path's name alone: "#/" can stand in the container part only at
   // its start, so the container never adds to or joins the last segment. The names are put one

@@ -4,10 +4,10 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "base/arena.h"
 #include "base/error.h"
+#include "base/pod_array.h"
 #include "json/structural_index.h"
 #include "json/walk.h"
 #include "jsonschema/key_match.h"
@@ -103,10 +103,10 @@ class SchemaBuilder {
   TextRef entryKey_;      // the last key of a map, kept
   bool stopped_ = false;  // a number of the wrong kind ended the filling
 
-  std::vector<Frame> frames_;
-  std::vector<Entry> scratch_;  // entries of the maps of every open record
-  std::vector<EntryRun> runs_;  // which map object put which scratch entries there
-  std::string decoded_;         // reused buffer for decoding a record's keys
+  base::PodArray<Frame> frames_;
+  base::PodArray<Entry> scratch_;  // entries of the maps of every open record
+  base::PodArray<EntryRun> runs_;  // which map object put which scratch entries there
+  std::string decoded_;            // reused buffer for decoding a record's keys
 
   base::Error typeError_;
   base::Error nullEntry_;

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/pod_array.h"
 #include "jsonschema/records.h"
 
 namespace jsonschema {
@@ -29,7 +30,7 @@ class TypeMap {
  public:
   TypeMap();
 
-  const std::vector<TypeEntry>& entries() const { return entries_; }
+  const base::PodArray<TypeEntry>& entries() const { return entries_; }
   std::size_t size() const { return entries_.size(); }
 
   // The entry whose type path is exactly `text`, or null.
@@ -57,12 +58,12 @@ class TypeMap {
   void grow();
   std::vector<std::uint32_t> sortedOrder() const;
 
-  std::vector<Node> nodes_;
-  std::vector<TypeEntry> entries_;
+  base::PodArray<Node> nodes_;
+  base::PodArray<TypeEntry> entries_;
   std::vector<std::uint32_t> slots_;  // open addressing, at most half full: entry index + 1, or 0
   // Each entry's hash, so that a probe reads an entry only when the hashes agree, and growing or
   // sorting never reads a text again.
-  std::vector<std::uint32_t> hashes_;
+  base::PodArray<std::uint32_t> hashes_;
 };
 
 }  // namespace jsonschema

@@ -27,7 +27,7 @@ func New(v0 Xenv, v1 Xwasi_snapshot_preview1) *Module {
 	m.t0 = make([]any, 19)
 	m.memImp = v0.Xmemory()
 	m.memory = m.memImp.Slice()
-	m.elements = [][]any{{m.fn113, m.fn115, m.fn140, fn155, m.fn158, fn156, fn157, m.fn160, m.fn167, m.fn165, m.fn162, m.fn159, m.fn166, m.fn164, m.fn163, m.fn232, m.fn234, m.fn236}}
+	m.elements = [][]any{{m.fn116, m.fn118, m.fn143, fn158, m.fn161, fn159, fn160, m.fn163, m.fn170, m.fn168, m.fn165, m.fn162, m.fn169, m.fn167, m.fn166, m.fn235, m.fn237, m.fn239}}
 	table_init(m.t0, m.elements[0], i32(1), 0, len(m.elements[0]))
 	m.elements[0] = nil
 	memory_init(*m.memory, data0, uint32(i32(0x100000)), 0, len(data0))
@@ -115,7 +115,7 @@ func (m *Module) fn13(v0 int32) {
 	m._wasi_snapshot_preview1.Xproc_exit(v0)
 }
 func (m *Module) fn14() {
-	m.fn202()
+	m.fn205()
 }
 func fn15() {
 	panic("unreachable")
@@ -126,12 +126,12 @@ func fn16(v0, v1, v2, v3, v4 int32) int32 {
 func (m *Module) fn17() {
 	var v0 int32
 	{
-		t0 := m.fn225()
+		t0 := m.fn228()
 		v0 = t0
 		if v0 == 0 {
 			return
 		}
-		m.fn229(v0)
+		m.fn232(v0)
 		panic("unreachable")
 	}
 }
@@ -142,7 +142,7 @@ func (m *Module) fn18(v0, v1 int32) int32 {
 	t0 := m.g0
 	v2 = t0 - i32(608)
 	m.g0 = v2
-	m.fn137(v2+i32(72), v0, v1)
+	m.fn140(v2+i32(72), v0, v1)
 	t1 := int64(load64(*m.memory, uint64(uint32(v2))+72))
 	t2 := v2
 	v3 = t1
@@ -161,7 +161,7 @@ func (m *Module) fn18(v0, v1 int32) int32 {
 			if p5 == 0 {
 				goto l0
 			}
-			t6 := fn142()
+			t6 := fn145()
 			v1 = t6
 			t7 := int32(load32(*m.memory, uint64(uint32(v2))+572))
 			t8 := int32((*m.memory)[uint64(uint32(v2))+579])
@@ -187,12 +187,12 @@ func (m *Module) fn18(v0, v1 int32) int32 {
 			store32(*m.memory, uint64(uint32(t15))+312, uint32(p14))
 			t16 := int64(load64(*m.memory, uint64(uint32(v2))+312))
 			store64(*m.memory, uint64(uint32(v2))+56, uint64(t16))
-			_ = m.fn143(v1, v2+i32(56))
+			_ = m.fn146(v1, v2+i32(56))
 			v4 = i32(2)
 			goto l1
 		}
 	l0:
-		m.fn134(v2+i32(448), v2+i32(528))
+		m.fn137(v2+i32(448), v2+i32(528))
 		{
 			{
 				t18 := int32(load32(*m.memory, uint32(v2+i32(484))))
@@ -235,14 +235,14 @@ func (m *Module) fn18(v0, v1 int32) int32 {
 			t30 := int64(load64(*m.memory, uint64(uint32(v2))+424))
 			store64(*m.memory, uint64(uint32(v2))+48, uint64(t30))
 			m.fn27(v2+i32(432), v2+i32(48))
-			fn135(v2 + i32(432))
+			fn138(v2 + i32(432))
 			{
 				t31 := int32(int8((*m.memory)[uint64(uint32(v2))+443]))
 				if t31 > i32(-1) {
 					goto l4
 				}
 				t32 := int32(load32(*m.memory, uint64(uint32(v2))+432))
-				m.fn172(t32)
+				m.fn175(t32)
 			}
 		l4:
 			t33 := int64(load64(*m.memory, uint64(uint32(v2))+448))
@@ -250,7 +250,7 @@ func (m *Module) fn18(v0, v1 int32) int32 {
 			v3 = t33
 			store64(*m.memory, uint64(uint32(t34))+304, uint64(v3))
 			store64(*m.memory, uint64(uint32(v2))+40, uint64(v3))
-			m.fn79(v2+i32(312), v2+i32(40))
+			m.fn78(v2+i32(312), v2+i32(40))
 			{
 				{
 					t35 := int32(load32(*m.memory, uint32(v2+i32(388))))
@@ -269,7 +269,7 @@ func (m *Module) fn18(v0, v1 int32) int32 {
 					goto l6
 				}
 			l5:
-				t39 := m.fn169(i32(168))
+				t39 := m.fn172(i32(168))
 				v1 = t39
 				t40 := int64(load64(*m.memory, uint32(v2+i32(312)+i32(24))))
 				store64(*m.memory, uint32(v1+i32(24)), uint64(t40))
@@ -338,7 +338,7 @@ func (m *Module) fn18(v0, v1 int32) int32 {
 							goto l8
 						}
 						t62 := int32(load32(*m.memory, uint64(uint32(v2))+232))
-						m.fn172(t62)
+						m.fn175(t62)
 					}
 				l8:
 					{
@@ -347,7 +347,7 @@ func (m *Module) fn18(v0, v1 int32) int32 {
 							goto l9
 						}
 						t64 := int32(load32(*m.memory, uint64(uint32(v2))+208))
-						m.fn172(t64)
+						m.fn175(t64)
 					}
 				l9:
 					v4 = i32(1)
@@ -364,7 +364,7 @@ func (m *Module) fn18(v0, v1 int32) int32 {
 						goto l10
 					}
 					t67 := int32(load32(*m.memory, uint64(uint32(v2))+232))
-					m.fn172(t67)
+					m.fn175(t67)
 					t68 := int32((*m.memory)[uint64(uint32(v2))+219])
 					v0 = t68
 				}
@@ -374,7 +374,7 @@ func (m *Module) fn18(v0, v1 int32) int32 {
 						goto l11
 					}
 					t69 := int32(load32(*m.memory, uint64(uint32(v2))+208))
-					m.fn172(t69)
+					m.fn175(t69)
 				}
 			l11:
 				{
@@ -388,7 +388,7 @@ func (m *Module) fn18(v0, v1 int32) int32 {
 					if p72 != 0 {
 						goto l12
 					}
-					t73 := fn141()
+					t73 := fn144()
 					v0 = t73
 					m.fn28(v2 + i32(168))
 					t74 := m.fn35(v2+i32(80), v0, v2+i32(168))
@@ -399,7 +399,7 @@ func (m *Module) fn18(v0, v1 int32) int32 {
 							goto l13
 						}
 						t76 := int32(load32(*m.memory, uint64(uint32(v2))+168))
-						m.fn172(t76)
+						m.fn175(t76)
 					}
 				l13:
 					t77 := int32(load32(*m.memory, uint32(v2+i32(556))))
@@ -453,7 +453,7 @@ func (m *Module) fn18(v0, v1 int32) int32 {
 							goto l15
 						}
 						t92 := int32(load32(*m.memory, uint64(uint32(v2))+232))
-						m.fn172(t92)
+						m.fn175(t92)
 					}
 				l15:
 					{
@@ -462,7 +462,7 @@ func (m *Module) fn18(v0, v1 int32) int32 {
 							goto l16
 						}
 						t94 := int32(load32(*m.memory, uint64(uint32(v2))+208))
-						m.fn172(t94)
+						m.fn175(t94)
 					}
 				l16:
 					t95 := int32(load32(*m.memory, uint64(uint32(v0))+16))
@@ -471,7 +471,7 @@ func (m *Module) fn18(v0, v1 int32) int32 {
 					if v1 == 0 {
 						goto l17
 					}
-					m.fn173(v1)
+					m.fn176(v1)
 				l17:
 					{
 						t96 := int32(int8((*m.memory)[uint64(uint32(v0))+15]))
@@ -479,7 +479,7 @@ func (m *Module) fn18(v0, v1 int32) int32 {
 							goto l18
 						}
 						t97 := int32(load32(*m.memory, uint64(uint32(v0))+4))
-						m.fn172(t97)
+						m.fn175(t97)
 					}
 				l18:
 					;
@@ -492,7 +492,7 @@ func (m *Module) fn18(v0, v1 int32) int32 {
 				}
 			l12:
 				v4 = v2 + i32(540)
-				t99 := m.fn136(v4, v2+i32(448)+i32(16))
+				t99 := m.fn139(v4, v2+i32(448)+i32(16))
 				v5 = t99
 				{
 					{
@@ -525,14 +525,14 @@ func (m *Module) fn18(v0, v1 int32) int32 {
 							goto l23
 						}
 						v8 = v0 | i32(15) + i32(1)
-						t105 := m.fn169(v8)
+						t105 := m.fn172(v8)
 						v7 = t105
 						store32(*m.memory, uint64(uint32(v2))+160, uint32(v8|i32(-0x80000000)))
 						store32(*m.memory, uint64(uint32(v2))+152, uint32(v7))
 						store32(*m.memory, uint64(uint32(v2))+156, uint32(v0))
 					}
 				l22:
-					_ = m.fn240(v7, v6, v0+i32(1))
+					_ = m.fn243(v7, v6, v0+i32(1))
 				}
 			l20:
 				t107 := m.fn35(v2+i32(168), i32(-1), v2+i32(152))
@@ -543,7 +543,7 @@ func (m *Module) fn18(v0, v1 int32) int32 {
 						goto l24
 					}
 					t109 := int32(load32(*m.memory, uint64(uint32(v2))+152))
-					m.fn172(t109)
+					m.fn175(t109)
 				}
 			l24:
 				{
@@ -577,7 +577,7 @@ func (m *Module) fn18(v0, v1 int32) int32 {
 					m.fn48(v0, v1, v2+i32(24))
 				}
 			l25:
-				m.fn138(v2+i32(208), v4)
+				m.fn141(v2+i32(208), v4)
 				{
 					{
 						t120 := int32(load32(*m.memory, uint32(v2+i32(220))))
@@ -628,14 +628,14 @@ func (m *Module) fn18(v0, v1 int32) int32 {
 								goto l23
 							}
 							v9 = v4 | i32(15) + i32(1)
-							t129 := m.fn169(v9)
+							t129 := m.fn172(v9)
 							v6 = t129
 							store32(*m.memory, uint64(uint32(v2))+136, uint32(v9|i32(-0x80000000)))
 							store32(*m.memory, uint64(uint32(v2))+128, uint32(v6))
 							store32(*m.memory, uint64(uint32(v2))+132, uint32(v4))
 						}
 					l31:
-						_ = m.fn240(v6, v8, v4+i32(1))
+						_ = m.fn243(v6, v8, v4+i32(1))
 					}
 				l29:
 					m.fn39(v0, v7, v2+i32(128))
@@ -645,7 +645,7 @@ func (m *Module) fn18(v0, v1 int32) int32 {
 							goto l32
 						}
 						t132 := int32(load32(*m.memory, uint64(uint32(v2))+128))
-						m.fn172(t132)
+						m.fn175(t132)
 					}
 				l32:
 					{
@@ -705,7 +705,7 @@ func (m *Module) fn18(v0, v1 int32) int32 {
 							goto l35
 						}
 						t148 := int32(load32(*m.memory, uint64(uint32(v2))+104))
-						m.fn172(t148)
+						m.fn175(t148)
 					}
 				l35:
 					{
@@ -714,7 +714,7 @@ func (m *Module) fn18(v0, v1 int32) int32 {
 							goto l36
 						}
 						t150 := int32(load32(*m.memory, uint64(uint32(v2))+80))
-						m.fn172(t150)
+						m.fn175(t150)
 					}
 				l36:
 					;
@@ -735,7 +735,7 @@ func (m *Module) fn18(v0, v1 int32) int32 {
 						goto l37
 					}
 					t154 := int32(load32(*m.memory, uint32(v2+i32(240))))
-					m.fn172(t154)
+					m.fn175(t154)
 				}
 			l37:
 				{
@@ -744,7 +744,7 @@ func (m *Module) fn18(v0, v1 int32) int32 {
 						goto l38
 					}
 					t156 := int32(load32(*m.memory, uint64(uint32(v2))+216))
-					m.fn172(t156)
+					m.fn175(t156)
 				}
 			l38:
 				t157 := int32(load32(*m.memory, uint64(uint32(v0))+16))
@@ -753,14 +753,14 @@ func (m *Module) fn18(v0, v1 int32) int32 {
 				if v1 == 0 {
 					goto l39
 				}
-				m.fn173(v1)
+				m.fn176(v1)
 			l39:
 				t158 := int32(int8((*m.memory)[uint64(uint32(v0))+15]))
 				if t158 > i32(-1) {
 					goto l6
 				}
 				t159 := int32(load32(*m.memory, uint64(uint32(v0))+4))
-				m.fn172(t159)
+				m.fn175(t159)
 			}
 		l6:
 			{
@@ -773,7 +773,7 @@ func (m *Module) fn18(v0, v1 int32) int32 {
 					goto l40
 				}
 				t162 := int32(load32(*m.memory, uint32(v2+i32(408))))
-				m.fn172(t162)
+				m.fn175(t162)
 			}
 		l40:
 			{
@@ -782,7 +782,7 @@ func (m *Module) fn18(v0, v1 int32) int32 {
 					goto l41
 				}
 				t164 := int32(load32(*m.memory, uint64(uint32(v2))+384))
-				m.fn172(t164)
+				m.fn175(t164)
 			}
 		l41:
 			t165 := int32(load32(*m.memory, uint64(uint32(v2))+380))
@@ -813,7 +813,7 @@ func (m *Module) fn18(v0, v1 int32) int32 {
 						if v0 == 0 {
 							goto l45
 						}
-						m.fn173(v0)
+						m.fn176(v0)
 					l45:
 						if v1 != v5 {
 							goto l46
@@ -824,10 +824,10 @@ func (m *Module) fn18(v0, v1 int32) int32 {
 				}
 			l44:
 				store32(*m.memory, uint64(uint32(v7))+4, uint32(v5))
-				m.fn172(v0)
+				m.fn175(v0)
 			}
 		l43:
-			m.fn172(v7)
+			m.fn175(v7)
 		l42:
 			v0 = v2 + i32(368)
 			t170 := int32(load32(*m.memory, uint32(v0)))
@@ -836,7 +836,7 @@ func (m *Module) fn18(v0, v1 int32) int32 {
 			if v1 == 0 {
 				goto l3
 			}
-			m.fn173(v1)
+			m.fn176(v1)
 		}
 	l3:
 		{
@@ -849,7 +849,7 @@ func (m *Module) fn18(v0, v1 int32) int32 {
 				goto l47
 			}
 			t173 := int32(load32(*m.memory, uint32(v2+i32(504))))
-			m.fn172(t173)
+			m.fn175(t173)
 		}
 	l47:
 		t174 := int32(int8((*m.memory)[uint64(uint32(v2))+491]))
@@ -857,7 +857,7 @@ func (m *Module) fn18(v0, v1 int32) int32 {
 			goto l1
 		}
 		t175 := int32(load32(*m.memory, uint64(uint32(v2))+480))
-		m.fn172(t175)
+		m.fn175(t175)
 	}
 l1:
 	{
@@ -870,7 +870,7 @@ l1:
 			goto l48
 		}
 		t178 := int32(load32(*m.memory, uint32(v2+i32(592))))
-		m.fn172(t178)
+		m.fn175(t178)
 	}
 l48:
 	{
@@ -879,7 +879,7 @@ l48:
 			goto l49
 		}
 		t180 := int32(load32(*m.memory, uint64(uint32(v2))+568))
-		m.fn172(t180)
+		m.fn175(t180)
 	}
 l49:
 	{
@@ -888,7 +888,7 @@ l49:
 			goto l50
 		}
 		t182 := int32(load32(*m.memory, uint64(uint32(v2))+552))
-		m.fn172(t182)
+		m.fn175(t182)
 	}
 l50:
 	{
@@ -897,7 +897,7 @@ l50:
 			goto l51
 		}
 		t184 := int32(load32(*m.memory, uint64(uint32(v2))+540))
-		m.fn172(t184)
+		m.fn175(t184)
 	}
 l51:
 	{
@@ -906,13 +906,13 @@ l51:
 			goto l52
 		}
 		t186 := int32(load32(*m.memory, uint64(uint32(v2))+528))
-		m.fn172(t186)
+		m.fn175(t186)
 	}
 l52:
 	m.g0 = v2 + i32(608)
 	return v4
 l23:
-	fn210()
+	fn213()
 	panic("unreachable")
 }
 func (m *Module) fn19(v0, v1 int32, v2 int64) {
@@ -943,15 +943,15 @@ func (m *Module) fn19(v0, v1 int32, v2 int64) {
 		}
 		store64(*m.memory, uint64(uint32(v3))+64, uint64(v2))
 		store64(*m.memory, uint64(uint32(v3))+24, uint64(v2))
-		m.fn127(v3+i32(40), v3+i32(24), int32(v4))
+		m.fn130(v3+i32(40), v3+i32(24), int32(v4))
 		t7 := int64(load32(*m.memory, uint64(uint32(v3))+40))
 		store64(*m.memory, uint64(uint32(v3))+96, uint64(t7))
 		t8 := int64(load32(*m.memory, uint64(uint32(v3))+44))
 		store64(*m.memory, uint64(uint32(v3))+104, uint64(t8))
 	}
 l0:
-	m.fn148(v3 + i32(72))
-	t9 := fn142()
+	m.fn151(v3 + i32(72))
+	t9 := fn145()
 	v5 = t9
 	t10 := int32(load32(*m.memory, uint64(uint32(v1))+4))
 	t11 := int32((*m.memory)[uint64(uint32(v1))+11])
@@ -1002,14 +1002,14 @@ l0:
 	store32(*m.memory, uint64(uint32(t28))+56, uint32(p27))
 	t29 := int64(load64(*m.memory, uint64(uint32(v3))+56))
 	store64(*m.memory, uint64(uint32(v3))+8, uint64(t29))
-	_ = m.fn143(v5, v3+i32(8))
+	_ = m.fn146(v5, v3+i32(8))
 	{
 		t31 := int32(int8((*m.memory)[uint64(uint32(v3))+51]))
 		if t31 > i32(-1) {
 			goto l1
 		}
 		t32 := int32(load32(*m.memory, uint64(uint32(v3))+40))
-		m.fn172(t32)
+		m.fn175(t32)
 	}
 l1:
 	m.g0 = v3 + i32(112)
@@ -1023,7 +1023,7 @@ func (m *Module) fn20(v0, v1 int32) int32 {
 			goto l0
 		}
 		store32(*m.memory, uint64(uint32(v0))+4, uint32(v2))
-		m.fn172(v2)
+		m.fn175(v2)
 		store32(*m.memory, uint64(uint32(v0))+8, uint32(i32(0)))
 		store64(*m.memory, uint32(v0), uint64(i64(0)))
 	}
@@ -1041,7 +1041,7 @@ l0:
 			goto l1
 		}
 		store32(*m.memory, uint32(v0+i32(16)), uint32(v2))
-		m.fn172(v2)
+		m.fn175(v2)
 		store32(*m.memory, uint32(v0+i32(20)), uint32(i32(0)))
 		store64(*m.memory, uint64(uint32(v0))+12, uint64(i64(0)))
 	}
@@ -1064,7 +1064,7 @@ l1:
 			goto l2
 		}
 		store32(*m.memory, uint32(v0+i32(80)), uint32(v2))
-		m.fn172(v2)
+		m.fn175(v2)
 		store32(*m.memory, uint32(v0+i32(84)), uint32(i32(0)))
 		store64(*m.memory, uint64(uint32(v0))+76, uint64(i64(0)))
 	}
@@ -1112,7 +1112,7 @@ l2:
 				if v2 == 0 {
 					goto l6
 				}
-				m.fn173(v2)
+				m.fn176(v2)
 			l6:
 				if v1 != v3 {
 					goto l7
@@ -1123,10 +1123,10 @@ l2:
 		}
 	l5:
 		store32(*m.memory, uint64(uint32(v4))+4, uint32(v3))
-		m.fn172(v2)
+		m.fn175(v2)
 	}
 l4:
-	m.fn172(v4)
+	m.fn175(v4)
 l3:
 	return v0
 }
@@ -1160,7 +1160,7 @@ func (m *Module) fn21(v0 int32) int32 {
 				if v3 == 0 {
 					goto l3
 				}
-				m.fn173(v3)
+				m.fn176(v3)
 			l3:
 				if v4 != v2 {
 					goto l4
@@ -1171,10 +1171,10 @@ func (m *Module) fn21(v0 int32) int32 {
 		}
 	l2:
 		store32(*m.memory, uint64(uint32(v1))+4, uint32(v2))
-		m.fn172(v3)
+		m.fn175(v3)
 	}
 l1:
-	m.fn172(v1)
+	m.fn175(v1)
 l0:
 	{
 		t5 := int32(load32(*m.memory, uint32(v0+i32(76))))
@@ -1183,151 +1183,104 @@ l0:
 			goto l5
 		}
 		store32(*m.memory, uint32(v0+i32(80)), uint32(v4))
-		m.fn172(v4)
+		m.fn175(v4)
 	}
 l5:
-	{
-		t6 := int32(load32(*m.memory, uint32(v0+i32(60))))
-		v4 = t6
-		if v4 == 0 {
-			goto l6
-		}
-		store32(*m.memory, uint32(v0+i32(64)), uint32(v4))
-		m.fn172(v4)
-	}
-l6:
+	t6 := int32(load32(*m.memory, uint32(v0+i32(60))))
+	m.fn189(t6)
 	{
 		t7 := int32(load32(*m.memory, uint32(v0+i32(48))))
 		v4 = t7
 		if v4 == 0 {
-			goto l7
+			goto l6
 		}
 		store32(*m.memory, uint32(v0+i32(52)), uint32(v4))
-		m.fn172(v4)
+		m.fn175(v4)
 	}
-l7:
-	{
-		t8 := int32(load32(*m.memory, uint32(v0+i32(36))))
-		v4 = t8
-		if v4 == 0 {
-			goto l8
-		}
-		store32(*m.memory, uint32(v0+i32(40)), uint32(v4))
-		m.fn172(v4)
-	}
-l8:
-	{
-		t9 := int32(load32(*m.memory, uint64(uint32(v0))+24))
-		v4 = t9
-		if v4 == 0 {
-			goto l9
-		}
-		store32(*m.memory, uint32(v0+i32(28)), uint32(v4))
-		m.fn172(v4)
-	}
-l9:
+l6:
+	t8 := int32(load32(*m.memory, uint32(v0+i32(36))))
+	m.fn189(t8)
+	t9 := int32(load32(*m.memory, uint64(uint32(v0))+24))
+	m.fn189(t9)
 	{
 		t10 := int32(load32(*m.memory, uint64(uint32(v0))+12))
 		v4 = t10
 		if v4 == 0 {
-			goto l10
+			goto l7
 		}
 		store32(*m.memory, uint32(v0+i32(16)), uint32(v4))
-		m.fn172(v4)
+		m.fn175(v4)
 	}
-l10:
+l7:
 	{
 		t11 := int32(load32(*m.memory, uint32(v0)))
 		v4 = t11
 		if v4 == 0 {
-			goto l11
+			goto l8
 		}
 		store32(*m.memory, uint64(uint32(v0))+4, uint32(v4))
-		m.fn172(v4)
+		m.fn175(v4)
 	}
-l11:
+l8:
 	return v0
 }
 func (m *Module) fn22(v0, v1 int32) int32 {
 	var v2 int32
+	var v3 int64
+	var v4 int32
+	t0 := int32(load32(*m.memory, uint32(v1)))
+	v2 = t0
+	t1 := int64(load64(*m.memory, uint64(uint32(v1))+4))
+	v3 = t1
+	store64(*m.memory, uint32(v1), uint64(i64(0)))
+	store32(*m.memory, uint64(uint32(v1))+8, uint32(i32(0)))
+	store64(*m.memory, uint64(uint32(v0))+4, uint64(v3))
+	t2 := int32(load32(*m.memory, uint32(v0)))
+	v4 = t2
+	store32(*m.memory, uint32(v0), uint32(v2))
+	m.fn189(v4)
+	t3 := int64(load64(*m.memory, uint32(v1+i32(16))))
+	v3 = t3
+	t4 := int32(load32(*m.memory, uint64(uint32(v1))+12))
+	v2 = t4
+	store64(*m.memory, uint64(uint32(v1))+12, uint64(i64(0)))
+	store32(*m.memory, uint32(v1+i32(20)), uint32(i32(0)))
+	store64(*m.memory, uint32(v0+i32(16)), uint64(v3))
+	t5 := int32(load32(*m.memory, uint64(uint32(v0))+12))
+	v4 = t5
+	store32(*m.memory, uint64(uint32(v0))+12, uint32(v2))
+	m.fn189(v4)
 	{
-		t0 := int32(load32(*m.memory, uint32(v0)))
-		v2 = t0
+		t6 := int32(load32(*m.memory, uint64(uint32(v0))+24))
+		v2 = t6
 		if v2 == 0 {
 			goto l0
 		}
-		store32(*m.memory, uint64(uint32(v0))+4, uint32(v2))
-		m.fn172(v2)
-		store32(*m.memory, uint64(uint32(v0))+8, uint32(i32(0)))
-		store64(*m.memory, uint32(v0), uint64(i64(0)))
-	}
-l0:
-	t1 := int64(load64(*m.memory, uint32(v1)))
-	store64(*m.memory, uint32(v0), uint64(t1))
-	t2 := int32(load32(*m.memory, uint64(uint32(v1))+8))
-	store32(*m.memory, uint64(uint32(v0))+8, uint32(t2))
-	store32(*m.memory, uint64(uint32(v1))+8, uint32(i32(0)))
-	store64(*m.memory, uint32(v1), uint64(i64(0)))
-	{
-		t3 := int32(load32(*m.memory, uint64(uint32(v0))+12))
-		v2 = t3
-		if v2 == 0 {
-			goto l1
-		}
-		store32(*m.memory, uint32(v0+i32(16)), uint32(v2))
-		m.fn172(v2)
-		store32(*m.memory, uint32(v0+i32(20)), uint32(i32(0)))
-		store64(*m.memory, uint64(uint32(v0))+12, uint64(i64(0)))
-	}
-l1:
-	t4 := int64(load64(*m.memory, uint64(uint32(v1))+12))
-	store64(*m.memory, uint64(uint32(v0))+12, uint64(t4))
-	t5 := v0 + i32(20)
-	v2 = v1 + i32(20)
-	t6 := int32(load32(*m.memory, uint32(v2)))
-	store32(*m.memory, uint32(t5), uint32(t6))
-	store32(*m.memory, uint32(v2), uint32(i32(0)))
-	store64(*m.memory, uint64(uint32(v1))+12, uint64(i64(0)))
-	{
-		t7 := int32(load32(*m.memory, uint64(uint32(v0))+24))
-		v2 = t7
-		if v2 == 0 {
-			goto l2
-		}
 		store32(*m.memory, uint32(v0+i32(28)), uint32(v2))
-		m.fn172(v2)
+		m.fn175(v2)
 		store32(*m.memory, uint32(v0+i32(32)), uint32(i32(0)))
 		store64(*m.memory, uint64(uint32(v0))+24, uint64(i64(0)))
 	}
-l2:
-	t8 := int64(load64(*m.memory, uint64(uint32(v1))+24))
-	store64(*m.memory, uint64(uint32(v0))+24, uint64(t8))
-	t9 := v0 + i32(32)
+l0:
+	t7 := int64(load64(*m.memory, uint64(uint32(v1))+24))
+	store64(*m.memory, uint64(uint32(v0))+24, uint64(t7))
+	t8 := v0 + i32(32)
 	v2 = v1 + i32(32)
-	t10 := int32(load32(*m.memory, uint32(v2)))
-	store32(*m.memory, uint32(t9), uint32(t10))
-	store32(*m.memory, uint32(v2), uint32(i32(0)))
+	t9 := int32(load32(*m.memory, uint32(v2)))
+	store32(*m.memory, uint32(t8), uint32(t9))
+	v4 = v1 + i32(40)
+	t10 := int64(load64(*m.memory, uint32(v4)))
+	v3 = t10
+	store64(*m.memory, uint32(v4), uint64(i64(0)))
 	store64(*m.memory, uint64(uint32(v1))+24, uint64(i64(0)))
-	{
-		t11 := int32(load32(*m.memory, uint64(uint32(v0))+36))
-		v2 = t11
-		if v2 == 0 {
-			goto l3
-		}
-		store32(*m.memory, uint32(v0+i32(40)), uint32(v2))
-		m.fn172(v2)
-		store32(*m.memory, uint32(v0+i32(44)), uint32(i32(0)))
-		store64(*m.memory, uint64(uint32(v0))+36, uint64(i64(0)))
-	}
-l3:
-	t12 := int64(load64(*m.memory, uint64(uint32(v1))+36))
-	store64(*m.memory, uint64(uint32(v0))+36, uint64(t12))
-	t13 := v0 + i32(44)
-	v2 = v1 + i32(44)
-	t14 := int32(load32(*m.memory, uint32(v2)))
-	store32(*m.memory, uint32(t13), uint32(t14))
-	store32(*m.memory, uint32(v2), uint32(i32(0)))
-	store64(*m.memory, uint64(uint32(v1))+36, uint64(i64(0)))
+	t11 := int32(load32(*m.memory, uint64(uint32(v1))+36))
+	v1 = t11
+	store64(*m.memory, uint32(v2), uint64(i64(0)))
+	store64(*m.memory, uint32(v0+i32(40)), uint64(v3))
+	t12 := int32(load32(*m.memory, uint64(uint32(v0))+36))
+	v2 = t12
+	store32(*m.memory, uint64(uint32(v0))+36, uint32(v1))
+	m.fn189(v2)
 	return v0
 }
 func (m *Module) fn23(v0, v1 int32) {
@@ -1339,7 +1292,7 @@ func (m *Module) fn23(v0, v1 int32) {
 		t0 := int32(load32(*m.memory, uint64(uint32(v1))+4))
 		v2 = t0 + i32(185)
 		if uint32(v2) >= uint32(i32(0x7ffffff0)) {
-			fn210()
+			fn213()
 			panic("unreachable")
 		}
 		{
@@ -1347,7 +1300,7 @@ func (m *Module) fn23(v0, v1 int32) {
 				goto l1
 			}
 			v3 = v2 | i32(15) + i32(1)
-			t1 := m.fn169(v3)
+			t1 := m.fn172(v3)
 			v2 = t1
 			store32(*m.memory, uint64(uint32(v0))+8, uint32(v3|i32(-0x80000000)))
 			store32(*m.memory, uint64(uint32(v0))+4, uint32(i32(0)))
@@ -1358,10 +1311,10 @@ func (m *Module) fn23(v0, v1 int32) {
 	l1:
 		t3 := int64(load64(*m.memory, uint32(v1)))
 		v4 = t3
-		t4 := m.fn178(v0, i32(1051758), i32(9))
-		t5 := m.fn178(t4, int32(v4), int32(int64(uint64(v4)>>32)))
-		t6 := m.fn178(t5, i32(1051991), i32(2))
-		_ = m.fn178(t6, i32(1051994), i32(173))
+		t4 := m.fn181(v0, i32(1051758), i32(9))
+		t5 := m.fn181(t4, int32(v4), int32(int64(uint64(v4)>>32)))
+		t6 := m.fn181(t5, i32(1051991), i32(2))
+		_ = m.fn181(t6, i32(1051994), i32(173))
 		return
 	}
 }
@@ -1388,17 +1341,17 @@ l0:
 	t4 := v5
 	v1 = t2
 	t5 := int32(load32(*m.memory, uint64(uint32(v3))+4))
-	m.fn177(t3, t4+v1+t5+i32(186))
-	t6 := m.fn178(v0, v4, v5)
+	m.fn180(t3, t4+v1+t5+i32(186))
+	t6 := m.fn181(v0, v4, v5)
 	t7 := int32(load32(*m.memory, uint32(v2)))
-	t8 := m.fn178(t6, t7, v1)
-	m.fn179(t8, i32(10))
+	t8 := m.fn181(t6, t7, v1)
+	m.fn182(t8, i32(10))
 	t9 := int64(load64(*m.memory, uint32(v3)))
 	v6 = t9
-	t10 := m.fn178(v0, i32(1051758), i32(9))
-	t11 := m.fn178(t10, int32(v6), int32(int64(uint64(v6)>>32)))
-	t12 := m.fn178(t11, i32(1051991), i32(2))
-	_ = m.fn178(t12, i32(1051994), i32(173))
+	t10 := m.fn181(v0, i32(1051758), i32(9))
+	t11 := m.fn181(t10, int32(v6), int32(int64(uint64(v6)>>32)))
+	t12 := m.fn181(t11, i32(1051991), i32(2))
+	_ = m.fn181(t12, i32(1051994), i32(173))
 }
 func (m *Module) fn25(v0, v1, v2 int32) {
 	{
@@ -1452,7 +1405,7 @@ l0:
 		v5 = t2
 		v1 = t3 + v5 + i32(2)
 		if uint32(v1) >= uint32(i32(0x7ffffff0)) {
-			fn210()
+			fn213()
 			panic("unreachable")
 		}
 		{
@@ -1460,7 +1413,7 @@ l0:
 				goto l2
 			}
 			v6 = v1 | i32(15) + i32(1)
-			t4 := m.fn169(v6)
+			t4 := m.fn172(v6)
 			v1 = t4
 			store32(*m.memory, uint64(uint32(v0))+8, uint32(v6|i32(-0x80000000)))
 			store32(*m.memory, uint64(uint32(v0))+4, uint32(i32(0)))
@@ -1469,11 +1422,11 @@ l0:
 			store32(*m.memory, uint32(v0), uint32(v1))
 		}
 	l2:
-		t6 := m.fn178(v0, v3, v4)
-		t7 := m.fn178(t6, i32(1051961), i32(1))
+		t6 := m.fn181(v0, v3, v4)
+		t7 := m.fn181(t6, i32(1051961), i32(1))
 		t8 := int32(load32(*m.memory, uint32(v2)))
-		t9 := m.fn178(t7, t8, v5)
-		_ = m.fn178(t9, i32(1052166), i32(1))
+		t9 := m.fn181(t7, t8, v5)
+		_ = m.fn181(t9, i32(1052166), i32(1))
 		return
 	}
 }
@@ -1490,9 +1443,9 @@ func (m *Module) fn27(v0, v1 int32) {
 	(*m.memory)[uint64(uint32(v2))+20] = byte(t2)
 	t3 := int32(load32(*m.memory, uint32(v1)))
 	t4 := int32(load32(*m.memory, uint64(uint32(v1))+4))
-	t5 := m.fn178(v2+i32(16), t3, t4)
-	t6 := m.fn178(t5, i32(1051957), i32(2))
-	_ = m.fn178(t6, i32(1051099), i32(39))
+	t5 := m.fn181(v2+i32(16), t3, t4)
+	t6 := m.fn181(t5, i32(1051957), i32(2))
+	_ = m.fn181(t6, i32(1051099), i32(39))
 	t8 := int32(load32(*m.memory, uint64(uint32(v2))+20))
 	t9 := int32((*m.memory)[uint64(uint32(v2))+27])
 	t10 := v2
@@ -1524,14 +1477,14 @@ func (m *Module) fn27(v0, v1 int32) {
 			goto l0
 		}
 		t19 := int32(load32(*m.memory, uint64(uint32(v2))+16))
-		m.fn172(t19)
+		m.fn175(t19)
 	}
 l0:
 	m.g0 = v2 + i32(32)
 }
 func (m *Module) fn28(v0 int32) {
 	var v1 int32
-	t0 := m.fn169(i32(16))
+	t0 := m.fn172(i32(16))
 	t1 := v0
 	v1 = t0
 	store32(*m.memory, uint32(t1), uint32(v1))
@@ -1557,7 +1510,7 @@ func (m *Module) fn29(v0, v1, v2 int32) {
 	store64(*m.memory, uint64(uint32(v3))+16, uint64(v4))
 	t3 := int64(load64(*m.memory, uint64(uint32(v3))+24))
 	store64(*m.memory, uint64(uint32(v3))+8, uint64(t3))
-	m.fn153(v0, v3+i32(8), v3, v2)
+	m.fn156(v0, v3+i32(8), v3, v2)
 	m.g0 = v3 + i32(32)
 }
 func (m *Module) fn30(v0, v1, v2, v3, v4, v5 int32) {
@@ -1594,7 +1547,7 @@ func (m *Module) fn30(v0, v1, v2, v3, v4, v5 int32) {
 		v9 = i32(11)
 		v10 = i32(1051810)
 	l0:
-		t1 := m.fn169(i32(16))
+		t1 := m.fn172(i32(16))
 		v1 = t1
 		store32(*m.memory, uint64(uint32(v0))+8, uint32(i32(-0x7ffffff0)))
 		store32(*m.memory, uint32(v0), uint32(v1))
@@ -1603,7 +1556,7 @@ func (m *Module) fn30(v0, v1, v2, v3, v4, v5 int32) {
 		v8 = v10
 	}
 l5:
-	t2 := m.fn239(v1, v8, v7)
+	t2 := m.fn242(v1, v8, v7)
 	(*m.memory)[uint32(t2+v7)] = byte(i32(0))
 	t3 := int64(load64(*m.memory, uint32(v2)))
 	t4 := v6
@@ -1630,21 +1583,21 @@ l5:
 	if v8 != 0 {
 		p12 = t11
 	}
-	_ = m.fn178(t7, p10, p12)
+	_ = m.fn181(t7, p10, p12)
 	{
 		t14 := int32(int8((*m.memory)[uint64(uint32(v6))+75]))
 		if t14 > i32(-1) {
 			goto l6
 		}
 		t15 := int32(load32(*m.memory, uint64(uint32(v6))+64))
-		m.fn172(t15)
+		m.fn175(t15)
 	}
 l6:
 	{
 		if v5 == 0 {
 			goto l7
 		}
-		t16 := m.fn178(v0, i32(0x100cc2), i32(10))
+		t16 := m.fn181(v0, i32(0x100cc2), i32(10))
 		v7 = t16
 		t17 := int64(load64(*m.memory, uint32(v5)))
 		t18 := v6
@@ -1671,20 +1624,20 @@ l6:
 		if v5 != 0 {
 			p26 = t25
 		}
-		_ = m.fn178(t21, p24, p26)
+		_ = m.fn181(t21, p24, p26)
 		t28 := int32(int8((*m.memory)[uint64(uint32(v6))+75]))
 		if t28 > i32(-1) {
 			goto l7
 		}
 		t29 := int32(load32(*m.memory, uint64(uint32(v6))+64))
-		m.fn172(t29)
+		m.fn175(t29)
 	}
 l7:
 	{
 		if v4 == 0 {
 			goto l8
 		}
-		t30 := m.fn178(v0, i32(1051539), i32(11))
+		t30 := m.fn181(v0, i32(1051539), i32(11))
 		v7 = t30
 		t31 := int64(load64(*m.memory, uint32(v4)))
 		t32 := v6
@@ -1711,19 +1664,19 @@ l7:
 		if v5 != 0 {
 			p40 = t39
 		}
-		_ = m.fn178(t35, p38, p40)
+		_ = m.fn181(t35, p38, p40)
 		t42 := int32(int8((*m.memory)[uint64(uint32(v6))+75]))
 		if t42 > i32(-1) {
 			goto l8
 		}
 		t43 := int32(load32(*m.memory, uint64(uint32(v6))+64))
-		m.fn172(t43)
+		m.fn175(t43)
 	}
 l8:
 	t44 := int64(load64(*m.memory, uint64(uint32(i32(0)))+1052168))
 	t45 := v0
 	v11 = t44
-	_ = m.fn178(t45, int32(v11), int32(int64(uint64(v11)>>32)))
+	_ = m.fn181(t45, int32(v11), int32(int64(uint64(v11)>>32)))
 	{
 		{
 			t47 := int32(load32(*m.memory, uint64(uint32(v3))+4))
@@ -1744,12 +1697,12 @@ l8:
 		l10:
 			t50 := int32((*m.memory)[uint32(v7&i32(15)+i32(1052176))])
 			v3 = t50
-			t51 := m.fn178(v0, i32(1048800), i32(19))
+			t51 := m.fn181(v0, i32(1048800), i32(19))
 			v8 = t51
 			(*m.memory)[uint64(uint32(v6))+65] = byte(v3)
 			t52 := int32((*m.memory)[uint32(int32(uint32(v7)>>4)+i32(1052176))])
 			(*m.memory)[uint64(uint32(v6))+64] = byte(t52)
-			_ = m.fn178(v8, v6+i32(64), i32(2))
+			_ = m.fn181(v8, v6+i32(64), i32(2))
 			goto l11
 		}
 	l9:
@@ -1778,19 +1731,19 @@ l8:
 		if v3 != 0 {
 			p63 = t62
 		}
-		_ = m.fn178(t58, p61, p63)
+		_ = m.fn181(t58, p61, p63)
 		t65 := int32(int8((*m.memory)[uint64(uint32(v6))+75]))
 		if t65 > i32(-1) {
 			goto l11
 		}
 		t66 := int32(load32(*m.memory, uint64(uint32(v6))+64))
-		m.fn172(t66)
+		m.fn175(t66)
 	}
 l11:
 	t67 := int64(load64(*m.memory, uint64(uint32(i32(0)))+1052200))
 	t68 := v0
 	v11 = t67
-	_ = m.fn178(t68, int32(v11), int32(int64(uint64(v11)>>32)))
+	_ = m.fn181(t68, int32(v11), int32(int64(uint64(v11)>>32)))
 	m.g0 = v6 + i32(80)
 }
 func (m *Module) fn31(v0, v1 int32) {
@@ -1811,16 +1764,16 @@ func (m *Module) fn31(v0, v1 int32) {
 			v3 = t2
 			switch v3 + i32(-9) {
 			case 25:
-				_ = m.fn178(v0, i32(1051512), i32(2))
+				_ = m.fn181(v0, i32(1051512), i32(2))
 				goto l7
 			case 1:
-				_ = m.fn178(v0, i32(1049630), i32(2))
+				_ = m.fn181(v0, i32(1049630), i32(2))
 				goto l7
 			case 4:
-				_ = m.fn178(v0, i32(1049547), i32(2))
+				_ = m.fn181(v0, i32(1049547), i32(2))
 				goto l7
 			case 0:
-				_ = m.fn178(v0, i32(1049092), i32(2))
+				_ = m.fn181(v0, i32(1049092), i32(2))
 				goto l7
 			default:
 				if v3 == i32(92) {
@@ -1832,22 +1785,22 @@ func (m *Module) fn31(v0, v1 int32) {
 					goto l9
 				}
 				if v3 != i32(127) {
-					m.fn179(v0, v3)
+					m.fn182(v0, v3)
 					goto l7
 				}
 			l9:
-				_ = m.fn178(v0, i32(1051261), i32(4))
+				_ = m.fn181(v0, i32(1051261), i32(4))
 				t8 := v0
 				v3 = v3 & i32(255)
 				t9 := int32(int8((*m.memory)[uint32(int32(uint32(v3)>>4)+i32(1052176))]))
-				m.fn179(t8, t9)
+				m.fn182(t8, t9)
 				t10 := int32(int8((*m.memory)[uint32(v3&i32(15)+i32(1052176))]))
-				m.fn179(v0, t10)
+				m.fn182(v0, t10)
 				goto l7
 			}
 		}
 	l8:
-		_ = m.fn178(v0, i32(1051180), i32(2))
+		_ = m.fn181(v0, i32(1051180), i32(2))
 	l7:
 		v1 = v1 + i32(1)
 		v2 = v2 + i32(-1)
@@ -1856,7 +1809,7 @@ func (m *Module) fn31(v0, v1 int32) {
 		}
 	}
 l0:
-	m.fn179(v0, i32(34))
+	m.fn182(v0, i32(34))
 }
 func (m *Module) fn32(v0, v1 int32) {
 	var v2, v3, v4, v5, v6, v7, v8, v9, v10, v11, v12, v13, v14, v15, v16 int32
@@ -1875,7 +1828,7 @@ func (m *Module) fn32(v0, v1 int32) {
 		t2 := int32(load32(*m.memory, uint32(v1)))
 		t3 := int32(load32(*m.memory, uint32(t2)))
 		v3 = t3
-		t4 := m.fn244(v3)
+		t4 := m.fn247(v3)
 		v4 = t4
 	}
 l0:
@@ -1900,7 +1853,7 @@ l0:
 			{
 				t6 := int32(load32(*m.memory, uint32(v8+v10<<2)))
 				v1 = t6
-				t7 := m.fn244(v1)
+				t7 := m.fn247(v1)
 				v11 = t7
 				if uint32(v11) < uint32(i32(2)) {
 					goto l1
@@ -1936,7 +1889,7 @@ l0:
 					if uint32(v12) >= uint32(i32(2)) {
 						v16 = i32(1)
 						v1 = i32(0)
-						t11 := m.fn237(v15+i32(1), i32(61), v12+i32(-1))
+						t11 := m.fn240(v15+i32(1), i32(61), v12+i32(-1))
 						v11 = t11
 						if v11 == 0 {
 							goto l7
@@ -1947,7 +1900,7 @@ l0:
 						}
 						{
 							if uint32(v12) <= uint32(v11) {
-								fn210()
+								fn213()
 								panic("unreachable")
 							}
 							t12 := v12
@@ -2038,11 +1991,11 @@ l0:
 						v10 = v10 + i32(2)
 						t16 := int32(load32(*m.memory, uint32(v8+v11<<2)))
 						v1 = t16
-						t17 := m.fn244(v1)
+						t17 := m.fn247(v1)
 						v13 = t17
 					}
 				l19:
-					_ = m.fn176(v12, v1, v13)
+					_ = m.fn179(v12, v1, v13)
 					if uint32(v10) < uint32(v5) {
 						goto l21
 					}
@@ -2085,7 +2038,7 @@ l5:
 			goto l22
 		}
 		t27 := int32(load32(*m.memory, uint64(uint32(v2))+48))
-		m.fn172(t27)
+		m.fn175(t27)
 	}
 l22:
 	{
@@ -2094,7 +2047,7 @@ l22:
 			goto l23
 		}
 		t29 := int32(load32(*m.memory, uint64(uint32(v2))+36))
-		m.fn172(t29)
+		m.fn175(t29)
 	}
 l23:
 	{
@@ -2103,7 +2056,7 @@ l23:
 			goto l24
 		}
 		t31 := int32(load32(*m.memory, uint64(uint32(v2))+24))
-		m.fn172(t31)
+		m.fn175(t31)
 	}
 l24:
 	m.g0 = v2 + i32(64)
@@ -2131,10 +2084,10 @@ func (m *Module) fn33(v0, v1 int32, v2, v3 int64) {
 func (m *Module) fn34(v0, v1 int32) int32 {
 	var v2, v3, v4 int32
 	{
-		t0 := m.fn244(v1)
+		t0 := m.fn247(v1)
 		v2 = t0
 		if uint32(v2) >= uint32(i32(0x7ffffff0)) {
-			fn210()
+			fn213()
 			panic("unreachable")
 		}
 		{
@@ -2146,14 +2099,14 @@ func (m *Module) fn34(v0, v1 int32) int32 {
 			goto l2
 		l1:
 			v4 = v2 | i32(15) + i32(1)
-			t1 := m.fn169(v4)
+			t1 := m.fn172(v4)
 			v3 = t1
 			store32(*m.memory, uint64(uint32(v0))+8, uint32(v4|i32(-0x80000000)))
 			store32(*m.memory, uint32(v0), uint32(v3))
 			store32(*m.memory, uint64(uint32(v0))+4, uint32(v2))
 		}
 	l2:
-		t2 := m.fn240(v3, v1, v2)
+		t2 := m.fn243(v3, v1, v2)
 		(*m.memory)[uint32(t2+v2)] = byte(i32(0))
 		return v0
 	}
@@ -2211,20 +2164,20 @@ func (m *Module) fn37(v0, v1 int32) {
 			p8 = t7
 		}
 		v4 = p8
-		t9 := m.fn171(v4)
+		t9 := m.fn174(v4)
 		v3 = t9
 		t10 := int32(load32(*m.memory, uint64(uint32(v0))+16))
 		v2 = t10
 		if v1 == 0 {
 			goto l1
 		}
-		_ = m.fn239(v3, v2, v1)
+		_ = m.fn242(v3, v2, v1)
 	l1:
 		store32(*m.memory, uint64(uint32(v0))+16, uint32(v3))
 		if v2 == 0 {
 			goto l2
 		}
-		m.fn173(v2)
+		m.fn176(v2)
 	l2:
 		store32(*m.memory, uint64(uint32(v0))+24, uint32(v4))
 	}
@@ -2242,20 +2195,20 @@ func (m *Module) fn38(v0, v1 int32) {
 		p3 = t2
 	}
 	v4 = p3
-	t4 := m.fn171(v4)
+	t4 := m.fn174(v4)
 	v3 = t4
 	t5 := int32(load32(*m.memory, uint64(uint32(v0))+16))
 	v1 = t5
 	if v2 == 0 {
 		goto l0
 	}
-	_ = m.fn239(v3, v1, v2)
+	_ = m.fn242(v3, v1, v2)
 l0:
 	store32(*m.memory, uint64(uint32(v0))+16, uint32(v3))
 	if v1 == 0 {
 		goto l1
 	}
-	m.fn173(v1)
+	m.fn176(v1)
 l1:
 	store32(*m.memory, uint64(uint32(v0))+24, uint32(v4))
 }
@@ -2268,7 +2221,7 @@ func (m *Module) fn39(v0, v1, v2 int32) {
 			goto l0
 		}
 		t1 := int32(load32(*m.memory, uint32(v1)))
-		m.fn172(t1)
+		m.fn175(t1)
 	}
 l0:
 	t2 := int64(load64(*m.memory, uint32(v2)))
@@ -2300,7 +2253,7 @@ func (m *Module) fn40(v0 int32) {
 		v2 = t4
 		t5 := int64(load64(*m.memory, uint64(uint32(v1))+8))
 		store64(*m.memory, uint32(v1), uint64(t5))
-		t6 := m.fn143(v2, v1)
+		t6 := m.fn146(v2, v1)
 		store32(*m.memory, uint64(uint32(v0))+28, uint32(t6))
 	}
 l0:
@@ -2341,7 +2294,7 @@ func (m *Module) fn41(v0, v1 int32) {
 			v3 = t5
 			t6 := int64(load64(*m.memory, uint64(uint32(v2))+24))
 			store64(*m.memory, uint64(uint32(v2))+8, uint64(t6))
-			t7 := m.fn143(v3, v2+i32(8))
+			t7 := m.fn146(v3, v2+i32(8))
 			t8 := v0
 			v3 = t7
 			store32(*m.memory, uint64(uint32(t8))+28, uint32(v3))
@@ -2358,7 +2311,7 @@ func (m *Module) fn41(v0, v1 int32) {
 		t11 := int32(load32(*m.memory, uint32(v0)))
 		v1 = t11
 		store64(*m.memory, uint32(v2), uint64(v5))
-		t12 := m.fn143(v1, v2)
+		t12 := m.fn146(v1, v2)
 		store32(*m.memory, uint64(uint32(v0))+28, uint32(t12))
 	}
 l1:
@@ -2411,21 +2364,21 @@ func (m *Module) fn42(v0, v1 int32) {
 				p7 = t6
 			}
 			v8 = p7
-			t8 := m.fn171(v8)
+			t8 := m.fn174(v8)
 			v7 = t8
 			t9 := int32(load32(*m.memory, uint64(uint32(v0))+16))
 			v5 = t9
 			if v6 == 0 {
 				goto l4
 			}
-			_ = m.fn239(v7, v5, v6)
+			_ = m.fn242(v7, v5, v6)
 		l4:
 			store32(*m.memory, uint64(uint32(v0))+16, uint32(v7))
 			{
 				if v5 == 0 {
 					goto l5
 				}
-				m.fn173(v5)
+				m.fn176(v5)
 				t11 := int32(load32(*m.memory, uint64(uint32(v0))+20))
 				v6 = t11
 			}
@@ -2485,7 +2438,7 @@ func (m *Module) fn42(v0, v1 int32) {
 			goto l7
 		}
 	l9:
-		_ = m.fn239(v6, v5, v1)
+		_ = m.fn242(v6, v5, v1)
 	l7:
 		t22 := int32(load32(*m.memory, uint64(uint32(v0))+20))
 		t23 := v0
@@ -2509,7 +2462,7 @@ func (m *Module) fn42(v0, v1 int32) {
 			store32(*m.memory, uint64(uint32(v2))+24, uint32(t26))
 			t27 := int64(load64(*m.memory, uint64(uint32(v2))+24))
 			store64(*m.memory, uint32(v2), uint64(t27))
-			t28 := m.fn143(v4, v2)
+			t28 := m.fn146(v4, v2)
 			store32(*m.memory, uint64(uint32(v0))+28, uint32(t28))
 		}
 	l10:
@@ -2550,7 +2503,7 @@ l0:
 		store32(*m.memory, uint64(uint32(v3))+24, uint32(t5))
 		t6 := int64(load64(*m.memory, uint64(uint32(v3))+24))
 		store64(*m.memory, uint64(uint32(v3))+8, uint64(t6))
-		t7 := m.fn143(v4, v3+i32(8))
+		t7 := m.fn146(v4, v3+i32(8))
 		t8 := v1
 		v5 = t7
 		store32(*m.memory, uint64(uint32(t8))+28, uint32(v5))
@@ -2562,7 +2515,7 @@ l2:
 			goto l3
 		}
 		t9 := int32(load32(*m.memory, uint32(v1)))
-		t10 := m.fn144(t9)
+		t10 := m.fn147(t9)
 		v2 = t10
 		t11 := int32(load32(*m.memory, uint64(uint32(v1))+28))
 		v5 = t11
@@ -2699,7 +2652,7 @@ l0:
 	m.g0 = v3 + i32(16)
 	return
 l4:
-	fn210()
+	fn213()
 	panic("unreachable")
 }
 func (m *Module) fn45(v0, v1, v2 int32, v3 int64, v4, v5 int32) {
@@ -2722,7 +2675,7 @@ func (m *Module) fn45(v0, v1, v2 int32, v3 int64, v4, v5 int32) {
 		v3 = int64(uint64(v7) >> 32)
 		v2 = int32(v3)
 		if uint32(v2) >= uint32(i32(0x7ffffff0)) {
-			fn210()
+			fn213()
 			panic("unreachable")
 		}
 		{
@@ -2734,14 +2687,14 @@ func (m *Module) fn45(v0, v1, v2 int32, v3 int64, v4, v5 int32) {
 			goto l2
 		l1:
 			v4 = v2 | i32(15) + i32(1)
-			t3 := m.fn169(v4)
+			t3 := m.fn172(v4)
 			v5 = t3
 			store32(*m.memory, uint64(uint32(v6))+24, uint32(v4|i32(-0x80000000)))
 			store32(*m.memory, uint64(uint32(v6))+16, uint32(v5))
 			store32(*m.memory, uint64(uint32(v6))+20, uint32(v2))
 		}
 	l2:
-		t4 := m.fn240(v5, int32(v7), v2)
+		t4 := m.fn243(v5, int32(v7), v2)
 		(*m.memory)[uint32(t4+v2)] = byte(i32(0))
 		(*m.memory)[uint32(v0+i32(36))] = byte(i32(1))
 		t5 := int64(load64(*m.memory, uint64(uint32(v6))+16))
@@ -3927,7 +3880,7 @@ func (m *Module) fn47(v0, v1, v2 int32) {
 						goto l86
 					}
 				l55:
-					fn210()
+					fn213()
 					panic("unreachable")
 				l97:
 					if v8 == 0 {
@@ -3950,7 +3903,7 @@ func (m *Module) fn47(v0, v1, v2 int32) {
 							goto l101
 						}
 						t216 := int32(load32(*m.memory, uint64(uint32(v3))+40))
-						m.fn172(t216)
+						m.fn175(t216)
 					}
 				l101:
 					{
@@ -3959,7 +3912,7 @@ func (m *Module) fn47(v0, v1, v2 int32) {
 							goto l102
 						}
 						t218 := int32(load32(*m.memory, uint64(uint32(v3))+56))
-						m.fn172(t218)
+						m.fn175(t218)
 					}
 				l102:
 					{
@@ -4004,7 +3957,7 @@ func (m *Module) fn47(v0, v1, v2 int32) {
 							goto l105
 						}
 						t228 := int32(load32(*m.memory, uint64(uint32(v0))+24))
-						m.fn172(t228)
+						m.fn175(t228)
 						t229 := int32((*m.memory)[uint64(uint32(v0))+11])
 						v8 = t229
 					}
@@ -4013,7 +3966,7 @@ func (m *Module) fn47(v0, v1, v2 int32) {
 						goto l38
 					}
 					t230 := int32(load32(*m.memory, uint32(v0)))
-					m.fn172(t230)
+					m.fn175(t230)
 				}
 			l38:
 				v10 = v10 + i32(12)
@@ -4404,7 +4357,7 @@ l0:
 						goto l24
 					}
 				l26:
-					_ = m.fn239(v11, v5, v12)
+					_ = m.fn242(v11, v5, v12)
 				l24:
 					v10 = v11 + v12
 					if v4 != i32(8) {
@@ -4456,7 +4409,7 @@ l0:
 						goto l32
 					}
 				l34:
-					_ = m.fn239(v10, v6, v2)
+					_ = m.fn242(v10, v6, v2)
 				l32:
 					v10 = v10 + v2
 				l30:
@@ -4541,7 +4494,7 @@ l0:
 						goto l36
 					}
 				l38:
-					_ = m.fn239(v6, v5, v12)
+					_ = m.fn242(v6, v5, v12)
 				l36:
 					v10 = v6 + v12
 					store64(*m.memory, uint32(v10), uint64(i64(8101242855368781612)))
@@ -4681,7 +4634,7 @@ func (m *Module) fn49(v0, v1, v2, v3 int32) {
 			goto l4
 		}
 	l6:
-		_ = m.fn239(v1, v10, v6)
+		_ = m.fn242(v1, v10, v6)
 	l4:
 		v11 = v1 + v6
 		t22 := int64(load64(*m.memory, uint32(v2)))
@@ -4763,7 +4716,7 @@ func (m *Module) fn49(v0, v1, v2, v3 int32) {
 			goto l8
 		}
 	l10:
-		_ = m.fn239(v11, v12, v13)
+		_ = m.fn242(v11, v12, v13)
 	l8:
 		v12 = v11 + v13
 		t35 := int64(load64(*m.memory, uint32(v3)))
@@ -4845,7 +4798,7 @@ func (m *Module) fn49(v0, v1, v2, v3 int32) {
 			goto l15
 		}
 	l17:
-		_ = m.fn239(v12, v11, v2)
+		_ = m.fn242(v12, v11, v2)
 	l15:
 		t48 := int32(load32(*m.memory, uint64(uint32(v0))+20))
 		t49 := v0
@@ -5210,7 +5163,7 @@ func (m *Module) fn51(v0, v1, v2 int32) {
 			goto l4
 		}
 	l6:
-		_ = m.fn239(v1, v9, v5)
+		_ = m.fn242(v1, v9, v5)
 	l4:
 		v11 = v1 + v5
 		t19 := int64(load64(*m.memory, uint32(v2)))
@@ -5292,7 +5245,7 @@ func (m *Module) fn51(v0, v1, v2 int32) {
 			goto l8
 		}
 	l10:
-		_ = m.fn239(v11, v10, v2)
+		_ = m.fn242(v11, v10, v2)
 	l8:
 		t32 := int32(load32(*m.memory, uint64(uint32(v0))+20))
 		t33 := v0
@@ -5681,8 +5634,8 @@ func (m *Module) fn55(v0, v1, v2 int32) int32 {
 			}
 			v13 = i32(0)
 			v14 = v1 << 2
-			t16 := m.fn169(v14)
-			t17 := m.fn241(t16, i32(0), v14)
+			t16 := m.fn172(v14)
+			t17 := m.fn244(t16, i32(0), v14)
 			v15 = t17
 			v11 = v1 & i32(3)
 			v16 = v1 + i32(-1)
@@ -5729,16 +5682,16 @@ func (m *Module) fn55(v0, v1, v2 int32) int32 {
 				}
 			}
 		l8:
-			t24 := m.fn169(v14)
-			t25 := m.fn241(t24, i32(0), v14)
+			t24 := m.fn172(v14)
+			t25 := m.fn244(t24, i32(0), v14)
 			v18 = t25
 			if uint32(v1) >= uint32(i32(0x10000000)) {
 				goto l5
 			}
 			v19 = v18 + v1<<2
 			v4 = v1 << 4
-			t26 := m.fn169(v4)
-			t27 := m.fn241(t26, i32(0), v4)
+			t26 := m.fn172(v4)
+			t27 := m.fn244(t26, i32(0), v4)
 			v7 = t27
 			t28 := int32(load32(*m.memory, uint32(v2+i32(56))))
 			v17 = t28
@@ -5783,7 +5736,7 @@ func (m *Module) fn55(v0, v1, v2 int32) int32 {
 					goto l10
 				}
 			}
-			t42 := m.fn169(i32(12))
+			t42 := m.fn172(i32(12))
 			v20 = t42
 			store32(*m.memory, uint64(uint32(v20))+8, uint32(i32(0)))
 			store32(*m.memory, uint64(uint32(v20))+4, uint32(v1))
@@ -6052,7 +6005,7 @@ func (m *Module) fn55(v0, v1, v2 int32) int32 {
 					if uint32(v17) >= uint32(i32(0x15555556)) {
 						goto l39
 					}
-					t73 := m.fn169(v17 * i32(12))
+					t73 := m.fn172(v17 * i32(12))
 					v14 = t73
 				}
 			l38:
@@ -6090,7 +6043,7 @@ func (m *Module) fn55(v0, v1, v2 int32) int32 {
 				if v13 == 0 {
 					goto l34
 				}
-				m.fn172(v13)
+				m.fn175(v13)
 			l34:
 				v24 = v10
 			l29:
@@ -6106,7 +6059,7 @@ func (m *Module) fn55(v0, v1, v2 int32) int32 {
 			if v20 == 0 {
 				goto l45
 			}
-			m.fn172(v20)
+			m.fn175(v20)
 		l45:
 			v11 = v1 & i32(3)
 			v13 = i32(0)
@@ -6153,12 +6106,12 @@ func (m *Module) fn55(v0, v1, v2 int32) int32 {
 				}
 			}
 		l48:
-			m.fn172(v7)
+			m.fn175(v7)
 			if uint32(v1) >= uint32(i32(0x15555556)) {
 				goto l5
 			}
 			v4 = v1 * i32(12)
-			t83 := m.fn169(v4)
+			t83 := m.fn172(v4)
 			v11 = t83
 			if v1 != 0 {
 				v14 = v11 + v4
@@ -6210,7 +6163,7 @@ func (m *Module) fn55(v0, v1, v2 int32) int32 {
 						if uint32(v14) >= uint32(i32(0x15555556)) {
 							goto l39
 						}
-						t90 := m.fn169(v14 * i32(12))
+						t90 := m.fn172(v14 * i32(12))
 						v22 = t90
 					}
 				l55:
@@ -6243,7 +6196,7 @@ func (m *Module) fn55(v0, v1, v2 int32) int32 {
 					if v11 == 0 {
 						goto l58
 					}
-					m.fn172(v11)
+					m.fn175(v11)
 				l58:
 					v11 = v10
 				l53:
@@ -6258,13 +6211,13 @@ func (m *Module) fn55(v0, v1, v2 int32) int32 {
 			goto l51
 		}
 	l5:
-		fn210()
+		fn213()
 		panic("unreachable")
 	l39:
 		m.fn62()
 		panic("unreachable")
 	l51:
-		t94 := m.fn240(v0, v11, v4-v11)
+		t94 := m.fn243(v0, v11, v4-v11)
 		v14 = t94
 		v10 = v14
 		v4 = i32(0)
@@ -6337,13 +6290,13 @@ func (m *Module) fn55(v0, v1, v2 int32) int32 {
 		if v11 == 0 {
 			goto l67
 		}
-		m.fn172(v11)
+		m.fn175(v11)
 	l67:
-		m.fn172(v18)
-		m.fn172(v15)
+		m.fn175(v18)
+		m.fn175(v15)
 		goto l2
 	}
-	_ = m.fn239(v3+i32(688), v0, v1*i32(12))
+	_ = m.fn242(v3+i32(688), v0, v1*i32(12))
 	if v1 != 0 {
 		t2 := int32(load32(*m.memory, uint32(v2+i32(56))))
 		v5 = t2
@@ -7173,17 +7126,17 @@ l2:
 	return v4
 }
 func (m *Module) fn56() {
-	fn210()
+	fn213()
 	panic("unreachable")
 }
 func (m *Module) fn57(v0, v1 int32) {
 	var v2, v3, v4, v5 int32
-	var v6 int64
-	var v7, v8, v9, v10, v11, v12, v13, v14, v15, v16, v17, v18, v19, v20, v21, v22, v23, v24, v25, v26 int32
-	var v27, v28 int64
-	var v29, v30, v31 int32
-	var v32 int64
-	var v33 int32
+	var v6, v7 int64
+	var v8, v9, v10, v11, v12, v13, v14, v15, v16, v17, v18, v19, v20, v21, v22, v23, v24, v25, v26 int32
+	var v27 int64
+	var v28, v29, v30 int32
+	var v31 int64
+	var v32, v33 int32
 	var v34 int64
 	var v35, v36 int32
 	var v37, v38 int64
@@ -7205,407 +7158,409 @@ func (m *Module) fn57(v0, v1 int32) {
 	v5 = t2
 	store32(*m.memory, uint32(t3), uint32(v5))
 	m.fn73(v2+i32(176), v5)
-	{
-		t4 := int32(load32(*m.memory, uint32(v3)))
-		v4 = t4
-		if v4 == 0 {
-			goto l0
-		}
-		store32(*m.memory, uint32(v0+i32(28)), uint32(v4))
-		m.fn172(v4)
-	}
-l0:
+	t4 := int32(load32(*m.memory, uint32(v3)))
+	v4 = t4
 	t5 := int32(load32(*m.memory, uint64(uint32(v2))+176))
 	store32(*m.memory, uint32(v3), uint32(t5))
 	t6 := int64(load64(*m.memory, uint64(uint32(v2))+180))
 	store64(*m.memory, uint32(v0+i32(28)), uint64(t6))
-	store32(*m.memory, uint64(uint32(v2))+184, uint32(i32(0)))
 	store64(*m.memory, uint64(uint32(v2))+176, uint64(i64(0)))
-	{
-		t7 := int32(load32(*m.memory, uint32(v0+i32(36))))
-		v4 = t7
-		if v4 == 0 {
-			goto l1
-		}
-		store32(*m.memory, uint32(v0+i32(40)), uint32(v4))
-		m.fn172(v4)
-	}
-l1:
-	t8 := int32(load32(*m.memory, uint64(uint32(v2))+188))
-	store32(*m.memory, uint64(uint32(v0))+36, uint32(t8))
-	t9 := int64(load64(*m.memory, uint32(v2+i32(192))))
-	v6 = t9
+	store32(*m.memory, uint64(uint32(v2))+184, uint32(i32(0)))
+	m.fn189(v4)
+	t7 := int64(load64(*m.memory, uint32(v2+i32(176)+i32(16))))
+	v6 = t7
 	store32(*m.memory, uint32(v2+i32(196)), uint32(i32(0)))
+	v4 = v0 + i32(36)
+	t8 := int32(load32(*m.memory, uint32(v4)))
+	v5 = t8
+	t9 := int32(load32(*m.memory, uint64(uint32(v2))+188))
+	store32(*m.memory, uint32(v4), uint32(t9))
 	store64(*m.memory, uint32(v0+i32(40)), uint64(v6))
 	store64(*m.memory, uint64(uint32(v2))+188, uint64(i64(0)))
+	m.fn189(v5)
 	{
 		t10 := int32(load32(*m.memory, uint32(v0+i32(48))))
 		v4 = t10
 		if v4 == 0 {
-			goto l2
+			goto l0
 		}
 		store32(*m.memory, uint32(v0+i32(52)), uint32(v4))
-		m.fn172(v4)
+		m.fn175(v4)
 	}
-l2:
-	t11 := int32(load32(*m.memory, uint64(uint32(v2))+200))
-	store32(*m.memory, uint64(uint32(v0))+48, uint32(t11))
-	t12 := int64(load64(*m.memory, uint32(v2+i32(204))))
+l0:
+	t11 := int64(load64(*m.memory, uint64(uint32(v2))+200))
+	store64(*m.memory, uint64(uint32(v0))+48, uint64(t11))
+	v4 = v2 + i32(208)
+	t12 := int64(load64(*m.memory, uint32(v4)))
 	v6 = t12
-	store32(*m.memory, uint32(v2+i32(208)), uint32(i32(0)))
-	store64(*m.memory, uint32(v0+i32(52)), uint64(v6))
+	store64(*m.memory, uint32(v4), uint64(i64(0)))
+	v4 = v2 + i32(176) + i32(40)
+	t13 := int64(load64(*m.memory, uint32(v4)))
+	v7 = t13
+	store64(*m.memory, uint32(v4), uint64(i64(0)))
+	t14 := int32(load32(*m.memory, uint32(v0+i32(60))))
+	v4 = t14
+	store64(*m.memory, uint32(v0+i32(56)), uint64(v6))
+	store64(*m.memory, uint32(v0+i32(64)), uint64(v7))
 	store64(*m.memory, uint64(uint32(v2))+200, uint64(i64(0)))
-	v4 = i32(0)
-	{
-		t13 := int32(load32(*m.memory, uint32(v0+i32(60))))
-		v5 = t13
-		if v5 == 0 {
-			goto l3
-		}
-		store32(*m.memory, uint32(v0+i32(64)), uint32(v5))
-		m.fn172(v5)
-		t14 := int32(load32(*m.memory, uint64(uint32(v2))+200))
-		v4 = t14
-	}
-l3:
+	m.fn189(v4)
 	t15 := int32(load32(*m.memory, uint64(uint32(v2))+212))
-	store32(*m.memory, uint64(uint32(v0))+60, uint32(t15))
-	t16 := int64(load64(*m.memory, uint32(v2+i32(216))))
-	v6 = t16
-	store32(*m.memory, uint32(v2+i32(220)), uint32(i32(0)))
-	store64(*m.memory, uint32(v0+i32(64)), uint64(v6))
-	store64(*m.memory, uint64(uint32(v2))+212, uint64(i64(0)))
-	if v4 == 0 {
-		goto l4
-	}
-	store32(*m.memory, uint64(uint32(v2))+204, uint32(v4))
-	m.fn172(v4)
-l4:
+	m.fn189(t15)
 	{
-		t17 := int32(load32(*m.memory, uint64(uint32(v2))+188))
-		v4 = t17
+		t16 := int32(load32(*m.memory, uint64(uint32(v2))+200))
+		v4 = t16
 		if v4 == 0 {
-			goto l5
+			goto l1
 		}
-		store32(*m.memory, uint64(uint32(v2))+192, uint32(v4))
-		m.fn172(v4)
+		store32(*m.memory, uint64(uint32(v2))+204, uint32(v4))
+		m.fn175(v4)
 	}
-l5:
-	{
-		t18 := int32(load32(*m.memory, uint64(uint32(v2))+176))
-		v4 = t18
-		if v4 == 0 {
-			goto l6
-		}
-		store32(*m.memory, uint64(uint32(v2))+180, uint32(v4))
-		m.fn172(v4)
-	}
-l6:
-	t19 := m.fn169(i32(28))
-	t20 := m.fn149(t19, i32(4096))
-	v7 = t20
+l1:
+	t17 := int32(load32(*m.memory, uint64(uint32(v2))+188))
+	m.fn189(t17)
+	t18 := int32(load32(*m.memory, uint64(uint32(v2))+176))
+	m.fn189(t18)
+	t19 := m.fn172(i32(28))
+	t20 := m.fn152(t19, i32(4096))
+	v8 = t20
 	t21 := int32(load32(*m.memory, uint64(uint32(v0))+92))
-	v8 = t21
-	store32(*m.memory, uint64(uint32(v0))+92, uint32(v7))
+	v9 = t21
+	store32(*m.memory, uint64(uint32(v0))+92, uint32(v8))
 	{
-		if v8 == 0 {
-			goto l7
+		if v9 == 0 {
+			goto l2
 		}
 		{
-			t22 := int32(load32(*m.memory, uint32(v8)))
-			v9 = t22
-			if v9 == 0 {
-				goto l8
+			t22 := int32(load32(*m.memory, uint32(v9)))
+			v10 = t22
+			if v10 == 0 {
+				goto l3
 			}
-			v5 = v9
+			v5 = v10
 			{
-				t23 := int32(load32(*m.memory, uint64(uint32(v8))+4))
+				t23 := int32(load32(*m.memory, uint64(uint32(v9))+4))
 				v4 = t23
-				if v4 == v9 {
-					goto l9
+				if v4 == v10 {
+					goto l4
 				}
-			l11:
+			l6:
 				{
 					v4 = v4 + i32(-4)
 					t24 := int32(load32(*m.memory, uint32(v4)))
 					v5 = t24
 					store32(*m.memory, uint32(v4), uint32(i32(0)))
 					if v5 == 0 {
-						goto l10
+						goto l5
 					}
-					m.fn173(v5)
-				l10:
-					if v4 != v9 {
-						goto l11
+					m.fn176(v5)
+				l5:
+					if v4 != v10 {
+						goto l6
 					}
 				}
-				t25 := int32(load32(*m.memory, uint32(v8)))
+				t25 := int32(load32(*m.memory, uint32(v9)))
 				v5 = t25
 			}
-		l9:
-			store32(*m.memory, uint64(uint32(v8))+4, uint32(v9))
-			m.fn172(v5)
+		l4:
+			store32(*m.memory, uint64(uint32(v9))+4, uint32(v10))
+			m.fn175(v5)
 		}
-	l8:
-		m.fn172(v8)
+	l3:
+		m.fn175(v9)
 		t26 := int32(load32(*m.memory, uint64(uint32(v0))+92))
-		v7 = t26
+		v8 = t26
 	}
-l7:
-	v10 = i32(0)
+l2:
 	{
-		t27 := int32(load32(*m.memory, uint64(uint32(v0))+36))
-		v11 = t27
-		t28 := int32(load32(*m.memory, uint64(uint32(v0))+40))
-		t29 := v11
-		v9 = t28
-		if t29 == v9 {
-			goto l12
-		}
-		v4 = v11
-	l13:
 		{
-			t30 := int32(load32(*m.memory, uint32(v4+i32(8))))
-			v5 = t30
-			p31 := i32(4)
-			if uint32(v5) > uint32(i32(4)) {
-				p31 = v5
+			t27 := int32(load32(*m.memory, uint64(uint32(v0))+40))
+			v11 = t27
+			if v11 != 0 {
+				goto l7
 			}
-			v10 = p31 + v10
+			v12 = i32(0)
+			goto l8
+		}
+	l7:
+		t28 := int32(load32(*m.memory, uint64(uint32(v0))+36))
+		v4 = t28
+		v10 = (v11 + i32(-1)) & i32(0xfffffff)
+		v9 = v10 + i32(1)
+		v5 = v9 & i32(3)
+		if uint32(v10) >= uint32(i32(3)) {
+			goto l9
+		}
+		v12 = i32(0)
+		goto l10
+	l9:
+		v10 = v9 & i32(0x1ffffffc)
+		v12 = i32(0)
+	l11:
+		{
+			t29 := int32(load32(*m.memory, uint32(v4+i32(56))))
+			v9 = t29
+			p30 := i32(4)
+			if uint32(v9) > uint32(i32(4)) {
+				p30 = v9
+			}
+			t31 := int32(load32(*m.memory, uint32(v4+i32(40))))
+			v9 = t31
+			p32 := i32(4)
+			if uint32(v9) > uint32(i32(4)) {
+				p32 = v9
+			}
+			t33 := int32(load32(*m.memory, uint32(v4+i32(24))))
+			v9 = t33
+			p34 := i32(4)
+			if uint32(v9) > uint32(i32(4)) {
+				p34 = v9
+			}
+			t35 := int32(load32(*m.memory, uint32(v4+i32(8))))
+			v9 = t35
+			p36 := i32(4)
+			if uint32(v9) > uint32(i32(4)) {
+				p36 = v9
+			}
+			v12 = p30 + (p32 + (p34 + (p36 + v12)))
+			v4 = v4 + i32(64)
+			v10 = v10 + i32(-4)
+			if v10 != 0 {
+				goto l11
+			}
+		}
+	l10:
+		if v5 == 0 {
+			goto l8
+		}
+		v4 = v4 + i32(8)
+	l12:
+		{
+			t37 := int32(load32(*m.memory, uint32(v4)))
+			v10 = t37
+			p38 := i32(4)
+			if uint32(v10) > uint32(i32(4)) {
+				p38 = v10
+			}
+			v12 = p38 + v12
 			v4 = v4 + i32(16)
-			if v4 != v9 {
+			v5 = v5 + i32(-1)
+			if v5 != 0 {
+				goto l12
+			}
+		}
+	}
+l8:
+	{
+		{
+			t39 := int32(load32(*m.memory, uint64(uint32(v8))+16))
+			v4 = t39
+			v5 = v4 + v12
+			t40 := int32(load32(*m.memory, uint64(uint32(v8))+20))
+			if uint32(v5) <= uint32(t40) {
 				goto l13
 			}
+			t41 := m.fn153(v8, v12, i32(1))
+			v13 = t41
+			t42 := int32(load32(*m.memory, uint64(uint32(v0))+40))
+			v11 = t42
+			goto l14
 		}
+	l13:
+		store32(*m.memory, uint64(uint32(v8))+16, uint32(v5))
+		t43 := int32(load32(*m.memory, uint64(uint32(v8))+12))
+		v13 = t43 + v4
 	}
-l12:
+l14:
 	{
 		{
-			t32 := int32(load32(*m.memory, uint64(uint32(v7))+16))
-			v4 = t32
-			v5 = v4 + v10
-			t33 := int32(load32(*m.memory, uint64(uint32(v7))+20))
-			if uint32(v5) <= uint32(t33) {
-				goto l14
+			if v11 != 0 {
+				goto l15
 			}
-			t34 := m.fn150(v7, v10, i32(1))
-			v12 = t34
-			t35 := int32(load32(*m.memory, uint64(uint32(v0))+36))
-			v11 = t35
-			t36 := int32(load32(*m.memory, uint64(uint32(v0))+40))
-			v9 = t36
-			goto l15
-		}
-	l14:
-		store32(*m.memory, uint64(uint32(v7))+16, uint32(v5))
-		t37 := int32(load32(*m.memory, uint64(uint32(v7))+12))
-		v12 = t37 + v4
-	}
-l15:
-	{
-		{
-			if v9 != v11 {
-				goto l16
-			}
-			v13 = i32(0)
-			v9 = i32(0)
+			v14 = i32(0)
+			v10 = i32(0)
 			v4 = i32(0)
-			v8 = i32(0)
-			goto l17
-		l16:
-			v4 = v9 - v11
-			if v4 <= i32(-1) {
-				goto l18
+			v9 = i32(0)
+			goto l16
+		l15:
+			if uint32(v11) >= uint32(i32(0x40000000)) {
+				goto l17
 			}
-			t38 := m.fn169(int32(uint32(v4) >> 2))
-			v13 = t38
-			t39 := v13
-			v14 = v4 >> 4
-			v4 = t39 + v14<<2
+			v4 = v11 << 2
+			t44 := m.fn172(v4)
+			v14 = t44
+			v4 = v14 + v4
 			v15 = i32(0)
-			v5 = v13
-			v9 = v13
-			v8 = i32(0)
-		l28:
+			v5 = v14
+			v10 = v14
+			v9 = i32(0)
+		l27:
 			{
-				var p40 int32
-				if uint32(v15+i32(8)) >= uint32(v14) {
-					p40 = 1
+				var p45 int32
+				if uint32(v15+i32(8)) >= uint32(v11) {
+					p45 = 1
 				}
-				_ = p40
-				t41 := int64(load64(*m.memory, uint64(uint32(v11+v15<<4))+4))
-				t42 := v2
-				v6 = t41
-				store64(*m.memory, uint64(uint32(t42))+24, uint64(v6))
+				_ = p45
+				t46 := int32(load32(*m.memory, uint64(uint32(v0))+36))
+				t47 := int64(load64(*m.memory, uint64(uint32(t46+v15<<4))+4))
+				t48 := v2
+				v6 = t47
+				store64(*m.memory, uint64(uint32(t48))+24, uint64(v6))
 				store64(*m.memory, uint64(uint32(v2))+48, uint64(v6))
-				t43 := v2 + i32(176)
-				t44 := v2 + i32(24)
-				v11 = v12 + v8
-				m.fn69(t43, t44, v11)
+				t49 := v2 + i32(176)
+				t50 := v2 + i32(24)
+				v11 = v13 + v9
+				m.fn69(t49, t50, v11)
 				{
-					t45 := int32(load32(*m.memory, uint64(uint32(v2))+176))
-					v14 = t45
-					if v14 == v11 {
-						goto l19
+					t51 := int32(load32(*m.memory, uint64(uint32(v2))+176))
+					v16 = t51
+					if v16 == v11 {
+						goto l18
 					}
-					t46 := int32(load32(*m.memory, uint64(uint32(v2))+180))
-					_ = m.fn240(v11, v14, t46)
+					t52 := int32(load32(*m.memory, uint64(uint32(v2))+180))
+					_ = m.fn243(v11, v16, t52)
 				}
+			l18:
+				t54 := int32(load32(*m.memory, uint64(uint32(v2))+180))
+				v9 = t54 + v9
+				if v10 == v4 {
+					goto l19
+				}
+				store32(*m.memory, uint32(v10), uint32(v9))
+				goto l20
 			l19:
-				t48 := int32(load32(*m.memory, uint64(uint32(v2))+180))
-				v8 = t48 + v8
-				if v9 == v4 {
-					goto l20
-				}
-				store32(*m.memory, uint32(v9), uint32(v8))
-				goto l21
-			l20:
-				v9 = v4 - v5
-				v14 = v9 >> 2
-				v13 = v14 + i32(1)
-				if uint32(v13) >= uint32(i32(0x40000000)) {
-					goto l18
+				v10 = v4 - v5
+				v16 = v10 >> 2
+				v14 = v16 + i32(1)
+				if uint32(v14) >= uint32(i32(0x40000000)) {
+					goto l17
 				}
 				{
 					{
-						v11 = int32(uint32(v9) >> 1)
-						p49 := v13
-						if uint32(v11) > uint32(v13) {
-							p49 = v11
+						v11 = int32(uint32(v10) >> 1)
+						p55 := v14
+						if uint32(v11) > uint32(v14) {
+							p55 = v11
 						}
-						p50 := i32(0x3fffffff)
-						if uint32(v9) < uint32(i32(0x7ffffffc)) {
-							p50 = p49
+						p56 := i32(0x3fffffff)
+						if uint32(v10) < uint32(i32(0x7ffffffc)) {
+							p56 = p55
 						}
-						v13 = p50
-						if v13 != 0 {
-							goto l22
+						v14 = p56
+						if v14 != 0 {
+							goto l21
 						}
 						v11 = i32(0)
+						goto l22
+					}
+				l21:
+					if uint32(v14) >= uint32(i32(0x40000000)) {
 						goto l23
 					}
-				l22:
-					if uint32(v13) >= uint32(i32(0x40000000)) {
-						goto l24
-					}
-					t51 := m.fn169(v13 << 2)
-					v11 = t51
+					t57 := m.fn172(v14 << 2)
+					v11 = t57
 				}
-			l23:
-				v9 = v11 + v14<<2
-				store32(*m.memory, uint32(v9), uint32(v8))
-				v14 = v13 << 2
-				v13 = v9
+			l22:
+				v10 = v11 + v16<<2
+				store32(*m.memory, uint32(v10), uint32(v9))
+				v16 = v14 << 2
+				v14 = v10
 				if v4 == v5 {
-					goto l25
+					goto l24
 				}
-				v13 = v9
-			l26:
+				v14 = v10
+			l25:
 				{
-					v13 = v13 + i32(-4)
-					t52 := v13
+					v14 = v14 + i32(-4)
+					t58 := v14
 					v4 = v4 + i32(-4)
-					t53 := int32(load32(*m.memory, uint32(v4)))
-					store32(*m.memory, uint32(t52), uint32(t53))
+					t59 := int32(load32(*m.memory, uint32(v4)))
+					store32(*m.memory, uint32(t58), uint32(t59))
 					if v4 != v5 {
-						goto l26
+						goto l25
 					}
 				}
-			l25:
-				v4 = v11 + v14
+			l24:
+				v4 = v11 + v16
 				if v5 == 0 {
+					goto l26
+				}
+				m.fn175(v5)
+			l26:
+				v5 = v14
+			l20:
+				v10 = v10 + i32(4)
+				v15 = v15 + i32(1)
+				t60 := int32(load32(*m.memory, uint64(uint32(v0))+40))
+				t61 := v15
+				v11 = t60
+				if uint32(t61) < uint32(v11) {
 					goto l27
 				}
-				m.fn172(v5)
-			l27:
-				v5 = v13
-			l21:
-				v9 = v9 + i32(4)
-				v15 = v15 + i32(1)
-				t54 := int32(load32(*m.memory, uint64(uint32(v0))+40))
-				t55 := int32(load32(*m.memory, uint64(uint32(v0))+36))
-				t56 := v15
-				v11 = t55
-				v14 = (t54 - v11) >> 4
-				if uint32(t56) < uint32(v14) {
-					goto l28
-				}
 			}
 		}
-	l17:
+	l16:
 		{
-			t57 := int32(load32(*m.memory, uint64(uint32(v7))+12))
-			t58 := int32(load32(*m.memory, uint64(uint32(v7))+16))
-			t59 := v12 + v10
-			v5 = t58
-			if t59 != t57+v5 {
+			t62 := int32(load32(*m.memory, uint64(uint32(v8))+12))
+			t63 := int32(load32(*m.memory, uint64(uint32(v8))+16))
+			t64 := v13 + v12
+			v5 = t63
+			if t64 != t62+v5 {
+				goto l28
+			}
+			store32(*m.memory, uint64(uint32(v8))+16, uint32(v9-v12+v5))
+		}
+	l28:
+		store32(*m.memory, uint64(uint32(v0))+72, uint32(v13))
+		{
+			t65 := int32(load32(*m.memory, uint32(v0+i32(76))))
+			v5 = t65
+			if v5 == 0 {
 				goto l29
 			}
-			store32(*m.memory, uint64(uint32(v7))+16, uint32(v8-v10+v5))
+			store32(*m.memory, uint32(v0+i32(80)), uint32(v5))
+			m.fn175(v5)
 		}
 	l29:
-		store32(*m.memory, uint64(uint32(v0))+72, uint32(v12))
-		{
-			t60 := int32(load32(*m.memory, uint32(v0+i32(76))))
-			v5 = t60
-			if v5 == 0 {
-				goto l30
-			}
-			store32(*m.memory, uint32(v0+i32(80)), uint32(v5))
-			m.fn172(v5)
-		}
-	l30:
-		v16 = v0 + i32(72)
-		store32(*m.memory, uint64(uint32(v0))+76, uint32(v13))
+		v17 = v0 + i32(72)
+		store32(*m.memory, uint64(uint32(v0))+76, uint32(v14))
 		store32(*m.memory, uint32(v0+i32(84)), uint32(v4))
-		store32(*m.memory, uint32(v0+i32(80)), uint32(v9))
-		v17 = i32(0)
+		store32(*m.memory, uint32(v0+i32(80)), uint32(v10))
+		v18 = i32(0)
 		store32(*m.memory, uint64(uint32(v2))+40, uint32(i32(0)))
 		store64(*m.memory, uint64(uint32(v2))+32, uint64(i64(0)))
 		{
 			{
 				{
-					t61 := int32(load32(*m.memory, uint64(uint32(v0))+40))
-					v4 = t61
-					t62 := int32(load32(*m.memory, uint64(uint32(v0))+36))
-					t63 := v4
-					v5 = t62
-					if t63 == v5 {
+					t66 := int32(load32(*m.memory, uint64(uint32(v0))+40))
+					v19 = t66
+					if v19 == 0 {
 						v20 = i32(0)
 						v19 = i32(0)
-						goto l48
+						goto l47
 					}
-					v18 = v4 - v5
-					if v18 <= i32(-1) {
-						goto l18
+					if uint32(v19) >= uint32(i32(0x40000000)) {
+						goto l17
 					}
-					t64 := v2
-					v5 = int32(uint32(v18) >> 2)
-					t65 := m.fn169(v5)
-					v17 = t65
-					store32(*m.memory, uint64(uint32(t64))+32, uint32(v17))
-					t66 := v2
-					t67 := v17
-					v19 = v18 >> 4
-					v20 = t67 + v19<<2
-					store32(*m.memory, uint64(uint32(t66))+40, uint32(v20))
+					t67 := v2
+					v5 = v19 << 2
+					t68 := m.fn172(v5)
+					v18 = t68
+					store32(*m.memory, uint64(uint32(t67))+32, uint32(v18))
+					t69 := v2
+					v20 = v18 + v5
+					store32(*m.memory, uint64(uint32(t69))+40, uint32(v20))
 					v4 = i32(0)
-					t68 := m.fn241(v17, i32(0), v5)
-					v21 = t68
+					t70 := m.fn244(v18, i32(0), v5)
+					v21 = t70
 					store32(*m.memory, uint64(uint32(v2))+36, uint32(v20))
-					p69 := i32(1)
-					if uint32(v19) > uint32(i32(1)) {
-						p69 = v19
-					}
-					v8 = p69
-					v9 = v8 & i32(7)
-					if uint32(v8+i32(-1)) < uint32(i32(7)) {
-						goto l32
+					v10 = v19 & i32(7)
+					if uint32(v19+i32(-1)) < uint32(i32(7)) {
+						goto l31
 					}
 					v5 = v21 + i32(16)
-					v8 = v8 & i32(-8)
+					v9 = v19 & i32(-8)
 					v4 = i32(0)
-				l33:
+				l32:
 					store32(*m.memory, uint32(v5+i32(12)), uint32(v4+i32(7)))
 					store32(*m.memory, uint32(v5+i32(8)), uint32(v4+i32(6)))
 					store32(*m.memory, uint32(v5+i32(4)), uint32(v4+i32(5)))
@@ -7616,1906 +7571,1906 @@ l15:
 					store32(*m.memory, uint32(v5+i32(-16)), uint32(v4))
 					v5 = v5 + i32(32)
 					v4 = v4 + i32(8)
-					if v4 != v8 {
+					if v4 != v9 {
+						goto l32
+					}
+				l31:
+					if v10 == 0 {
 						goto l33
 					}
-				l32:
-					if v9 == 0 {
-						goto l34
-					}
 					v5 = v21 + v4<<2
-				l35:
+				l34:
 					store32(*m.memory, uint32(v5), uint32(v4))
 					v5 = v5 + i32(4)
 					v4 = v4 + i32(1)
-					v9 = v9 + i32(-1)
-					if v9 != 0 {
-						goto l35
+					v10 = v10 + i32(-1)
+					if v10 != 0 {
+						goto l34
 					}
-				l34:
+				l33:
 					v22 = v19 << 2
 					if uint32(v22) < uint32(i32(132)) {
-						goto l36
+						goto l35
 					}
-					t70 := int32(load32(*m.memory, uint32(v16)))
-					v23 = t70
+					t71 := int32(load32(*m.memory, uint32(v17)))
+					v23 = t71
 					v24 = i32(1)
-				l47:
+				l46:
 					{
-						v8 = i32(0)
-						v14 = v23
-						v4 = v13
+						v9 = i32(0)
+						v16 = v23
+						v4 = v14
 						v5 = i32(0)
 						{
-							v9 = v21 + v24<<2
-							t71 := int32(load32(*m.memory, uint32(v9)))
-							v15 = t71
+							v10 = v21 + v24<<2
+							t72 := int32(load32(*m.memory, uint32(v10)))
+							v15 = t72
 							if v15 == 0 {
+								goto l36
+							}
+							t73 := v23
+							v4 = v14 + v15<<2
+							t74 := int32(load32(*m.memory, uint32(v4+i32(-4))))
+							v5 = t74
+							v16 = t73 + v5
+						}
+					l36:
+						t75 := int32(load32(*m.memory, uint32(v4)))
+						v25 = t75 - v5
+						v13 = v23
+						v15 = v14
+						{
+							t76 := int32(load32(*m.memory, uint32(v10+i32(-4))))
+							v4 = t76
+							if v4 == 0 {
 								goto l37
 							}
-							t72 := v23
-							v4 = v13 + v15<<2
-							t73 := int32(load32(*m.memory, uint32(v4+i32(-4))))
-							v5 = t73
-							v14 = t72 + v5
+							t77 := v23
+							v15 = v14 + v4<<2
+							t78 := int32(load32(*m.memory, uint32(v15+i32(-4))))
+							v9 = t78
+							v13 = t77 + v9
 						}
 					l37:
-						t74 := int32(load32(*m.memory, uint32(v4)))
-						v25 = t74 - v5
-						v12 = v23
-						v15 = v13
-						{
-							t75 := int32(load32(*m.memory, uint32(v9+i32(-4))))
-							v4 = t75
-							if v4 == 0 {
-								goto l38
-							}
-							t76 := v23
-							v15 = v13 + v4<<2
-							t77 := int32(load32(*m.memory, uint32(v15+i32(-4))))
-							v8 = t77
-							v12 = t76 + v8
-						}
-					l38:
 						v4 = i32(0)
-						v5 = v14
-						v9 = v12
-						t78 := int32(load32(*m.memory, uint32(v15)))
-						v26 = t78 - v8
-						p79 := v25
+						v5 = v16
+						v10 = v13
+						t79 := int32(load32(*m.memory, uint32(v15)))
+						v26 = t79 - v9
+						p80 := v25
 						if uint32(v26) < uint32(v25) {
-							p79 = v26
+							p80 = v26
 						}
-						v7 = p79
-						v8 = v7
+						v8 = p80
+						v9 = v8
 						{
 							{
-							l42:
+							l41:
 								{
 									v15 = v4 + i32(8)
-									if uint32(v15) <= uint32(v7) {
-										goto l39
+									if uint32(v15) <= uint32(v8) {
+										goto l38
 									}
-									if uint32(v4) < uint32(v7) {
-									l45:
+									if uint32(v4) < uint32(v8) {
+									l44:
 										{
-											t84 := int32((*m.memory)[uint32(v5)])
-											v4 = t84
-											t85 := int32((*m.memory)[uint32(v9)])
-											t86 := v4
-											v15 = t85
-											if t86 != v15 {
-												var p87 int32
+											t85 := int32((*m.memory)[uint32(v5)])
+											v4 = t85
+											t86 := int32((*m.memory)[uint32(v10)])
+											t87 := v4
+											v15 = t86
+											if t87 != v15 {
+												var p88 int32
 												if uint32(v4) < uint32(v15) {
-													p87 = 1
+													p88 = 1
 												}
-												v4 = p87
-												goto l43
+												v4 = p88
+												goto l42
 											}
 											v5 = v5 + i32(1)
-											v9 = v9 + i32(1)
-											v8 = v8 + i32(-1)
-											if v8 == 0 {
-												goto l41
+											v10 = v10 + i32(1)
+											v9 = v9 + i32(-1)
+											if v9 == 0 {
+												goto l40
 											}
-											goto l45
+											goto l44
 										}
 									}
-									goto l41
-								l39:
-									v11 = v12 + v4
-									v10 = v14 + v4
+									goto l40
+								l38:
+									v11 = v13 + v4
+									v12 = v16 + v4
 									v5 = v5 + i32(8)
-									v9 = v9 + i32(8)
-									v8 = v8 + i32(-8)
+									v10 = v10 + i32(8)
+									v9 = v9 + i32(-8)
 									v4 = v15
-									t80 := int64(load64(*m.memory, uint32(v10)))
-									v6 = t80
-									t81 := int64(load64(*m.memory, uint32(v11)))
-									t82 := v6
-									v27 = t81
-									if t82 == v27 {
-										goto l42
+									t81 := int64(load64(*m.memory, uint32(v12)))
+									v6 = t81
+									t82 := int64(load64(*m.memory, uint32(v11)))
+									t83 := v6
+									v7 = t82
+									if t83 == v7 {
+										goto l41
 									}
 								}
-								var p83 int32
-								if uint64(v6<<56|v6&i64(0xff00)<<40|(v6&i64(0xff0000)<<24|v6&i64(0xff000000)<<8)|(int64(uint64(v6)>>8)&i64(0xff000000)|int64(uint64(v6)>>24)&i64(0xff0000)|(int64(uint64(v6)>>40)&i64(0xff00)|int64(uint64(v6)>>56)))) < uint64(v27<<56|v27&i64(0xff00)<<40|(v27&i64(0xff0000)<<24|v27&i64(0xff000000)<<8)|(int64(uint64(v27)>>8)&i64(0xff000000)|int64(uint64(v27)>>24)&i64(0xff0000)|(int64(uint64(v27)>>40)&i64(0xff00)|int64(uint64(v27)>>56)))) {
-									p83 = 1
+								var p84 int32
+								if uint64(v6<<56|v6&i64(0xff00)<<40|(v6&i64(0xff0000)<<24|v6&i64(0xff000000)<<8)|(int64(uint64(v6)>>8)&i64(0xff000000)|int64(uint64(v6)>>24)&i64(0xff0000)|(int64(uint64(v6)>>40)&i64(0xff00)|int64(uint64(v6)>>56)))) < uint64(v7<<56|v7&i64(0xff00)<<40|(v7&i64(0xff0000)<<24|v7&i64(0xff000000)<<8)|(int64(uint64(v7)>>8)&i64(0xff000000)|int64(uint64(v7)>>24)&i64(0xff0000)|(int64(uint64(v7)>>40)&i64(0xff00)|int64(uint64(v7)>>56)))) {
+									p84 = 1
 								}
-								v4 = p83
-								goto l43
+								v4 = p84
+								goto l42
 							}
-						l41:
+						l40:
 							;
-							var p88 int32
+							var p89 int32
 							if uint32(v25) < uint32(v26) {
-								p88 = 1
+								p89 = 1
 							}
-							v4 = p88
+							v4 = p89
 						}
-					l43:
+					l42:
 						if v4 != 0 {
-							goto l46
+							goto l45
 						}
 						v24 = v24 + i32(1)
 						if uint32(v24) < uint32(v19) {
-							goto l47
+							goto l46
 						}
-					l46:
+					l45:
 					}
 					if v4 == 0 {
-						goto l48
+						goto l47
 					}
 					if uint32(v22) >= uint32(i32(0x3ffffffd)) {
-						goto l18
+						goto l17
 					}
-					v28 = int64(uint32(v19))
-					v27 = i64(0)
-					v9 = v21
-					v4 = v18 & i32(-16)
-					t89 := m.fn169(v4)
-					t90 := m.fn241(t89, i32(0), v4)
-					v25 = t90
+					v27 = int64(uint32(v19))
+					v7 = i64(0)
+					v10 = v21
+					v4 = v19 << 4
+					t90 := m.fn172(v4)
+					t91 := m.fn244(t90, i32(0), v4)
+					v25 = t91
 					v5 = v25
-				l53:
+				l52:
 					{
-						v8 = v23
-						v4 = v13
+						v9 = v23
+						v4 = v14
 						v15 = i32(0)
 						{
-							t91 := int32(load32(*m.memory, uint32(v9)))
-							v11 = t91
+							t92 := int32(load32(*m.memory, uint32(v10)))
+							v11 = t92
 							if v11 == 0 {
-								goto l49
+								goto l48
 							}
-							t92 := v23
-							v4 = v13 + v11<<2
-							t93 := int32(load32(*m.memory, uint32(v4+i32(-4))))
-							v15 = t93
-							v8 = t92 + v15
+							t93 := v23
+							v4 = v14 + v11<<2
+							t94 := int32(load32(*m.memory, uint32(v4+i32(-4))))
+							v15 = t94
+							v9 = t93 + v15
 						}
-					l49:
+					l48:
 						{
 							{
-								t94 := int32(load32(*m.memory, uint32(v4)))
-								v11 = t94
+								t95 := int32(load32(*m.memory, uint32(v4)))
+								v11 = t95
 								v4 = v11 - v15
 								if uint32(v4) < uint32(i32(8)) {
-									goto l50
+									goto l49
 								}
-								t95 := int64(load64(*m.memory, uint32(v8)))
-								v6 = t95
+								t96 := int64(load64(*m.memory, uint32(v9)))
+								v6 = t96
 								v6 = v6<<56 | v6&i64(0xff00)<<40 | (v6&i64(0xff0000)<<24 | v6&i64(0xff000000)<<8) | (int64(uint64(v6)>>8)&i64(0xff000000) | int64(uint64(v6)>>24)&i64(0xff0000) | (int64(uint64(v6)>>40)&i64(0xff00) | int64(uint64(v6)>>56)))
-								goto l51
+								goto l50
 							}
-						l50:
+						l49:
 							{
 								if uint32(v4) < uint32(i32(4)) {
-									goto l52
+									goto l51
 								}
-								t96 := int32(load32(*m.memory, uint32(v8+v4+i32(-4))))
-								v15 = t96
-								t97 := int32(load32(*m.memory, uint32(v8)))
-								t98 := i64_shl(int64(uint32(v15<<24|v15&i32(0xff00)<<8|(int32(uint32(v15)>>8)&i32(0xff00)|int32(uint32(v15)>>24)))), int64(uint32(i32(64)-v4<<3)))
-								v8 = t97
-								v6 = t98 | int64(uint32(v8<<24|v8&i32(0xff00)<<8|(int32(uint32(v8)>>8)&i32(0xff00)|int32(uint32(v8)>>24))))<<32
-								goto l51
+								t97 := int32(load32(*m.memory, uint32(v9+v4+i32(-4))))
+								v15 = t97
+								t98 := int32(load32(*m.memory, uint32(v9)))
+								t99 := i64_shl(int64(uint32(v15<<24|v15&i32(0xff00)<<8|(int32(uint32(v15)>>8)&i32(0xff00)|int32(uint32(v15)>>24)))), int64(uint32(i32(64)-v4<<3)))
+								v9 = t98
+								v6 = t99 | int64(uint32(v9<<24|v9&i32(0xff00)<<8|(int32(uint32(v9)>>8)&i32(0xff00)|int32(uint32(v9)>>24))))<<32
+								goto l50
 							}
-						l52:
+						l51:
 							v6 = i64(0)
 							if v11 == v15 {
-								goto l51
+								goto l50
 							}
-							t99 := v8
+							t100 := v9
 							v15 = int32(uint32(v4) >> 1)
-							t100 := int64((*m.memory)[uint32(t99+v15)])
-							t101 := int64((*m.memory)[uint32(v8)])
-							t102 := i64_shl(t100, int64(uint32(i32(56)-v15<<3))) | t101<<56
-							t103 := v8
+							t101 := int64((*m.memory)[uint32(t100+v15)])
+							t102 := int64((*m.memory)[uint32(v9)])
+							t103 := i64_shl(t101, int64(uint32(i32(56)-v15<<3))) | t102<<56
+							t104 := v9
 							v15 = v4 + i32(-1)
-							t104 := int64((*m.memory)[uint32(t103+v15)])
-							v6 = t102 | i64_shl(t104, int64(uint32(i32(56)-v15<<3)))
+							t105 := int64((*m.memory)[uint32(t104+v15)])
+							v6 = t103 | i64_shl(t105, int64(uint32(i32(56)-v15<<3)))
 						}
-					l51:
+					l50:
 						store64(*m.memory, uint32(v5), uint64(v6))
-						t106 := v5 + i32(8)
-						p105 := i32(9)
+						t107 := v5 + i32(8)
+						p106 := i32(9)
 						if uint32(v4) < uint32(i32(9)) {
-							p105 = v4
+							p106 = v4
 						}
-						store64(*m.memory, uint32(t106), uint64(int64(uint32(p105))<<60|v27))
-						v9 = v9 + i32(4)
+						store64(*m.memory, uint32(t107), uint64(int64(uint32(p106))<<60|v7))
+						v10 = v10 + i32(4)
 						v5 = v5 + i32(16)
-						t107 := v28
-						v27 = v27 + i64(1)
-						if t107 != v27 {
-							goto l53
+						t108 := v27
+						v7 = v7 + i64(1)
+						if t108 != v7 {
+							goto l52
 						}
 					}
-					t108 := m.fn169(i32(12))
-					v15 = t108
+					t109 := m.fn172(i32(12))
+					v15 = t109
 					store32(*m.memory, uint64(uint32(v15))+8, uint32(i32(0)))
 					store32(*m.memory, uint64(uint32(v15))+4, uint32(v19))
 					store32(*m.memory, uint32(v15), uint32(i32(0)))
-					v29 = v25 + v19<<4
-					v17 = v15 + i32(12)
-					v5 = v17
-				l77:
+					v28 = v25 + v19<<4
+					v18 = v15 + i32(12)
+					v5 = v18
+				l76:
 					{
-						t109 := v25
+						t110 := v25
 						v5 = v5 + i32(-12)
-						t110 := int32(load32(*m.memory, uint32(v5)))
-						v30 = t110
-						v4 = v30 << 4
-						v8 = t109 + v4
-						t111 := int32(load32(*m.memory, uint32(v5+i32(4))))
-						t112 := v25
-						v31 = t111
-						v13 = v31 << 4
-						v9 = t112 + v13
+						t111 := int32(load32(*m.memory, uint32(v5)))
+						v29 = t111
+						v4 = v29 << 4
+						v9 = t110 + v4
+						t112 := int32(load32(*m.memory, uint32(v5+i32(4))))
+						t113 := v25
+						v30 = t112
+						v14 = v30 << 4
+						v10 = t113 + v14
 						{
-							t113 := int32(load32(*m.memory, uint32(v5+i32(8))))
-							v11 = t113
+							t114 := int32(load32(*m.memory, uint32(v5+i32(8))))
+							v11 = t114
 							if v11 == 0 {
-								goto l54
+								goto l53
 							}
-							if v30 == v31 {
-								goto l54
+							if v29 == v30 {
+								goto l53
 							}
-							v12 = v13 - v4
-							t114 := int32(load32(*m.memory, uint64(uint32(v0))+72))
-							v24 = t114
-							t115 := int32(load32(*m.memory, uint64(uint32(v0))+76))
-							v26 = t115
-							v4 = v8
-						l60:
+							v13 = v14 - v4
+							t115 := int32(load32(*m.memory, uint64(uint32(v0))+72))
+							v24 = t115
+							t116 := int32(load32(*m.memory, uint64(uint32(v0))+76))
+							v26 = t116
+							v4 = v9
+						l59:
 							{
 								{
 									{
-										t116 := v21
-										v7 = v4 + i32(8)
-										t117 := int64(load64(*m.memory, uint32(v7)))
-										v6 = t117
-										t118 := int32(load32(*m.memory, uint32(t116+int32(v6)<<2)))
-										v13 = t118
-										if v13 != 0 {
-											goto l55
+										t117 := v21
+										v8 = v4 + i32(8)
+										t118 := int64(load64(*m.memory, uint32(v8)))
+										v6 = t118
+										t119 := int32(load32(*m.memory, uint32(t117+int32(v6)<<2)))
+										v14 = t119
+										if v14 != 0 {
+											goto l54
 										}
-										v13 = i32(0)
-										v10 = v24
+										v14 = i32(0)
+										v12 = v24
 										v23 = v26
-										goto l56
+										goto l55
 									}
-								l55:
-									t119 := v24
-									v23 = v26 + v13<<2
-									t120 := int32(load32(*m.memory, uint32(v23+i32(-4))))
-									v13 = t120
-									v10 = t119 + v13
+								l54:
+									t120 := v24
+									v23 = v26 + v14<<2
+									t121 := int32(load32(*m.memory, uint32(v23+i32(-4))))
+									v14 = t121
+									v12 = t120 + v14
 								}
-							l56:
-								v27 = v6 & i64(0xffffffff)
-								v14 = v10 + v11
+							l55:
+								v7 = v6 & i64(0xffffffff)
+								v16 = v12 + v11
 								{
 									{
-										t121 := int32(load32(*m.memory, uint32(v23)))
-										v23 = t121 - v13
-										v13 = v23 - v11
-										if uint32(v13) < uint32(i32(8)) {
-											goto l57
+										t122 := int32(load32(*m.memory, uint32(v23)))
+										v23 = t122 - v14
+										v14 = v23 - v11
+										if uint32(v14) < uint32(i32(8)) {
+											goto l56
 										}
-										t122 := int64(load64(*m.memory, uint32(v14)))
-										v6 = t122
+										t123 := int64(load64(*m.memory, uint32(v16)))
+										v6 = t123
 										v6 = v6<<56 | v6&i64(0xff00)<<40 | (v6&i64(0xff0000)<<24 | v6&i64(0xff000000)<<8) | (int64(uint64(v6)>>8)&i64(0xff000000) | int64(uint64(v6)>>24)&i64(0xff0000) | (int64(uint64(v6)>>40)&i64(0xff00) | int64(uint64(v6)>>56)))
-										goto l58
+										goto l57
 									}
-								l57:
+								l56:
 									{
-										if uint32(v13) < uint32(i32(4)) {
-											goto l59
+										if uint32(v14) < uint32(i32(4)) {
+											goto l58
 										}
-										t123 := int32(load32(*m.memory, uint32(v10+v23+i32(-4))))
-										v10 = t123
-										t124 := int32(load32(*m.memory, uint32(v14)))
-										t125 := i64_shl(int64(uint32(v10<<24|v10&i32(0xff00)<<8|(int32(uint32(v10)>>8)&i32(0xff00)|int32(uint32(v10)>>24)))), int64(uint32(i32(64)-v13<<3)))
-										v10 = t124
-										v6 = t125 | int64(uint32(v10<<24|v10&i32(0xff00)<<8|(int32(uint32(v10)>>8)&i32(0xff00)|int32(uint32(v10)>>24))))<<32
-										goto l58
+										t124 := int32(load32(*m.memory, uint32(v12+v23+i32(-4))))
+										v12 = t124
+										t125 := int32(load32(*m.memory, uint32(v16)))
+										t126 := i64_shl(int64(uint32(v12<<24|v12&i32(0xff00)<<8|(int32(uint32(v12)>>8)&i32(0xff00)|int32(uint32(v12)>>24)))), int64(uint32(i32(64)-v14<<3)))
+										v12 = t125
+										v6 = t126 | int64(uint32(v12<<24|v12&i32(0xff00)<<8|(int32(uint32(v12)>>8)&i32(0xff00)|int32(uint32(v12)>>24))))<<32
+										goto l57
 									}
-								l59:
+								l58:
 									v6 = i64(0)
 									if v23 == v11 {
-										goto l58
+										goto l57
 									}
-									t126 := v14
-									v10 = int32(uint32(v13) >> 1)
-									t127 := int64((*m.memory)[uint32(t126+v10)])
-									t128 := int64((*m.memory)[uint32(v14)])
-									t129 := i64_shl(t127, int64(uint32(i32(56)-v10<<3))) | t128<<56
-									t130 := v14
-									v10 = v13 + i32(-1)
-									t131 := int64((*m.memory)[uint32(t130+v10)])
-									v6 = t129 | i64_shl(t131, int64(uint32(i32(56)-v10<<3)))
+									t127 := v16
+									v12 = int32(uint32(v14) >> 1)
+									t128 := int64((*m.memory)[uint32(t127+v12)])
+									t129 := int64((*m.memory)[uint32(v16)])
+									t130 := i64_shl(t128, int64(uint32(i32(56)-v12<<3))) | t129<<56
+									t131 := v16
+									v12 = v14 + i32(-1)
+									t132 := int64((*m.memory)[uint32(t131+v12)])
+									v6 = t130 | i64_shl(t132, int64(uint32(i32(56)-v12<<3)))
 								}
-							l58:
+							l57:
 								store64(*m.memory, uint32(v4), uint64(v6))
-								t133 := v7
-								p132 := i32(9)
-								if uint32(v13) < uint32(i32(9)) {
-									p132 = v13
+								t134 := v8
+								p133 := i32(9)
+								if uint32(v14) < uint32(i32(9)) {
+									p133 = v14
 								}
-								store64(*m.memory, uint32(t133), uint64(int64(uint32(p132))<<60|v27))
+								store64(*m.memory, uint32(t134), uint64(int64(uint32(p133))<<60|v7))
 								v4 = v4 + i32(16)
-								v12 = v12 + i32(-16)
-								if v12 != 0 {
-									goto l60
+								v13 = v13 + i32(-16)
+								if v13 != 0 {
+									goto l59
 								}
 							}
 						}
-					l54:
-						m.fn58(v8, v9)
-						if v30 == v31 {
-							goto l61
+					l53:
+						m.fn58(v9, v10)
+						if v29 == v30 {
+							goto l60
 						}
-						v12 = v11 + i32(8)
-					l76:
-						v4 = v8 + i32(16)
+						v13 = v11 + i32(8)
+					l75:
+						v4 = v9 + i32(16)
 						{
-							t134 := int64(load64(*m.memory, uint64(uint32(v8))+8))
-							if uint64(t134) >= uint64(i64(-0x7000000000000000)) {
-								goto l62
+							t135 := int64(load64(*m.memory, uint64(uint32(v9))+8))
+							if uint64(t135) >= uint64(i64(-0x7000000000000000)) {
+								goto l61
 							}
-							v8 = v4
-							goto l63
+							v9 = v4
+							goto l62
 						}
-					l62:
-						v13 = v9
+					l61:
+						v14 = v10
 						{
-							if v4 == v9 {
-								goto l64
+							if v4 == v10 {
+								goto l63
 							}
-							t135 := int64(load64(*m.memory, uint32(v8)))
-							v6 = t135
-						l67:
+							t136 := int64(load64(*m.memory, uint32(v9)))
+							v6 = t136
+						l66:
 							{
-								t136 := int64(load64(*m.memory, uint32(v4)))
-								if t136 == v6 {
+								t137 := int64(load64(*m.memory, uint32(v4)))
+								if t137 == v6 {
+									goto l64
+								}
+								v14 = v4
+								goto l63
+							}
+						l64:
+							{
+								t138 := int64(load64(*m.memory, uint32(v4+i32(8))))
+								if uint64(t138) >= uint64(i64(-0x7000000000000000)) {
 									goto l65
 								}
-								v13 = v4
-								goto l64
+								v14 = v4
+								goto l63
 							}
 						l65:
-							{
-								t137 := int64(load64(*m.memory, uint32(v4+i32(8))))
-								if uint64(t137) >= uint64(i64(-0x7000000000000000)) {
-									goto l66
-								}
-								v13 = v4
-								goto l64
-							}
-						l66:
 							v4 = v4 + i32(16)
-							if v4 != v9 {
-								goto l67
+							if v4 != v10 {
+								goto l66
 							}
-							v13 = v9
+							v14 = v10
 						}
-					l64:
-						if v13-v8 < i32(17) {
+					l63:
+						if v14-v9 < i32(17) {
+							goto l67
+						}
+						v4 = (v14 - v25) >> 4
+						v11 = (v9 - v25) >> 4
+						if uint32(v5) >= uint32(v18) {
 							goto l68
 						}
-						v4 = (v13 - v25) >> 4
-						v11 = (v8 - v25) >> 4
-						if uint32(v5) >= uint32(v17) {
-							goto l69
-						}
-						store32(*m.memory, uint64(uint32(v5))+8, uint32(v12))
+						store32(*m.memory, uint64(uint32(v5))+8, uint32(v13))
 						store32(*m.memory, uint64(uint32(v5))+4, uint32(v4))
 						store32(*m.memory, uint32(v5), uint32(v11))
 						v5 = v5 + i32(12)
-						goto l68
-					l69:
-						v7 = (v5 - v15) / i32(12)
-						v8 = v7 + i32(1)
-						if uint32(v8) >= uint32(i32(0x15555556)) {
+						goto l67
+					l68:
+						v8 = (v5 - v15) / i32(12)
+						v9 = v8 + i32(1)
+						if uint32(v9) >= uint32(i32(0x15555556)) {
 							m.fn59()
 							panic("unreachable")
 						}
 						{
 							{
-								v10 = (v17 - v15) / i32(12)
-								v14 = v10 << 1
-								p138 := v8
-								if uint32(v14) > uint32(v8) {
-									p138 = v14
+								v12 = (v18 - v15) / i32(12)
+								v16 = v12 << 1
+								p139 := v9
+								if uint32(v16) > uint32(v9) {
+									p139 = v16
 								}
-								p139 := i32(0x15555555)
-								if uint32(v10) < uint32(i32(0xaaaaaaa)) {
-									p139 = p138
+								p140 := i32(0x15555555)
+								if uint32(v12) < uint32(i32(0xaaaaaaa)) {
+									p140 = p139
 								}
-								v10 = p139
-								if v10 != 0 {
-									goto l71
+								v12 = p140
+								if v12 != 0 {
+									goto l70
 								}
-								v14 = i32(0)
-								goto l72
+								v16 = i32(0)
+								goto l71
 							}
-						l71:
-							if uint32(v10) >= uint32(i32(0x15555556)) {
-								goto l24
+						l70:
+							if uint32(v12) >= uint32(i32(0x15555556)) {
+								goto l23
 							}
-							t140 := m.fn169(v10 * i32(12))
-							v14 = t140
+							t141 := m.fn172(v12 * i32(12))
+							v16 = t141
 						}
-					l72:
-						v8 = v14 + v7*i32(12)
-						store32(*m.memory, uint64(uint32(v8))+8, uint32(v12))
-						store32(*m.memory, uint64(uint32(v8))+4, uint32(v4))
-						store32(*m.memory, uint32(v8), uint32(v11))
-						v10 = v10 * i32(12)
+					l71:
+						v9 = v16 + v8*i32(12)
+						store32(*m.memory, uint64(uint32(v9))+8, uint32(v13))
+						store32(*m.memory, uint64(uint32(v9))+4, uint32(v4))
+						store32(*m.memory, uint32(v9), uint32(v11))
+						v12 = v12 * i32(12)
 						if v5 != v15 {
-							goto l73
+							goto l72
 						}
 						v11 = v5
-						v15 = v8
-						goto l74
-					l73:
-						v4 = v8
-					l75:
+						v15 = v9
+						goto l73
+					l72:
+						v4 = v9
+					l74:
 						{
 							v4 = v4 + i32(-12)
-							t141 := v4
+							t142 := v4
 							v5 = v5 + i32(-12)
-							t142 := int64(load64(*m.memory, uint32(v5)))
-							store64(*m.memory, uint32(t141), uint64(t142))
-							t143 := int32(load32(*m.memory, uint32(v5+i32(8))))
-							store32(*m.memory, uint32(v4+i32(8)), uint32(t143))
+							t143 := int64(load64(*m.memory, uint32(v5)))
+							store64(*m.memory, uint32(t142), uint64(t143))
+							t144 := int32(load32(*m.memory, uint32(v5+i32(8))))
+							store32(*m.memory, uint32(v4+i32(8)), uint32(t144))
 							if v5 != v15 {
-								goto l75
+								goto l74
 							}
 						}
 						v11 = v15
 						v15 = v4
-					l74:
-						v17 = v14 + v10
-						v5 = v8 + i32(12)
+					l73:
+						v18 = v16 + v12
+						v5 = v9 + i32(12)
 						if v11 == 0 {
-							goto l68
+							goto l67
 						}
-						m.fn172(v11)
-					l68:
-						v8 = v13
-					l63:
-						if v8 == v9 {
-							goto l61
+						m.fn175(v11)
+					l67:
+						v9 = v14
+					l62:
+						if v9 == v10 {
+							goto l60
 						}
-						goto l76
-					l61:
+						goto l75
+					l60:
 						if v15 != v5 {
-							goto l77
+							goto l76
 						}
 					}
 					if v15 == 0 {
-						goto l78
+						goto l77
 					}
-					m.fn172(v15)
-				l78:
+					m.fn175(v15)
+				l77:
 					{
 						if uint32(v22) > uint32(i32(0x4000)) {
-							if v18 <= i32(-1) {
-								goto l18
+							if v19 <= i32(-1) {
+								goto l17
 							}
-							t153 := m.fn169(v22)
-							v9 = t153
-							v13 = v9 + v19<<2
-							v8 = v25
-							v4 = v9
-						l92:
+							t154 := m.fn172(v22)
+							v10 = t154
+							v14 = v10 + v19<<2
+							v9 = v25
+							v4 = v10
+						l91:
 							{
-								t154 := int32(load32(*m.memory, uint64(uint32(v8))+8))
-								v5 = v21 + t154<<2
+								t155 := int32(load32(*m.memory, uint64(uint32(v9))+8))
+								v5 = v21 + t155<<2
 								{
 									{
-										if v4 == v13 {
-											goto l84
+										if v4 == v14 {
+											goto l83
 										}
-										t155 := int32(load32(*m.memory, uint32(v5)))
-										store32(*m.memory, uint32(v4), uint32(t155))
-										goto l85
+										t156 := int32(load32(*m.memory, uint32(v5)))
+										store32(*m.memory, uint32(v4), uint32(t156))
+										goto l84
 									}
-								l84:
-									v13 = v4 - v9
-									v10 = v13 >> 2
-									v15 = v10 + i32(1)
+								l83:
+									v14 = v4 - v10
+									v12 = v14 >> 2
+									v15 = v12 + i32(1)
 									if uint32(v15) >= uint32(i32(0x40000000)) {
-										goto l18
+										goto l17
 									}
 									{
 										{
-											v11 = int32(uint32(v13) >> 1)
-											p156 := v15
+											v11 = int32(uint32(v14) >> 1)
+											p157 := v15
 											if uint32(v11) > uint32(v15) {
-												p156 = v11
+												p157 = v11
 											}
-											p157 := i32(0x3fffffff)
-											if uint32(v13) < uint32(i32(0x7ffffffc)) {
-												p157 = p156
+											p158 := i32(0x3fffffff)
+											if uint32(v14) < uint32(i32(0x7ffffffc)) {
+												p158 = p157
 											}
-											v13 = p157
-											if v13 != 0 {
-												goto l86
+											v14 = p158
+											if v14 != 0 {
+												goto l85
 											}
 											v11 = i32(0)
-											goto l87
+											goto l86
 										}
-									l86:
-										if uint32(v13) >= uint32(i32(0x40000000)) {
-											goto l24
+									l85:
+										if uint32(v14) >= uint32(i32(0x40000000)) {
+											goto l23
 										}
-										t158 := m.fn169(v13 << 2)
-										v11 = t158
+										t159 := m.fn172(v14 << 2)
+										v11 = t159
 									}
-								l87:
-									v15 = v11 + v10<<2
-									t159 := int32(load32(*m.memory, uint32(v5)))
-									store32(*m.memory, uint32(v15), uint32(t159))
-									v13 = v13 << 2
+								l86:
+									v15 = v11 + v12<<2
+									t160 := int32(load32(*m.memory, uint32(v5)))
+									store32(*m.memory, uint32(v15), uint32(t160))
+									v14 = v14 << 2
 									v5 = v15
-									if v4 == v9 {
-										goto l88
+									if v4 == v10 {
+										goto l87
 									}
 									v5 = v15
-								l89:
+								l88:
 									{
 										v5 = v5 + i32(-4)
-										t160 := v5
+										t161 := v5
 										v4 = v4 + i32(-4)
-										t161 := int32(load32(*m.memory, uint32(v4)))
-										store32(*m.memory, uint32(t160), uint32(t161))
-										if v4 != v9 {
-											goto l89
+										t162 := int32(load32(*m.memory, uint32(v4)))
+										store32(*m.memory, uint32(t161), uint32(t162))
+										if v4 != v10 {
+											goto l88
 										}
 									}
-								l88:
-									v13 = v11 + v13
-									if v9 == 0 {
-										goto l90
+								l87:
+									v14 = v11 + v14
+									if v10 == 0 {
+										goto l89
 									}
-									m.fn172(v9)
-								l90:
+									m.fn175(v10)
+								l89:
 									v4 = v15
-									v9 = v5
+									v10 = v5
 								}
-							l85:
+							l84:
 								v4 = v4 + i32(4)
-								v8 = v8 + i32(16)
-								if v8 == v29 {
-									goto l91
+								v9 = v9 + i32(16)
+								if v9 == v28 {
+									goto l90
 								}
-								goto l92
+								goto l91
 							}
 						}
-						p144 := i32(1)
+						p145 := i32(1)
 						if uint32(v19) > uint32(i32(1)) {
-							p144 = v19
+							p145 = v19
 						}
-						v32 = int64(uint32(p144))
-						v28 = i64(0)
-					l82:
+						v31 = int64(uint32(p145))
+						v27 = i64(0)
+					l81:
 						{
-							t145 := v28
-							t146 := v25
-							v4 = int32(v28)
-							v5 = t146 + v4<<4
-							t147 := int64(load32(*m.memory, uint64(uint32(v5))+8))
-							v6 = t147
-							if t145 == v6 {
-								goto l80
+							t146 := v27
+							t147 := v25
+							v4 = int32(v27)
+							v5 = t147 + v4<<4
+							t148 := int64(load32(*m.memory, uint64(uint32(v5))+8))
+							v6 = t148
+							if t146 == v6 {
+								goto l79
 							}
-							store64(*m.memory, uint32(v5+i32(8)), uint64(v28))
-							t148 := int32(load32(*m.memory, uint32(v21+v4<<2)))
-							v8 = t148
-						l81:
+							store64(*m.memory, uint32(v5+i32(8)), uint64(v27))
+							t149 := int32(load32(*m.memory, uint32(v21+v4<<2)))
+							v9 = t149
+						l80:
 							{
-								t149 := v21 + v4<<2
-								t150 := v21
+								t150 := v21 + v4<<2
+								t151 := v21
 								v4 = int32(v6)
-								v9 = t150 + v4<<2
-								t151 := int32(load32(*m.memory, uint32(v9)))
-								store32(*m.memory, uint32(t149), uint32(t151))
+								v10 = t151 + v4<<2
+								t152 := int32(load32(*m.memory, uint32(v10)))
+								store32(*m.memory, uint32(t150), uint32(t152))
 								v5 = v25 + v4<<4
-								t152 := int64(load32(*m.memory, uint64(uint32(v5))+8))
-								v27 = t152
+								t153 := int64(load32(*m.memory, uint64(uint32(v5))+8))
+								v7 = t153
 								store64(*m.memory, uint64(uint32(v5))+8, uint64(v6&i64(0xffffffff)))
-								v6 = v27
-								if v28 != v27 {
-									goto l81
+								v6 = v7
+								if v27 != v7 {
+									goto l80
 								}
 							}
-							store32(*m.memory, uint32(v9), uint32(v8))
+							store32(*m.memory, uint32(v10), uint32(v9))
 						}
-					l80:
-						v28 = v28 + i64(1)
-						if v28 != v32 {
-							goto l82
+					l79:
+						v27 = v27 + i64(1)
+						if v27 != v31 {
+							goto l81
 						}
-						goto l83
+						goto l82
 					}
 				}
-			l91:
-				_ = m.fn240(v21, v9, v4-v9)
-				if v9 == 0 {
-					goto l83
+			l90:
+				_ = m.fn243(v21, v10, v4-v10)
+				if v10 == 0 {
+					goto l82
 				}
-				m.fn172(v9)
-			l83:
-				m.fn172(v25)
-				t163 := int32(load32(*m.memory, uint64(uint32(v2))+36))
-				v20 = t163
-				t164 := int32(load32(*m.memory, uint64(uint32(v2))+32))
-				t165 := v20
-				v17 = t164
-				v19 = (t165 - v17) >> 2
-				goto l48
+				m.fn175(v10)
+			l82:
+				m.fn175(v25)
+				t164 := int32(load32(*m.memory, uint64(uint32(v2))+36))
+				v20 = t164
+				t165 := int32(load32(*m.memory, uint64(uint32(v2))+32))
+				t166 := v20
+				v18 = t165
+				v19 = (t166 - v18) >> 2
+				goto l47
 			}
-		l36:
-			_ = m.fn239(v2+i32(48), v21, v22)
-			if uint32(v18) < uint32(i32(16)) {
-				goto l48
+		l35:
+			_ = m.fn242(v2+i32(48), v21, v22)
+			if v19 == 0 {
+				goto l47
 			}
-			t167 := int32(load32(*m.memory, uint32(v16)))
-			v24 = t167
-			v28 = int64(uint32(v19))
-			v27 = i64(0)
+			t168 := int32(load32(*m.memory, uint32(v17)))
+			v24 = t168
+			v27 = int64(uint32(v19))
+			v7 = i64(0)
 			v5 = v2 + i32(176)
-			v9 = v2 + i32(48)
-		l98:
+			v10 = v2 + i32(48)
+		l97:
 			{
 				{
 					{
-						t168 := int32(load32(*m.memory, uint32(v9)))
-						v4 = t168
+						t169 := int32(load32(*m.memory, uint32(v10)))
+						v4 = t169
 						if v4 != 0 {
-							goto l93
+							goto l92
 						}
 						v15 = i32(0)
-						v8 = v24
-						v4 = v13
-						goto l94
+						v9 = v24
+						v4 = v14
+						goto l93
 					}
-				l93:
-					t169 := v24
-					v4 = v13 + v4<<2
-					t170 := int32(load32(*m.memory, uint32(v4+i32(-4))))
-					v15 = t170
-					v8 = t169 + v15
+				l92:
+					t170 := v24
+					v4 = v14 + v4<<2
+					t171 := int32(load32(*m.memory, uint32(v4+i32(-4))))
+					v15 = t171
+					v9 = t170 + v15
 				}
-			l94:
+			l93:
 				{
 					{
-						t171 := int32(load32(*m.memory, uint32(v4)))
-						v11 = t171
+						t172 := int32(load32(*m.memory, uint32(v4)))
+						v11 = t172
 						v4 = v11 - v15
 						if uint32(v4) < uint32(i32(8)) {
-							goto l95
+							goto l94
 						}
-						t172 := int64(load64(*m.memory, uint32(v8)))
-						v6 = t172
+						t173 := int64(load64(*m.memory, uint32(v9)))
+						v6 = t173
 						v6 = v6<<56 | v6&i64(0xff00)<<40 | (v6&i64(0xff0000)<<24 | v6&i64(0xff000000)<<8) | (int64(uint64(v6)>>8)&i64(0xff000000) | int64(uint64(v6)>>24)&i64(0xff0000) | (int64(uint64(v6)>>40)&i64(0xff00) | int64(uint64(v6)>>56)))
-						goto l96
+						goto l95
 					}
-				l95:
+				l94:
 					{
 						if uint32(v4) < uint32(i32(4)) {
-							goto l97
+							goto l96
 						}
-						t173 := int32(load32(*m.memory, uint32(v8+v4+i32(-4))))
-						v15 = t173
-						t174 := int32(load32(*m.memory, uint32(v8)))
-						t175 := i64_shl(int64(uint32(v15<<24|v15&i32(0xff00)<<8|(int32(uint32(v15)>>8)&i32(0xff00)|int32(uint32(v15)>>24)))), int64(uint32(i32(64)-v4<<3)))
-						v8 = t174
-						v6 = t175 | int64(uint32(v8<<24|v8&i32(0xff00)<<8|(int32(uint32(v8)>>8)&i32(0xff00)|int32(uint32(v8)>>24))))<<32
-						goto l96
+						t174 := int32(load32(*m.memory, uint32(v9+v4+i32(-4))))
+						v15 = t174
+						t175 := int32(load32(*m.memory, uint32(v9)))
+						t176 := i64_shl(int64(uint32(v15<<24|v15&i32(0xff00)<<8|(int32(uint32(v15)>>8)&i32(0xff00)|int32(uint32(v15)>>24)))), int64(uint32(i32(64)-v4<<3)))
+						v9 = t175
+						v6 = t176 | int64(uint32(v9<<24|v9&i32(0xff00)<<8|(int32(uint32(v9)>>8)&i32(0xff00)|int32(uint32(v9)>>24))))<<32
+						goto l95
 					}
-				l97:
+				l96:
 					v6 = i64(0)
 					if v11 == v15 {
-						goto l96
+						goto l95
 					}
-					t176 := v8
+					t177 := v9
 					v15 = int32(uint32(v4) >> 1)
-					t177 := int64((*m.memory)[uint32(t176+v15)])
-					t178 := int64((*m.memory)[uint32(v8)])
-					t179 := i64_shl(t177, int64(uint32(i32(56)-v15<<3))) | t178<<56
-					t180 := v8
+					t178 := int64((*m.memory)[uint32(t177+v15)])
+					t179 := int64((*m.memory)[uint32(v9)])
+					t180 := i64_shl(t178, int64(uint32(i32(56)-v15<<3))) | t179<<56
+					t181 := v9
 					v15 = v4 + i32(-1)
-					t181 := int64((*m.memory)[uint32(t180+v15)])
-					v6 = t179 | i64_shl(t181, int64(uint32(i32(56)-v15<<3)))
+					t182 := int64((*m.memory)[uint32(t181+v15)])
+					v6 = t180 | i64_shl(t182, int64(uint32(i32(56)-v15<<3)))
 				}
-			l96:
+			l95:
 				store64(*m.memory, uint32(v5), uint64(v6))
-				t183 := v5 + i32(8)
-				p182 := i32(9)
+				t184 := v5 + i32(8)
+				p183 := i32(9)
 				if uint32(v4) < uint32(i32(9)) {
-					p182 = v4
+					p183 = v4
 				}
-				store64(*m.memory, uint32(t183), uint64(int64(uint32(p182))<<60|v27))
-				v9 = v9 + i32(4)
+				store64(*m.memory, uint32(t184), uint64(int64(uint32(p183))<<60|v7))
+				v10 = v10 + i32(4)
 				v5 = v5 + i32(16)
-				t184 := v28
-				v27 = v27 + i64(1)
-				if t184 != v27 {
-					goto l98
+				t185 := v27
+				v7 = v7 + i64(1)
+				if t185 != v7 {
+					goto l97
 				}
 			}
 			if uint32(v22) < uint32(i32(5)) {
-				goto l99
+				goto l98
 			}
-			v22 = v2 + i32(176)
-			v31 = i32(1)
-		l121:
+			v32 = v2 + i32(176)
+			v30 = i32(1)
+		l120:
 			{
-				v5 = v2 + i32(176) + v31<<4
-				t185 := int64(load64(*m.memory, uint32(v5)))
-				v28 = t185
-				v4 = v22
-				v7 = v31
+				v5 = v2 + i32(176) + v30<<4
+				t186 := int64(load64(*m.memory, uint32(v5)))
+				v27 = t186
+				v4 = v32
+				v8 = v30
 				{
-					t186 := int64(load64(*m.memory, uint64(uint32(v5))+8))
-					v32 = t186
-					if uint64(v32) <= uint64(i64(-0x7000000000000001)) {
-						goto l120
+					t187 := int64(load64(*m.memory, uint64(uint32(v5))+8))
+					v31 = t187
+					if uint64(v31) <= uint64(i64(-0x7000000000000001)) {
+						goto l119
 					}
-					v33 = v2 + i32(48) + int32(v32)<<2
-					v25 = v31
-				l116:
+					v33 = v2 + i32(48) + int32(v31)<<2
+					v25 = v30
+				l115:
 					{
 						{
-							t187 := v28
-							t188 := v2 + i32(176)
-							v7 = v25
-							v25 = v7 + i32(-1)
-							v23 = t188 + v25<<4
-							t189 := int64(load64(*m.memory, uint32(v23)))
-							v6 = t189
-							if t187 == v6 {
+							t188 := v27
+							t189 := v2 + i32(176)
+							v8 = v25
+							v25 = v8 + i32(-1)
+							v23 = t189 + v25<<4
+							t190 := int64(load64(*m.memory, uint32(v23)))
+							v6 = t190
+							if t188 == v6 {
+								goto l100
+							}
+							if uint64(v27) < uint64(v6) {
 								goto l101
 							}
-							if uint64(v28) < uint64(v6) {
-								goto l102
-							}
-							goto l103
-						}
-					l101:
-						{
-							t190 := int64(load64(*m.memory, uint64(uint32(v23))+8))
-							v34 = t190
-							if uint64(v34) < uint64(i64(-0x7000000000000000)) {
-								goto l104
-							}
-							{
-								{
-									t191 := int32(load32(*m.memory, uint32(v33)))
-									v4 = t191
-									if v4 != 0 {
-										goto l105
-									}
-									v4 = i32(0)
-									v14 = v24
-									v5 = v13
-									goto l106
-								}
-							l105:
-								t192 := v24
-								v5 = v13 + v4<<2
-								t193 := int32(load32(*m.memory, uint32(v5+i32(-4))))
-								v4 = t193
-								v14 = t192 + v4
-							}
-						l106:
-							t194 := int32(load32(*m.memory, uint32(v5)))
-							v26 = t194 - v4
-							if uint32(v26) <= uint32(i32(7)) {
-								goto l18
-							}
-							{
-								{
-									t195 := int32(load32(*m.memory, uint32(v2+i32(48)+int32(v34)<<2)))
-									v4 = t195
-									if v4 != 0 {
-										goto l107
-									}
-									v4 = i32(0)
-									v12 = v24
-									v5 = v13
-									goto l108
-								}
-							l107:
-								t196 := v24
-								v5 = v13 + v4<<2
-								t197 := int32(load32(*m.memory, uint32(v5+i32(-4))))
-								v4 = t197
-								v12 = t196 + v4
-							}
-						l108:
-							t198 := int32(load32(*m.memory, uint32(v5)))
-							v30 = t198 - v4
-							if uint32(v30) <= uint32(i32(7)) {
-								goto l18
-							}
-							v5 = v14 + i32(8)
-							v4 = i32(8)
-							v9 = v12 + i32(8)
-							v29 = v30 + i32(-8)
-							t199 := v29
-							v18 = v26 + i32(-8)
-							p200 := v18
-							if uint32(v29) < uint32(v18) {
-								p200 = t199
-							}
-							v10 = p200
-							v8 = v10
-						l112:
-							{
-								if uint32(v4) <= uint32(v10) {
-									goto l109
-								}
-								if uint32(v4+i32(-8)) < uint32(v10) {
-								l114:
-									{
-										t204 := int32((*m.memory)[uint32(v5)])
-										v4 = t204
-										t205 := int32((*m.memory)[uint32(v9)])
-										t206 := v4
-										v15 = t205
-										if t206 != v15 {
-											if uint32(v4) < uint32(v15) {
-												goto l102
-											}
-											goto l103
-										}
-										v5 = v5 + i32(1)
-										v9 = v9 + i32(1)
-										v8 = v8 + i32(-1)
-										if v8 == 0 {
-											goto l111
-										}
-										goto l114
-									}
-								}
-								goto l111
-							l109:
-								v15 = v12 + v4
-								v11 = v14 + v4
-								v5 = v5 + i32(8)
-								v9 = v9 + i32(8)
-								v8 = v8 + i32(-8)
-								v4 = v4 + i32(8)
-								t201 := int64(load64(*m.memory, uint32(v11)))
-								v6 = t201
-								t202 := int64(load64(*m.memory, uint32(v15)))
-								t203 := v6
-								v27 = t202
-								if t203 == v27 {
-									goto l112
-								}
-							}
-							if uint64(v6<<56|v6&i64(0xff00)<<40|(v6&i64(0xff0000)<<24|v6&i64(0xff000000)<<8)|(int64(uint64(v6)>>8)&i64(0xff000000)|int64(uint64(v6)>>24)&i64(0xff0000)|(int64(uint64(v6)>>40)&i64(0xff00)|int64(uint64(v6)>>56)))) < uint64(v27<<56|v27&i64(0xff00)<<40|(v27&i64(0xff0000)<<24|v27&i64(0xff000000)<<8)|(int64(uint64(v27)>>8)&i64(0xff000000)|int64(uint64(v27)>>24)&i64(0xff0000)|(int64(uint64(v27)>>40)&i64(0xff00)|int64(uint64(v27)>>56)))) {
-								goto l102
-							}
-							goto l103
-						l111:
-							if v30 != v26 {
-								goto l115
-							}
-						}
-					l104:
-						if uint64(v32) < uint64(v34) {
 							goto l102
 						}
-						goto l103
-					l115:
-						if uint32(v18) >= uint32(v29) {
-							goto l103
+					l100:
+						{
+							t191 := int64(load64(*m.memory, uint64(uint32(v23))+8))
+							v34 = t191
+							if uint64(v34) < uint64(i64(-0x7000000000000000)) {
+								goto l103
+							}
+							{
+								{
+									t192 := int32(load32(*m.memory, uint32(v33)))
+									v4 = t192
+									if v4 != 0 {
+										goto l104
+									}
+									v4 = i32(0)
+									v16 = v24
+									v5 = v14
+									goto l105
+								}
+							l104:
+								t193 := v24
+								v5 = v14 + v4<<2
+								t194 := int32(load32(*m.memory, uint32(v5+i32(-4))))
+								v4 = t194
+								v16 = t193 + v4
+							}
+						l105:
+							t195 := int32(load32(*m.memory, uint32(v5)))
+							v26 = t195 - v4
+							if uint32(v26) <= uint32(i32(7)) {
+								goto l17
+							}
+							{
+								{
+									t196 := int32(load32(*m.memory, uint32(v2+i32(48)+int32(v34)<<2)))
+									v4 = t196
+									if v4 != 0 {
+										goto l106
+									}
+									v4 = i32(0)
+									v13 = v24
+									v5 = v14
+									goto l107
+								}
+							l106:
+								t197 := v24
+								v5 = v14 + v4<<2
+								t198 := int32(load32(*m.memory, uint32(v5+i32(-4))))
+								v4 = t198
+								v13 = t197 + v4
+							}
+						l107:
+							t199 := int32(load32(*m.memory, uint32(v5)))
+							v29 = t199 - v4
+							if uint32(v29) <= uint32(i32(7)) {
+								goto l17
+							}
+							v5 = v16 + i32(8)
+							v4 = i32(8)
+							v10 = v13 + i32(8)
+							v28 = v29 + i32(-8)
+							t200 := v28
+							v22 = v26 + i32(-8)
+							p201 := v22
+							if uint32(v28) < uint32(v22) {
+								p201 = t200
+							}
+							v12 = p201
+							v9 = v12
+						l111:
+							{
+								if uint32(v4) <= uint32(v12) {
+									goto l108
+								}
+								if uint32(v4+i32(-8)) < uint32(v12) {
+								l113:
+									{
+										t205 := int32((*m.memory)[uint32(v5)])
+										v4 = t205
+										t206 := int32((*m.memory)[uint32(v10)])
+										t207 := v4
+										v15 = t206
+										if t207 != v15 {
+											if uint32(v4) < uint32(v15) {
+												goto l101
+											}
+											goto l102
+										}
+										v5 = v5 + i32(1)
+										v10 = v10 + i32(1)
+										v9 = v9 + i32(-1)
+										if v9 == 0 {
+											goto l110
+										}
+										goto l113
+									}
+								}
+								goto l110
+							l108:
+								v15 = v13 + v4
+								v11 = v16 + v4
+								v5 = v5 + i32(8)
+								v10 = v10 + i32(8)
+								v9 = v9 + i32(-8)
+								v4 = v4 + i32(8)
+								t202 := int64(load64(*m.memory, uint32(v11)))
+								v6 = t202
+								t203 := int64(load64(*m.memory, uint32(v15)))
+								t204 := v6
+								v7 = t203
+								if t204 == v7 {
+									goto l111
+								}
+							}
+							if uint64(v6<<56|v6&i64(0xff00)<<40|(v6&i64(0xff0000)<<24|v6&i64(0xff000000)<<8)|(int64(uint64(v6)>>8)&i64(0xff000000)|int64(uint64(v6)>>24)&i64(0xff0000)|(int64(uint64(v6)>>40)&i64(0xff00)|int64(uint64(v6)>>56)))) < uint64(v7<<56|v7&i64(0xff00)<<40|(v7&i64(0xff0000)<<24|v7&i64(0xff000000)<<8)|(int64(uint64(v7)>>8)&i64(0xff000000)|int64(uint64(v7)>>24)&i64(0xff0000)|(int64(uint64(v7)>>40)&i64(0xff00)|int64(uint64(v7)>>56)))) {
+								goto l101
+							}
+							goto l102
+						l110:
+							if v29 != v26 {
+								goto l114
+							}
 						}
-					l102:
-						v4 = v2 + i32(176) + v7<<4
-						t207 := int64(load64(*m.memory, uint32(v23+i32(8))))
-						store64(*m.memory, uint64(uint32(v4))+8, uint64(t207))
-						t208 := int64(load64(*m.memory, uint32(v23)))
-						store64(*m.memory, uint32(v4), uint64(t208))
+					l103:
+						if uint64(v31) < uint64(v34) {
+							goto l101
+						}
+						goto l102
+					l114:
+						if uint32(v22) >= uint32(v28) {
+							goto l102
+						}
+					l101:
+						v4 = v2 + i32(176) + v8<<4
+						t208 := int64(load64(*m.memory, uint32(v23+i32(8))))
+						store64(*m.memory, uint64(uint32(v4))+8, uint64(t208))
+						t209 := int64(load64(*m.memory, uint32(v23)))
+						store64(*m.memory, uint32(v4), uint64(t209))
 						if v25 != 0 {
-							goto l116
+							goto l115
 						}
-						goto l117
+						goto l116
 					}
 				}
-			l120:
+			l119:
 				{
 					{
 						{
-							t209 := int64(load64(*m.memory, uint32(v4)))
-							t210 := v28
-							v6 = t209
-							if t210 == v6 {
+							t210 := int64(load64(*m.memory, uint32(v4)))
+							t211 := v27
+							v6 = t210
+							if t211 == v6 {
+								goto l117
+							}
+							if uint64(v27) < uint64(v6) {
 								goto l118
 							}
-							if uint64(v28) < uint64(v6) {
-								goto l119
-							}
-							goto l103
+							goto l102
 						}
-					l118:
-						t211 := int64(load64(*m.memory, uint32(v4+i32(8))))
-						if uint64(v32) >= uint64(t211) {
-							goto l103
+					l117:
+						t212 := int64(load64(*m.memory, uint32(v4+i32(8))))
+						if uint64(v31) >= uint64(t212) {
+							goto l102
 						}
 					}
-				l119:
-					t212 := int64(load64(*m.memory, uint32(v4)))
-					store64(*m.memory, uint32(v4+i32(16)), uint64(t212))
-					t213 := int64(load64(*m.memory, uint32(v4+i32(8))))
-					store64(*m.memory, uint32(v4+i32(24)), uint64(t213))
+				l118:
+					t213 := int64(load64(*m.memory, uint32(v4)))
+					store64(*m.memory, uint32(v4+i32(16)), uint64(t213))
+					t214 := int64(load64(*m.memory, uint32(v4+i32(8))))
+					store64(*m.memory, uint32(v4+i32(24)), uint64(t214))
 					v4 = v4 + i32(-16)
-					v7 = v7 + i32(-1)
-					if v7 != 0 {
-						goto l120
+					v8 = v8 + i32(-1)
+					if v8 != 0 {
+						goto l119
 					}
 				}
-			l117:
-				v7 = i32(0)
-			l103:
-				v4 = v2 + i32(176) + v7<<4
-				store64(*m.memory, uint64(uint32(v4))+8, uint64(v32))
-				store64(*m.memory, uint32(v4), uint64(v28))
-				v22 = v22 + i32(16)
-				v31 = v31 + i32(1)
-				if v31 != v19 {
-					goto l121
+			l116:
+				v8 = i32(0)
+			l102:
+				v4 = v2 + i32(176) + v8<<4
+				store64(*m.memory, uint64(uint32(v4))+8, uint64(v31))
+				store64(*m.memory, uint32(v4), uint64(v27))
+				v32 = v32 + i32(16)
+				v30 = v30 + i32(1)
+				if v30 != v19 {
+					goto l120
 				}
 			}
-		l99:
-			v9 = v19 & i32(3)
-			v8 = i32(0)
-			if uint32(v19+i32(-1)) < uint32(i32(3)) {
-				goto l122
+		l98:
+			v10 = v19 & i32(3)
+			v9 = i32(0)
+			if uint32(v19) < uint32(i32(4)) {
+				goto l121
 			}
-			v13 = v19 & i32(-4)
+			v14 = v19 & i32(-4)
 			v4 = v2 + i32(216)
-			v8 = i32(0)
+			v9 = i32(0)
 			v5 = v21
-		l123:
+		l122:
 			{
-				t214 := int32(load32(*m.memory, uint32(v4)))
-				t215 := int32(load32(*m.memory, uint32(v2+i32(48)+t214<<2)))
-				store32(*m.memory, uint32(v5+i32(8)), uint32(t215))
-				t216 := int32(load32(*m.memory, uint32(v4+i32(-32))))
-				t217 := int32(load32(*m.memory, uint32(v2+i32(48)+t216<<2)))
-				store32(*m.memory, uint32(v5), uint32(t217))
-				t218 := int32(load32(*m.memory, uint32(v4+i32(-16))))
-				t219 := int32(load32(*m.memory, uint32(v2+i32(48)+t218<<2)))
-				store32(*m.memory, uint32(v5+i32(4)), uint32(t219))
-				t220 := int32(load32(*m.memory, uint32(v4+i32(16))))
-				t221 := int32(load32(*m.memory, uint32(v2+i32(48)+t220<<2)))
-				store32(*m.memory, uint32(v5+i32(12)), uint32(t221))
+				t215 := int32(load32(*m.memory, uint32(v4)))
+				t216 := int32(load32(*m.memory, uint32(v2+i32(48)+t215<<2)))
+				store32(*m.memory, uint32(v5+i32(8)), uint32(t216))
+				t217 := int32(load32(*m.memory, uint32(v4+i32(-32))))
+				t218 := int32(load32(*m.memory, uint32(v2+i32(48)+t217<<2)))
+				store32(*m.memory, uint32(v5), uint32(t218))
+				t219 := int32(load32(*m.memory, uint32(v4+i32(-16))))
+				t220 := int32(load32(*m.memory, uint32(v2+i32(48)+t219<<2)))
+				store32(*m.memory, uint32(v5+i32(4)), uint32(t220))
+				t221 := int32(load32(*m.memory, uint32(v4+i32(16))))
+				t222 := int32(load32(*m.memory, uint32(v2+i32(48)+t221<<2)))
+				store32(*m.memory, uint32(v5+i32(12)), uint32(t222))
 				v5 = v5 + i32(16)
 				v4 = v4 + i32(64)
-				t222 := v13
-				v8 = v8 + i32(4)
-				if t222 != v8 {
+				t223 := v14
+				v9 = v9 + i32(4)
+				if t223 != v9 {
+					goto l122
+				}
+			}
+		l121:
+			if v10 == 0 {
+				goto l47
+			}
+			v4 = v21 + v9<<2
+			v5 = v9<<4 + (v2 + i32(176)) | i32(8)
+		l123:
+			{
+				t224 := int32(load32(*m.memory, uint32(v5)))
+				t225 := int32(load32(*m.memory, uint32(v2+i32(48)+t224<<2)))
+				store32(*m.memory, uint32(v4), uint32(t225))
+				v5 = v5 + i32(16)
+				v4 = v4 + i32(4)
+				v10 = v10 + i32(-1)
+				if v10 != 0 {
 					goto l123
 				}
 			}
-		l122:
-			if v9 == 0 {
-				goto l48
-			}
-			v4 = v21 + v8<<2
-			v5 = v8<<4 + (v2 + i32(176)) | i32(8)
-		l124:
-			{
-				t223 := int32(load32(*m.memory, uint32(v5)))
-				t224 := int32(load32(*m.memory, uint32(v2+i32(48)+t223<<2)))
-				store32(*m.memory, uint32(v4), uint32(t224))
-				v5 = v5 + i32(16)
-				v4 = v4 + i32(4)
-				v9 = v9 + i32(-1)
-				if v9 != 0 {
-					goto l124
-				}
-			}
 		}
-	l48:
+	l47:
 		{
-			if v20 != v17 {
-				p225 := i32(1)
+			if v20 != v18 {
+				p226 := i32(1)
 				if uint32(v19) > uint32(i32(1)) {
-					p225 = v19
+					p226 = v19
 				}
-				v14 = p225
-				v12 = v19 + i32(-1)
-				t226 := int32(load32(*m.memory, uint64(uint32(v0))+72))
-				v8 = t226
-				t227 := int32(load32(*m.memory, uint64(uint32(v0))+76))
-				v13 = t227
+				v16 = p226
+				v13 = v19 + i32(-1)
+				t227 := int32(load32(*m.memory, uint64(uint32(v0))+72))
+				v9 = t227
+				t228 := int32(load32(*m.memory, uint64(uint32(v0))+76))
+				v14 = t228
 				v5 = i32(0)
-				v4 = v17
+				v4 = v18
 				v25 = i32(0)
-			l132:
-				v9 = v5
-				v5 = v9 + i32(1)
+			l131:
+				v10 = v5
+				v5 = v10 + i32(1)
 				{
 					{
-						if v12 != v9 {
-							goto l127
+						if v13 != v10 {
+							goto l126
 						}
-						t228 := int32(load32(*m.memory, uint32(v4)))
-						v9 = t228
-						goto l128
+						t229 := int32(load32(*m.memory, uint32(v4)))
+						v10 = t229
+						goto l127
 					}
-				l127:
+				l126:
 					v15 = i32(0)
-					v7 = v8
-					v9 = v13
+					v8 = v9
+					v10 = v14
 					v11 = i32(0)
 					{
-						t229 := int32(load32(*m.memory, uint32(v4+i32(4))))
-						v10 = t229
+						t230 := int32(load32(*m.memory, uint32(v4+i32(4))))
+						v12 = t230
+						if v12 == 0 {
+							goto l128
+						}
+						t231 := v9
+						v10 = v14 + v12<<2
+						t232 := int32(load32(*m.memory, uint32(v10+i32(-4))))
+						v11 = t232
+						v8 = t231 + v11
+					}
+				l128:
+					t233 := int32(load32(*m.memory, uint32(v10)))
+					v12 = t233 - v11
+					v21 = v9
+					v11 = v14
+					{
+						t234 := int32(load32(*m.memory, uint32(v4)))
+						v10 = t234
 						if v10 == 0 {
 							goto l129
 						}
-						t230 := v8
-						v9 = v13 + v10<<2
-						t231 := int32(load32(*m.memory, uint32(v9+i32(-4))))
-						v11 = t231
-						v7 = t230 + v11
+						t235 := v9
+						v11 = v14 + v10<<2
+						t236 := int32(load32(*m.memory, uint32(v11+i32(-4))))
+						v15 = t236
+						v21 = t235 + v15
 					}
 				l129:
-					t232 := int32(load32(*m.memory, uint32(v9)))
-					v10 = t232 - v11
-					v21 = v8
-					v11 = v13
-					{
-						t233 := int32(load32(*m.memory, uint32(v4)))
-						v9 = t233
-						if v9 == 0 {
-							goto l130
-						}
-						t234 := v8
-						v11 = v13 + v9<<2
-						t235 := int32(load32(*m.memory, uint32(v11+i32(-4))))
-						v15 = t235
-						v21 = t234 + v15
-					}
-				l130:
-					t236 := int32(load32(*m.memory, uint32(v11)))
-					t237 := v10
-					v11 = t236
-					if t237 != v11-v15 {
-						goto l128
+					t237 := int32(load32(*m.memory, uint32(v11)))
+					t238 := v12
+					v11 = t237
+					if t238 != v11-v15 {
+						goto l127
 					}
 					if v11 == v15 {
-						goto l131
+						goto l130
 					}
-					t238 := m.fn238(v7, v21, v10)
-					if t238 == 0 {
-						goto l131
+					t239 := m.fn241(v8, v21, v12)
+					if t239 == 0 {
+						goto l130
 					}
 				}
-			l128:
-				store32(*m.memory, uint32(v17+v25<<2), uint32(v9))
+			l127:
+				store32(*m.memory, uint32(v18+v25<<2), uint32(v10))
 				v25 = v25 + i32(1)
-			l131:
+			l130:
 				v4 = v4 + i32(4)
-				if v14 != v5 {
-					goto l132
+				if v16 != v5 {
+					goto l131
 				}
 				if uint32(v25) <= uint32(v19) {
-					goto l126
+					goto l125
 				}
 				m.fn60(v2+i32(32), v25-v19)
-				goto l133
+				goto l132
 			}
 			v25 = i32(0)
-			goto l126
-		l126:
+			goto l125
+		l125:
 			if uint32(v25) >= uint32(v19) {
-				goto l134
-			}
-			store32(*m.memory, uint64(uint32(v2))+36, uint32(v17+v25<<2))
-		l134:
-			if v25 != 0 {
 				goto l133
+			}
+			store32(*m.memory, uint64(uint32(v2))+36, uint32(v18+v25<<2))
+		l133:
+			if v25 != 0 {
+				goto l132
 			}
 			v23 = v0 + i32(12)
-			v13 = i32(1)
+			v14 = i32(1)
 			v25 = i32(0)
-			goto l135
-		l133:
-			t239 := int32(load32(*m.memory, uint64(uint32(v0))+36))
-			v8 = t239
+			goto l134
+		l132:
+			t240 := int32(load32(*m.memory, uint64(uint32(v0))+36))
+			v9 = t240
 			v4 = i32(0)
-			t240 := int32(load32(*m.memory, uint64(uint32(v2))+32))
-			v5 = t240
-			v9 = i32(0)
-		l136:
+			t241 := int32(load32(*m.memory, uint64(uint32(v2))+32))
+			v5 = t241
+			v10 = i32(0)
+		l135:
 			{
-				var p241 int32
-				if uint32(v4+i32(16)) >= uint32(v25) {
-					p241 = 1
-				}
-				_ = p241
 				var p242 int32
-				if uint32(v4+i32(8)) >= uint32(v25) {
+				if uint32(v4+i32(16)) >= uint32(v25) {
 					p242 = 1
 				}
 				_ = p242
-				t243 := int32(load32(*m.memory, uint32(v5)))
-				t244 := int32(load32(*m.memory, uint64(uint32(v8+t243<<4))+12))
-				t245 := int32(load32(*m.memory, uint32(t244+i32(28))))
-				v9 = t245 + v9
+				var p243 int32
+				if uint32(v4+i32(8)) >= uint32(v25) {
+					p243 = 1
+				}
+				_ = p243
+				t244 := int32(load32(*m.memory, uint32(v5)))
+				t245 := int32(load32(*m.memory, uint64(uint32(v9+t244<<4))+12))
+				t246 := int32(load32(*m.memory, uint32(t245+i32(28))))
+				v10 = t246 + v10
 				v5 = v5 + i32(4)
-				t246 := v25
+				t247 := v25
 				v4 = v4 + i32(1)
-				if t246 != v4 {
-					goto l136
+				if t247 != v4 {
+					goto l135
 				}
 			}
 			v23 = v0 + i32(12)
-			v13 = i32(0)
-			t247 := int32(load32(*m.memory, uint32(v0+i32(20))))
-			t248 := int32(load32(*m.memory, uint64(uint32(v0))+12))
-			v8 = t248
-			if uint32((t247-v8)/i32(12)) >= uint32(v9) {
-				goto l135
+			v14 = i32(0)
+			t248 := int32(load32(*m.memory, uint32(v0+i32(20))))
+			t249 := int32(load32(*m.memory, uint64(uint32(v0))+12))
+			v9 = t249
+			if uint32((t248-v9)/i32(12)) >= uint32(v10) {
+				goto l134
 			}
-			if uint32(v9) >= uint32(i32(0x15555556)) {
-				goto l18
+			if uint32(v10) >= uint32(i32(0x15555556)) {
+				goto l17
 			}
-			t249 := int32(load32(*m.memory, uint32(v0+i32(16))))
-			v4 = t249
-			v5 = v9 * i32(12)
-			t250 := m.fn169(v5)
-			v9 = t250
-			v15 = v9 + v5
-			v9 = v9 + (v4-v8)/i32(12)*i32(12)
-			v5 = v9
-			if v4 == v8 {
-				goto l137
+			t250 := int32(load32(*m.memory, uint32(v0+i32(16))))
+			v4 = t250
+			v5 = v10 * i32(12)
+			t251 := m.fn172(v5)
+			v10 = t251
+			v15 = v10 + v5
+			v10 = v10 + (v4-v9)/i32(12)*i32(12)
+			v5 = v10
+			if v4 == v9 {
+				goto l136
 			}
-			v5 = v9
-		l138:
+			v5 = v10
+		l137:
 			{
 				v5 = v5 + i32(-12)
-				t251 := v5
+				t252 := v5
 				v4 = v4 + i32(-12)
-				t252 := int64(load64(*m.memory, uint32(v4)))
-				store64(*m.memory, uint32(t251), uint64(t252))
-				t253 := int32(load32(*m.memory, uint32(v4+i32(8))))
-				store32(*m.memory, uint32(v5+i32(8)), uint32(t253))
-				if v4 != v8 {
-					goto l138
+				t253 := int64(load64(*m.memory, uint32(v4)))
+				store64(*m.memory, uint32(t252), uint64(t253))
+				t254 := int32(load32(*m.memory, uint32(v4+i32(8))))
+				store32(*m.memory, uint32(v5+i32(8)), uint32(t254))
+				if v4 != v9 {
+					goto l137
 				}
 			}
-		l137:
+		l136:
 			store32(*m.memory, uint64(uint32(v0))+20, uint32(v15))
-			store32(*m.memory, uint64(uint32(v0))+16, uint32(v9))
+			store32(*m.memory, uint64(uint32(v0))+16, uint32(v10))
 			store32(*m.memory, uint64(uint32(v0))+12, uint32(v5))
-			if v8 == 0 {
-				goto l135
+			if v9 == 0 {
+				goto l134
 			}
-			m.fn172(v8)
+			m.fn175(v9)
 		}
-	l135:
-		t254 := int32(load32(*m.memory, uint32(v1)))
-		v14 = t254
+	l134:
+		t255 := int32(load32(*m.memory, uint32(v1)))
+		v16 = t255
 		{
-			t255 := int32(load32(*m.memory, uint64(uint32(v0))+8))
-			t256 := int32(load32(*m.memory, uint32(v0)))
-			v9 = t256
-			if uint32((t255-v9)/i32(28)) >= uint32(v25) {
-				goto l139
+			t256 := int32(load32(*m.memory, uint64(uint32(v0))+8))
+			t257 := int32(load32(*m.memory, uint32(v0)))
+			v10 = t257
+			if uint32((t256-v10)/i32(28)) >= uint32(v25) {
+				goto l138
 			}
 			if uint32(v25) >= uint32(i32(153391690)) {
-				goto l18
+				goto l17
 			}
-			t257 := int32(load32(*m.memory, uint64(uint32(v0))+4))
-			v4 = t257
+			t258 := int32(load32(*m.memory, uint64(uint32(v0))+4))
+			v4 = t258
 			v5 = v25 * i32(28)
-			t258 := m.fn169(v5)
-			v8 = t258
-			v15 = v8 + v5
-			v8 = v8 + (v4-v9)/i32(28)*i32(28)
-			v5 = v8
-			if v4 == v9 {
-				goto l140
-			}
-			v5 = v8
-		l141:
-			{
-				v5 = v5 + i32(-28)
-				t259 := v5
-				v4 = v4 + i32(-28)
-				t260 := int64(load64(*m.memory, uint32(v4)))
-				store64(*m.memory, uint32(t259), uint64(t260))
-				t261 := int32(load32(*m.memory, uint32(v4+i32(24))))
-				store32(*m.memory, uint32(v5+i32(24)), uint32(t261))
-				t262 := int64(load64(*m.memory, uint32(v4+i32(16))))
-				store64(*m.memory, uint32(v5+i32(16)), uint64(t262))
-				t263 := int64(load64(*m.memory, uint32(v4+i32(8))))
-				store64(*m.memory, uint32(v5+i32(8)), uint64(t263))
-				if v4 != v9 {
-					goto l141
-				}
-			}
-		l140:
-			store32(*m.memory, uint64(uint32(v0))+8, uint32(v15))
-			store32(*m.memory, uint64(uint32(v0))+4, uint32(v8))
-			store32(*m.memory, uint32(v0), uint32(v5))
-			if v9 == 0 {
+			t259 := m.fn172(v5)
+			v9 = t259
+			v15 = v9 + v5
+			v9 = v9 + (v4-v10)/i32(28)*i32(28)
+			v5 = v9
+			if v4 == v10 {
 				goto l139
 			}
-			m.fn172(v9)
+			v5 = v9
+		l140:
+			{
+				v5 = v5 + i32(-28)
+				t260 := v5
+				v4 = v4 + i32(-28)
+				t261 := int64(load64(*m.memory, uint32(v4)))
+				store64(*m.memory, uint32(t260), uint64(t261))
+				t262 := int32(load32(*m.memory, uint32(v4+i32(24))))
+				store32(*m.memory, uint32(v5+i32(24)), uint32(t262))
+				t263 := int64(load64(*m.memory, uint32(v4+i32(16))))
+				store64(*m.memory, uint32(v5+i32(16)), uint64(t263))
+				t264 := int64(load64(*m.memory, uint32(v4+i32(8))))
+				store64(*m.memory, uint32(v5+i32(8)), uint64(t264))
+				if v4 != v10 {
+					goto l140
+				}
+			}
+		l139:
+			store32(*m.memory, uint64(uint32(v0))+8, uint32(v15))
+			store32(*m.memory, uint64(uint32(v0))+4, uint32(v9))
+			store32(*m.memory, uint32(v0), uint32(v5))
+			if v10 == 0 {
+				goto l138
+			}
+			m.fn175(v10)
 		}
-	l139:
-		if v13 != 0 {
-			goto l142
+	l138:
+		if v14 != 0 {
+			goto l141
 		}
-		t264 := int64(load64(*m.memory, uint64(uint32(i32(0)))+1053072))
-		v6 = t264
+		t265 := int64(load64(*m.memory, uint64(uint32(i32(0)))+1053072))
+		v6 = t265
 		v35 = int32(int64(uint64(v6) >> 32))
-		t265 := int64(load64(*m.memory, uint64(uint32(i32(0)))+0x101188))
-		v27 = t265
-		v36 = int32(int64(uint64(v27) >> 32))
-		t266 := int64(load64(*m.memory, uint64(uint32(i32(0)))+1053056))
-		v28 = t266
-		v20 = int32(int64(uint64(v28) >> 32))
-		t267 := int64(load64(*m.memory, uint64(uint32(i32(0)))+1053048))
-		v32 = t267
-		v29 = int32(int64(uint64(v32) >> 32))
-		t268 := int64(load64(*m.memory, uint64(uint32(i32(0)))+1053040))
-		v34 = t268
-		v17 = int32(int64(uint64(v34) >> 32))
-		t269 := int64(load64(*m.memory, uint64(uint32(i32(0)))+1053032))
-		v37 = t269
+		t266 := int64(load64(*m.memory, uint64(uint32(i32(0)))+0x101188))
+		v7 = t266
+		v36 = int32(int64(uint64(v7) >> 32))
+		t267 := int64(load64(*m.memory, uint64(uint32(i32(0)))+1053056))
+		v27 = t267
+		v20 = int32(int64(uint64(v27) >> 32))
+		t268 := int64(load64(*m.memory, uint64(uint32(i32(0)))+1053048))
+		v31 = t268
+		v28 = int32(int64(uint64(v31) >> 32))
+		t269 := int64(load64(*m.memory, uint64(uint32(i32(0)))+1053040))
+		v34 = t269
+		v18 = int32(int64(uint64(v34) >> 32))
+		t270 := int64(load64(*m.memory, uint64(uint32(i32(0)))+1053032))
+		v37 = t270
 		v26 = int32(int64(uint64(v37) >> 32))
-		t270 := int64(load64(*m.memory, uint64(uint32(i32(0)))+1053024))
-		v38 = t270
+		t271 := int64(load64(*m.memory, uint64(uint32(i32(0)))+1053024))
+		v38 = t271
 		v24 = int32(int64(uint64(v38) >> 32))
-		v30 = v2 + i32(304)
+		v29 = v2 + i32(304)
 		v39 = int32(v6)
-		v40 = int32(v27)
-		v41 = int32(v28)
-		v42 = int32(v32)
+		v40 = int32(v7)
+		v41 = int32(v27)
+		v42 = int32(v31)
 		v43 = int32(v34)
 		v44 = int32(v37)
 		v45 = int32(v38)
 		v19 = i32(0)
-	l176:
+	l175:
 		{
 			v4 = v19
-			t271 := int32(load32(*m.memory, uint64(uint32(v2))+36))
-			t272 := int32(load32(*m.memory, uint64(uint32(v2))+32))
-			t273 := v4 + i32(12)
-			v9 = t272
-			v5 = (t271 - v9) >> 2
-			var p274 int32
-			if uint32(t273) >= uint32(v5) {
-				p274 = 1
-			}
-			_ = p274
+			t272 := int32(load32(*m.memory, uint64(uint32(v2))+36))
+			t273 := int32(load32(*m.memory, uint64(uint32(v2))+32))
+			t274 := v4 + i32(12)
+			v10 = t273
+			v5 = (t272 - v10) >> 2
 			var p275 int32
-			if uint32(v4+i32(8)) >= uint32(v5) {
+			if uint32(t274) >= uint32(v5) {
 				p275 = 1
 			}
 			_ = p275
-			t276 := int32(load32(*m.memory, uint64(uint32(v0))+36))
-			v8 = t276
-			{
-				v13 = v4 + i32(4)
-				if uint32(v13) >= uint32(v5) {
-					goto l143
-				}
-				t277 := int32(load32(*m.memory, uint32(v9+v13<<2)))
-				t278 := int32(load32(*m.memory, uint64(uint32(v8+t277<<4))+12))
-				t279 := int32(load32(*m.memory, uint32(t278+i32(28))))
-				v13 = t279
-				p280 := i32(16)
-				if uint32(v13) < uint32(i32(16)) {
-					p280 = v13
-				}
-				v13 = p280
-				if v13 == 0 {
-					goto l143
-				}
-				v13 = v13 * i32(12)
-				if uint32(v13) < uint32(i32(65)) {
-					goto l143
-				}
-				var p281 int32
-				if uint32(v13) < uint32(i32(129)) {
-					p281 = 1
-				}
-				_ = p281
+			var p276 int32
+			if uint32(v4+i32(8)) >= uint32(v5) {
+				p276 = 1
 			}
-		l143:
+			_ = p276
+			t277 := int32(load32(*m.memory, uint64(uint32(v0))+36))
+			v9 = t277
+			{
+				v14 = v4 + i32(4)
+				if uint32(v14) >= uint32(v5) {
+					goto l142
+				}
+				t278 := int32(load32(*m.memory, uint32(v10+v14<<2)))
+				t279 := int32(load32(*m.memory, uint64(uint32(v9+t278<<4))+12))
+				t280 := int32(load32(*m.memory, uint32(t279+i32(28))))
+				v14 = t280
+				p281 := i32(16)
+				if uint32(v14) < uint32(i32(16)) {
+					p281 = v14
+				}
+				v14 = p281
+				if v14 == 0 {
+					goto l142
+				}
+				v14 = v14 * i32(12)
+				if uint32(v14) < uint32(i32(65)) {
+					goto l142
+				}
+				var p282 int32
+				if uint32(v14) < uint32(i32(129)) {
+					p282 = 1
+				}
+				_ = p282
+			}
+		l142:
 			{
 				v19 = v4 + i32(1)
 				if uint32(v19) >= uint32(v5) {
-					goto l144
+					goto l143
 				}
-				t282 := int32(load32(*m.memory, uint32(v9+v19<<2)))
-				t283 := int32(load32(*m.memory, uint64(uint32(v8+t282<<4))+12))
-				v13 = t283
-				t284 := int32(load32(*m.memory, uint32(v13+i32(28))))
-				v5 = t284
-				p285 := i32(8)
+				t283 := int32(load32(*m.memory, uint32(v10+v19<<2)))
+				t284 := int32(load32(*m.memory, uint64(uint32(v9+t283<<4))+12))
+				v14 = t284
+				t285 := int32(load32(*m.memory, uint32(v14+i32(28))))
+				v5 = t285
+				p286 := i32(8)
 				if uint32(v5) < uint32(i32(8)) {
-					p285 = v5
+					p286 = v5
 				}
-				v5 = p285
+				v5 = p286
 				if v5 == 0 {
-					goto l144
+					goto l143
 				}
-				t286 := int32(load32(*m.memory, uint64(uint32(v13))+24))
-				v13 = t286
-				t287 := int64(load64(*m.memory, uint32(v13)))
-				_ = int32(int64(uint64(t287) >> 32))
-				if v5 == i32(1) {
-					goto l144
-				}
-				t288 := int64(load64(*m.memory, uint32(v13+i32(12))))
+				t287 := int32(load32(*m.memory, uint64(uint32(v14))+24))
+				v14 = t287
+				t288 := int64(load64(*m.memory, uint32(v14)))
 				_ = int32(int64(uint64(t288) >> 32))
-				if v5 == i32(2) {
-					goto l144
+				if v5 == i32(1) {
+					goto l143
 				}
-				t289 := int64(load64(*m.memory, uint32(v13+i32(24))))
+				t289 := int64(load64(*m.memory, uint32(v14+i32(12))))
 				_ = int32(int64(uint64(t289) >> 32))
-				if v5 == i32(3) {
-					goto l144
+				if v5 == i32(2) {
+					goto l143
 				}
-				t290 := int64(load64(*m.memory, uint32(v13+i32(36))))
+				t290 := int64(load64(*m.memory, uint32(v14+i32(24))))
 				_ = int32(int64(uint64(t290) >> 32))
-				if v5 == i32(4) {
-					goto l144
+				if v5 == i32(3) {
+					goto l143
 				}
-				t291 := int64(load64(*m.memory, uint32(v13+i32(48))))
+				t291 := int64(load64(*m.memory, uint32(v14+i32(36))))
 				_ = int32(int64(uint64(t291) >> 32))
-				if v5 == i32(5) {
-					goto l144
+				if v5 == i32(4) {
+					goto l143
 				}
-				t292 := int64(load64(*m.memory, uint32(v13+i32(60))))
+				t292 := int64(load64(*m.memory, uint32(v14+i32(48))))
 				_ = int32(int64(uint64(t292) >> 32))
-				if v5 == i32(6) {
-					goto l144
+				if v5 == i32(5) {
+					goto l143
 				}
-				t293 := int64(load64(*m.memory, uint32(v13+i32(72))))
+				t293 := int64(load64(*m.memory, uint32(v14+i32(60))))
 				_ = int32(int64(uint64(t293) >> 32))
-				if v5 == i32(7) {
-					goto l144
+				if v5 == i32(6) {
+					goto l143
 				}
-				t294 := int64(load64(*m.memory, uint32(v13+i32(84))))
+				t294 := int64(load64(*m.memory, uint32(v14+i32(72))))
 				_ = int32(int64(uint64(t294) >> 32))
+				if v5 == i32(7) {
+					goto l143
+				}
+				t295 := int64(load64(*m.memory, uint32(v14+i32(84))))
+				_ = int32(int64(uint64(t295) >> 32))
 			}
-		l144:
+		l143:
 			v33 = v2 + i32(48) + i32(8)
-			t295 := int32(load32(*m.memory, uint32(v9+v4<<2)))
-			t296 := v33
-			t297 := v8
-			v9 = t295
-			v5 = t297 + v9<<4
-			t298 := int32(load32(*m.memory, uint32(v5+i32(8))))
-			store32(*m.memory, uint32(t296), uint32(t298))
-			t299 := int64(load64(*m.memory, uint32(v5)))
-			store64(*m.memory, uint64(uint32(v2))+48, uint64(t299))
-			t300 := int32(load32(*m.memory, uint64(uint32(v0))+76))
-			v4 = t300
+			t296 := int32(load32(*m.memory, uint32(v10+v4<<2)))
+			t297 := v33
+			t298 := v9
+			v10 = t296
+			v5 = t298 + v10<<4
+			t299 := int32(load32(*m.memory, uint32(v5+i32(8))))
+			store32(*m.memory, uint32(t297), uint32(t299))
+			t300 := int64(load64(*m.memory, uint32(v5)))
+			store64(*m.memory, uint64(uint32(v2))+48, uint64(t300))
+			t301 := int32(load32(*m.memory, uint64(uint32(v0))+76))
+			v4 = t301
 			{
 				{
-					if v9 != 0 {
-						goto l145
+					if v10 != 0 {
+						goto l144
 					}
-					t301 := int32(load32(*m.memory, uint32(v16)))
-					v1 = t301
-					v18 = i32(0)
+					t302 := int32(load32(*m.memory, uint32(v17)))
+					v1 = t302
+					v32 = i32(0)
+					goto l145
+				}
+			l144:
+				t303 := int32(load32(*m.memory, uint32(v17)))
+				v4 = v4 + v10<<2
+				t304 := int32(load32(*m.memory, uint32(v4+i32(-4))))
+				v32 = t304
+				v1 = t303 + v32
+			}
+		l145:
+			t305 := int32(load32(*m.memory, uint64(uint32(v5))+12))
+			v11 = t305
+			t306 := int32(load32(*m.memory, uint32(v4)))
+			v22 = t306
+			t307 := int32(load32(*m.memory, uint64(uint32(v0))+12))
+			v4 = t307
+			t308 := int32(load32(*m.memory, uint64(uint32(v0))+16))
+			v5 = t308
+			store64(*m.memory, uint32(v29), uint64(i64(0)))
+			store64(*m.memory, uint32(v29+i32(8)), uint64(i64(0)))
+			(*m.memory)[uint32(v29+i32(16))] = byte(i32(0))
+			store32(*m.memory, uint64(uint32(v2))+324, uint32(i32(0)))
+			v30 = (v5 - v4) / i32(12)
+			{
+				t309 := int32(load32(*m.memory, uint32(v11+i32(28))))
+				v5 = t309
+				if v5 == 0 {
 					goto l146
 				}
-			l145:
-				t302 := int32(load32(*m.memory, uint32(v16)))
-				v4 = v4 + v9<<2
-				t303 := int32(load32(*m.memory, uint32(v4+i32(-4))))
-				v18 = t303
-				v1 = t302 + v18
-			}
-		l146:
-			t304 := int32(load32(*m.memory, uint64(uint32(v5))+12))
-			v11 = t304
-			t305 := int32(load32(*m.memory, uint32(v4)))
-			v22 = t305
-			t306 := int32(load32(*m.memory, uint64(uint32(v0))+12))
-			v4 = t306
-			t307 := int32(load32(*m.memory, uint64(uint32(v0))+16))
-			v5 = t307
-			store64(*m.memory, uint32(v30), uint64(i64(0)))
-			store64(*m.memory, uint32(v30+i32(8)), uint64(i64(0)))
-			(*m.memory)[uint32(v30+i32(16))] = byte(i32(0))
-			store32(*m.memory, uint64(uint32(v2))+324, uint32(i32(0)))
-			v31 = (v5 - v4) / i32(12)
-			{
-				t308 := int32(load32(*m.memory, uint32(v11+i32(28))))
-				v5 = t308
-				if v5 == 0 {
-					goto l147
-				}
-				t309 := int32(load32(*m.memory, uint64(uint32(v11))+24))
-				v8 = t309
-				v7 = v8 + v5*i32(12)
-				v13 = i32(1)
-			l167:
+				t310 := int32(load32(*m.memory, uint64(uint32(v11))+24))
+				v9 = t310
+				v8 = v9 + v5*i32(12)
+				v14 = i32(1)
+			l166:
 				{
-					t310 := int32(load32(*m.memory, uint64(uint32(v11))+24))
-					t311 := int32(load32(*m.memory, uint64(uint32(v11))+28))
-					v4 = (t310 + t311*i32(12) - v8) / i32(12)
-					var p312 int32
+					t311 := int32(load32(*m.memory, uint64(uint32(v11))+24))
+					t312 := int32(load32(*m.memory, uint64(uint32(v11))+28))
+					v4 = (t311 + t312*i32(12) - v9) / i32(12)
+					var p313 int32
 					if uint32(v4) < uint32(i32(17)) {
-						p312 = 1
+						p313 = 1
 					}
-					_ = p312
+					_ = p313
 					{
 						if uint32(v4) < uint32(i32(9)) {
-							goto l148
+							goto l147
 						}
-						t313 := int32(load32(*m.memory, uint64(uint32(v14))+52))
-						t314 := int64(load64(*m.memory, uint32(v8+i32(96))))
-						v6 = t314
-						var p315 int32
-						if uint32(t313) <= uint32(int32(v6)) {
-							p315 = 1
+						t314 := int32(load32(*m.memory, uint64(uint32(v16))+52))
+						t315 := int64(load64(*m.memory, uint32(v9+i32(96))))
+						v6 = t315
+						var p316 int32
+						if uint32(t314) <= uint32(int32(v6)) {
+							p316 = 1
 						}
-						_ = p315
+						_ = p316
 						_ = int32(int64(uint64(v6) >> 32))
 					}
-				l148:
-					v4 = v13 & i32(1)
-					v13 = i32(0)
+				l147:
+					v4 = v14 & i32(1)
+					v14 = i32(0)
 					{
 						if v4 == 0 {
-							goto l149
+							goto l148
 						}
 						{
 							{
-								t316 := int32(load32(*m.memory, uint64(uint32(v14))+52))
-								v5 = t316
-								t317 := int64(load64(*m.memory, uint32(v8)))
-								t318 := v5
-								v6 = t317
+								t317 := int32(load32(*m.memory, uint64(uint32(v16))+52))
+								v5 = t317
+								t318 := int64(load64(*m.memory, uint32(v9)))
+								t319 := v5
+								v6 = t318
 								v4 = int32(v6)
-								if uint32(t318) <= uint32(v4) {
-									goto l150
+								if uint32(t319) <= uint32(v4) {
+									goto l149
 								}
-								t319 := int32(load32(*m.memory, uint64(uint32(v14))+48))
-								v4 = t319 + v4
-								goto l151
+								t320 := int32(load32(*m.memory, uint64(uint32(v16))+48))
+								v4 = t320 + v4
+								goto l150
 							}
-						l150:
-							t320 := int32(load32(*m.memory, uint64(uint32(v14))+56))
-							v4 = t320 + (v4 - v5)
+						l149:
+							t321 := int32(load32(*m.memory, uint64(uint32(v16))+56))
+							v4 = t321 + (v4 - v5)
 						}
-					l151:
+					l150:
 						store32(*m.memory, uint64(uint32(v2))+688, uint32(v4))
 						store32(*m.memory, uint64(uint32(v2))+692, uint32(int64(uint64(v6)>>32)))
-						t321 := int64(load64(*m.memory, uint64(uint32(v2))+688))
-						store64(*m.memory, uint64(uint32(v2))+16, uint64(t321))
-						t322 := m.fn54(v2+i32(176), v2+i32(16))
-						v13 = t322
+						t322 := int64(load64(*m.memory, uint64(uint32(v2))+688))
+						store64(*m.memory, uint64(uint32(v2))+16, uint64(t322))
+						t323 := m.fn54(v2+i32(176), v2+i32(16))
+						v14 = t323
 					}
-				l149:
+				l148:
 					{
 						{
-							t323 := int32(load32(*m.memory, uint64(uint32(v8))+8))
-							v4 = t323
-							t324 := int32(load32(*m.memory, uint32(v4+i32(12))))
-							if t324 == 0 {
-								goto l152
+							t324 := int32(load32(*m.memory, uint64(uint32(v9))+8))
+							v4 = t324
+							t325 := int32(load32(*m.memory, uint32(v4+i32(12))))
+							if t325 == 0 {
+								goto l151
 							}
-							t325 := int64(load64(*m.memory, uint64(uint32(v4))+8))
-							t326 := v2
-							v6 = t325
-							store64(*m.memory, uint64(uint32(t326))+696, uint64(v6))
+							t326 := int64(load64(*m.memory, uint64(uint32(v4))+8))
+							t327 := v2
+							v6 = t326
+							store64(*m.memory, uint64(uint32(t327))+696, uint64(v6))
 							store64(*m.memory, uint64(uint32(v2))+8, uint64(v6))
-							t327 := m.fn108(v3, v2+i32(8))
-							v5 = t327
+							t328 := m.fn111(v3, v2+i32(8))
+							v5 = t328
 							if v5 == 0 {
-								goto l152
+								goto l151
 							}
-							t328 := int32(load32(*m.memory, uint64(uint32(v0))+36))
-							v15 = (v5-t328)>>4 + i32(9)
-							goto l153
+							t329 := int32(load32(*m.memory, uint64(uint32(v0))+36))
+							v15 = (v5-t329)>>4 + i32(9)
+							goto l152
 						}
-					l152:
+					l151:
 						v15 = i32(8)
-						t329 := int32(load32(*m.memory, uint32(v4+i32(28))))
-						if t329 != 0 {
-							goto l153
+						t330 := int32(load32(*m.memory, uint32(v4+i32(28))))
+						if t330 != 0 {
+							goto l152
 						}
-						t330 := int64(load64(*m.memory, uint32(v4)))
-						v6 = t330
+						t331 := int64(load64(*m.memory, uint32(v4)))
+						v6 = t331
 						v5 = int32(v6)
 						{
-							t331 := v24
+							t332 := v24
 							v4 = int32(int64(uint64(v6) >> 32))
-							if t331 != v4 {
-								goto l154
+							if t332 != v4 {
+								goto l153
 							}
 							v15 = i32(0)
 							if v24 == 0 {
-								goto l153
+								goto l152
 							}
-							t332 := m.fn238(v45, v5, v24)
-							if t332 == 0 {
-								goto l153
+							t333 := m.fn241(v45, v5, v24)
+							if t333 == 0 {
+								goto l152
+							}
+						}
+					l153:
+						{
+							if v26 != v4 {
+								goto l154
+							}
+							v15 = i32(1)
+							if v26 == 0 {
+								goto l152
+							}
+							t334 := m.fn241(v44, v5, v26)
+							if t334 == 0 {
+								goto l152
 							}
 						}
 					l154:
 						{
-							if v26 != v4 {
+							if v18 != v4 {
 								goto l155
 							}
-							v15 = i32(1)
-							if v26 == 0 {
-								goto l153
+							v15 = i32(2)
+							if v18 == 0 {
+								goto l152
 							}
-							t333 := m.fn238(v44, v5, v26)
-							if t333 == 0 {
-								goto l153
+							t335 := m.fn241(v43, v5, v18)
+							if t335 == 0 {
+								goto l152
 							}
 						}
 					l155:
 						{
-							if v17 != v4 {
+							if v28 != v4 {
 								goto l156
 							}
-							v15 = i32(2)
-							if v17 == 0 {
-								goto l153
+							v15 = i32(3)
+							if v28 == 0 {
+								goto l152
 							}
-							t334 := m.fn238(v43, v5, v17)
-							if t334 == 0 {
-								goto l153
+							t336 := m.fn241(v42, v5, v28)
+							if t336 == 0 {
+								goto l152
 							}
 						}
 					l156:
 						{
-							if v29 != v4 {
+							if v20 != v4 {
 								goto l157
 							}
-							v15 = i32(3)
-							if v29 == 0 {
-								goto l153
+							v15 = i32(4)
+							if v20 == 0 {
+								goto l152
 							}
-							t335 := m.fn238(v42, v5, v29)
-							if t335 == 0 {
-								goto l153
+							t337 := m.fn241(v41, v5, v20)
+							if t337 == 0 {
+								goto l152
 							}
 						}
 					l157:
 						{
-							if v20 != v4 {
+							if v36 != v4 {
 								goto l158
 							}
-							v15 = i32(4)
-							if v20 == 0 {
-								goto l153
+							v15 = i32(5)
+							if v36 == 0 {
+								goto l152
 							}
-							t336 := m.fn238(v41, v5, v20)
-							if t336 == 0 {
-								goto l153
+							t338 := m.fn241(v40, v5, v36)
+							if t338 == 0 {
+								goto l152
 							}
 						}
 					l158:
 						{
-							if v36 != v4 {
-								goto l159
-							}
-							v15 = i32(5)
-							if v36 == 0 {
-								goto l153
-							}
-							t337 := m.fn238(v40, v5, v36)
-							if t337 == 0 {
-								goto l153
-							}
-						}
-					l159:
-						{
 							if v35 != v4 {
-								goto l160
+								goto l159
 							}
 							v15 = i32(6)
 							if v35 == 0 {
-								goto l153
+								goto l152
 							}
-							t338 := m.fn238(v39, v5, v35)
-							if t338 == 0 {
-								goto l153
+							t339 := m.fn241(v39, v5, v35)
+							if t339 == 0 {
+								goto l152
 							}
 						}
-					l160:
+					l159:
 						v15 = i32(7)
 					}
-				l153:
+				l152:
 					{
 						{
-							t339 := int32(load32(*m.memory, uint64(uint32(v0))+16))
-							v4 = t339
-							t340 := int32(load32(*m.memory, uint64(uint32(v0))+20))
-							t341 := v4
-							v5 = t340
-							if uint32(t341) >= uint32(v5) {
-								goto l161
+							t340 := int32(load32(*m.memory, uint64(uint32(v0))+16))
+							v4 = t340
+							t341 := int32(load32(*m.memory, uint64(uint32(v0))+20))
+							t342 := v4
+							v5 = t341
+							if uint32(t342) >= uint32(v5) {
+								goto l160
 							}
 							store32(*m.memory, uint64(uint32(v4))+8, uint32(i32(0)))
 							store32(*m.memory, uint64(uint32(v4))+4, uint32(v15))
-							store32(*m.memory, uint32(v4), uint32(v8))
+							store32(*m.memory, uint32(v4), uint32(v9))
 							store32(*m.memory, uint64(uint32(v0))+16, uint32(v4+i32(12)))
-							goto l162
+							goto l161
 						}
-					l161:
-						t342 := int32(load32(*m.memory, uint32(v23)))
-						t343 := v4
-						v9 = t342
-						v21 = (t343 - v9) / i32(12)
-						v10 = v21 + i32(1)
-						if uint32(v10) >= uint32(i32(0x15555556)) {
-							goto l18
+					l160:
+						t343 := int32(load32(*m.memory, uint32(v23)))
+						t344 := v4
+						v10 = t343
+						v21 = (t344 - v10) / i32(12)
+						v12 = v21 + i32(1)
+						if uint32(v12) >= uint32(i32(0x15555556)) {
+							goto l17
 						}
 						{
 							{
-								v5 = (v5 - v9) / i32(12)
-								v12 = v5 << 1
-								p344 := v10
-								if uint32(v12) > uint32(v10) {
-									p344 = v12
+								v5 = (v5 - v10) / i32(12)
+								v13 = v5 << 1
+								p345 := v12
+								if uint32(v13) > uint32(v12) {
+									p345 = v13
 								}
-								p345 := i32(0x15555555)
+								p346 := i32(0x15555555)
 								if uint32(v5) < uint32(i32(0xaaaaaaa)) {
-									p345 = p344
+									p346 = p345
 								}
-								v10 = p345
-								if v10 != 0 {
-									goto l163
+								v12 = p346
+								if v12 != 0 {
+									goto l162
 								}
-								v12 = i32(0)
-								goto l164
+								v13 = i32(0)
+								goto l163
 							}
-						l163:
-							if uint32(v10) >= uint32(i32(0x15555556)) {
-								goto l24
+						l162:
+							if uint32(v12) >= uint32(i32(0x15555556)) {
+								goto l23
 							}
-							t346 := m.fn169(v10 * i32(12))
-							v12 = t346
+							t347 := m.fn172(v12 * i32(12))
+							v13 = t347
 						}
-					l164:
-						v5 = v12 + v21*i32(12)
+					l163:
+						v5 = v13 + v21*i32(12)
 						store32(*m.memory, uint64(uint32(v5))+8, uint32(i32(0)))
 						store32(*m.memory, uint64(uint32(v5))+4, uint32(v15))
-						store32(*m.memory, uint32(v5), uint32(v8))
-						v15 = v12 + v10*i32(12)
-						v10 = v5 + i32(12)
+						store32(*m.memory, uint32(v5), uint32(v9))
+						v15 = v13 + v12*i32(12)
+						v12 = v5 + i32(12)
 						{
-							if v4 == v9 {
-								goto l165
+							if v4 == v10 {
+								goto l164
 							}
-						l166:
+						l165:
 							{
 								v5 = v5 + i32(-12)
-								t347 := v5
+								t348 := v5
 								v4 = v4 + i32(-12)
-								t348 := int64(load64(*m.memory, uint32(v4)))
-								store64(*m.memory, uint32(t347), uint64(t348))
-								t349 := int32(load32(*m.memory, uint32(v4+i32(8))))
-								store32(*m.memory, uint32(v5+i32(8)), uint32(t349))
-								if v4 != v9 {
-									goto l166
+								t349 := int64(load64(*m.memory, uint32(v4)))
+								store64(*m.memory, uint32(t348), uint64(t349))
+								t350 := int32(load32(*m.memory, uint32(v4+i32(8))))
+								store32(*m.memory, uint32(v5+i32(8)), uint32(t350))
+								if v4 != v10 {
+									goto l165
 								}
 							}
-							t350 := int32(load32(*m.memory, uint32(v23)))
-							v4 = t350
+							t351 := int32(load32(*m.memory, uint32(v23)))
+							v4 = t351
 						}
-					l165:
+					l164:
 						store32(*m.memory, uint64(uint32(v0))+20, uint32(v15))
-						store32(*m.memory, uint64(uint32(v0))+16, uint32(v10))
+						store32(*m.memory, uint64(uint32(v0))+16, uint32(v12))
 						store32(*m.memory, uint64(uint32(v0))+12, uint32(v5))
 						if v4 == 0 {
-							goto l162
+							goto l161
 						}
-						m.fn172(v4)
+						m.fn175(v4)
 					}
-				l162:
-					v8 = v8 + i32(12)
-					if v8 != v7 {
+				l161:
+					v9 = v9 + i32(12)
+					if v9 != v8 {
+						goto l166
+					}
+				}
+				t352 := int32(load32(*m.memory, uint64(uint32(v0))+12))
+				v4 = t352
+				v15 = v4 + v30*i32(12)
+				t353 := int32(load32(*m.memory, uint64(uint32(v0))+16))
+				v9 = (t353-v4)/i32(12) - v30
+				if v14 != 0 {
+					goto l167
+				}
+				{
+					t354 := m.fn55(v15, v9, v16)
+					v9 = t354
+					v4 = v9 + v30
+					t355 := int32(load32(*m.memory, uint64(uint32(v0))+16))
+					t356 := int32(load32(*m.memory, uint64(uint32(v0))+12))
+					t357 := v4
+					v10 = t356
+					v5 = (t355 - v10) / i32(12)
+					if uint32(t357) <= uint32(v5) {
+						if uint32(v4) >= uint32(v5) {
+							goto l167
+						}
+						store32(*m.memory, uint64(uint32(v0))+16, uint32(v10+v4*i32(12)))
 						goto l167
 					}
-				}
-				t351 := int32(load32(*m.memory, uint64(uint32(v0))+12))
-				v4 = t351
-				v15 = v4 + v31*i32(12)
-				t352 := int32(load32(*m.memory, uint64(uint32(v0))+16))
-				v8 = (t352-v4)/i32(12) - v31
-				if v13 != 0 {
-					goto l168
-				}
-				{
-					t353 := m.fn55(v15, v8, v14)
-					v8 = t353
-					v4 = v8 + v31
-					t354 := int32(load32(*m.memory, uint64(uint32(v0))+16))
-					t355 := int32(load32(*m.memory, uint64(uint32(v0))+12))
-					t356 := v4
-					v9 = t355
-					v5 = (t354 - v9) / i32(12)
-					if uint32(t356) <= uint32(v5) {
-						if uint32(v4) >= uint32(v5) {
-							goto l168
-						}
-						store32(*m.memory, uint64(uint32(v0))+16, uint32(v9+v4*i32(12)))
-						goto l168
-					}
 					m.fn61(v23, v4-v5)
-					goto l168
+					goto l167
 				}
 			}
-		l147:
-			v15 = v4 + v31*i32(12)
-			v8 = i32(0)
-		l168:
-			v13 = v22 - v18
+		l146:
+			v15 = v4 + v30*i32(12)
+			v9 = i32(0)
+		l167:
+			v14 = v22 - v32
 			{
 				{
-					t357 := int32(load32(*m.memory, uint64(uint32(v0))+4))
-					v4 = t357
-					t358 := int32(load32(*m.memory, uint64(uint32(v0))+8))
-					t359 := v4
-					v5 = t358
-					if uint32(t359) >= uint32(v5) {
-						goto l170
+					t358 := int32(load32(*m.memory, uint64(uint32(v0))+4))
+					v4 = t358
+					t359 := int32(load32(*m.memory, uint64(uint32(v0))+8))
+					t360 := v4
+					v5 = t359
+					if uint32(t360) >= uint32(v5) {
+						goto l169
 					}
-					t360 := int64(load64(*m.memory, uint64(uint32(v2))+48))
-					store64(*m.memory, uint32(v4), uint64(t360))
-					store32(*m.memory, uint64(uint32(v4))+24, uint32(v8))
+					t361 := int64(load64(*m.memory, uint64(uint32(v2))+48))
+					store64(*m.memory, uint32(v4), uint64(t361))
+					store32(*m.memory, uint64(uint32(v4))+24, uint32(v9))
 					store32(*m.memory, uint64(uint32(v4))+20, uint32(v15))
-					store32(*m.memory, uint64(uint32(v4))+16, uint32(v13))
+					store32(*m.memory, uint64(uint32(v4))+16, uint32(v14))
 					store32(*m.memory, uint64(uint32(v4))+12, uint32(v1))
-					t361 := int32(load32(*m.memory, uint32(v33)))
-					store32(*m.memory, uint32(v4+i32(8)), uint32(t361))
+					t362 := int32(load32(*m.memory, uint32(v33)))
+					store32(*m.memory, uint32(v4+i32(8)), uint32(t362))
 					store32(*m.memory, uint64(uint32(v0))+4, uint32(v4+i32(28)))
-					goto l171
+					goto l170
 				}
-			l170:
-				t362 := int32(load32(*m.memory, uint32(v0)))
-				t363 := v4
-				v9 = t362
-				v12 = (t363 - v9) / i32(28)
-				v11 = v12 + i32(1)
+			l169:
+				t363 := int32(load32(*m.memory, uint32(v0)))
+				t364 := v4
+				v10 = t363
+				v13 = (t364 - v10) / i32(28)
+				v11 = v13 + i32(1)
 				if uint32(v11) >= uint32(i32(153391690)) {
-					goto l18
+					goto l17
 				}
 				{
 					{
-						v5 = (v5 - v9) / i32(28)
-						v10 = v5 << 1
-						p364 := v11
-						if uint32(v10) > uint32(v11) {
-							p364 = v10
+						v5 = (v5 - v10) / i32(28)
+						v12 = v5 << 1
+						p365 := v11
+						if uint32(v12) > uint32(v11) {
+							p365 = v12
 						}
-						p365 := i32(153391689)
+						p366 := i32(153391689)
 						if uint32(v5) < uint32(i32(76695844)) {
-							p365 = p364
+							p366 = p365
 						}
-						v11 = p365
+						v11 = p366
 						if v11 != 0 {
-							goto l172
+							goto l171
 						}
-						v10 = i32(0)
+						v12 = i32(0)
+						goto l172
+					}
+				l171:
+					if uint32(v11) >= uint32(i32(153391690)) {
+						goto l23
+					}
+					t367 := m.fn172(v11 * i32(28))
+					v12 = t367
+				}
+			l172:
+				v5 = v12 + v13*i32(28)
+				t368 := int64(load64(*m.memory, uint64(uint32(v2))+48))
+				store64(*m.memory, uint32(v5), uint64(t368))
+				store32(*m.memory, uint64(uint32(v5))+24, uint32(v9))
+				store32(*m.memory, uint64(uint32(v5))+20, uint32(v15))
+				store32(*m.memory, uint64(uint32(v5))+16, uint32(v14))
+				store32(*m.memory, uint64(uint32(v5))+12, uint32(v1))
+				t369 := int32(load32(*m.memory, uint32(v33)))
+				store32(*m.memory, uint32(v5+i32(8)), uint32(t369))
+				v9 = v12 + v11*i32(28)
+				v14 = v5 + i32(28)
+				{
+					if v4 == v10 {
 						goto l173
 					}
-				l172:
-					if uint32(v11) >= uint32(i32(153391690)) {
-						goto l24
-					}
-					t366 := m.fn169(v11 * i32(28))
-					v10 = t366
-				}
-			l173:
-				v5 = v10 + v12*i32(28)
-				t367 := int64(load64(*m.memory, uint64(uint32(v2))+48))
-				store64(*m.memory, uint32(v5), uint64(t367))
-				store32(*m.memory, uint64(uint32(v5))+24, uint32(v8))
-				store32(*m.memory, uint64(uint32(v5))+20, uint32(v15))
-				store32(*m.memory, uint64(uint32(v5))+16, uint32(v13))
-				store32(*m.memory, uint64(uint32(v5))+12, uint32(v1))
-				t368 := int32(load32(*m.memory, uint32(v33)))
-				store32(*m.memory, uint32(v5+i32(8)), uint32(t368))
-				v8 = v10 + v11*i32(28)
-				v13 = v5 + i32(28)
-				{
-					if v4 == v9 {
-						goto l174
-					}
-				l175:
+				l174:
 					{
 						v5 = v5 + i32(-28)
-						t369 := v5
+						t370 := v5
 						v4 = v4 + i32(-28)
-						t370 := int64(load64(*m.memory, uint32(v4)))
-						store64(*m.memory, uint32(t369), uint64(t370))
-						t371 := int32(load32(*m.memory, uint32(v4+i32(24))))
-						store32(*m.memory, uint32(v5+i32(24)), uint32(t371))
-						t372 := int64(load64(*m.memory, uint32(v4+i32(16))))
-						store64(*m.memory, uint32(v5+i32(16)), uint64(t372))
-						t373 := int64(load64(*m.memory, uint32(v4+i32(8))))
-						store64(*m.memory, uint32(v5+i32(8)), uint64(t373))
-						if v4 != v9 {
-							goto l175
+						t371 := int64(load64(*m.memory, uint32(v4)))
+						store64(*m.memory, uint32(t370), uint64(t371))
+						t372 := int32(load32(*m.memory, uint32(v4+i32(24))))
+						store32(*m.memory, uint32(v5+i32(24)), uint32(t372))
+						t373 := int64(load64(*m.memory, uint32(v4+i32(16))))
+						store64(*m.memory, uint32(v5+i32(16)), uint64(t373))
+						t374 := int64(load64(*m.memory, uint32(v4+i32(8))))
+						store64(*m.memory, uint32(v5+i32(8)), uint64(t374))
+						if v4 != v10 {
+							goto l174
 						}
 					}
-					t374 := int32(load32(*m.memory, uint32(v0)))
-					v4 = t374
+					t375 := int32(load32(*m.memory, uint32(v0)))
+					v4 = t375
 				}
-			l174:
-				store32(*m.memory, uint64(uint32(v0))+8, uint32(v8))
-				store32(*m.memory, uint64(uint32(v0))+4, uint32(v13))
+			l173:
+				store32(*m.memory, uint64(uint32(v0))+8, uint32(v9))
+				store32(*m.memory, uint64(uint32(v0))+4, uint32(v14))
 				store32(*m.memory, uint32(v0), uint32(v5))
 				if v4 == 0 {
-					goto l171
+					goto l170
 				}
-				m.fn172(v4)
+				m.fn175(v4)
 			}
-		l171:
+		l170:
 			if v19 != v25 {
-				goto l176
+				goto l175
 			}
-			goto l142
+			goto l141
 		}
 	}
-l18:
-	fn210()
+l17:
+	fn213()
 	panic("unreachable")
-l24:
+l23:
 	m.fn62()
 	panic("unreachable")
-l142:
+l141:
 	{
-		t375 := int32(load32(*m.memory, uint64(uint32(v2))+32))
-		v4 = t375
+		t376 := int32(load32(*m.memory, uint64(uint32(v2))+32))
+		v4 = t376
 		if v4 == 0 {
-			goto l177
+			goto l176
 		}
 		store32(*m.memory, uint64(uint32(v2))+36, uint32(v4))
-		m.fn172(v4)
+		m.fn175(v4)
 	}
-l177:
+l176:
 	m.g0 = v2 + i32(704)
 }
 func (m *Module) fn58(v0, v1 int32) {
@@ -9576,11 +9531,11 @@ func (m *Module) fn58(v0, v1 int32) {
 				v6 = v4
 			l5:
 				{
-					t9 := m.fn170(v6<<4, i32(1063860))
+					t9 := m.fn173(v6<<4, i32(1063860))
 					v10 = t9
 					if v10 != 0 {
 						m.fn63(v0, v1, v2+i32(72), v4, v10, v6)
-						m.fn172(v10)
+						m.fn175(v10)
 						goto l0
 					}
 					var p10 int32
@@ -9643,7 +9598,7 @@ func (m *Module) fn58(v0, v1 int32) {
 			}
 		l10:
 			{
-				t17 := m.fn170(v6<<4, i32(1063860))
+				t17 := m.fn173(v6<<4, i32(1063860))
 				v10 = t17
 				if v10 != 0 {
 					goto l9
@@ -9664,7 +9619,7 @@ func (m *Module) fn58(v0, v1 int32) {
 		goto l11
 	l9:
 		m.fn64(v0, v14, v13, v2+i32(72), v5, v3, v10, v6)
-		m.fn172(v10)
+		m.fn175(v10)
 	l11:
 		v6 = v1
 		if v1 != v9 {
@@ -9675,7 +9630,7 @@ l0:
 	m.g0 = v2 + i32(80)
 }
 func (m *Module) fn59() {
-	fn210()
+	fn213()
 	panic("unreachable")
 }
 func (m *Module) fn60(v0, v1 int32) {
@@ -9693,7 +9648,7 @@ func (m *Module) fn60(v0, v1 int32) {
 			v5 = (t6 - v4) >> 2
 			v6 = v5 + v1
 			if uint32(v6) >= uint32(i32(0x40000000)) {
-				fn210()
+				fn213()
 				panic("unreachable")
 			}
 			v7 = i32(0)
@@ -9716,14 +9671,14 @@ func (m *Module) fn60(v0, v1 int32) {
 					m.fn62()
 					panic("unreachable")
 				}
-				t9 := m.fn169(v6 << 2)
+				t9 := m.fn172(v6 << 2)
 				v7 = t9
 			}
 		l3:
 			v2 = v7 + v5<<2
 			t10 := v2
 			v1 = v1 << 2
-			t11 := m.fn241(t10, i32(0), v1)
+			t11 := m.fn244(t10, i32(0), v1)
 			v1 = t11 + v1
 			v7 = v7 + v6<<2
 			if v3 == v4 {
@@ -9747,7 +9702,7 @@ func (m *Module) fn60(v0, v1 int32) {
 			if v4 == 0 {
 				return
 			}
-			m.fn172(v4)
+			m.fn175(v4)
 			return
 		}
 		{
@@ -9756,7 +9711,7 @@ func (m *Module) fn60(v0, v1 int32) {
 			}
 			t3 := v3
 			v2 = v1 << 2
-			t4 := m.fn241(t3, i32(0), v2)
+			t4 := m.fn244(t3, i32(0), v2)
 			v3 = t4 + v2
 		}
 	l1:
@@ -9779,7 +9734,7 @@ func (m *Module) fn61(v0, v1 int32) {
 			v5 = (t7 - v4) / i32(12)
 			v6 = v5 + v1
 			if uint32(v6) >= uint32(i32(0x15555556)) {
-				fn210()
+				fn213()
 				panic("unreachable")
 			}
 			v7 = i32(0)
@@ -9802,7 +9757,7 @@ func (m *Module) fn61(v0, v1 int32) {
 					m.fn62()
 					panic("unreachable")
 				}
-				t10 := m.fn169(v6 * i32(12))
+				t10 := m.fn172(v6 * i32(12))
 				v7 = t10
 			}
 		l3:
@@ -9810,7 +9765,7 @@ func (m *Module) fn61(v0, v1 int32) {
 			t11 := v2
 			v1 = v1 * i32(12)
 			t12 := int32(uint32(v1+i32(-12)) % uint32(i32(12)))
-			t13 := m.fn241(t11, i32(0), v1-t12)
+			t13 := m.fn244(t11, i32(0), v1-t12)
 			v1 = t13 + v1
 			v7 = v7 + v6*i32(12)
 			{
@@ -9840,7 +9795,7 @@ func (m *Module) fn61(v0, v1 int32) {
 			if v3 == 0 {
 				return
 			}
-			m.fn172(v3)
+			m.fn175(v3)
 			return
 		}
 		{
@@ -9850,7 +9805,7 @@ func (m *Module) fn61(v0, v1 int32) {
 			t3 := v3
 			v2 = v1 * i32(12)
 			t4 := int32(uint32(v2+i32(-12)) % uint32(i32(12)))
-			t5 := m.fn241(t3, i32(0), v2-t4)
+			t5 := m.fn244(t3, i32(0), v2-t4)
 			v3 = t5 + v2
 		}
 	l1:
@@ -9859,7 +9814,7 @@ func (m *Module) fn61(v0, v1 int32) {
 	}
 }
 func (m *Module) fn62() {
-	fn210()
+	fn213()
 	panic("unreachable")
 }
 func (m *Module) fn63(v0, v1, v2, v3, v4, v5 int32) {
@@ -10403,7 +10358,7 @@ l9:
 		}
 		goto l0
 	}
-	_ = m.fn240(v0, v10, v6-v10+v9)
+	_ = m.fn243(v0, v10, v6-v10+v9)
 	goto l0
 l4:
 	if v1 == v2 {
@@ -10799,7 +10754,7 @@ l2:
 		t3 := v1
 		t4 := v2
 		v5 = v3 - v2
-		t5 := m.fn240(t3, t4, v5)
+		t5 := m.fn243(t3, t4, v5)
 		v5 = t5 + v5
 		t6 := int64(load64(*m.memory, uint32(v6)))
 		store64(*m.memory, uint32(v5+i32(8)), uint64(t6))
@@ -10822,7 +10777,7 @@ l3:
 		t11 := v3
 		v7 = v5 - v1
 		v5 = t11 - v7
-		_ = m.fn240(v5, v1, v7)
+		_ = m.fn243(v5, v1, v7)
 		t13 := int64(load64(*m.memory, uint32(v6)))
 		store64(*m.memory, uint32(v1+i32(8)), uint64(t13))
 		t14 := int64(load64(*m.memory, uint32(v4)))
@@ -11131,7 +11086,7 @@ func (m *Module) fn68(v0, v1 int32) {
 		t1 := int32(load32(*m.memory, uint64(uint32(v1))+4))
 		v3 = t1
 		if uint32(v3) >= uint32(i32(0x7ffffff0)) {
-			fn210()
+			fn213()
 			panic("unreachable")
 		}
 		{
@@ -11139,7 +11094,7 @@ func (m *Module) fn68(v0, v1 int32) {
 				goto l1
 			}
 			v4 = v3 | i32(15) + i32(1)
-			t2 := m.fn169(v4)
+			t2 := m.fn172(v4)
 			v5 = t2
 			store32(*m.memory, uint64(uint32(v0))+8, uint32(v4|i32(-0x80000000)))
 			store32(*m.memory, uint32(v0), uint32(v5))
@@ -11153,7 +11108,7 @@ func (m *Module) fn68(v0, v1 int32) {
 			goto l3
 		}
 	l2:
-		_ = m.fn241(v5, i32(0), v3)
+		_ = m.fn244(v5, i32(0), v3)
 	l3:
 		(*m.memory)[uint32(v5+v3)] = byte(i32(0))
 		t4 := int64(load64(*m.memory, uint32(v1)))
@@ -11187,7 +11142,7 @@ func (m *Module) fn68(v0, v1 int32) {
 			if uint32(t13) <= uint32(v1) {
 				goto l4
 			}
-			_ = m.fn180(v0, v3-v1, i32(0))
+			_ = m.fn183(v0, v3-v1, i32(0))
 			goto l5
 		}
 	l4:
@@ -11610,7 +11565,7 @@ func (m *Module) fn72(v0, v1, v2 int32) {
 			}
 		l1:
 			if uint32(v5) >= uint32(i32(0x7ffffff0)) {
-				fn210()
+				fn213()
 				panic("unreachable")
 			}
 			if uint32(v5) > uint32(i32(10)) {
@@ -11622,14 +11577,14 @@ func (m *Module) fn72(v0, v1, v2 int32) {
 			goto l8
 		l7:
 			v8 = v5 | i32(15) + i32(1)
-			t10 := m.fn169(v8)
+			t10 := m.fn172(v8)
 			v7 = t10
 			store32(*m.memory, uint64(uint32(v0))+8, uint32(v8|i32(-0x80000000)))
 			store32(*m.memory, uint32(v0), uint32(v7))
 			store32(*m.memory, uint64(uint32(v0))+4, uint32(v5))
 		}
 	l8:
-		t11 := m.fn240(v7, v6, v5)
+		t11 := m.fn243(v7, v6, v5)
 		(*m.memory)[uint32(t11+v5)] = byte(i32(0))
 		{
 			if v4 != i32(8) {
@@ -11682,13 +11637,13 @@ func (m *Module) fn72(v0, v1, v2 int32) {
 			if v4 != 0 {
 				p27 = t26
 			}
-			_ = m.fn178(t22, p25, p27)
+			_ = m.fn181(t22, p25, p27)
 			t29 := int32(int8((*m.memory)[uint64(uint32(v3))+19]))
 			if t29 > i32(-1) {
 				goto l9
 			}
 			t30 := int32(load32(*m.memory, uint64(uint32(v3))+8))
-			m.fn172(t30)
+			m.fn175(t30)
 		}
 	l9:
 		m.g0 = v3 + i32(32)
@@ -11776,9 +11731,9 @@ l0:
 		goto l5
 	}
 	store32(*m.memory, uint64(uint32(v2))+20, uint32(v5))
-	m.fn172(v5)
+	m.fn175(v5)
 l5:
-	m.fn112(v3)
+	m.fn115(v3)
 	m.g0 = v2 + i32(32)
 }
 func (m *Module) fn74(v0, v1 int32, v2 int64, v3 int32) {
@@ -11795,11 +11750,11 @@ func (m *Module) fn74(v0, v1 int32, v2 int64, v3 int32) {
 		t2 := int32(load32(*m.memory, uint32(v0)))
 		v5 = t2
 		store64(*m.memory, uint32(v4), uint64(v2))
-		m.fn106(v5, v1, v4, v3)
+		m.fn107(v5, v1, v4, v3)
 		t3 := int32(load32(*m.memory, uint64(uint32(v0))+4))
 		v6 = t3
 		t4 := int32(load32(*m.memory, uint32(v0)))
-		t5 := m.fn105(t4, v1, i32(1))
+		t5 := m.fn106(t4, v1, i32(1))
 		v7 = t5
 		t6 := int32(load32(*m.memory, uint64(uint32(v3))+24))
 		v8 = t6
@@ -11853,7 +11808,7 @@ func (m *Module) fn74(v0, v1 int32, v2 int64, v3 int32) {
 			if uint32(v11) >= uint32(i32(0x15555556)) {
 				goto l5
 			}
-			t15 := m.fn169(v11 * i32(12))
+			t15 := m.fn172(v11 * i32(12))
 			v14 = t15
 		}
 	l4:
@@ -11890,7 +11845,7 @@ func (m *Module) fn74(v0, v1 int32, v2 int64, v3 int32) {
 		if v5 == 0 {
 			goto l0
 		}
-		m.fn172(v5)
+		m.fn175(v5)
 	}
 l0:
 	{
@@ -11901,7 +11856,7 @@ l0:
 		t21 := int32(load32(*m.memory, uint64(uint32(v0))+4))
 		v6 = t21
 		t22 := int32(load32(*m.memory, uint32(v0)))
-		t23 := m.fn105(t22, v1, i32(0))
+		t23 := m.fn106(t22, v1, i32(0))
 		v0 = t23
 		t24 := int32(load32(*m.memory, uint64(uint32(v3))+16))
 		v1 = t24
@@ -11955,7 +11910,7 @@ l0:
 			if uint32(v7) >= uint32(i32(0x15555556)) {
 				goto l5
 			}
-			t33 := m.fn169(v7 * i32(12))
+			t33 := m.fn172(v7 * i32(12))
 			v8 = t33
 		}
 	l11:
@@ -11992,7 +11947,7 @@ l0:
 		if v5 == 0 {
 			goto l8
 		}
-		m.fn172(v5)
+		m.fn175(v5)
 	}
 l8:
 	m.g0 = v4 + i32(16)
@@ -12005,7 +11960,7 @@ l5:
 	panic("unreachable")
 }
 func (m *Module) fn75() {
-	fn210()
+	fn213()
 	panic("unreachable")
 }
 func (m *Module) fn76(v0, v1 int32) {
@@ -12020,7 +11975,7 @@ func (m *Module) fn76(v0, v1 int32) {
 	v3 = t1
 	store64(*m.memory, uint64(uint32(t2))+16, uint64(v3))
 	store64(*m.memory, uint64(uint32(v2))+8, uint64(v3))
-	m.fn122(v2+i32(24), v2+i32(8))
+	m.fn125(v2+i32(24), v2+i32(8))
 	{
 		{
 			{
@@ -12034,7 +11989,7 @@ func (m *Module) fn76(v0, v1 int32) {
 				if p5 != 0 {
 					goto l0
 				}
-				m.fn84(v0)
+				m.fn83(v0)
 				(*m.memory)[uint32(v0+i32(36))] = byte(i32(0))
 				(*m.memory)[uint64(uint32(v0))+24] = byte(i32(0))
 				store64(*m.memory, uint64(uint32(v0))+16, uint64(i64(-1)))
@@ -12087,7 +12042,7 @@ func (m *Module) fn76(v0, v1 int32) {
 			goto l2
 		}
 		t18 := int32(load32(*m.memory, uint64(uint32(v2))+48))
-		m.fn172(t18)
+		m.fn175(t18)
 	}
 l2:
 	{
@@ -12096,7 +12051,7 @@ l2:
 			goto l3
 		}
 		t20 := int32(load32(*m.memory, uint64(uint32(v2))+24))
-		m.fn172(t20)
+		m.fn175(t20)
 	}
 l3:
 	m.g0 = v2 + i32(64)
@@ -12115,7 +12070,7 @@ func (m *Module) fn77(v0, v1, v2, v3 int32, v4 int64) {
 			if uint64(uint32(v6)) <= uint64(v4) {
 				goto l0
 			}
-			m.fn83(v0)
+			m.fn82(v0)
 			store64(*m.memory, uint64(uint32(v0))+40, uint64(i64(0)))
 			(*m.memory)[uint32(v0+i32(36))] = byte(i32(0))
 			(*m.memory)[uint64(uint32(v0))+24] = byte(i32(0))
@@ -12134,7 +12089,7 @@ func (m *Module) fn77(v0, v1, v2, v3 int32, v4 int64) {
 		store64(*m.memory, uint64(uint32(t3))+48, uint64(v7))
 		store64(*m.memory, uint64(uint32(v5))+216, uint64(v7))
 		store64(*m.memory, uint64(uint32(v5))+8, uint64(v7))
-		t4 := m.fn120(v5+i32(224), v5+i32(8))
+		t4 := m.fn123(v5+i32(224), v5+i32(8))
 		v1 = t4
 		store64(*m.memory, uint32(v5+i32(76)), uint64(i64(0)))
 		(*m.memory)[uint32(v5+i32(84))] = byte(i32(0))
@@ -12176,7 +12131,7 @@ func (m *Module) fn77(v0, v1, v2, v3 int32, v4 int64) {
 			}
 		l3:
 			{
-				m.fn121(v5+i32(296), v1)
+				m.fn124(v5+i32(296), v1)
 				t8 := int64(load64(*m.memory, uint64(uint32(v5))+296))
 				t9 := v1
 				v4 = t8
@@ -12193,7 +12148,7 @@ func (m *Module) fn77(v0, v1, v2, v3 int32, v4 int64) {
 			{
 				t10 := int32(load32(*m.memory, uint64(uint32(v1))+8))
 				t11 := int32(load16(*m.memory, uint32(v2)))
-				t12 := m.fn99(v1, v3, t10+t11, v5+i32(32))
+				t12 := m.fn98(v1, v3, t10+t11, v5+i32(32))
 				if t12 == 0 {
 					goto l4
 				}
@@ -12206,7 +12161,7 @@ func (m *Module) fn77(v0, v1, v2, v3 int32, v4 int64) {
 					}
 				l6:
 					{
-						m.fn121(v5+i32(296), v1)
+						m.fn124(v5+i32(296), v1)
 						t15 := int64(load64(*m.memory, uint64(uint32(v5))+296))
 						t16 := v1
 						v4 = t15
@@ -12221,7 +12176,7 @@ func (m *Module) fn77(v0, v1, v2, v3 int32, v4 int64) {
 				store32(*m.memory, uint64(uint32(v1))+12, uint32(v2+i32(2)))
 				t17 := int32(load32(*m.memory, uint64(uint32(v1))+8))
 				t18 := int32(load16(*m.memory, uint32(v2)))
-				t19 := fn119()
+				t19 := fn122()
 				if t17+t18 != t19 {
 					goto l4
 				}
@@ -12332,13 +12287,13 @@ func (m *Module) fn77(v0, v1, v2, v3 int32, v4 int64) {
 			if int32(int8(v15)) > i32(-1) {
 				goto l13
 			}
-			m.fn172(v12)
+			m.fn175(v12)
 		l13:
 			v3 = v5 + i32(176)
 			if v2 > i32(-1) {
 				goto l14
 			}
-			m.fn172(v11)
+			m.fn175(v11)
 		l14:
 			store64(*m.memory, uint32(v0+i32(5)), uint64(i64(0)))
 			store64(*m.memory, uint32(v0), uint64(i64(0)))
@@ -12376,121 +12331,92 @@ func (m *Module) fn77(v0, v1, v2, v3 int32, v4 int64) {
 			store32(*m.memory, uint32(v0), uint32(i32(0)))
 		}
 	l8:
-		_ = m.fn78(v5 + i32(32))
-		t48 := int32(load32(*m.memory, uint64(uint32(v1))+68))
-		v0 = t48
+		{
+			t47 := int32((*m.memory)[uint64(uint32(v5))+212])
+			if t47 == 0 {
+				goto l15
+			}
+			t48 := int32(int8((*m.memory)[uint64(uint32(v5))+211]))
+			if t48 > i32(-1) {
+				goto l15
+			}
+			t49 := int32(load32(*m.memory, uint64(uint32(v5))+200))
+			m.fn175(t49)
+		}
+	l15:
+		{
+			t50 := int32(int8((*m.memory)[uint64(uint32(v5))+187]))
+			if t50 > i32(-1) {
+				goto l16
+			}
+			t51 := int32(load32(*m.memory, uint64(uint32(v5))+176))
+			m.fn175(t51)
+		}
+	l16:
+		{
+			t52 := int32((*m.memory)[uint64(uint32(v5))+172])
+			if t52 == 0 {
+				goto l17
+			}
+			t53 := int32(int8((*m.memory)[uint64(uint32(v5))+171]))
+			if t53 > i32(-1) {
+				goto l17
+			}
+			t54 := int32(load32(*m.memory, uint64(uint32(v5))+160))
+			m.fn175(t54)
+		}
+	l17:
+		{
+			t55 := int32(int8((*m.memory)[uint64(uint32(v5))+147]))
+			if t55 > i32(-1) {
+				goto l18
+			}
+			t56 := int32(load32(*m.memory, uint64(uint32(v5))+136))
+			m.fn175(t56)
+		}
+	l18:
+		{
+			t57 := int32(int8((*m.memory)[uint64(uint32(v5))+135]))
+			if t57 > i32(-1) {
+				goto l19
+			}
+			t58 := int32(load32(*m.memory, uint64(uint32(v5))+124))
+			m.fn175(t58)
+		}
+	l19:
+		t59 := int32(load32(*m.memory, uint64(uint32(v5))+112))
+		m.fn189(t59)
+		t60 := int32(load32(*m.memory, uint64(uint32(v5))+100))
+		m.fn189(t60)
+		t61 := int32(load32(*m.memory, uint64(uint32(v5))+88))
+		m.fn189(t61)
+		t62 := int32(load32(*m.memory, uint64(uint32(v1))+68))
+		v0 = t62
 		store32(*m.memory, uint64(uint32(v1))+68, uint32(i32(0)))
 		if v0 == 0 {
-			goto l15
+			goto l20
 		}
-		m.fn173(v0)
-	l15:
-		t49 := int32(load32(*m.memory, uint64(uint32(v1))+64))
-		v0 = t49
+		m.fn176(v0)
+	l20:
+		t63 := int32(load32(*m.memory, uint64(uint32(v1))+64))
+		v0 = t63
 		store32(*m.memory, uint64(uint32(v1))+64, uint32(i32(0)))
 		if v0 == 0 {
 			goto l1
 		}
-		m.fn173(v0)
+		m.fn176(v0)
 	}
 l1:
 	m.g0 = v5 + i32(304)
 }
-func (m *Module) fn78(v0 int32) int32 {
-	var v1 int32
-	{
-		t0 := int32((*m.memory)[uint32(v0+i32(180))])
-		if t0 == 0 {
-			goto l0
-		}
-		t1 := int32(int8((*m.memory)[uint64(uint32(v0))+179]))
-		if t1 > i32(-1) {
-			goto l0
-		}
-		t2 := int32(load32(*m.memory, uint32(v0+i32(168))))
-		m.fn172(t2)
-	}
-l0:
-	{
-		t3 := int32(int8((*m.memory)[uint64(uint32(v0))+155]))
-		if t3 > i32(-1) {
-			goto l1
-		}
-		t4 := int32(load32(*m.memory, uint64(uint32(v0))+144))
-		m.fn172(t4)
-	}
-l1:
-	{
-		t5 := int32((*m.memory)[uint32(v0+i32(140))])
-		if t5 == 0 {
-			goto l2
-		}
-		t6 := int32(int8((*m.memory)[uint64(uint32(v0))+139]))
-		if t6 > i32(-1) {
-			goto l2
-		}
-		t7 := int32(load32(*m.memory, uint32(v0+i32(128))))
-		m.fn172(t7)
-	}
-l2:
-	{
-		t8 := int32(int8((*m.memory)[uint64(uint32(v0))+115]))
-		if t8 > i32(-1) {
-			goto l3
-		}
-		t9 := int32(load32(*m.memory, uint64(uint32(v0))+104))
-		m.fn172(t9)
-	}
-l3:
-	{
-		t10 := int32(int8((*m.memory)[uint64(uint32(v0))+103]))
-		if t10 > i32(-1) {
-			goto l4
-		}
-		t11 := int32(load32(*m.memory, uint64(uint32(v0))+92))
-		m.fn172(t11)
-	}
-l4:
-	{
-		t12 := int32(load32(*m.memory, uint64(uint32(v0))+80))
-		v1 = t12
-		if v1 == 0 {
-			goto l5
-		}
-		store32(*m.memory, uint32(v0+i32(84)), uint32(v1))
-		m.fn172(v1)
-	}
-l5:
-	{
-		t13 := int32(load32(*m.memory, uint64(uint32(v0))+68))
-		v1 = t13
-		if v1 == 0 {
-			goto l6
-		}
-		store32(*m.memory, uint32(v0+i32(72)), uint32(v1))
-		m.fn172(v1)
-	}
-l6:
-	{
-		t14 := int32(load32(*m.memory, uint64(uint32(v0))+56))
-		v1 = t14
-		if v1 == 0 {
-			goto l7
-		}
-		store32(*m.memory, uint32(v0+i32(60)), uint32(v1))
-		m.fn172(v1)
-	}
-l7:
-	return v0
-}
-func (m *Module) fn79(v0, v1 int32) {
+func (m *Module) fn78(v0, v1 int32) {
 	var v2, v3, v4 int32
 	var v5 int64
 	var v6, v7 int32
 	t0 := m.g0
 	v2 = t0 - i32(144)
 	m.g0 = v2
-	t1 := m.fn241(v0, i32(0), i32(85))
+	t1 := m.fn244(v0, i32(0), i32(85))
 	v0 = t1
 	(*m.memory)[uint32(v0+i32(108))] = byte(i32(0))
 	v3 = v0 + i32(96)
@@ -12498,14 +12424,14 @@ func (m *Module) fn79(v0, v1 int32) {
 	store64(*m.memory, uint32(v0+i32(88)), uint64(i64(-1)))
 	t2 := int32(load32(*m.memory, uint64(uint32(v1))+4))
 	v4 = t2
-	t3 := m.fn169(i32(28))
+	t3 := m.fn172(i32(28))
 	t4 := v0
 	v4 = int32(uint32(v4) >> 1)
 	p5 := i32(4096)
 	if uint32(v4) > uint32(i32(4096)) {
 		p5 = v4
 	}
-	t6 := m.fn149(t3, p5)
+	t6 := m.fn152(t3, p5)
 	v4 = t6
 	store32(*m.memory, uint64(uint32(t4))+68, uint32(v4))
 	t7 := int64(load64(*m.memory, uint32(v1)))
@@ -12533,7 +12459,7 @@ func (m *Module) fn79(v0, v1 int32) {
 					goto l1
 				}
 				t13 := int32(load32(*m.memory, uint32(v1)))
-				m.fn172(t13)
+				m.fn175(t13)
 			}
 		l1:
 			t14 := int64(load64(*m.memory, uint64(uint32(v2))+64))
@@ -12570,7 +12496,7 @@ func (m *Module) fn79(v0, v1 int32) {
 							goto l6
 						}
 						t25 := int32(load32(*m.memory, uint32(v3)))
-						m.fn172(t25)
+						m.fn175(t25)
 					}
 				l6:
 					(*m.memory)[uint64(uint32(v0))+108] = byte(i32(0))
@@ -12585,7 +12511,7 @@ func (m *Module) fn79(v0, v1 int32) {
 						goto l4
 					}
 					t21 := int32(load32(*m.memory, uint32(v3)))
-					m.fn172(t21)
+					m.fn175(t21)
 				}
 			l4:
 				t22 := int64(load64(*m.memory, uint32(v1)))
@@ -12603,7 +12529,7 @@ func (m *Module) fn79(v0, v1 int32) {
 			if t29 != 0 {
 				goto l7
 			}
-			m.fn82(v2 + i32(16))
+			m.fn81(v2 + i32(16))
 			(*m.memory)[uint32(v2+i32(52))] = byte(i32(0))
 			(*m.memory)[uint64(uint32(v2))+40] = byte(i32(0))
 			store64(*m.memory, uint64(uint32(v2))+32, uint64(i64(-1)))
@@ -12617,7 +12543,7 @@ func (m *Module) fn79(v0, v1 int32) {
 					goto l8
 				}
 				t31 := int32(load32(*m.memory, uint32(v1)))
-				m.fn172(t31)
+				m.fn175(t31)
 				t32 := int32((*m.memory)[uint64(uint32(v2))+52])
 				v6 = t32
 			}
@@ -12649,7 +12575,7 @@ func (m *Module) fn79(v0, v1 int32) {
 							goto l11
 						}
 						t39 := int32(load32(*m.memory, uint32(v3)))
-						m.fn172(t39)
+						m.fn175(t39)
 					}
 				l11:
 					t40 := int64(load64(*m.memory, uint32(v7)))
@@ -12670,7 +12596,7 @@ func (m *Module) fn79(v0, v1 int32) {
 						goto l13
 					}
 					t43 := int32(load32(*m.memory, uint32(v3)))
-					m.fn172(t43)
+					m.fn175(t43)
 				}
 			l13:
 				(*m.memory)[uint64(uint32(v0))+108] = byte(i32(0))
@@ -12697,7 +12623,7 @@ func (m *Module) fn79(v0, v1 int32) {
 					goto l14
 				}
 				t49 := int32(load32(*m.memory, uint64(uint32(v2))+40))
-				m.fn172(t49)
+				m.fn175(t49)
 			}
 		l14:
 			t50 := int32(int8((*m.memory)[uint64(uint32(v2))+27]))
@@ -12705,7 +12631,7 @@ func (m *Module) fn79(v0, v1 int32) {
 				goto l3
 			}
 			t51 := int32(load32(*m.memory, uint64(uint32(v2))+16))
-			m.fn172(t51)
+			m.fn175(t51)
 			goto l3
 		}
 	l7:
@@ -12727,7 +12653,7 @@ func (m *Module) fn79(v0, v1 int32) {
 				goto l15
 			}
 			t56 := int32(load32(*m.memory, uint32(v1)))
-			m.fn172(t56)
+			m.fn175(t56)
 		}
 	l15:
 		t57 := int64(load64(*m.memory, uint32(v4)))
@@ -12757,7 +12683,7 @@ func (m *Module) fn79(v0, v1 int32) {
 					goto l17
 				}
 				t64 := int32(load32(*m.memory, uint32(v3)))
-				m.fn172(t64)
+				m.fn175(t64)
 			}
 		l17:
 			t65 := int64(load64(*m.memory, uint32(v1)))
@@ -12778,7 +12704,7 @@ func (m *Module) fn79(v0, v1 int32) {
 				goto l19
 			}
 			t68 := int32(load32(*m.memory, uint32(v3)))
-			m.fn172(t68)
+			m.fn175(t68)
 		}
 	l19:
 		(*m.memory)[uint64(uint32(v0))+108] = byte(i32(0))
@@ -12805,7 +12731,7 @@ l3:
 			goto l20
 		}
 		t74 := int32(load32(*m.memory, uint32(v2+i32(128))))
-		m.fn172(t74)
+		m.fn175(t74)
 	}
 l20:
 	{
@@ -12814,7 +12740,7 @@ l20:
 			goto l21
 		}
 		t76 := int32(load32(*m.memory, uint64(uint32(v2))+104))
-		m.fn172(t76)
+		m.fn175(t76)
 	}
 l21:
 	{
@@ -12827,7 +12753,7 @@ l21:
 			goto l22
 		}
 		t79 := int32(load32(*m.memory, uint64(uint32(v2))+88))
-		m.fn172(t79)
+		m.fn175(t79)
 	}
 l22:
 	{
@@ -12836,18 +12762,18 @@ l22:
 			goto l23
 		}
 		t81 := int32(load32(*m.memory, uint64(uint32(v2))+64))
-		m.fn172(t81)
+		m.fn175(t81)
 	}
 l23:
 	m.g0 = v2 + i32(144)
 }
-func (m *Module) fn80(v0, v1, v2, v3 int32) {
+func (m *Module) fn79(v0, v1, v2, v3 int32) {
 	var v4, v5, v6 int32
 	var v7 int64
 	t0 := m.g0
 	v4 = t0 - i32(64)
 	m.g0 = v4
-	t1 := m.fn169(i32(32))
+	t1 := m.fn172(i32(32))
 	v5 = t1
 	(*m.memory)[uint64(uint32(v5))+31] = byte(i32(0))
 	t2 := int64(load64(*m.memory, uint64(uint32(i32(0)))+1051859))
@@ -12870,8 +12796,8 @@ func (m *Module) fn80(v0, v1, v2, v3 int32) {
 		v6 = t6
 	}
 l0:
-	t7 := m.fn244(v6)
-	t8 := m.fn178(v4+i32(16), v6, t7)
+	t7 := m.fn247(v6)
+	t8 := m.fn181(v4+i32(16), v6, t7)
 	t9 := v4 + i32(32) + i32(8)
 	v6 = t8
 	v1 = v6 + i32(8)
@@ -12881,7 +12807,7 @@ l0:
 	store64(*m.memory, uint64(uint32(v4))+32, uint64(t11))
 	store64(*m.memory, uint32(v6), uint64(i64(0)))
 	store32(*m.memory, uint32(v1), uint32(i32(0)))
-	t12 := m.fn178(v4+i32(32), i32(1051718), i32(6))
+	t12 := m.fn181(v4+i32(32), i32(1051718), i32(6))
 	t13 := v4 + i32(48) + i32(8)
 	v6 = t12
 	v1 = v6 + i32(8)
@@ -12899,8 +12825,8 @@ l0:
 		v5 = t16
 	}
 l1:
-	t17 := m.fn244(v5)
-	t18 := m.fn178(v4+i32(48), v5, t17)
+	t17 := m.fn247(v5)
+	t18 := m.fn181(v4+i32(48), v5, t17)
 	t19 := v0
 	v5 = t18
 	t20 := int64(load64(*m.memory, uint32(v5)))
@@ -12917,7 +12843,7 @@ l1:
 			goto l2
 		}
 		t24 := int32(load32(*m.memory, uint64(uint32(v4))+48))
-		m.fn172(t24)
+		m.fn175(t24)
 	}
 l2:
 	{
@@ -12926,7 +12852,7 @@ l2:
 			goto l3
 		}
 		t26 := int32(load32(*m.memory, uint64(uint32(v4))+32))
-		m.fn172(t26)
+		m.fn175(t26)
 	}
 l3:
 	{
@@ -12935,7 +12861,7 @@ l3:
 			goto l4
 		}
 		t28 := int32(load32(*m.memory, uint64(uint32(v4))+16))
-		m.fn172(t28)
+		m.fn175(t28)
 	}
 l4:
 	{
@@ -12948,7 +12874,7 @@ l4:
 		store64(*m.memory, uint64(uint32(t30))+8, uint64(v7))
 		store64(*m.memory, uint32(v4), uint64(v7))
 		m.fn31(v4+i32(16), v4)
-		t31 := m.fn175(v4+i32(16), i32(0), i32(1051532), i32(6))
+		t31 := m.fn178(v4+i32(16), i32(0), i32(1051532), i32(6))
 		t32 := v4 + i32(32) + i32(8)
 		v5 = t31
 		v2 = v5 + i32(8)
@@ -12958,7 +12884,7 @@ l4:
 		store64(*m.memory, uint64(uint32(v4))+32, uint64(t34))
 		store64(*m.memory, uint32(v5), uint64(i64(0)))
 		store32(*m.memory, uint32(v2), uint32(i32(0)))
-		t35 := m.fn178(v4+i32(32), i32(1051481), i32(1))
+		t35 := m.fn181(v4+i32(32), i32(1051481), i32(1))
 		t36 := v4 + i32(48) + i32(8)
 		v5 = t35
 		v2 = v5 + i32(8)
@@ -12987,14 +12913,14 @@ l4:
 		if v2 != 0 {
 			p46 = t45
 		}
-		_ = m.fn178(t41, p44, p46)
+		_ = m.fn181(t41, p44, p46)
 		{
 			t48 := int32(int8((*m.memory)[uint64(uint32(v4))+59]))
 			if t48 > i32(-1) {
 				goto l6
 			}
 			t49 := int32(load32(*m.memory, uint64(uint32(v4))+48))
-			m.fn172(t49)
+			m.fn175(t49)
 		}
 	l6:
 		{
@@ -13003,7 +12929,7 @@ l4:
 				goto l7
 			}
 			t51 := int32(load32(*m.memory, uint64(uint32(v4))+32))
-			m.fn172(t51)
+			m.fn175(t51)
 		}
 	l7:
 		t52 := int32(int8((*m.memory)[uint64(uint32(v4))+27]))
@@ -13011,12 +12937,12 @@ l4:
 			goto l5
 		}
 		t53 := int32(load32(*m.memory, uint64(uint32(v4))+16))
-		m.fn172(t53)
+		m.fn175(t53)
 	}
 l5:
 	m.g0 = v4 + i32(64)
 }
-func (m *Module) fn81(v0, v1, v2 int32) {
+func (m *Module) fn80(v0, v1, v2 int32) {
 	var v3, v4 int32
 	var v5 int64
 	t0 := m.g0
@@ -13040,7 +12966,7 @@ func (m *Module) fn81(v0, v1, v2 int32) {
 	if v1 != 0 {
 		p5 = i32(12)
 	}
-	t6 := m.fn178(t2, p4, p5)
+	t6 := m.fn181(t2, p4, p5)
 	v1 = t6
 	v4 = v1 + i32(8)
 	t7 := int32(load32(*m.memory, uint32(v4)))
@@ -13049,7 +12975,7 @@ func (m *Module) fn81(v0, v1, v2 int32) {
 	store64(*m.memory, uint64(uint32(v3))+48, uint64(t8))
 	store64(*m.memory, uint32(v1), uint64(i64(0)))
 	store32(*m.memory, uint32(v4), uint32(i32(0)))
-	t9 := m.fn178(v3+i32(48), i32(1051524), i32(7))
+	t9 := m.fn181(v3+i32(48), i32(1051524), i32(7))
 	t10 := v3 + i32(64) + i32(8)
 	v1 = t9
 	v4 = v1 + i32(8)
@@ -13085,7 +13011,7 @@ func (m *Module) fn81(v0, v1, v2 int32) {
 	if v2 != 0 {
 		p23 = t22
 	}
-	t24 := m.fn178(t18, p21, p23)
+	t24 := m.fn181(t18, p21, p23)
 	v1 = t24
 	v2 = v1 + i32(8)
 	t25 := int32(load32(*m.memory, uint32(v2)))
@@ -13094,7 +13020,7 @@ func (m *Module) fn81(v0, v1, v2 int32) {
 	store64(*m.memory, uint64(uint32(v3))+80, uint64(t26))
 	store64(*m.memory, uint32(v1), uint64(i64(0)))
 	store32(*m.memory, uint32(v2), uint32(i32(0)))
-	t27 := m.fn178(v3+i32(80), i32(1051157), i32(22))
+	t27 := m.fn181(v3+i32(80), i32(1051157), i32(22))
 	v1 = t27
 	t28 := int64(load64(*m.memory, uint32(v1)))
 	v5 = t28
@@ -13111,7 +13037,7 @@ func (m *Module) fn81(v0, v1, v2 int32) {
 			goto l0
 		}
 		t31 := int32(load32(*m.memory, uint64(uint32(v3))+80))
-		m.fn172(t31)
+		m.fn175(t31)
 	}
 l0:
 	{
@@ -13120,7 +13046,7 @@ l0:
 			goto l1
 		}
 		t33 := int32(load32(*m.memory, uint64(uint32(v3))+16))
-		m.fn172(t33)
+		m.fn175(t33)
 	}
 l1:
 	{
@@ -13129,7 +13055,7 @@ l1:
 			goto l2
 		}
 		t35 := int32(load32(*m.memory, uint64(uint32(v3))+64))
-		m.fn172(t35)
+		m.fn175(t35)
 	}
 l2:
 	{
@@ -13138,7 +13064,7 @@ l2:
 			goto l3
 		}
 		t37 := int32(load32(*m.memory, uint64(uint32(v3))+48))
-		m.fn172(t37)
+		m.fn175(t37)
 	}
 l3:
 	{
@@ -13147,14 +13073,14 @@ l3:
 			goto l4
 		}
 		t39 := int32(load32(*m.memory, uint64(uint32(v3))+32))
-		m.fn172(t39)
+		m.fn175(t39)
 	}
 l4:
 	m.g0 = v3 + i32(96)
 }
-func (m *Module) fn82(v0 int32) {
+func (m *Module) fn81(v0 int32) {
 	var v1 int32
-	t0 := m.fn169(i32(48))
+	t0 := m.fn172(i32(48))
 	t1 := v0
 	v1 = t0
 	store32(*m.memory, uint32(t1), uint32(v1))
@@ -13171,9 +13097,9 @@ func (m *Module) fn82(v0 int32) {
 	t6 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1048778))
 	store32(*m.memory, uint32(v1+i32(31)), uint32(t6))
 }
-func (m *Module) fn83(v0 int32) {
+func (m *Module) fn82(v0 int32) {
 	var v1 int32
-	t0 := m.fn169(i32(64))
+	t0 := m.fn172(i32(64))
 	t1 := v0
 	v1 = t0
 	store32(*m.memory, uint32(t1), uint32(v1))
@@ -13196,17 +13122,17 @@ func (m *Module) fn83(v0 int32) {
 	(*m.memory)[uint32(v1+i32(56))] = byte(t9)
 	(*m.memory)[uint64(uint32(v1))+57] = byte(i32(0))
 }
-func (m *Module) fn84(v0 int32) {
+func (m *Module) fn83(v0 int32) {
 	var v1 int32
-	t0 := m.fn169(i32(96))
+	t0 := m.fn172(i32(96))
 	t1 := v0
 	v1 = t0
 	store32(*m.memory, uint32(t1), uint32(v1))
 	store64(*m.memory, uint64(uint32(v0))+4, uint64(i64(-0x7fffff9fffffffaf)))
-	t2 := m.fn239(v1, i32(1050923), i32(81))
+	t2 := m.fn242(v1, i32(1050923), i32(81))
 	(*m.memory)[uint64(uint32(t2))+81] = byte(i32(0))
 }
-func (m *Module) fn85(v0, v1, v2, v3 int32) int32 {
+func (m *Module) fn84(v0, v1, v2, v3 int32) int32 {
 	var v4, v5, v6, v7, v8, v9 int32
 	var v10 int64
 	var v11, v12, v13 int32
@@ -13337,8 +13263,8 @@ func (m *Module) fn85(v0, v1, v2, v3 int32) int32 {
 					v26 = i64(0)
 					v17 = v0
 					v7 = v1 << 4
-					t34 := m.fn169(v7)
-					t35 := m.fn241(t34, i32(0), v7)
+					t34 := m.fn172(v7)
+					t35 := m.fn244(t34, i32(0), v7)
 					v20 = t35
 					v15 = v20
 				l21:
@@ -13410,7 +13336,7 @@ func (m *Module) fn85(v0, v1, v2, v3 int32) int32 {
 							goto l21
 						}
 					}
-					t52 := m.fn169(i32(12))
+					t52 := m.fn172(i32(12))
 					v24 = t52
 					store32(*m.memory, uint64(uint32(v24))+8, uint32(i32(0)))
 					store32(*m.memory, uint64(uint32(v24))+4, uint32(v1))
@@ -13586,7 +13512,7 @@ func (m *Module) fn85(v0, v1, v2, v3 int32) int32 {
 						v11 = (v15 - v24) / i32(12)
 						v22 = v11 + i32(1)
 						if uint32(v22) >= uint32(i32(0x15555556)) {
-							m.fn86()
+							m.fn85()
 							panic("unreachable")
 						}
 						{
@@ -13613,7 +13539,7 @@ func (m *Module) fn85(v0, v1, v2, v3 int32) int32 {
 								m.fn62()
 								panic("unreachable")
 							}
-							t84 := m.fn169(v21 * i32(12))
+							t84 := m.fn172(v21 * i32(12))
 							v16 = t84
 						}
 					l38:
@@ -13651,7 +13577,7 @@ func (m *Module) fn85(v0, v1, v2, v3 int32) int32 {
 						if v25 == 0 {
 							goto l34
 						}
-						m.fn172(v25)
+						m.fn175(v25)
 					l34:
 						v22 = v23
 					l29:
@@ -13667,7 +13593,7 @@ func (m *Module) fn85(v0, v1, v2, v3 int32) int32 {
 					if v24 == 0 {
 						goto l45
 					}
-					m.fn172(v24)
+					m.fn175(v24)
 				l45:
 					p88 := i32(1)
 					if uint32(v1) > uint32(i32(1)) {
@@ -13722,7 +13648,7 @@ func (m *Module) fn85(v0, v1, v2, v3 int32) int32 {
 						store32(*m.memory, uint32(v7+i32(8)), uint32(t101))
 					}
 				l48:
-					m.fn172(v20)
+					m.fn175(v20)
 					goto l49
 				}
 				v10 = int64(uint32(v1))
@@ -14002,7 +13928,7 @@ func (m *Module) fn85(v0, v1, v2, v3 int32) int32 {
 					goto l15
 				}
 			l16:
-				fn210()
+				fn213()
 				panic("unreachable")
 			l50:
 				v24 = v1 & i32(1)
@@ -14178,17 +14104,17 @@ func (m *Module) fn85(v0, v1, v2, v3 int32) int32 {
 		}
 	}
 l0:
-	_ = m.fn240(v2, v0, v5)
+	_ = m.fn243(v2, v0, v5)
 	v24 = v1
 l82:
 	m.g0 = v4 + i32(512)
 	return v24
 }
-func (m *Module) fn86() {
-	fn210()
+func (m *Module) fn85() {
+	fn213()
 	panic("unreachable")
 }
-func (m *Module) fn87(v0, v1 int32) int32 {
+func (m *Module) fn86(v0, v1 int32) int32 {
 	var v2 int32
 	var v3 int64
 	var v4, v5, v6, v7, v8, v9, v10, v11, v12 int32
@@ -14200,7 +14126,7 @@ func (m *Module) fn87(v0, v1 int32) int32 {
 	v3 = t1
 	store64(*m.memory, uint64(uint32(t2))+56, uint64(v3))
 	store64(*m.memory, uint64(uint32(v2))+16, uint64(v3))
-	m.fn88(v2+i32(40), v2+i32(16), v1)
+	m.fn87(v2+i32(40), v2+i32(16), v1)
 	{
 		{
 			t3 := int32((*m.memory)[uint64(uint32(v2))+41])
@@ -14361,7 +14287,7 @@ func (m *Module) fn87(v0, v1 int32) int32 {
 					if v7 == 0 {
 						goto l12
 					}
-					t26 := m.fn238(v8, i32(0x100000), v7)
+					t26 := m.fn241(v8, i32(0x100000), v7)
 					if t26 != 0 {
 						goto l9
 					}
@@ -14404,7 +14330,7 @@ func (m *Module) fn87(v0, v1 int32) int32 {
 		store32(*m.memory, uint64(uint32(v2))+24, uint32(v2+i32(40)))
 		t31 := int64(load64(*m.memory, uint64(uint32(v2))+24))
 		store64(*m.memory, uint64(uint32(v2))+8, uint64(t31))
-		m.fn88(v2+i32(32), v2+i32(8), v1)
+		m.fn87(v2+i32(32), v2+i32(8), v1)
 		t32 := int32((*m.memory)[uint64(uint32(v2))+32])
 		t33 := int32((*m.memory)[uint64(uint32(v2))+33])
 		p34 := i32(0)
@@ -14417,7 +14343,7 @@ l1:
 	m.g0 = v2 + i32(64)
 	return v0 & i32(255)
 }
-func (m *Module) fn88(v0, v1, v2 int32) {
+func (m *Module) fn87(v0, v1, v2 int32) {
 	var v3 int64
 	{
 		t0 := int32(load32(*m.memory, uint64(uint32(v1))+4))
@@ -14464,7 +14390,7 @@ func (m *Module) fn88(v0, v1, v2 int32) {
 			if v3&i64(-0x100000000) != i64(0x500000000) {
 				goto l1
 			}
-			t7 := m.fn238(int32(v3), i32(0x100669), i32(5))
+			t7 := m.fn241(int32(v3), i32(0x100669), i32(5))
 			if t7 != 0 {
 				goto l1
 			}
@@ -14477,7 +14403,7 @@ func (m *Module) fn88(v0, v1, v2 int32) {
 			if v3&i64(-0x100000000) != i64(0x700000000) {
 				goto l1
 			}
-			t9 := m.fn238(int32(v3), i32(1051149), i32(7))
+			t9 := m.fn241(int32(v3), i32(1051149), i32(7))
 			if t9 != 0 {
 				goto l1
 			}
@@ -14494,7 +14420,7 @@ func (m *Module) fn88(v0, v1, v2 int32) {
 			if v3&i64(-0x100000000) != i64(0xa00000000) {
 				goto l1
 			}
-			t12 := m.fn238(int32(v3), i32(1049349), i32(10))
+			t12 := m.fn241(int32(v3), i32(1049349), i32(10))
 			if t12 != 0 {
 				goto l1
 			}
@@ -14510,9 +14436,9 @@ func (m *Module) fn88(v0, v1, v2 int32) {
 			v1 = i32(1)
 			{
 				v2 = int32(v3)
-				t14 := m.fn238(v2, i32(1049249), i32(11))
+				t14 := m.fn241(v2, i32(1049249), i32(11))
 				if t14 != 0 {
-					t15 := m.fn238(v2, i32(1049572), i32(11))
+					t15 := m.fn241(v2, i32(1049572), i32(11))
 					if t15 != 0 {
 						goto l1
 					}
@@ -14531,7 +14457,7 @@ l7:
 	(*m.memory)[uint64(uint32(v0))+1] = byte(v1)
 	(*m.memory)[uint32(v0)] = byte(v2)
 }
-func (m *Module) fn89(v0, v1, v2 int32) {
+func (m *Module) fn88(v0, v1, v2 int32) {
 	var v3 int32
 	var v4 int64
 	var v5 int32
@@ -14543,7 +14469,7 @@ func (m *Module) fn89(v0, v1, v2 int32) {
 	v4 = t1
 	store64(*m.memory, uint64(uint32(t2))+8, uint64(v4))
 	store64(*m.memory, uint32(v3), uint64(v4))
-	m.fn88(v0, v3, v2)
+	m.fn87(v0, v3, v2)
 	{
 		t3 := int32((*m.memory)[uint64(uint32(v0))+1])
 		if t3 != 0 {
@@ -14587,7 +14513,7 @@ func (m *Module) fn89(v0, v1, v2 int32) {
 l0:
 	m.g0 = v3 + i32(16)
 }
-func (m *Module) fn90(v0, v1 int32) {
+func (m *Module) fn89(v0, v1 int32) {
 	var v2, v3 int32
 	var v4 int64
 	var v5, v6, v7 int32
@@ -14595,27 +14521,28 @@ func (m *Module) fn90(v0, v1 int32) {
 	v2 = t0 - i32(80)
 	m.g0 = v2
 	t1 := int32(load32(*m.memory, uint32(v0+i32(60))))
-	t2 := int32((*m.memory)[uint32(t1+i32(-2))])
-	v3 = t2
-	t3 := int64(load64(*m.memory, uint64(uint32(v0))+36))
-	t4 := v2
-	v4 = t3
-	store64(*m.memory, uint64(uint32(t4))+32, uint64(v4))
+	t2 := int32(load32(*m.memory, uint64(uint32(v0))+56))
+	t3 := int32((*m.memory)[uint32(t1*i32(28)+t2+i32(-2))])
+	v3 = t3
+	t4 := int64(load64(*m.memory, uint64(uint32(v0))+36))
+	t5 := v2
+	v4 = t4
+	store64(*m.memory, uint64(uint32(t5))+32, uint64(v4))
 	store64(*m.memory, uint64(uint32(v2))+8, uint64(v4))
-	m.fn81(v2+i32(40), v3, v2+i32(8))
+	m.fn80(v2+i32(40), v3, v2+i32(8))
 	(*m.memory)[uint64(uint32(v2))+52] = byte(i32(3))
-	t5 := int32(load32(*m.memory, uint64(uint32(v0))+4))
-	store64(*m.memory, uint64(uint32(v2))+56, uint64(int64(v1-t5)))
+	t6 := int32(load32(*m.memory, uint64(uint32(v0))+4))
+	store64(*m.memory, uint64(uint32(v2))+56, uint64(int64(v1-t6)))
 	{
-		t6 := int32(load32(*m.memory, uint32(v0+i32(40))))
-		v1 = t6
+		t7 := int32(load32(*m.memory, uint32(v0+i32(40))))
+		v1 = t7
 		if uint32(v1) >= uint32(i32(0x7ffffff0)) {
-			fn210()
+			fn213()
 			panic("unreachable")
 		}
 		v3 = v2 + i32(64)
-		t7 := int32(load32(*m.memory, uint64(uint32(v0))+36))
-		v5 = t7
+		t8 := int32(load32(*m.memory, uint64(uint32(v0))+36))
+		v5 = t8
 		{
 			if uint32(v1) > uint32(i32(10)) {
 				goto l1
@@ -14625,53 +14552,53 @@ func (m *Module) fn90(v0, v1 int32) {
 			goto l2
 		l1:
 			v7 = v1 | i32(15) + i32(1)
-			t8 := m.fn169(v7)
-			v6 = t8
+			t9 := m.fn172(v7)
+			v6 = t9
 			store32(*m.memory, uint64(uint32(v2))+24, uint32(v7|i32(-0x80000000)))
 			store32(*m.memory, uint64(uint32(v2))+16, uint32(v6))
 			store32(*m.memory, uint64(uint32(v2))+20, uint32(v1))
 		}
 	l2:
 		v7 = v2 + i32(52)
-		t9 := m.fn240(v6, v5, v1)
-		(*m.memory)[uint32(t9+v1)] = byte(i32(0))
+		t10 := m.fn243(v6, v5, v1)
+		(*m.memory)[uint32(t10+v1)] = byte(i32(0))
 		v6 = i32(1)
 		(*m.memory)[uint32(v2+i32(76))] = byte(i32(1))
-		t10 := int64(load64(*m.memory, uint64(uint32(v2))+16))
-		store64(*m.memory, uint32(v3), uint64(t10))
-		t11 := v3 + i32(8)
+		t11 := int64(load64(*m.memory, uint64(uint32(v2))+16))
+		store64(*m.memory, uint32(v3), uint64(t11))
+		t12 := v3 + i32(8)
 		v1 = v2 + i32(16) + i32(8)
-		t12 := int32(load32(*m.memory, uint32(v1)))
-		store32(*m.memory, uint32(t11), uint32(t12))
+		t13 := int32(load32(*m.memory, uint32(v1)))
+		store32(*m.memory, uint32(t12), uint32(t13))
 		store32(*m.memory, uint32(v1), uint32(i32(0)))
 		store64(*m.memory, uint64(uint32(v2))+16, uint64(i64(0)))
 		v1 = v0 + i32(144)
 		{
-			t13 := int32(int8((*m.memory)[uint64(uint32(v0))+155]))
-			if t13 > i32(-1) {
+			t14 := int32(int8((*m.memory)[uint64(uint32(v0))+155]))
+			if t14 > i32(-1) {
 				goto l3
 			}
-			t14 := int32(load32(*m.memory, uint32(v1)))
-			m.fn172(t14)
-			t15 := int32((*m.memory)[uint64(uint32(v2))+76])
-			v6 = t15
+			t15 := int32(load32(*m.memory, uint32(v1)))
+			m.fn175(t15)
+			t16 := int32((*m.memory)[uint64(uint32(v2))+76])
+			v6 = t16
 		}
 	l3:
-		t16 := int64(load64(*m.memory, uint64(uint32(v2))+40))
-		store64(*m.memory, uint32(v1), uint64(t16))
-		t17 := int64(load64(*m.memory, uint32(v7)))
-		store64(*m.memory, uint32(v0+i32(156)), uint64(t17))
-		t18 := int32(load32(*m.memory, uint32(v2+i32(40)+i32(8))))
-		store32(*m.memory, uint32(v1+i32(8)), uint32(t18))
-		t19 := int32(load32(*m.memory, uint32(v7+i32(8))))
-		store32(*m.memory, uint32(v0+i32(164)), uint32(t19))
+		t17 := int64(load64(*m.memory, uint64(uint32(v2))+40))
+		store64(*m.memory, uint32(v1), uint64(t17))
+		t18 := int64(load64(*m.memory, uint32(v7)))
+		store64(*m.memory, uint32(v0+i32(156)), uint64(t18))
+		t19 := int32(load32(*m.memory, uint32(v2+i32(40)+i32(8))))
+		store32(*m.memory, uint32(v1+i32(8)), uint32(t19))
+		t20 := int32(load32(*m.memory, uint32(v7+i32(8))))
+		store32(*m.memory, uint32(v0+i32(164)), uint32(t20))
 		(*m.memory)[uint64(uint32(v2))+40] = byte(i32(0))
 		(*m.memory)[uint64(uint32(v2))+51] = byte(i32(0))
 		v1 = v0 + i32(168)
 		{
 			{
-				t20 := int32((*m.memory)[uint32(v0+i32(180))])
-				v7 = t20
+				t21 := int32((*m.memory)[uint32(v0+i32(180))])
+				v7 = t21
 				if v7 != v6&i32(255) {
 					goto l4
 				}
@@ -14679,18 +14606,18 @@ func (m *Module) fn90(v0, v1 int32) {
 					goto l5
 				}
 				{
-					t21 := int32(int8((*m.memory)[uint64(uint32(v0))+179]))
-					if t21 > i32(-1) {
+					t22 := int32(int8((*m.memory)[uint64(uint32(v0))+179]))
+					if t22 > i32(-1) {
 						goto l6
 					}
-					t22 := int32(load32(*m.memory, uint32(v1)))
-					m.fn172(t22)
+					t23 := int32(load32(*m.memory, uint32(v1)))
+					m.fn175(t23)
 				}
 			l6:
-				t23 := int64(load64(*m.memory, uint32(v3)))
-				store64(*m.memory, uint32(v1), uint64(t23))
-				t24 := int32(load32(*m.memory, uint32(v3+i32(8))))
-				store32(*m.memory, uint32(v1+i32(8)), uint32(t24))
+				t24 := int64(load64(*m.memory, uint32(v3)))
+				store64(*m.memory, uint32(v1), uint64(t24))
+				t25 := int32(load32(*m.memory, uint32(v3+i32(8))))
+				store32(*m.memory, uint32(v1+i32(8)), uint32(t25))
 				(*m.memory)[uint64(uint32(v2))+75] = byte(i32(0))
 				(*m.memory)[uint64(uint32(v2))+64] = byte(i32(0))
 				goto l5
@@ -14700,64 +14627,64 @@ func (m *Module) fn90(v0, v1 int32) {
 				goto l7
 			}
 			{
-				t25 := int32(int8((*m.memory)[uint64(uint32(v0))+179]))
-				if t25 > i32(-1) {
+				t26 := int32(int8((*m.memory)[uint64(uint32(v0))+179]))
+				if t26 > i32(-1) {
 					goto l8
 				}
-				t26 := int32(load32(*m.memory, uint32(v1)))
-				m.fn172(t26)
+				t27 := int32(load32(*m.memory, uint32(v1)))
+				m.fn175(t27)
 			}
 		l8:
 			(*m.memory)[uint64(uint32(v0))+180] = byte(i32(0))
 			goto l5
 		l7:
 			(*m.memory)[uint64(uint32(v0))+180] = byte(i32(1))
-			t27 := int64(load64(*m.memory, uint32(v3)))
-			store64(*m.memory, uint32(v1), uint64(t27))
+			t28 := int64(load64(*m.memory, uint32(v3)))
+			store64(*m.memory, uint32(v1), uint64(t28))
 			store64(*m.memory, uint32(v3), uint64(i64(0)))
-			t28 := v1 + i32(8)
+			t29 := v1 + i32(8)
 			v0 = v3 + i32(8)
-			t29 := int32(load32(*m.memory, uint32(v0)))
-			store32(*m.memory, uint32(t28), uint32(t29))
+			t30 := int32(load32(*m.memory, uint32(v0)))
+			store32(*m.memory, uint32(t29), uint32(t30))
 			store32(*m.memory, uint32(v0), uint32(i32(0)))
 		}
 	l5:
 		{
-			t30 := int32((*m.memory)[uint64(uint32(v2))+76])
-			if t30 == 0 {
+			t31 := int32((*m.memory)[uint64(uint32(v2))+76])
+			if t31 == 0 {
 				goto l9
 			}
-			t31 := int32(int8((*m.memory)[uint64(uint32(v2))+75]))
-			if t31 > i32(-1) {
+			t32 := int32(int8((*m.memory)[uint64(uint32(v2))+75]))
+			if t32 > i32(-1) {
 				goto l9
 			}
-			t32 := int32(load32(*m.memory, uint64(uint32(v2))+64))
-			m.fn172(t32)
+			t33 := int32(load32(*m.memory, uint64(uint32(v2))+64))
+			m.fn175(t33)
 		}
 	l9:
 		{
-			t33 := int32(int8((*m.memory)[uint64(uint32(v2))+51]))
-			if t33 > i32(-1) {
+			t34 := int32(int8((*m.memory)[uint64(uint32(v2))+51]))
+			if t34 > i32(-1) {
 				goto l10
 			}
-			t34 := int32(load32(*m.memory, uint64(uint32(v2))+40))
-			m.fn172(t34)
+			t35 := int32(load32(*m.memory, uint64(uint32(v2))+40))
+			m.fn175(t35)
 		}
 	l10:
 		{
-			t35 := int32(int8((*m.memory)[uint64(uint32(v2))+27]))
-			if t35 > i32(-1) {
+			t36 := int32(int8((*m.memory)[uint64(uint32(v2))+27]))
+			if t36 > i32(-1) {
 				goto l11
 			}
-			t36 := int32(load32(*m.memory, uint64(uint32(v2))+16))
-			m.fn172(t36)
+			t37 := int32(load32(*m.memory, uint64(uint32(v2))+16))
+			m.fn175(t37)
 		}
 	l11:
 		m.g0 = v2 + i32(80)
 		return
 	}
 }
-func (m *Module) fn91(v0, v1, v2 int32) {
+func (m *Module) fn90(v0, v1, v2 int32) {
 	var v3, v4, v5, v6, v7 int32
 	t0 := m.g0
 	v3 = t0 - i32(64)
@@ -14809,7 +14736,7 @@ func (m *Module) fn91(v0, v1, v2 int32) {
 	l5:
 		t8 := int64(load64(*m.memory, uint64(uint32(v3))+16))
 		store64(*m.memory, uint64(uint32(v3))+8, uint64(t8))
-		m.fn80(v3+i32(24), v1, v6, v3+i32(8))
+		m.fn79(v3+i32(24), v1, v6, v3+i32(8))
 		(*m.memory)[uint64(uint32(v3))+36] = byte(i32(2))
 		t9 := int32(load32(*m.memory, uint64(uint32(v0))+4))
 		store64(*m.memory, uint64(uint32(v3))+40, uint64(int64(v2-t9)))
@@ -14821,7 +14748,7 @@ func (m *Module) fn91(v0, v1, v2 int32) {
 			t10 := int32(load32(*m.memory, uint32(v0+i32(40))))
 			v4 = t10
 			if uint32(v4) >= uint32(i32(0x7ffffff0)) {
-				fn210()
+				fn213()
 				panic("unreachable")
 			}
 			t11 := int32(load32(*m.memory, uint64(uint32(v0))+36))
@@ -14835,14 +14762,14 @@ func (m *Module) fn91(v0, v1, v2 int32) {
 				goto l9
 			l8:
 				v7 = v4 | i32(15) + i32(1)
-				t12 := m.fn169(v7)
+				t12 := m.fn172(v7)
 				v6 = t12
 				store32(*m.memory, uint32(v3+i32(56)), uint32(v7|i32(-0x80000000)))
 				store32(*m.memory, uint32(v3+i32(52)), uint32(v4))
 				store32(*m.memory, uint64(uint32(v3))+48, uint32(v6))
 			}
 		l9:
-			t13 := m.fn240(v6, v2, v4)
+			t13 := m.fn243(v6, v2, v4)
 			(*m.memory)[uint32(t13+v4)] = byte(i32(0))
 			v4 = i32(1)
 			goto l10
@@ -14861,7 +14788,7 @@ func (m *Module) fn91(v0, v1, v2 int32) {
 				goto l11
 			}
 			t15 := int32(load32(*m.memory, uint32(v6)))
-			m.fn172(t15)
+			m.fn175(t15)
 			t16 := int32((*m.memory)[uint32(v7)])
 			v4 = t16
 		}
@@ -14893,7 +14820,7 @@ func (m *Module) fn91(v0, v1, v2 int32) {
 						goto l14
 					}
 					t23 := int32(load32(*m.memory, uint32(v6)))
-					m.fn172(t23)
+					m.fn175(t23)
 				}
 			l14:
 				t24 := int64(load64(*m.memory, uint32(v5)))
@@ -14914,7 +14841,7 @@ func (m *Module) fn91(v0, v1, v2 int32) {
 					goto l16
 				}
 				t27 := int32(load32(*m.memory, uint32(v6)))
-				m.fn172(t27)
+				m.fn175(t27)
 			}
 		l16:
 			(*m.memory)[uint64(uint32(v0))+140] = byte(i32(0))
@@ -14941,7 +14868,7 @@ func (m *Module) fn91(v0, v1, v2 int32) {
 				goto l17
 			}
 			t33 := int32(load32(*m.memory, uint64(uint32(v3))+48))
-			m.fn172(t33)
+			m.fn175(t33)
 		}
 	l17:
 		{
@@ -14950,7 +14877,7 @@ func (m *Module) fn91(v0, v1, v2 int32) {
 				goto l18
 			}
 			t35 := int32(load32(*m.memory, uint64(uint32(v3))+24))
-			m.fn172(t35)
+			m.fn175(t35)
 		}
 	l18:
 		if v1 != i32(1) {
@@ -14961,291 +14888,311 @@ func (m *Module) fn91(v0, v1, v2 int32) {
 l1:
 	m.g0 = v3 + i32(64)
 }
-func (m *Module) fn92(v0, v1 int32) {
-	var v2, v3, v4, v5, v6, v7, v8, v9, v10, v11, v12, v13, v14, v15 int32
+func (m *Module) fn91(v0, v1 int32) {
+	var v2, v3, v4, v5, v6, v7, v8, v9, v10, v11, v12, v13 int32
 	t0 := m.g0
-	v2 = t0 - i32(16)
+	v2 = t0 - i32(32)
 	m.g0 = v2
 	{
-		t1 := int32(load32(*m.memory, uint32(v0+i32(84))))
-		t2 := int32(load32(*m.memory, uint64(uint32(v0))+80))
-		v3 = t2
-		t3 := int32(load32(*m.memory, uint64(uint32(v1))+8))
-		t4 := (t1 - v3) / i32(12)
-		v4 = t3
-		if t4 != v4+i32(1) {
-			goto l0
-		}
-		t5 := int32((*m.memory)[uint64(uint32(v3+v4*i32(12)))+8])
-		t6 := v1
-		v5 = t5
-		t7 := int32(load32(*m.memory, uint32(t6+v5<<2+i32(12))))
-		if uint32(t7) > uint32(v4) {
+		{
+			t1 := int32(load32(*m.memory, uint32(v0+i32(84))))
+			t2 := int32(load32(*m.memory, uint64(uint32(v1))+8))
+			v3 = t2
+			if t1 != v3+i32(1) {
+				goto l0
+			}
+			t3 := int32(load32(*m.memory, uint64(uint32(v0))+80))
+			t4 := v1
+			v4 = t3 + v3*i32(12)
+			t5 := int32((*m.memory)[uint64(uint32(v4))+8])
+			v5 = t5
+			t6 := int32(load32(*m.memory, uint32(t4+v5<<2+i32(12))))
+			if uint32(t6) > uint32(v3) {
+				goto l1
+			}
+			t7 := int32(load32(*m.memory, uint64(uint32(v0))+68))
+			t8 := int32(load32(*m.memory, uint32(v4)))
+			t9 := v0
+			t10 := v1
+			t11 := v5
+			v3 = t8
+			t12 := int32(load32(*m.memory, uint64(uint32(v4))+4))
+			m.fn92(t9, t10, t11, t7+v3*i32(12), t12-v3)
 			goto l1
 		}
-		t8 := int32(load32(*m.memory, uint64(uint32(v0))+68))
-		t9 := v0
-		t10 := v1
-		t11 := v5
-		v4 = v3 + v4*i32(12)
-		t12 := int32(load32(*m.memory, uint32(v4)))
-		v3 = t12
-		t13 := int32(load32(*m.memory, uint64(uint32(v4))+4))
-		m.fn93(t9, t10, t11, t8+v3*i32(12), t13-v3)
-		goto l1
-	}
-l0:
-	store16(*m.memory, uint64(uint32(v2))+14, uint16(i32(256)))
-	v6 = v0 + i32(68)
-	v7 = i32(0)
-l21:
-	{
-		t14 := int32(load32(*m.memory, uint64(uint32(v0))+72))
-		t15 := int32(load32(*m.memory, uint64(uint32(v0))+68))
-		v8 = (t14 - t15) / i32(12)
+	l0:
+		store16(*m.memory, uint64(uint32(v2))+14, uint16(i32(256)))
+		t13 := int32(load32(*m.memory, uint32(v0+i32(72))))
+		v6 = t13
+		v7 = i32(0)
+	l14:
 		{
-			t16 := int32(load32(*m.memory, uint64(uint32(v1))+8))
-			v4 = t16
-			t17 := int32((*m.memory)[uint32(v2+i32(14)+v7)])
-			t18 := v4
-			t19 := v1
-			v9 = t17
-			t20 := int32(load32(*m.memory, uint32(t19+v9<<2+i32(12))))
-			v3 = t20
-			p21 := v3
-			if uint32(v4) > uint32(v3) {
-				p21 = t18
+			t14 := int32(load32(*m.memory, uint64(uint32(v1))+8))
+			v3 = t14
+			t15 := int32((*m.memory)[uint32(v2+i32(14)+v7)])
+			t16 := v3
+			t17 := v1
+			v8 = t15
+			t18 := int32(load32(*m.memory, uint32(t17+v8<<2+i32(12))))
+			v4 = t18
+			p19 := v4
+			if uint32(v3) > uint32(v4) {
+				p19 = t16
 			}
-			v10 = p21
-			t22 := int32(load32(*m.memory, uint64(uint32(v0))+84))
-			t23 := int32(load32(*m.memory, uint64(uint32(v0))+80))
-			t24 := v10
-			v5 = t23
-			if uint32(t24) >= uint32((t22-v5)/i32(12)) {
+			v9 = p19
+			t20 := int32(load32(*m.memory, uint64(uint32(v0))+84))
+			if uint32(v9) >= uint32(t20) {
 				goto l2
 			}
-		l18:
+			t21 := int32(load32(*m.memory, uint64(uint32(v0))+80))
+			v3 = t21
+		l8:
 			{
 				{
-					t25 := v5
-					v11 = v10 * i32(12)
-					v3 = t25 + v11
-					t26 := int32((*m.memory)[uint64(uint32(v3))+8])
-					if t26 != v9 {
+					t22 := v3
+					v10 = v9 * i32(12)
+					v4 = t22 + v10
+					t23 := int32((*m.memory)[uint64(uint32(v4))+8])
+					if t23 != v8 {
 						goto l3
 					}
 					{
-						t27 := int32(load32(*m.memory, uint64(uint32(v0))+76))
-						t28 := int32(load32(*m.memory, uint64(uint32(v0))+68))
-						v12 = t28
-						t29 := int32(load32(*m.memory, uint64(uint32(v0))+72))
-						t30 := (t27 - v12) / i32(12)
-						v4 = t29
-						v13 = (v4 - v12) / i32(12)
-						t31 := int32(load32(*m.memory, uint64(uint32(v3))+4))
-						t32 := int32(load32(*m.memory, uint32(v3)))
-						v3 = v13 + (t31 - t32)
-						if uint32(t30) >= uint32(v3) {
+						t24 := int32(load32(*m.memory, uint64(uint32(v0))+76))
+						v5 = t24
+						t25 := int32(load32(*m.memory, uint64(uint32(v4))+4))
+						t26 := int32(load32(*m.memory, uint32(v4)))
+						t27 := int32(load32(*m.memory, uint64(uint32(v0))+72))
+						t28 := v5
+						v4 = t25 - t26 + t27
+						if uint32(t28) >= uint32(v4) {
 							goto l4
 						}
-						if uint32(v3) >= uint32(i32(0x15555556)) {
+						if uint32(v4) >= uint32(i32(0x15555556)) {
 							goto l5
 						}
-						v3 = v3 * i32(12)
-						t33 := m.fn169(v3)
-						v14 = t33
-						v15 = v14 + v3
-						v13 = v14 + v13*i32(12)
-						v3 = v13
-						if v4 == v12 {
-							goto l6
+						t29 := int32(load32(*m.memory, uint64(uint32(v0))+68))
+						p30 := v5 << 1
+						if uint32(v5) > uint32(i32(0xaaaaaaa)) {
+							p30 = i32(0x15555555)
 						}
-						v3 = v13
-					l7:
-						{
-							v3 = v3 + i32(-12)
-							t34 := v3
-							v4 = v4 + i32(-12)
-							t35 := int64(load64(*m.memory, uint32(v4)))
-							store64(*m.memory, uint32(t34), uint64(t35))
-							t36 := int32(load32(*m.memory, uint32(v4+i32(8))))
-							store32(*m.memory, uint32(v3+i32(8)), uint32(t36))
-							if v4 != v12 {
-								goto l7
-							}
+						v3 = p30
+						p31 := v4
+						if uint32(v3) > uint32(v4) {
+							p31 = v3
 						}
-					l6:
-						store32(*m.memory, uint64(uint32(v0))+76, uint32(v15))
-						store32(*m.memory, uint64(uint32(v0))+72, uint32(v13))
-						store32(*m.memory, uint64(uint32(v0))+68, uint32(v3))
-						if v12 == 0 {
-							goto l4
+						v3 = p31
+						p32 := i32(16)
+						if uint32(v3) > uint32(i32(16)) {
+							p32 = v3
 						}
-						m.fn172(v12)
-						t37 := int32(load32(*m.memory, uint64(uint32(v0))+80))
-						v5 = t37
+						v3 = p32
+						t33 := m.fn192(t29, v3*i32(12))
+						v4 = t33
+						if v4 == 0 {
+							goto l5
+						}
+						store32(*m.memory, uint64(uint32(v0))+76, uint32(v3))
+						store32(*m.memory, uint64(uint32(v0))+68, uint32(v4))
+						t34 := int32(load32(*m.memory, uint64(uint32(v0))+80))
+						v3 = t34
 					}
 				l4:
-					v4 = v5 + v11
-					t38 := int32(load32(*m.memory, uint32(v4)))
-					v12 = t38
-					t39 := int32(load32(*m.memory, uint64(uint32(v4))+4))
-					if uint32(v12) >= uint32(t39) {
+					v4 = v3 + v10
+					t35 := int32(load32(*m.memory, uint32(v4)))
+					v11 = t35
+					t36 := int32(load32(*m.memory, uint64(uint32(v4))+4))
+					if uint32(v11) >= uint32(t36) {
 						goto l3
 					}
-				l16:
+					v5 = v11 * i32(12)
+				l7:
 					{
-						t40 := int32(load32(*m.memory, uint64(uint32(v0))+68))
-						v5 = t40
-						v13 = v5 + v12*i32(12)
+						v12 = v2 + i32(16) + i32(8)
+						t37 := int32(load32(*m.memory, uint64(uint32(v0))+68))
+						t38 := v12
+						v4 = t37
+						v3 = v4 + v5
+						t39 := int32(load32(*m.memory, uint32(v3+i32(8))))
+						store32(*m.memory, uint32(t38), uint32(t39))
+						t40 := int64(load64(*m.memory, uint32(v3)))
+						store64(*m.memory, uint64(uint32(v2))+16, uint64(t40))
 						{
-							{
-								t41 := int32(load32(*m.memory, uint64(uint32(v0))+72))
-								v4 = t41
-								t42 := int32(load32(*m.memory, uint64(uint32(v0))+76))
-								if v4 == t42 {
-									goto l8
-								}
-								t43 := int64(load64(*m.memory, uint32(v13)))
-								store64(*m.memory, uint32(v4), uint64(t43))
-								t44 := int32(load32(*m.memory, uint32(v13+i32(8))))
-								store32(*m.memory, uint32(v4+i32(8)), uint32(t44))
-								store32(*m.memory, uint64(uint32(v0))+72, uint32(v4+i32(12)))
-								goto l9
+							t41 := int32(load32(*m.memory, uint64(uint32(v0))+72))
+							v3 = t41
+							t42 := int32(load32(*m.memory, uint64(uint32(v0))+76))
+							if v3 != t42 {
+								goto l6
 							}
-						l8:
-							v3 = (v4 - v5) / i32(12)
-							v14 = v3 + i32(1)
-							if uint32(v14) >= uint32(i32(0x15555556)) {
+							v13 = v3 + i32(1)
+							if uint32(v13) >= uint32(i32(0x15555556)) {
 								goto l5
 							}
-							{
-								{
-									v15 = v3 << 1
-									p45 := v14
-									if uint32(v15) > uint32(v14) {
-										p45 = v15
-									}
-									p46 := i32(0x15555555)
-									if uint32(v3) < uint32(i32(0xaaaaaaa)) {
-										p46 = p45
-									}
-									v14 = p46
-									if v14 != 0 {
-										goto l10
-									}
-									v15 = i32(0)
-									goto l11
-								}
-							l10:
-								if uint32(v14) >= uint32(i32(0x15555556)) {
-									m.fn62()
-									panic("unreachable")
-								}
-								t47 := m.fn169(v14 * i32(12))
-								v15 = t47
+							t44 := v4
+							p43 := v3 << 1
+							if uint32(v3) > uint32(i32(0xaaaaaaa)) {
+								p43 = i32(0x15555555)
 							}
-						l11:
-							v3 = v15 + v3*i32(12)
-							t48 := int64(load64(*m.memory, uint32(v13)))
-							store64(*m.memory, uint32(v3), uint64(t48))
-							t49 := int32(load32(*m.memory, uint32(v13+i32(8))))
-							store32(*m.memory, uint32(v3+i32(8)), uint32(t49))
-							v13 = v15 + v14*i32(12)
-							v14 = v3 + i32(12)
-							{
-								if v4 != v5 {
-									goto l15
-								}
-								store32(*m.memory, uint64(uint32(v0))+76, uint32(v13))
-								store32(*m.memory, uint64(uint32(v0))+72, uint32(v14))
-								store32(*m.memory, uint64(uint32(v0))+68, uint32(v3))
-								goto l14
-							l15:
-								{
-									v3 = v3 + i32(-12)
-									t50 := v3
-									v4 = v4 + i32(-12)
-									t51 := int64(load64(*m.memory, uint32(v4)))
-									store64(*m.memory, uint32(t50), uint64(t51))
-									t52 := int32(load32(*m.memory, uint32(v4+i32(8))))
-									store32(*m.memory, uint32(v3+i32(8)), uint32(t52))
-									if v4 != v5 {
-										goto l15
-									}
-								}
-								store32(*m.memory, uint64(uint32(v0))+76, uint32(v13))
-								store32(*m.memory, uint64(uint32(v0))+72, uint32(v14))
-								t53 := int32(load32(*m.memory, uint64(uint32(v0))+68))
-								v5 = t53
-								store32(*m.memory, uint64(uint32(v0))+68, uint32(v3))
-								if v5 == 0 {
-									goto l9
-								}
+							v3 = p43
+							p45 := v13
+							if uint32(v3) > uint32(v13) {
+								p45 = v3
 							}
-						l14:
-							m.fn172(v5)
+							v3 = p45
+							p46 := i32(16)
+							if uint32(v3) > uint32(i32(16)) {
+								p46 = v3
+							}
+							v3 = p46
+							t47 := m.fn192(t44, v3*i32(12))
+							v4 = t47
+							if v4 == 0 {
+								goto l5
+							}
+							store32(*m.memory, uint64(uint32(v0))+76, uint32(v3))
+							store32(*m.memory, uint64(uint32(v0))+68, uint32(v4))
+							t48 := int32(load32(*m.memory, uint64(uint32(v0))+72))
+							v3 = t48
 						}
-					l9:
-						v12 = v12 + i32(1)
-						t54 := int32(load32(*m.memory, uint64(uint32(v0))+80))
-						t55 := v12
-						v5 = t54
-						t56 := int32(load32(*m.memory, uint64(uint32(v5+v11))+4))
-						if uint32(t55) < uint32(t56) {
-							goto l16
+					l6:
+						store32(*m.memory, uint64(uint32(v0))+72, uint32(v3+i32(1)))
+						v3 = v4 + v3*i32(12)
+						t49 := int64(load64(*m.memory, uint64(uint32(v2))+16))
+						store64(*m.memory, uint32(v3), uint64(t49))
+						t50 := int32(load32(*m.memory, uint32(v12)))
+						store32(*m.memory, uint32(v3+i32(8)), uint32(t50))
+						v5 = v5 + i32(12)
+						v11 = v11 + i32(1)
+						t51 := int32(load32(*m.memory, uint64(uint32(v0))+80))
+						t52 := v11
+						v3 = t51
+						t53 := int32(load32(*m.memory, uint64(uint32(v3+v10))+4))
+						if uint32(t52) < uint32(t53) {
+							goto l7
 						}
 					}
 				}
 			l3:
-				v10 = v10 + i32(1)
-				t57 := int32(load32(*m.memory, uint64(uint32(v0))+84))
-				if uint32(v10) >= uint32((t57-v5)/i32(12)) {
-					goto l17
+				v9 = v9 + i32(1)
+				t54 := int32(load32(*m.memory, uint64(uint32(v0))+84))
+				if uint32(v9) < uint32(t54) {
+					goto l8
 				}
-				goto l18
 			}
-		l17:
-			{
-				t58 := int32(load32(*m.memory, uint64(uint32(v0))+72))
-				t59 := int32(load32(*m.memory, uint64(uint32(v0))+68))
-				v3 = t59
-				v4 = (t58 - v3) / i32(12)
-				if uint32(v4) <= uint32(v8) {
-					goto l19
-				}
-				m.fn93(v0, v1, v9, v3+v8*i32(12), v4-v8)
-				t60 := int32(load32(*m.memory, uint64(uint32(v0))+72))
-				t61 := int32(load32(*m.memory, uint64(uint32(v0))+68))
-				v3 = t61
-				v4 = (t60 - v3) / i32(12)
-			}
-		l19:
-			if uint32(v8) <= uint32(v4) {
-				goto l20
-			}
-			m.fn94(v6, v8-v4)
-			goto l2
-		l20:
-			if uint32(v8) >= uint32(v4) {
+			t55 := int32(load32(*m.memory, uint64(uint32(v0))+72))
+			v3 = t55
+			if uint32(v3) <= uint32(v6) {
 				goto l2
 			}
-			store32(*m.memory, uint64(uint32(v0))+72, uint32(v3+v8*i32(12)))
+			t56 := int32(load32(*m.memory, uint64(uint32(v0))+68))
+			m.fn92(v0, v1, v8, t56+v6*i32(12), v3-v6)
 		}
 	l2:
+		{
+			t57 := int32(load32(*m.memory, uint64(uint32(v0))+76))
+			v3 = t57
+			if uint32(v3) >= uint32(v6) {
+				goto l9
+			}
+			if uint32(v6) >= uint32(i32(0x15555556)) {
+				goto l5
+			}
+			t58 := int32(load32(*m.memory, uint64(uint32(v0))+68))
+			p59 := v3 << 1
+			if uint32(v3) > uint32(i32(0xaaaaaaa)) {
+				p59 = i32(0x15555555)
+			}
+			v3 = p59
+			p60 := v6
+			if uint32(v3) > uint32(v6) {
+				p60 = v3
+			}
+			v3 = p60
+			p61 := i32(16)
+			if uint32(v3) > uint32(i32(16)) {
+				p61 = v3
+			}
+			v3 = p61
+			t62 := m.fn192(t58, v3*i32(12))
+			v4 = t62
+			if v4 == 0 {
+				goto l5
+			}
+			store32(*m.memory, uint64(uint32(v0))+76, uint32(v3))
+			store32(*m.memory, uint64(uint32(v0))+68, uint32(v4))
+		}
+	l9:
+		{
+			t63 := int32(load32(*m.memory, uint64(uint32(v0))+72))
+			t64 := v6
+			v4 = t63
+			if uint32(t64) <= uint32(v4) {
+				goto l10
+			}
+			v12 = v6 + (v4 ^ i32(-1))
+			v5 = (v6 - v4) & i32(3)
+			if v5 == 0 {
+				goto l11
+			}
+			v3 = v4 * i32(12)
+		l12:
+			{
+				t65 := int32(load32(*m.memory, uint64(uint32(v0))+68))
+				v11 = t65 + v3
+				store64(*m.memory, uint32(v11), uint64(i64(0)))
+				store32(*m.memory, uint32(v11+i32(8)), uint32(i32(0)))
+				v3 = v3 + i32(12)
+				v4 = v4 + i32(1)
+				v5 = v5 + i32(-1)
+				if v5 != 0 {
+					goto l12
+				}
+			}
+		l11:
+			if uint32(v12) < uint32(i32(3)) {
+				goto l10
+			}
+			v3 = v4 * i32(12)
+			v4 = v6 - v4
+		l13:
+			{
+				t66 := int32(load32(*m.memory, uint64(uint32(v0))+68))
+				v5 = t66 + v3
+				store64(*m.memory, uint32(v5), uint64(i64(0)))
+				store32(*m.memory, uint32(v5+i32(8)), uint32(i32(0)))
+				t67 := int32(load32(*m.memory, uint64(uint32(v0))+68))
+				v5 = t67 + v3
+				store32(*m.memory, uint32(v5+i32(20)), uint32(i32(0)))
+				store64(*m.memory, uint32(v5+i32(12)), uint64(i64(0)))
+				t68 := int32(load32(*m.memory, uint64(uint32(v0))+68))
+				v5 = t68 + v3
+				store32(*m.memory, uint32(v5+i32(32)), uint32(i32(0)))
+				store64(*m.memory, uint32(v5+i32(24)), uint64(i64(0)))
+				t69 := int32(load32(*m.memory, uint64(uint32(v0))+68))
+				v5 = t69 + v3
+				store32(*m.memory, uint32(v5+i32(44)), uint32(i32(0)))
+				store64(*m.memory, uint32(v5+i32(36)), uint64(i64(0)))
+				v3 = v3 + i32(48)
+				v4 = v4 + i32(-4)
+				if v4 != 0 {
+					goto l13
+				}
+			}
+		}
+	l10:
+		store32(*m.memory, uint64(uint32(v0))+72, uint32(v6))
 		v7 = v7 + i32(1)
 		if v7 != i32(2) {
-			goto l21
+			goto l14
 		}
 	}
 l1:
-	m.g0 = v2 + i32(16)
+	m.g0 = v2 + i32(32)
 	return
 l5:
-	fn210()
+	m.fn93()
 	panic("unreachable")
 }
-func (m *Module) fn93(v0, v1, v2, v3, v4 int32) {
+func (m *Module) fn92(v0, v1, v2, v3, v4 int32) {
 	var v5, v6, v7, v8 int32
 	{
 		{
@@ -15260,7 +15207,7 @@ func (m *Module) fn93(v0, v1, v2, v3, v4 int32) {
 			if uint32(v8) <= uint32(t3) {
 				goto l0
 			}
-			t4 := m.fn150(v5, v7, i32(4))
+			t4 := m.fn153(v5, v7, i32(4))
 			v5 = t4
 			goto l1
 		}
@@ -15284,7 +15231,7 @@ l1:
 		}
 	l2:
 		t8 := int32(load32(*m.memory, uint64(uint32(v0))+16))
-		t9 := m.fn85(v3, v4, v5, t8+i32(48))
+		t9 := m.fn84(v3, v4, v5, t8+i32(48))
 		v6 = t9
 		t10 := int32(load32(*m.memory, uint64(uint32(v0))+20))
 		t11 := v5 + v7
@@ -15315,7 +15262,7 @@ l3:
 				if uint32(v3) <= uint32(t17) {
 					goto l5
 				}
-				t18 := m.fn150(v4, i32(32), i32(4))
+				t18 := m.fn153(v4, i32(32), i32(4))
 				v4 = t18
 				goto l6
 			}
@@ -15356,101 +15303,11 @@ l4:
 	}
 	store32(*m.memory, uint64(uint32(p29))+4, uint32(v6))
 }
-func (m *Module) fn94(v0, v1 int32) {
-	var v2, v3, v4, v5, v6, v7, v8 int32
-	{
-		t0 := int32(load32(*m.memory, uint64(uint32(v0))+8))
-		v2 = t0
-		t1 := int32(load32(*m.memory, uint64(uint32(v0))+4))
-		t2 := v2
-		v3 = t1
-		if uint32((t2-v3)/i32(12)) < uint32(v1) {
-			t6 := int32(load32(*m.memory, uint32(v0)))
-			t7 := v3
-			v4 = t6
-			v5 = (t7 - v4) / i32(12)
-			v6 = v5 + v1
-			if uint32(v6) >= uint32(i32(0x15555556)) {
-				fn210()
-				panic("unreachable")
-			}
-			v7 = i32(0)
-			{
-				v2 = (v2 - v4) / i32(12)
-				v8 = v2 << 1
-				p8 := v6
-				if uint32(v8) > uint32(v6) {
-					p8 = v8
-				}
-				p9 := i32(0x15555555)
-				if uint32(v2) < uint32(i32(0xaaaaaaa)) {
-					p9 = p8
-				}
-				v6 = p9
-				if v6 == 0 {
-					goto l3
-				}
-				if uint32(v6) >= uint32(i32(0x15555556)) {
-					m.fn62()
-					panic("unreachable")
-				}
-				t10 := m.fn169(v6 * i32(12))
-				v7 = t10
-			}
-		l3:
-			v2 = v7 + v5*i32(12)
-			t11 := v2
-			v1 = v1 * i32(12)
-			t12 := int32(uint32(v1+i32(-12)) % uint32(i32(12)))
-			t13 := m.fn241(t11, i32(0), v1-t12)
-			v1 = t13 + v1
-			v7 = v7 + v6*i32(12)
-			{
-				if v3 == v4 {
-					goto l5
-				}
-			l6:
-				{
-					v2 = v2 + i32(-12)
-					t14 := v2
-					v3 = v3 + i32(-12)
-					t15 := int64(load64(*m.memory, uint32(v3)))
-					store64(*m.memory, uint32(t14), uint64(t15))
-					t16 := int32(load32(*m.memory, uint32(v3+i32(8))))
-					store32(*m.memory, uint32(v2+i32(8)), uint32(t16))
-					if v3 != v4 {
-						goto l6
-					}
-				}
-				t17 := int32(load32(*m.memory, uint32(v0)))
-				v3 = t17
-			}
-		l5:
-			store32(*m.memory, uint64(uint32(v0))+8, uint32(v7))
-			store32(*m.memory, uint64(uint32(v0))+4, uint32(v1))
-			store32(*m.memory, uint32(v0), uint32(v2))
-			if v3 == 0 {
-				return
-			}
-			m.fn172(v3)
-			return
-		}
-		{
-			if v1 == 0 {
-				goto l1
-			}
-			t3 := v3
-			v2 = v1 * i32(12)
-			t4 := int32(uint32(v2+i32(-12)) % uint32(i32(12)))
-			t5 := m.fn241(t3, i32(0), v2-t4)
-			v3 = t5 + v2
-		}
-	l1:
-		store32(*m.memory, uint64(uint32(v0))+4, uint32(v3))
-		return
-	}
+func (m *Module) fn93() {
+	fn213()
+	panic("unreachable")
 }
-func (m *Module) fn95(v0, v1, v2 int32) {
+func (m *Module) fn94(v0, v1, v2 int32) {
 	var v3, v4, v5, v6 int32
 	var v7 int64
 	t0 := int32(load32(*m.memory, uint32(v1)))
@@ -15506,7 +15363,7 @@ func (m *Module) fn95(v0, v1, v2 int32) {
 			if t9 != int32(int64(uint64(v7)>>32)) {
 				goto l5
 			}
-			t10 := m.fn238(int32(v7), v5, v3)
+			t10 := m.fn241(int32(v7), v5, v3)
 			if t10 != 0 {
 				goto l5
 			}
@@ -15529,7 +15386,7 @@ func (m *Module) fn95(v0, v1, v2 int32) {
 				if uint32(v5) <= uint32(t13) {
 					goto l7
 				}
-				t14 := m.fn150(v3, i32(32), i32(4))
+				t14 := m.fn153(v3, i32(32), i32(4))
 				v3 = t14
 				goto l8
 			}
@@ -15577,7 +15434,7 @@ l6:
 	default:
 	}
 }
-func (m *Module) fn96(v0, v1, v2, v3 int32) {
+func (m *Module) fn95(v0, v1, v2, v3 int32) {
 	var v4 int32
 	var v5 int64
 	var v6, v7 int32
@@ -15625,7 +15482,7 @@ func (m *Module) fn96(v0, v1, v2, v3 int32) {
 						goto l2
 					}
 				l1:
-					_ = m.fn239(v4+i32(40), v3, v9)
+					_ = m.fn242(v4+i32(40), v3, v9)
 					t6 := int64(load64(*m.memory, uint64(uint32(v4))+40))
 					v10 = t6
 				}
@@ -15645,7 +15502,7 @@ func (m *Module) fn96(v0, v1, v2, v3 int32) {
 			}
 			store64(*m.memory, uint64(uint32(v4))+16, uint64(v5))
 			store64(*m.memory, uint64(uint32(v4))+32, uint64(v5))
-			t7 := m.fn129(v4 + i32(16))
+			t7 := m.fn132(v4 + i32(16))
 			if t7 == 0 {
 				goto l3
 			}
@@ -15667,7 +15524,7 @@ func (m *Module) fn96(v0, v1, v2, v3 int32) {
 				if uint32(v7) <= uint32(t11) {
 					goto l6
 				}
-				t12 := m.fn150(v2, v3, i32(1))
+				t12 := m.fn153(v2, v3, i32(1))
 				v2 = t12
 				goto l7
 			}
@@ -15679,7 +15536,7 @@ func (m *Module) fn96(v0, v1, v2, v3 int32) {
 	l7:
 		store64(*m.memory, uint64(uint32(v4))+8, uint64(v5))
 		store64(*m.memory, uint64(uint32(v4))+24, uint64(v5))
-		t14 := m.fn131(v4+i32(8), v2)
+		t14 := m.fn134(v4+i32(8), v2)
 		v9 = t14
 		{
 			t15 := int32(load32(*m.memory, uint64(uint32(v1))+20))
@@ -15700,7 +15557,7 @@ func (m *Module) fn96(v0, v1, v2, v3 int32) {
 l5:
 	m.g0 = v4 + i32(48)
 }
-func (m *Module) fn97(v0, v1, v2, v3 int32) {
+func (m *Module) fn96(v0, v1, v2, v3 int32) {
 	var v4, v5, v6, v7 int32
 	var v8 int64
 	var v9 int32
@@ -15753,7 +15610,7 @@ func (m *Module) fn97(v0, v1, v2, v3 int32) {
 						goto l2
 					}
 				l1:
-					_ = m.fn239(v4+i32(24), v3, v11)
+					_ = m.fn242(v4+i32(24), v3, v11)
 					t9 := int64(load64(*m.memory, uint64(uint32(v4))+24))
 					v12 = t9
 				}
@@ -15773,7 +15630,7 @@ func (m *Module) fn97(v0, v1, v2, v3 int32) {
 			}
 			store64(*m.memory, uint64(uint32(v4))+16, uint64(v8))
 			store64(*m.memory, uint64(uint32(v4))+72, uint64(v8))
-			t10 := m.fn129(v4 + i32(16))
+			t10 := m.fn132(v4 + i32(16))
 			if t10 == 0 {
 				goto l3
 			}
@@ -15804,21 +15661,21 @@ func (m *Module) fn97(v0, v1, v2, v3 int32) {
 				p17 = t16
 			}
 			v5 = p17
-			t18 := m.fn171(v5)
+			t18 := m.fn174(v5)
 			v9 = t18
 			t19 := int32(load32(*m.memory, uint64(uint32(v3))+56))
 			v11 = t19
 			if v2 == 0 {
 				goto l7
 			}
-			_ = m.fn239(v9, v11, v2)
+			_ = m.fn242(v9, v11, v2)
 		l7:
 			store32(*m.memory, uint64(uint32(v3))+56, uint32(v9))
 			{
 				if v11 == 0 {
 					goto l8
 				}
-				m.fn173(v11)
+				m.fn176(v11)
 				t21 := int32(load32(*m.memory, uint64(uint32(v3))+60))
 				v2 = t21
 			}
@@ -15830,7 +15687,7 @@ func (m *Module) fn97(v0, v1, v2, v3 int32) {
 		v11 = t22
 		t23 := int64(load64(*m.memory, uint64(uint32(v4))+64))
 		store64(*m.memory, uint64(uint32(v4))+8, uint64(t23))
-		t24 := m.fn131(v4+i32(8), v11+v2)
+		t24 := m.fn134(v4+i32(8), v11+v2)
 		v5 = t24
 		{
 			t25 := int32(load32(*m.memory, uint64(uint32(v3))+60))
@@ -15841,7 +15698,7 @@ func (m *Module) fn97(v0, v1, v2, v3 int32) {
 			if uint64(int64(uint32(v2))+int64(uint32(v5))) <= uint64(t27) {
 				goto l9
 			}
-			m.fn83(v4 + i32(24))
+			m.fn82(v4 + i32(24))
 			(*m.memory)[uint32(v4+i32(60))] = byte(i32(0))
 			(*m.memory)[uint64(uint32(v4))+48] = byte(i32(0))
 			store64(*m.memory, uint64(uint32(v4))+40, uint64(i64(-1)))
@@ -15855,7 +15712,7 @@ func (m *Module) fn97(v0, v1, v2, v3 int32) {
 					goto l10
 				}
 				t29 := int32(load32(*m.memory, uint32(v2)))
-				m.fn172(t29)
+				m.fn175(t29)
 				t30 := int32((*m.memory)[uint64(uint32(v4))+60])
 				v11 = t30
 			}
@@ -15888,7 +15745,7 @@ func (m *Module) fn97(v0, v1, v2, v3 int32) {
 							goto l13
 						}
 						t37 := int32(load32(*m.memory, uint32(v2)))
-						m.fn172(t37)
+						m.fn175(t37)
 					}
 				l13:
 					t38 := int64(load64(*m.memory, uint32(v9)))
@@ -15909,7 +15766,7 @@ func (m *Module) fn97(v0, v1, v2, v3 int32) {
 						goto l15
 					}
 					t41 := int32(load32(*m.memory, uint32(v2)))
-					m.fn172(t41)
+					m.fn175(t41)
 				}
 			l15:
 				(*m.memory)[uint64(uint32(v1))+140] = byte(i32(0))
@@ -15936,7 +15793,7 @@ func (m *Module) fn97(v0, v1, v2, v3 int32) {
 					goto l16
 				}
 				t47 := int32(load32(*m.memory, uint64(uint32(v4))+48))
-				m.fn172(t47)
+				m.fn175(t47)
 			}
 		l16:
 			{
@@ -15945,7 +15802,7 @@ func (m *Module) fn97(v0, v1, v2, v3 int32) {
 					goto l17
 				}
 				t49 := int32(load32(*m.memory, uint64(uint32(v4))+24))
-				m.fn172(t49)
+				m.fn175(t49)
 			}
 		l17:
 			(*m.memory)[uint64(uint32(v1))+52] = byte(i32(1))
@@ -15961,7 +15818,7 @@ l5:
 	store32(*m.memory, uint32(v0), uint32(v2))
 	m.g0 = v4 + i32(80)
 }
-func (m *Module) fn98(v0, v1, v2, v3 int32) {
+func (m *Module) fn97(v0, v1, v2, v3 int32) {
 	var v4 int32
 	var v5 int64
 	var v6, v7 int32
@@ -16009,7 +15866,7 @@ func (m *Module) fn98(v0, v1, v2, v3 int32) {
 						goto l2
 					}
 				l1:
-					_ = m.fn239(v4+i32(40), v3, v9)
+					_ = m.fn242(v4+i32(40), v3, v9)
 					t6 := int64(load64(*m.memory, uint64(uint32(v4))+40))
 					v10 = t6
 				}
@@ -16029,7 +15886,7 @@ func (m *Module) fn98(v0, v1, v2, v3 int32) {
 			}
 			store64(*m.memory, uint64(uint32(v4))+16, uint64(v5))
 			store64(*m.memory, uint64(uint32(v4))+32, uint64(v5))
-			t7 := m.fn129(v4 + i32(16))
+			t7 := m.fn132(v4 + i32(16))
 			if t7 == 0 {
 				goto l3
 			}
@@ -16055,7 +15912,7 @@ func (m *Module) fn98(v0, v1, v2, v3 int32) {
 			if uint32(t10) <= uint32(v7) {
 				goto l6
 			}
-			_ = m.fn180(v2, v3-v7, i32(0))
+			_ = m.fn183(v2, v3-v7, i32(0))
 			goto l7
 		}
 	l6:
@@ -16086,7 +15943,7 @@ func (m *Module) fn98(v0, v1, v2, v3 int32) {
 			if v9 < i32(0) {
 				p17 = v3
 			}
-			t19 := m.fn131(t18, p17)
+			t19 := m.fn134(t18, p17)
 			v3 = t19
 			t20 := int32(load32(*m.memory, uint64(uint32(v1))+96))
 			t21 := int32((*m.memory)[uint64(uint32(v1))+103])
@@ -16102,7 +15959,7 @@ func (m *Module) fn98(v0, v1, v2, v3 int32) {
 			if uint32(t22) <= uint32(v7) {
 				goto l10
 			}
-			_ = m.fn180(v2, v3-v7, i32(0))
+			_ = m.fn183(v2, v3-v7, i32(0))
 			goto l11
 		}
 	l10:
@@ -16147,7 +16004,7 @@ func (m *Module) fn98(v0, v1, v2, v3 int32) {
 l5:
 	m.g0 = v4 + i32(48)
 }
-func (m *Module) fn99(v0, v1, v2, v3 int32) int32 {
+func (m *Module) fn98(v0, v1, v2, v3 int32) int32 {
 	var v4, v5, v6, v7 int32
 	var v8 int64
 	var v9, v10, v11, v12, v13 int32
@@ -16172,55 +16029,56 @@ func (m *Module) fn99(v0, v1, v2, v3 int32) int32 {
 		}
 		if int32(int8(v7)) == i32(123) {
 			v7 = i32(0)
-			goto l162
+			goto l164
 		}
 		{
 			if v7 != i32(34) {
-				t30 := m.fn100(v2, v1, v4+i32(168))
-				v9 = t30
+				t31 := m.fn99(v2, v1, v4+i32(168))
+				v9 = t31
 				if v9 == 0 {
 					goto l6
 				}
-				t31 := int32((*m.memory)[uint64(uint32(v3))+52])
-				if t31 != 0 {
+				t32 := int32((*m.memory)[uint64(uint32(v3))+52])
+				if t32 != 0 {
 					goto l6
 				}
-				t32 := int32((*m.memory)[uint64(uint32(v3))+32])
-				v7 = t32
+				t33 := int32((*m.memory)[uint64(uint32(v3))+32])
+				v7 = t33
 				{
-					t33 := int32((*m.memory)[uint64(uint32(v4))+168])
-					v10 = t33
+					t34 := int32((*m.memory)[uint64(uint32(v4))+168])
+					v10 = t34
 					if v10&i32(255) == 0 {
 						switch v7 + i32(-1) {
 						default:
 							goto l6
 						case 1:
-							t37 := int32(load32(*m.memory, uint32(v3+i32(148))))
-							t38 := int32((*m.memory)[uint64(uint32(v3))+155])
-							v7 = t38
-							p39 := v7
+							t38 := int32(load32(*m.memory, uint32(v3+i32(148))))
+							t39 := int32((*m.memory)[uint64(uint32(v3))+155])
+							v7 = t39
+							p40 := v7
 							if int32(int8(v7)) < i32(0) {
-								p39 = t37
+								p40 = t38
 							}
-							if p39 != 0 {
+							if p40 != 0 {
 								goto l6
 							}
-							m.fn90(v3, v2)
+							m.fn89(v3, v2)
 							goto l6
 						case 0:
-							t40 := int32((*m.memory)[uint64(uint32(v3))+33])
-							v2 = t40
+							t41 := int32((*m.memory)[uint64(uint32(v3))+33])
+							v2 = t41
 							if uint32((v2+i32(-5))&i32(255)) > uint32(i32(1)) {
 								goto l6
 							}
-							t41 := int32(load32(*m.memory, uint32(v3+i32(60))))
-							var p42 int32
+							t42 := int32(load32(*m.memory, uint32(v3+i32(60))))
+							t43 := int32(load32(*m.memory, uint64(uint32(v3))+56))
+							t44 := t42*i32(28) + t43
+							var p45 int32
 							if v2&i32(255) == i32(6) {
-								p42 = 1
+								p45 = 1
 							}
-							t43 := int32(load32(*m.memory, uint32(v3+i32(84))))
-							t44 := int32(load32(*m.memory, uint64(uint32(v3))+80))
-							store32(*m.memory, uint32(t41+p42<<2+i32(-16)), uint32((t43-t44)/i32(12)))
+							t46 := int32(load32(*m.memory, uint32(v3+i32(84))))
+							store32(*m.memory, uint32(t44+p45<<2+i32(-16)), uint32(t46))
 							goto l6
 						}
 					}
@@ -16228,18 +16086,18 @@ func (m *Module) fn99(v0, v1, v2, v3 int32) int32 {
 						if v7 != i32(1) {
 							goto l19
 						}
-						t34 := int32((*m.memory)[uint64(uint32(v3))+33])
-						if t34&i32(255) == 0 {
+						t35 := int32((*m.memory)[uint64(uint32(v3))+33])
+						if t35&i32(255) == 0 {
 							goto l6
 						}
 					}
 				l19:
-					t36 := v3
-					p35 := i32(2)
+					t37 := v3
+					p36 := i32(2)
 					if v10&i32(255) == i32(3) {
-						p35 = i32(1)
+						p36 = i32(1)
 					}
-					m.fn91(t36, p35, v2)
+					m.fn90(t37, p36, v2)
 					goto l6
 				}
 			}
@@ -16251,7 +16109,7 @@ func (m *Module) fn99(v0, v1, v2, v3 int32) int32 {
 				goto l4
 			l5:
 				{
-					m.fn121(v4+i32(168), v0)
+					m.fn124(v4+i32(168), v0)
 					t4 := int64(load64(*m.memory, uint64(uint32(v4))+168))
 					v8 = t4
 					v7 = int32(v8)
@@ -16289,12 +16147,13 @@ func (m *Module) fn99(v0, v1, v2, v3 int32) int32 {
 					}
 				}
 			l8:
-				m.fn91(v3, i32(0), v2)
+				m.fn90(v3, i32(0), v2)
 				v9 = i32(1)
 				goto l6
 			l9:
-				t12 := int32(load32(*m.memory, uint32(v3+i32(60))))
-				v11 = t12
+				t12 := int32(load32(*m.memory, uint64(uint32(v3))+56))
+				t13 := int32(load32(*m.memory, uint32(v3+i32(60))))
+				v11 = t12 + (t13+i32(-1))*i32(28)
 				{
 					if uint32(v10) > uint32(i32(8)) {
 						goto l10
@@ -16303,8 +16162,8 @@ func (m *Module) fn99(v0, v1, v2, v3 int32) int32 {
 						goto l11
 					}
 				l10:
-					t13 := int32((*m.memory)[uint32(v11+i32(-4))])
-					if t13 == 0 {
+					t14 := int32((*m.memory)[uint64(uint32(v11))+24])
+					if t14 == 0 {
 						goto l7
 					}
 					if v10 != i32(2) {
@@ -16312,42 +16171,41 @@ func (m *Module) fn99(v0, v1, v2, v3 int32) int32 {
 					}
 				}
 			l11:
-				v11 = v11 + i32(-28)
-				t14 := v4
+				t15 := v4
 				v12 = v2 + i32(1)
-				store32(*m.memory, uint64(uint32(t14))+160, uint32(v12))
+				store32(*m.memory, uint64(uint32(t15))+160, uint32(v12))
 				store32(*m.memory, uint64(uint32(v4))+164, uint32(v7+(v2^i32(-1))))
 				v10 = i32(0)
 				{
-					t15 := int32(load32(*m.memory, uint32(v3)))
-					v13 = t15
-					t16 := int32(load32(*m.memory, uint64(uint32(v13))+8))
-					v9 = t16
+					t16 := int32(load32(*m.memory, uint32(v3)))
+					v13 = t16
+					t17 := int32(load32(*m.memory, uint64(uint32(v13))+8))
+					v9 = t17
 					if uint32(v9) > uint32(v2) {
 						goto l12
 					}
-					t17 := int32(load32(*m.memory, uint64(uint32(v13))+68))
-					v13 = t17
-					t18 := v13
+					t18 := int32(load32(*m.memory, uint64(uint32(v13))+68))
+					v13 = t18
+					t19 := v13
 					v10 = v12 - v9
 					v2 = int32(uint32(v10) >> 6)
-					t19 := int64(load64(*m.memory, uint32(t18+v2<<3)))
-					v8 = t19 & i64_shl(i64(-1), int64(uint32(v10&i32(63))))
+					t20 := int64(load64(*m.memory, uint32(t19+v2<<3)))
+					v8 = t20 & i64_shl(i64(-1), int64(uint32(v10&i32(63))))
 					v7 = v7 - v9
 					v14 = i64_shl(i64(-1), int64(uint32(v7&i32(63)))) ^ i64(-1)
 					{
 						{
-							t20 := v2
+							t21 := v2
 							v9 = int32(uint32(v7) >> 6)
-							if t20 != v9 {
+							if t21 != v9 {
 								goto l13
 							}
 							v8 = v8 & v14
 							goto l14
 						}
 					l13:
-						t21 := int64(load64(*m.memory, uint32(v13+v9<<3)))
-						v8 = t21&v14 | v8
+						t22 := int64(load64(*m.memory, uint32(v13+v9<<3)))
+						v8 = t22&v14 | v8
 						v7 = v2 + i32(1)
 						if uint32(v7) >= uint32(v9) {
 							goto l14
@@ -16362,8 +16220,8 @@ func (m *Module) fn99(v0, v1, v2, v3 int32) int32 {
 					l16:
 						{
 							v7 = v7 + i32(1)
-							t22 := int64(load64(*m.memory, uint32(v2)))
-							v8 = t22 | v8
+							t23 := int64(load64(*m.memory, uint32(v2)))
+							v8 = t23 | v8
 							v2 = v2 + i32(8)
 							v10 = v10 + i32(-8)
 							if v10 != 0 {
@@ -16378,11 +16236,11 @@ func (m *Module) fn99(v0, v1, v2, v3 int32) int32 {
 						v2 = v13 + v7<<3
 					l17:
 						{
-							t23 := int64(load64(*m.memory, uint32(v2+i32(24))))
-							t24 := int64(load64(*m.memory, uint32(v2+i32(16))))
-							t25 := int64(load64(*m.memory, uint32(v2+i32(8))))
-							t26 := int64(load64(*m.memory, uint32(v2)))
-							v8 = t23 | (t24 | (t25 | (t26 | v8)))
+							t24 := int64(load64(*m.memory, uint32(v2+i32(24))))
+							t25 := int64(load64(*m.memory, uint32(v2+i32(16))))
+							t26 := int64(load64(*m.memory, uint32(v2+i32(8))))
+							t27 := int64(load64(*m.memory, uint32(v2)))
+							v8 = t24 | (t25 | (t26 | (t27 | v8)))
 							v2 = v2 + i32(32)
 							v10 = v10 + i32(-4)
 							if v10 != 0 {
@@ -16392,19 +16250,19 @@ func (m *Module) fn99(v0, v1, v2, v3 int32) int32 {
 					}
 				l14:
 					;
-					var p27 int32
+					var p28 int32
 					if v8 == 0 {
-						p27 = 1
+						p28 = 1
 					}
-					v10 = p27
+					v10 = p28
 				}
 			l12:
-				t28 := int64(load64(*m.memory, uint64(uint32(v4))+160))
-				store64(*m.memory, uint64(uint32(v4))+8, uint64(t28))
-				m.fn96(v4+i32(168), v3, v4+i32(8), v10)
-				t29 := int64(load64(*m.memory, uint64(uint32(v4))+168))
-				store64(*m.memory, uint32(v4), uint64(t29))
-				m.fn95(v3, v11, v4)
+				t29 := int64(load64(*m.memory, uint64(uint32(v4))+160))
+				store64(*m.memory, uint64(uint32(v4))+8, uint64(t29))
+				m.fn95(v4+i32(168), v3, v4+i32(8), v10)
+				t30 := int64(load64(*m.memory, uint64(uint32(v4))+168))
+				store64(*m.memory, uint32(v4), uint64(t30))
+				m.fn94(v3, v11, v4)
 			}
 		l7:
 			v9 = i32(1)
@@ -16413,1178 +16271,1196 @@ func (m *Module) fn99(v0, v1, v2, v3 int32) int32 {
 	}
 l0:
 	v7 = i32(1)
-l162:
+l164:
 	switch v7 {
 	case 0:
 		{
 			{
 				{
-					t45 := int32((*m.memory)[uint64(uint32(v3))+52])
-					if t45 != 0 {
+					t47 := int32((*m.memory)[uint64(uint32(v3))+52])
+					if t47 != 0 {
 						goto l25
 					}
 					{
 						{
-							t46 := int32((*m.memory)[uint64(uint32(v3))+32])
-							switch t46 {
+							t48 := int32((*m.memory)[uint64(uint32(v3))+32])
+							switch t48 {
 							case 0:
-								t47 := int32(load32(*m.memory, uint64(uint32(v3))+16))
-								v11 = t47
-								{
-									t48 := int32(load32(*m.memory, uint32(v3+i32(60))))
-									v2 = t48
-									t49 := int32(load32(*m.memory, uint32(v3+i32(64))))
-									if v2 == t49 {
-										t50 := int32(load32(*m.memory, uint64(uint32(v3))+56))
-										t51 := v2
-										v10 = t50
-										v7 = (t51 - v10) / i32(28)
-										v12 = v7 + i32(1)
-										if uint32(v12) >= uint32(i32(153391690)) {
-											goto l31
-										}
-										v9 = i32(0)
-										{
-											v13 = v7 << 1
-											p52 := v12
-											if uint32(v13) > uint32(v12) {
-												p52 = v13
-											}
-											p53 := i32(153391689)
-											if uint32(v7) < uint32(i32(76695844)) {
-												p53 = p52
-											}
-											v12 = p53
-											if v12 == 0 {
-												goto l32
-											}
-											if uint32(v12) >= uint32(i32(153391690)) {
-												goto l33
-											}
-											t54 := m.fn169(v12 * i32(28))
-											v9 = t54
-										}
-									l32:
-										v7 = v9 + v7*i32(28)
-										store64(*m.memory, uint64(uint32(v7))+4, uint64(i64(0)))
-										store32(*m.memory, uint32(v7), uint32(v11))
-										store16(*m.memory, uint64(uint32(v7))+25, uint16(i32(0)))
-										(*m.memory)[uint64(uint32(v7))+24] = byte(i32(1))
-										store64(*m.memory, uint32(v7+i32(12)), uint64(i64(0)))
-										store32(*m.memory, uint32(v7+i32(20)), uint32(i32(0)))
-										(*m.memory)[uint32(v7+i32(27))] = byte(i32(0))
-										v11 = v9 + v12*i32(28)
-										v9 = v7 + i32(28)
-										{
-											if v2 == v10 {
-												goto l34
-											}
-										l35:
-											{
-												v7 = v7 + i32(-28)
-												t55 := v7
-												v2 = v2 + i32(-28)
-												t56 := int64(load64(*m.memory, uint32(v2)))
-												store64(*m.memory, uint32(t55), uint64(t56))
-												t57 := int32(load32(*m.memory, uint32(v2+i32(24))))
-												store32(*m.memory, uint32(v7+i32(24)), uint32(t57))
-												t58 := int64(load64(*m.memory, uint32(v2+i32(16))))
-												store64(*m.memory, uint32(v7+i32(16)), uint64(t58))
-												t59 := int64(load64(*m.memory, uint32(v2+i32(8))))
-												store64(*m.memory, uint32(v7+i32(8)), uint64(t59))
-												if v2 != v10 {
-													goto l35
-												}
-											}
-											t60 := int32(load32(*m.memory, uint64(uint32(v3))+56))
-											v2 = t60
-										}
-									l34:
-										store32(*m.memory, uint64(uint32(v3))+64, uint32(v11))
-										store32(*m.memory, uint64(uint32(v3))+60, uint32(v9))
-										store32(*m.memory, uint64(uint32(v3))+56, uint32(v7))
-										if v2 == 0 {
-											goto l30
-										}
-										m.fn172(v2)
-										goto l30
-									}
-									store64(*m.memory, uint64(uint32(v2))+4, uint64(i64(0)))
-									store32(*m.memory, uint32(v2), uint32(v11))
-									store16(*m.memory, uint64(uint32(v2))+25, uint16(i32(0)))
-									(*m.memory)[uint64(uint32(v2))+24] = byte(i32(1))
-									store64(*m.memory, uint32(v2+i32(12)), uint64(i64(0)))
-									store32(*m.memory, uint32(v2+i32(20)), uint32(i32(0)))
-									(*m.memory)[uint32(v2+i32(27))] = byte(i32(0))
-									store32(*m.memory, uint64(uint32(v3))+60, uint32(v2+i32(28)))
-									goto l30
-								}
-							case 2:
-								t61 := int64(load64(*m.memory, uint64(uint32(v3))+44))
-								v8 = t61
+								t49 := int32(load32(*m.memory, uint64(uint32(v3))+16))
+								v10 = t49
 								{
 									{
-										t62 := int32(load32(*m.memory, uint32(v3+i32(72))))
-										v2 = t62
-										t63 := int32(load32(*m.memory, uint32(v3+i32(76))))
-										t64 := v2
-										v7 = t63
-										if uint32(t64) >= uint32(v7) {
+										t50 := int32(load32(*m.memory, uint32(v3+i32(60))))
+										v2 = t50
+										t51 := int32(load32(*m.memory, uint32(v3+i32(64))))
+										if v2 == t51 {
+											goto l29
+										}
+										t52 := int32(load32(*m.memory, uint64(uint32(v3))+56))
+										v7 = t52
+										goto l30
+									}
+								l29:
+									v7 = v2 + i32(1)
+									if uint32(v7) >= uint32(i32(153391690)) {
+										goto l31
+									}
+									t53 := int32(load32(*m.memory, uint64(uint32(v3))+56))
+									p54 := v2 << 1
+									if uint32(v2) > uint32(i32(76695844)) {
+										p54 = i32(153391689)
+									}
+									v2 = p54
+									p55 := v7
+									if uint32(v2) > uint32(v7) {
+										p55 = v2
+									}
+									v2 = p55
+									p56 := i32(16)
+									if uint32(v2) > uint32(i32(16)) {
+										p56 = v2
+									}
+									v2 = p56
+									t57 := m.fn192(t53, v2*i32(28))
+									v7 = t57
+									if v7 == 0 {
+										goto l31
+									}
+									store32(*m.memory, uint64(uint32(v3))+64, uint32(v2))
+									store32(*m.memory, uint64(uint32(v3))+56, uint32(v7))
+									t58 := int32(load32(*m.memory, uint64(uint32(v3))+60))
+									v2 = t58
+								}
+							l30:
+								store32(*m.memory, uint64(uint32(v3))+60, uint32(v2+i32(1)))
+								v2 = v7 + v2*i32(28)
+								store64(*m.memory, uint64(uint32(v2))+4, uint64(i64(0)))
+								store32(*m.memory, uint32(v2), uint32(v10))
+								store16(*m.memory, uint64(uint32(v2))+25, uint16(i32(0)))
+								(*m.memory)[uint64(uint32(v2))+24] = byte(i32(1))
+								store64(*m.memory, uint32(v2+i32(12)), uint64(i64(0)))
+								store32(*m.memory, uint32(v2+i32(20)), uint32(i32(0)))
+								(*m.memory)[uint32(v2+i32(27))] = byte(i32(0))
+								goto l32
+							case 2:
+								t59 := int64(load64(*m.memory, uint64(uint32(v3))+44))
+								v8 = t59
+								{
+									{
+										t60 := int32(load32(*m.memory, uint32(v3+i32(72))))
+										v2 = t60
+										t61 := int32(load32(*m.memory, uint32(v3+i32(76))))
+										if v2 == t61 {
+											goto l33
+										}
+										t62 := int32(load32(*m.memory, uint64(uint32(v3))+68))
+										v7 = t62
+										goto l34
+									}
+								l33:
+									v7 = v2 + i32(1)
+									if uint32(v7) >= uint32(i32(0x15555556)) {
+										goto l35
+									}
+									t63 := int32(load32(*m.memory, uint64(uint32(v3))+68))
+									p64 := v2 << 1
+									if uint32(v2) > uint32(i32(0xaaaaaaa)) {
+										p64 = i32(0x15555555)
+									}
+									v2 = p64
+									p65 := v7
+									if uint32(v2) > uint32(v7) {
+										p65 = v2
+									}
+									v2 = p65
+									p66 := i32(16)
+									if uint32(v2) > uint32(i32(16)) {
+										p66 = v2
+									}
+									v2 = p66
+									t67 := m.fn192(t63, v2*i32(12))
+									v7 = t67
+									if v7 == 0 {
+										goto l35
+									}
+									store32(*m.memory, uint64(uint32(v3))+76, uint32(v2))
+									store32(*m.memory, uint64(uint32(v3))+68, uint32(v7))
+									t68 := int32(load32(*m.memory, uint64(uint32(v3))+72))
+									v2 = t68
+								}
+							l34:
+								store32(*m.memory, uint64(uint32(v3))+72, uint32(v2+i32(1)))
+								v2 = v7 + v2*i32(12)
+								store32(*m.memory, uint64(uint32(v2))+8, uint32(i32(0)))
+								store64(*m.memory, uint32(v2), uint64(v8))
+								t69 := int32(load32(*m.memory, uint32(v3+i32(84))))
+								v10 = t69
+								t70 := int32(load32(*m.memory, uint64(uint32(v3))+72))
+								v11 = t70
+								{
+									{
+										t71 := int32(load32(*m.memory, uint32(v3+i32(60))))
+										v2 = t71
+										t72 := int32(load32(*m.memory, uint32(v3+i32(64))))
+										if v2 == t72 {
 											goto l36
 										}
-										store32(*m.memory, uint64(uint32(v2))+8, uint32(i32(0)))
-										store64(*m.memory, uint32(v2), uint64(v8))
-										t65 := v3
-										v11 = v2 + i32(12)
-										store32(*m.memory, uint64(uint32(t65))+72, uint32(v11))
+										t73 := int32(load32(*m.memory, uint64(uint32(v3))+56))
+										v7 = t73
 										goto l37
 									}
 								l36:
-									t66 := int32(load32(*m.memory, uint64(uint32(v3))+68))
-									t67 := v2
-									v10 = t66
-									v12 = (t67 - v10) / i32(12)
-									v9 = v12 + i32(1)
-									if uint32(v9) >= uint32(i32(0x15555556)) {
+									v7 = v2 + i32(1)
+									if uint32(v7) >= uint32(i32(153391690)) {
 										goto l31
 									}
-									v11 = i32(0)
-									{
-										v7 = (v7 - v10) / i32(12)
-										v13 = v7 << 1
-										p68 := v9
-										if uint32(v13) > uint32(v9) {
-											p68 = v13
-										}
-										p69 := i32(0x15555555)
-										if uint32(v7) < uint32(i32(0xaaaaaaa)) {
-											p69 = p68
-										}
-										v9 = p69
-										if v9 == 0 {
-											goto l38
-										}
-										if uint32(v9) >= uint32(i32(0x15555556)) {
-											goto l33
-										}
-										t70 := m.fn169(v9 * i32(12))
-										v11 = t70
+									t74 := int32(load32(*m.memory, uint64(uint32(v3))+56))
+									p75 := v2 << 1
+									if uint32(v2) > uint32(i32(76695844)) {
+										p75 = i32(153391689)
 									}
-								l38:
-									v7 = v11 + v12*i32(12)
-									store32(*m.memory, uint64(uint32(v7))+8, uint32(i32(0)))
-									store64(*m.memory, uint32(v7), uint64(v8))
-									v9 = v11 + v9*i32(12)
-									v11 = v7 + i32(12)
-									{
-										if v2 == v10 {
-											goto l39
-										}
-									l40:
-										{
-											v7 = v7 + i32(-12)
-											t71 := v7
-											v2 = v2 + i32(-12)
-											t72 := int64(load64(*m.memory, uint32(v2)))
-											store64(*m.memory, uint32(t71), uint64(t72))
-											t73 := int32(load32(*m.memory, uint32(v2+i32(8))))
-											store32(*m.memory, uint32(v7+i32(8)), uint32(t73))
-											if v2 != v10 {
-												goto l40
-											}
-										}
-										t74 := int32(load32(*m.memory, uint64(uint32(v3))+68))
-										v2 = t74
+									v2 = p75
+									p76 := v7
+									if uint32(v2) > uint32(v7) {
+										p76 = v2
 									}
-								l39:
-									store32(*m.memory, uint64(uint32(v3))+76, uint32(v9))
-									store32(*m.memory, uint64(uint32(v3))+72, uint32(v11))
-									store32(*m.memory, uint64(uint32(v3))+68, uint32(v7))
-									if v2 == 0 {
-										goto l37
+									v2 = p76
+									p77 := i32(16)
+									if uint32(v2) > uint32(i32(16)) {
+										p77 = v2
 									}
-									m.fn172(v2)
-									t75 := int32(load32(*m.memory, uint64(uint32(v3))+72))
-									v11 = t75
+									v2 = p77
+									t78 := m.fn192(t74, v2*i32(28))
+									v7 = t78
+									if v7 == 0 {
+										goto l31
+									}
+									store32(*m.memory, uint64(uint32(v3))+64, uint32(v2))
+									store32(*m.memory, uint64(uint32(v3))+56, uint32(v7))
+									t79 := int32(load32(*m.memory, uint64(uint32(v3))+60))
+									v2 = t79
 								}
 							l37:
-								t76 := int32(load32(*m.memory, uint64(uint32(v3))+68))
-								v11 = (v11 - t76) / i32(12)
-								t77 := int32(load32(*m.memory, uint32(v3+i32(84))))
-								t78 := int32(load32(*m.memory, uint64(uint32(v3))+80))
-								v9 = (t77 - t78) / i32(12)
-								{
-									t79 := int32(load32(*m.memory, uint32(v3+i32(60))))
-									v2 = t79
-									t80 := int32(load32(*m.memory, uint32(v3+i32(64))))
-									if v2 == t80 {
-										t81 := int32(load32(*m.memory, uint64(uint32(v3))+56))
-										t82 := v2
-										v10 = t81
-										v7 = (t82 - v10) / i32(28)
-										v13 = v7 + i32(1)
-										if uint32(v13) >= uint32(i32(153391690)) {
-											goto l31
-										}
-										v12 = i32(0)
-										{
-											v15 = v7 << 1
-											p83 := v13
-											if uint32(v15) > uint32(v13) {
-												p83 = v15
-											}
-											p84 := i32(153391689)
-											if uint32(v7) < uint32(i32(76695844)) {
-												p84 = p83
-											}
-											v13 = p84
-											if v13 == 0 {
-												goto l42
-											}
-											if uint32(v13) >= uint32(i32(153391690)) {
-												goto l33
-											}
-											t85 := m.fn169(v13 * i32(28))
-											v12 = t85
-										}
-									l42:
-										v7 = v12 + v7*i32(28)
-										store64(*m.memory, uint64(uint32(v7))+12, uint64(i64(0)))
-										store32(*m.memory, uint64(uint32(v7))+8, uint32(v9))
-										store32(*m.memory, uint64(uint32(v7))+4, uint32(v11))
-										store32(*m.memory, uint32(v7), uint32(i32(0)))
-										store64(*m.memory, uint32(v7+i32(20)), uint64(i64(0)))
-										v11 = v12 + v13*i32(28)
-										v9 = v7 + i32(28)
-										{
-											if v2 == v10 {
-												goto l43
-											}
-										l44:
-											{
-												v7 = v7 + i32(-28)
-												t86 := v7
-												v2 = v2 + i32(-28)
-												t87 := int64(load64(*m.memory, uint32(v2)))
-												store64(*m.memory, uint32(t86), uint64(t87))
-												t88 := int32(load32(*m.memory, uint32(v2+i32(24))))
-												store32(*m.memory, uint32(v7+i32(24)), uint32(t88))
-												t89 := int64(load64(*m.memory, uint32(v2+i32(16))))
-												store64(*m.memory, uint32(v7+i32(16)), uint64(t89))
-												t90 := int64(load64(*m.memory, uint32(v2+i32(8))))
-												store64(*m.memory, uint32(v7+i32(8)), uint64(t90))
-												if v2 != v10 {
-													goto l44
-												}
-											}
-											t91 := int32(load32(*m.memory, uint64(uint32(v3))+56))
-											v2 = t91
-										}
-									l43:
-										store32(*m.memory, uint64(uint32(v3))+64, uint32(v11))
-										store32(*m.memory, uint64(uint32(v3))+60, uint32(v9))
-										store32(*m.memory, uint64(uint32(v3))+56, uint32(v7))
-										if v2 == 0 {
-											goto l30
-										}
-										m.fn172(v2)
-										goto l30
-									}
-									store64(*m.memory, uint64(uint32(v2))+12, uint64(i64(0)))
-									store32(*m.memory, uint64(uint32(v2))+8, uint32(v9))
-									store32(*m.memory, uint64(uint32(v2))+4, uint32(v11))
-									store32(*m.memory, uint32(v2), uint32(i32(0)))
-									store64(*m.memory, uint32(v2+i32(20)), uint64(i64(0)))
-									store32(*m.memory, uint64(uint32(v3))+60, uint32(v2+i32(28)))
-									goto l30
-								}
+								store32(*m.memory, uint64(uint32(v3))+60, uint32(v2+i32(1)))
+								v2 = v7 + v2*i32(28)
+								store64(*m.memory, uint64(uint32(v2))+12, uint64(i64(0)))
+								store32(*m.memory, uint64(uint32(v2))+8, uint32(v10))
+								store32(*m.memory, uint64(uint32(v2))+4, uint32(v11))
+								store32(*m.memory, uint32(v2), uint32(i32(0)))
+								store64(*m.memory, uint32(v2+i32(20)), uint64(i64(0)))
+								goto l32
 							default:
-								t92 := int32((*m.memory)[uint64(uint32(v3))+33])
-								v7 = t92
+								t80 := int32((*m.memory)[uint64(uint32(v3))+33])
+								v7 = t80
 								if uint32((v7+i32(-5))&i32(255)) > uint32(i32(1)) {
-									goto l45
+									goto l38
 								}
-								t93 := int32(load32(*m.memory, uint32(v3+i32(60))))
-								v2 = t93 + i32(-28)
-								t94 := v2 + i32(26)
-								var p95 int32
+								t81 := int32(load32(*m.memory, uint32(v3+i32(60))))
+								t82 := int32(load32(*m.memory, uint64(uint32(v3))+56))
+								v2 = t81*i32(28) + t82 + i32(-28)
+								t83 := v2
+								var p84 int32
 								if v7&i32(255) == i32(6) {
-									p95 = 1
+									p84 = 1
 								}
-								(*m.memory)[uint32(t94)] = byte(p95)
-								(*m.memory)[uint32(v2+i32(25))] = byte(i32(1))
-								t96 := int32(load32(*m.memory, uint32(v3+i32(72))))
-								t97 := int32(load32(*m.memory, uint64(uint32(v3))+68))
-								store32(*m.memory, uint32(v2+i32(20)), uint32((t96-t97)/i32(12)))
+								(*m.memory)[uint64(uint32(t83))+26] = byte(p84)
+								(*m.memory)[uint64(uint32(v2))+25] = byte(i32(1))
+								t85 := int32(load32(*m.memory, uint32(v3+i32(72))))
+								store32(*m.memory, uint64(uint32(v2))+20, uint32(t85))
 							}
 						}
-					l30:
-						t98 := int32(load32(*m.memory, uint64(uint32(v4))+132))
-						v2 = t98
+					l32:
+						t86 := int32(load32(*m.memory, uint64(uint32(v4))+132))
+						v2 = t86
 						if uint32(v2) < uint32(i32(64)) {
-							goto l46
+							goto l39
 						}
-						m.fn101(v4+i32(112), i32(1))
-						t99 := int32(load32(*m.memory, uint64(uint32(v4))+132))
-						v2 = t99
-						goto l47
+						m.fn100(v4+i32(112), i32(1))
+						t87 := int32(load32(*m.memory, uint64(uint32(v4))+132))
+						v2 = t87
+						goto l40
 					}
-				l45:
+				l38:
 					if v7&i32(255) == 0 {
 						goto l25
 					}
-					m.fn91(v3, i32(4), v2)
+					m.fn90(v3, i32(4), v2)
 				}
 			l25:
 				store32(*m.memory, uint64(uint32(v4))+108, uint32(v5))
 				store32(*m.memory, uint64(uint32(v4))+104, uint32(v6))
-				t100 := int64(load64(*m.memory, uint64(uint32(v4))+104))
-				store64(*m.memory, uint64(uint32(v4))+88, uint64(t100))
-				m.fn102(v4+i32(168), v0, v4+i32(88), v1, v2)
-				t101 := int32(load32(*m.memory, uint64(uint32(v4))+172))
-				v5 = t101
-				t102 := int32(load32(*m.memory, uint64(uint32(v4))+168))
-				v6 = t102
+				t88 := int64(load64(*m.memory, uint64(uint32(v4))+104))
+				store64(*m.memory, uint64(uint32(v4))+88, uint64(t88))
+				m.fn101(v4+i32(168), v0, v4+i32(88), v1, v2)
+				t89 := int32(load32(*m.memory, uint64(uint32(v4))+172))
+				v5 = t89
+				t90 := int32(load32(*m.memory, uint64(uint32(v4))+168))
+				v6 = t90
 				if v6 == 0 {
-					goto l48
+					goto l41
 				}
 				v2 = v6
-				goto l49
+				goto l42
 			}
-		l46:
-			t103 := int64(load64(*m.memory, uint64(uint32(v4))+112))
-			store64(*m.memory, uint64(uint32(v4))+112, uint64(t103|i64_shl(i64(1), int64(uint32(v2)))))
+		l39:
+			t91 := int64(load64(*m.memory, uint64(uint32(v4))+112))
+			store64(*m.memory, uint64(uint32(v4))+112, uint64(t91|i64_shl(i64(1), int64(uint32(v2)))))
 		}
-	l47:
+	l40:
 		(*m.memory)[uint64(uint32(v4))+136] = byte(i32(1))
 		store32(*m.memory, uint64(uint32(v4))+132, uint32(v2+i32(1)))
 		v12 = v5
 		{
 			if v6 != v5 {
-				goto l50
+				goto l43
 			}
-		l51:
+		l44:
 			{
-				m.fn121(v4+i32(168), v0)
-				t104 := int64(load64(*m.memory, uint64(uint32(v4))+168))
-				v8 = t104
+				m.fn124(v4+i32(168), v0)
+				t92 := int64(load64(*m.memory, uint64(uint32(v4))+168))
+				v8 = t92
 				v6 = int32(v8)
-				t105 := v6
+				t93 := v6
 				v12 = int32(int64(uint64(v8) >> 32))
-				if t105 == v12 {
-					goto l51
+				if t93 == v12 {
+					goto l44
 				}
 			}
-			t106 := int32(load32(*m.memory, uint64(uint32(v4))+172))
-			v5 = t106
+			t94 := int32(load32(*m.memory, uint64(uint32(v4))+172))
+			v5 = t94
 		}
-	l50:
+	l43:
 		v2 = v6 + i32(2)
 		{
-			t107 := int32(load32(*m.memory, uint64(uint32(v0))+8))
-			v13 = t107
-			t108 := int32(load16(*m.memory, uint32(v6)))
-			v16 = v13 + t108
-			t109 := int32((*m.memory)[uint32(v16)])
-			v15 = t109
-			if v15 == i32(125) {
-				t110 := int32((*m.memory)[uint64(uint32(v3))+52])
-				if t110 != 0 {
-					goto l54
+			t95 := int32(load32(*m.memory, uint64(uint32(v0))+8))
+			v13 = t95
+			t96 := int32(load16(*m.memory, uint32(v6)))
+			v15 = v13 + t96
+			t97 := int32((*m.memory)[uint32(v15)])
+			v16 = t97
+			if v16 == i32(125) {
+				t98 := int32((*m.memory)[uint64(uint32(v3))+52])
+				if t98 != 0 {
+					goto l47
 				}
 				{
-					t111 := int32(load32(*m.memory, uint32(v3+i32(60))))
-					v10 = t111
-					v7 = v10 + i32(-28)
-					v11 = v7 + i32(25)
-					t112 := int32((*m.memory)[uint32(v11)])
-					if t112 == 0 {
-						v18 = v3 + i32(80)
+					t99 := int32(load32(*m.memory, uint64(uint32(v3))+56))
+					v17 = t99
+					t100 := int32(load32(*m.memory, uint32(v3+i32(60))))
+					t101 := v17
+					v18 = t100 + i32(-1)
+					v19 = t101 + v18*i32(28)
+					t102 := int32((*m.memory)[uint64(uint32(v19))+25])
+					if t102 == 0 {
 						{
-							t129 := int32(load32(*m.memory, uint32(v3+i32(84))))
-							t130 := int32(load32(*m.memory, uint64(uint32(v3))+80))
-							v17 = t130
-							v9 = (t129 - v17) / i32(12)
-							t131 := v9
-							v21 = v10 + i32(-20)
-							t132 := int32(load32(*m.memory, uint32(v21)))
-							v11 = t132
-							if uint32(t131) <= uint32(v11) {
-								goto l60
+							t115 := int32(load32(*m.memory, uint32(v3+i32(84))))
+							t116 := int32(load32(*m.memory, uint64(uint32(v19))+8))
+							v20 = t116
+							if uint32(t115) <= uint32(v20) {
+								goto l52
 							}
-							m.fn92(v3, v7)
-							t133 := int32(load32(*m.memory, uint64(uint32(v3))+84))
-							t134 := int32(load32(*m.memory, uint64(uint32(v3))+80))
-							v17 = t134
-							v9 = (t133 - v17) / i32(12)
-							t135 := int32(load32(*m.memory, uint32(v21)))
-							v11 = t135
+							m.fn91(v3, v19)
+							t117 := int32(load32(*m.memory, uint32(v19+i32(8))))
+							v20 = t117
 						}
-					l60:
-						if uint32(v11) <= uint32(v9) {
-							goto l61
-						}
-						m.fn103(v18, v11-v9)
-						goto l62
-					l61:
-						if uint32(v11) >= uint32(v9) {
-							goto l62
-						}
-						store32(*m.memory, uint64(uint32(v3))+84, uint32(v17+v11*i32(12)))
-					l62:
-						v17 = v3 + i32(68)
+					l52:
 						{
-							v18 = v10 + i32(-24)
-							t136 := int32(load32(*m.memory, uint32(v18)))
-							v11 = t136
-							t137 := int32(load32(*m.memory, uint32(v3+i32(72))))
-							t138 := int32(load32(*m.memory, uint64(uint32(v3))+68))
-							t139 := v11
-							v21 = t138
-							v9 = (t137 - v21) / i32(12)
-							if uint32(t139) <= uint32(v9) {
-								goto l63
+							t118 := int32(load32(*m.memory, uint32(v3+i32(88))))
+							v7 = t118
+							if uint32(v7) >= uint32(v20) {
+								goto l53
 							}
-							m.fn94(v17, v11-v9)
-							goto l64
-						}
-					l63:
-						if uint32(v11) >= uint32(v9) {
-							goto l64
-						}
-						store32(*m.memory, uint64(uint32(v3))+72, uint32(v21+v11*i32(12)))
-					l64:
-						{
-							t140 := int32((*m.memory)[uint32(v10+i32(-4))])
-							if t140 != 0 {
-								goto l65
-							}
-							t141 := int32(load32(*m.memory, uint32(v18)))
-							t142 := int32(load32(*m.memory, uint32(v17)))
-							t143 := int32(load32(*m.memory, uint32(v7)))
-							t144 := t141*i32(12) + t142 + i32(-4)
-							v7 = t143
-							t145 := int32((*m.memory)[uint32(v10+i32(-1))])
-							p146 := t145<<5 + i32(1053264)
-							if v7 != 0 {
-								p146 = v7
-							}
-							store32(*m.memory, uint32(t144), uint32(p146))
-						}
-					l65:
-						t147 := int32(load32(*m.memory, uint64(uint32(v3))+60))
-						store32(*m.memory, uint64(uint32(v3))+60, uint32(t147+i32(-28)))
-						goto l54
-					}
-					(*m.memory)[uint32(v11)] = byte(i32(0))
-					t113 := int32(load32(*m.memory, uint32(v3+i32(72))))
-					t114 := int32(load32(*m.memory, uint64(uint32(v3))+68))
-					v9 = (t113 - t114) / i32(12)
-					t115 := int32((*m.memory)[uint32(v7+i32(26))])
-					v17 = t115
-					t116 := int32(load32(*m.memory, uint32(v7+i32(20))))
-					v18 = t116
-					{
-						t117 := int32(load32(*m.memory, uint32(v3+i32(84))))
-						v7 = t117
-						t118 := int32(load32(*m.memory, uint32(v3+i32(88))))
-						t119 := v7
-						v10 = t118
-						if uint32(t119) >= uint32(v10) {
-							t120 := int32(load32(*m.memory, uint64(uint32(v3))+80))
-							t121 := v7
-							v11 = t120
-							v19 = (t121 - v11) / i32(12)
-							v20 = v19 + i32(1)
 							if uint32(v20) >= uint32(i32(0x15555556)) {
-								goto l31
+								goto l51
 							}
-							v21 = i32(0)
-							{
-								v10 = (v10 - v11) / i32(12)
-								v22 = v10 << 1
-								p122 := v20
-								if uint32(v22) > uint32(v20) {
-									p122 = v22
-								}
-								p123 := i32(0x15555555)
-								if uint32(v10) < uint32(i32(0xaaaaaaa)) {
-									p123 = p122
-								}
-								v20 = p123
-								if v20 == 0 {
-									goto l57
-								}
-								if uint32(v20) >= uint32(i32(0x15555556)) {
-									goto l33
-								}
-								t124 := m.fn169(v20 * i32(12))
-								v21 = t124
+							t119 := int32(load32(*m.memory, uint64(uint32(v3))+80))
+							p120 := v7 << 1
+							if uint32(v7) > uint32(i32(0xaaaaaaa)) {
+								p120 = i32(0x15555555)
 							}
-						l57:
-							v10 = v21 + v19*i32(12)
-							(*m.memory)[uint64(uint32(v10))+8] = byte(v17)
-							store32(*m.memory, uint64(uint32(v10))+4, uint32(v9))
-							store32(*m.memory, uint32(v10), uint32(v18))
-							v9 = v21 + v20*i32(12)
-							v17 = v10 + i32(12)
-							{
-								if v7 == v11 {
-									goto l58
-								}
-							l59:
-								{
-									v10 = v10 + i32(-12)
-									t125 := v10
-									v7 = v7 + i32(-12)
-									t126 := int64(load64(*m.memory, uint32(v7)))
-									store64(*m.memory, uint32(t125), uint64(t126))
-									t127 := int32(load32(*m.memory, uint32(v7+i32(8))))
-									store32(*m.memory, uint32(v10+i32(8)), uint32(t127))
-									if v7 != v11 {
-										goto l59
-									}
-								}
-								t128 := int32(load32(*m.memory, uint64(uint32(v3))+80))
-								v7 = t128
+							v7 = p120
+							p121 := v20
+							if uint32(v7) > uint32(v20) {
+								p121 = v7
 							}
-						l58:
-							store32(*m.memory, uint64(uint32(v3))+88, uint32(v9))
-							store32(*m.memory, uint64(uint32(v3))+84, uint32(v17))
+							v7 = p121
+							p122 := i32(16)
+							if uint32(v7) > uint32(i32(16)) {
+								p122 = v7
+							}
+							v7 = p122
+							t123 := m.fn192(t119, v7*i32(12))
+							v10 = t123
+							if v10 == 0 {
+								goto l51
+							}
+							store32(*m.memory, uint64(uint32(v3))+88, uint32(v7))
 							store32(*m.memory, uint64(uint32(v3))+80, uint32(v10))
-							if v7 == 0 {
+						}
+					l53:
+						{
+							t124 := int32(load32(*m.memory, uint64(uint32(v3))+84))
+							t125 := v20
+							v10 = t124
+							if uint32(t125) <= uint32(v10) {
 								goto l54
 							}
-							m.fn172(v7)
-							goto l54
+							v21 = v20 + (v10 ^ i32(-1))
+							v11 = (v20 - v10) & i32(3)
+							if v11 == 0 {
+								goto l55
+							}
+							v7 = v10 * i32(12)
+						l56:
+							{
+								t126 := int32(load32(*m.memory, uint64(uint32(v3))+80))
+								v9 = t126 + v7
+								store64(*m.memory, uint32(v9), uint64(i64(0)))
+								store32(*m.memory, uint32(v9+i32(8)), uint32(i32(0)))
+								v7 = v7 + i32(12)
+								v10 = v10 + i32(1)
+								v11 = v11 + i32(-1)
+								if v11 != 0 {
+									goto l56
+								}
+							}
+						l55:
+							if uint32(v21) < uint32(i32(3)) {
+								goto l54
+							}
+							v7 = v10 * i32(12)
+							v10 = v20 - v10
+						l57:
+							{
+								t127 := int32(load32(*m.memory, uint64(uint32(v3))+80))
+								v11 = t127 + v7
+								store64(*m.memory, uint32(v11), uint64(i64(0)))
+								store32(*m.memory, uint32(v11+i32(8)), uint32(i32(0)))
+								t128 := int32(load32(*m.memory, uint64(uint32(v3))+80))
+								v11 = t128 + v7
+								store32(*m.memory, uint32(v11+i32(20)), uint32(i32(0)))
+								store64(*m.memory, uint32(v11+i32(12)), uint64(i64(0)))
+								t129 := int32(load32(*m.memory, uint64(uint32(v3))+80))
+								v11 = t129 + v7
+								store32(*m.memory, uint32(v11+i32(32)), uint32(i32(0)))
+								store64(*m.memory, uint32(v11+i32(24)), uint64(i64(0)))
+								t130 := int32(load32(*m.memory, uint64(uint32(v3))+80))
+								v11 = t130 + v7
+								store32(*m.memory, uint32(v11+i32(44)), uint32(i32(0)))
+								store64(*m.memory, uint32(v11+i32(36)), uint64(i64(0)))
+								v7 = v7 + i32(48)
+								v10 = v10 + i32(-4)
+								if v10 != 0 {
+									goto l57
+								}
+							}
 						}
-						(*m.memory)[uint64(uint32(v7))+8] = byte(v17)
-						store32(*m.memory, uint64(uint32(v7))+4, uint32(v9))
-						store32(*m.memory, uint32(v7), uint32(v18))
-						store32(*m.memory, uint64(uint32(v3))+84, uint32(v7+i32(12)))
-						goto l54
+					l54:
+						store32(*m.memory, uint64(uint32(v3))+84, uint32(v20))
+						v7 = v17 + v18*i32(28)
+						v21 = v7 + i32(4)
+						{
+							t131 := int32(load32(*m.memory, uint32(v3+i32(76))))
+							v10 = t131
+							t132 := int32(load32(*m.memory, uint64(uint32(v7))+4))
+							t133 := v10
+							v20 = t132
+							if uint32(t133) >= uint32(v20) {
+								goto l58
+							}
+							if uint32(v20) >= uint32(i32(0x15555556)) {
+								goto l35
+							}
+							t134 := int32(load32(*m.memory, uint64(uint32(v3))+68))
+							p135 := v10 << 1
+							if uint32(v10) > uint32(i32(0xaaaaaaa)) {
+								p135 = i32(0x15555555)
+							}
+							v7 = p135
+							p136 := v20
+							if uint32(v7) > uint32(v20) {
+								p136 = v7
+							}
+							v7 = p136
+							p137 := i32(16)
+							if uint32(v7) > uint32(i32(16)) {
+								p137 = v7
+							}
+							v7 = p137
+							t138 := m.fn192(t134, v7*i32(12))
+							v10 = t138
+							if v10 == 0 {
+								goto l35
+							}
+							store32(*m.memory, uint64(uint32(v3))+76, uint32(v7))
+							store32(*m.memory, uint64(uint32(v3))+68, uint32(v10))
+						}
+					l58:
+						{
+							t139 := int32(load32(*m.memory, uint32(v3+i32(72))))
+							t140 := v20
+							v10 = t139
+							if uint32(t140) <= uint32(v10) {
+								goto l59
+							}
+							v22 = v20 + (v10 ^ i32(-1))
+							v11 = (v20 - v10) & i32(3)
+							if v11 == 0 {
+								goto l60
+							}
+							v7 = v10 * i32(12)
+						l61:
+							{
+								t141 := int32(load32(*m.memory, uint64(uint32(v3))+68))
+								v9 = t141 + v7
+								store64(*m.memory, uint32(v9), uint64(i64(0)))
+								store32(*m.memory, uint32(v9+i32(8)), uint32(i32(0)))
+								v7 = v7 + i32(12)
+								v10 = v10 + i32(1)
+								v11 = v11 + i32(-1)
+								if v11 != 0 {
+									goto l61
+								}
+							}
+						l60:
+							if uint32(v22) < uint32(i32(3)) {
+								goto l59
+							}
+							v7 = v10 * i32(12)
+							v10 = v20 - v10
+						l62:
+							{
+								t142 := int32(load32(*m.memory, uint64(uint32(v3))+68))
+								v11 = t142 + v7
+								store64(*m.memory, uint32(v11), uint64(i64(0)))
+								store32(*m.memory, uint32(v11+i32(8)), uint32(i32(0)))
+								t143 := int32(load32(*m.memory, uint64(uint32(v3))+68))
+								v11 = t143 + v7
+								store32(*m.memory, uint32(v11+i32(20)), uint32(i32(0)))
+								store64(*m.memory, uint32(v11+i32(12)), uint64(i64(0)))
+								t144 := int32(load32(*m.memory, uint64(uint32(v3))+68))
+								v11 = t144 + v7
+								store32(*m.memory, uint32(v11+i32(32)), uint32(i32(0)))
+								store64(*m.memory, uint32(v11+i32(24)), uint64(i64(0)))
+								t145 := int32(load32(*m.memory, uint64(uint32(v3))+68))
+								v11 = t145 + v7
+								store32(*m.memory, uint32(v11+i32(44)), uint32(i32(0)))
+								store64(*m.memory, uint32(v11+i32(36)), uint64(i64(0)))
+								v7 = v7 + i32(48)
+								v10 = v10 + i32(-4)
+								if v10 != 0 {
+									goto l62
+								}
+							}
+						}
+					l59:
+						store32(*m.memory, uint64(uint32(v3))+72, uint32(v20))
+						{
+							v7 = v17 + v18*i32(28)
+							t146 := int32((*m.memory)[uint64(uint32(v7))+24])
+							if t146 != 0 {
+								goto l63
+							}
+							t147 := int32(load32(*m.memory, uint32(v21)))
+							t148 := int32(load32(*m.memory, uint64(uint32(v3))+68))
+							t149 := int32(load32(*m.memory, uint32(v19)))
+							t150 := t147*i32(12) + t148 + i32(-4)
+							v10 = t149
+							t151 := int32((*m.memory)[uint64(uint32(v7))+27])
+							p152 := t151<<5 + i32(1053264)
+							if v10 != 0 {
+								p152 = v10
+							}
+							store32(*m.memory, uint32(t150), uint32(p152))
+						}
+					l63:
+						t153 := int32(load32(*m.memory, uint64(uint32(v3))+60))
+						store32(*m.memory, uint64(uint32(v3))+60, uint32(t153+i32(-1)))
+						goto l47
 					}
+					(*m.memory)[uint32(v19+i32(25))] = byte(i32(0))
+					t103 := int32(load32(*m.memory, uint32(v3+i32(72))))
+					v11 = t103
+					t104 := int32((*m.memory)[uint64(uint32(v19))+26])
+					v9 = t104
+					t105 := int32(load32(*m.memory, uint64(uint32(v19))+20))
+					v19 = t105
+					{
+						{
+							t106 := int32(load32(*m.memory, uint32(v3+i32(84))))
+							v7 = t106
+							t107 := int32(load32(*m.memory, uint32(v3+i32(88))))
+							if v7 == t107 {
+								goto l49
+							}
+							t108 := int32(load32(*m.memory, uint64(uint32(v3))+80))
+							v10 = t108
+							goto l50
+						}
+					l49:
+						v10 = v7 + i32(1)
+						if uint32(v10) >= uint32(i32(0x15555556)) {
+							goto l51
+						}
+						t109 := int32(load32(*m.memory, uint64(uint32(v3))+80))
+						p110 := v7 << 1
+						if uint32(v7) > uint32(i32(0xaaaaaaa)) {
+							p110 = i32(0x15555555)
+						}
+						v7 = p110
+						p111 := v10
+						if uint32(v7) > uint32(v10) {
+							p111 = v7
+						}
+						v7 = p111
+						p112 := i32(16)
+						if uint32(v7) > uint32(i32(16)) {
+							p112 = v7
+						}
+						v7 = p112
+						t113 := m.fn192(t109, v7*i32(12))
+						v10 = t113
+						if v10 == 0 {
+							goto l51
+						}
+						store32(*m.memory, uint64(uint32(v3))+88, uint32(v7))
+						store32(*m.memory, uint64(uint32(v3))+80, uint32(v10))
+						t114 := int32(load32(*m.memory, uint64(uint32(v3))+84))
+						v7 = t114
+					}
+				l50:
+					store32(*m.memory, uint64(uint32(v3))+84, uint32(v7+i32(1)))
+					v7 = v10 + v7*i32(12)
+					(*m.memory)[uint64(uint32(v7))+8] = byte(v9)
+					store32(*m.memory, uint64(uint32(v7))+4, uint32(v11))
+					store32(*m.memory, uint32(v7), uint32(v19))
+					goto l47
 				}
 			}
 			v6 = v2
 			v7 = i32(0)
-			goto l117
+			goto l115
 		}
 	default:
 		{
-			t148 := int32((*m.memory)[uint64(uint32(v3))+52])
-			if t148 != 0 {
-				goto l66
+			t154 := int32((*m.memory)[uint64(uint32(v3))+52])
+			if t154 != 0 {
+				goto l64
 			}
 			{
-				t149 := int32((*m.memory)[uint64(uint32(v3))+32])
-				if t149 != i32(1) {
-					goto l67
+				t155 := int32((*m.memory)[uint64(uint32(v3))+32])
+				if t155 != i32(1) {
+					goto l65
 				}
-				t150 := int32((*m.memory)[uint64(uint32(v3))+33])
-				if t150&i32(255) == 0 {
-					goto l66
+				t156 := int32((*m.memory)[uint64(uint32(v3))+33])
+				if t156&i32(255) == 0 {
+					goto l64
 				}
 			}
-		l67:
-			m.fn91(v3, i32(3), v2)
+		l65:
+			m.fn90(v3, i32(3), v2)
 		}
-	l66:
+	l64:
 		store32(*m.memory, uint64(uint32(v4))+100, uint32(v5))
 		store32(*m.memory, uint64(uint32(v4))+96, uint32(v6))
-		t151 := int64(load64(*m.memory, uint64(uint32(v4))+96))
-		store64(*m.memory, uint64(uint32(v4))+32, uint64(t151))
-		m.fn102(v4+i32(168), v0, v4+i32(32), v1, v2)
-		t152 := int32(load32(*m.memory, uint64(uint32(v4))+172))
-		v5 = t152
-		t153 := int32(load32(*m.memory, uint64(uint32(v4))+168))
-		v6 = t153
+		t157 := int64(load64(*m.memory, uint64(uint32(v4))+96))
+		store64(*m.memory, uint64(uint32(v4))+32, uint64(t157))
+		m.fn101(v4+i32(168), v0, v4+i32(32), v1, v2)
+		t158 := int32(load32(*m.memory, uint64(uint32(v4))+172))
+		v5 = t158
+		t159 := int32(load32(*m.memory, uint64(uint32(v4))+168))
+		v6 = t159
 		if v6 == 0 {
-			goto l48
+			goto l41
 		}
 		v2 = v6
-		goto l49
+		goto l42
 	}
-l48:
+l41:
 	v9 = i32(0)
 	goto l6
-l54:
+l31:
+	m.fn102()
+	panic("unreachable")
+l47:
 	v7 = i32(1)
-	goto l117
-l49:
+	goto l115
+l42:
 	v7 = i32(2)
-l117:
+l115:
 	switch v7 {
 	case 0:
 		v9 = i32(0)
-		if v15&i32(255) != i32(34) {
+		if v16&i32(255) != i32(34) {
 			goto l6
 		}
 		{
 			if v6 != v12 {
-				goto l71
+				goto l69
 			}
-		l72:
+		l70:
 			{
-				m.fn121(v4+i32(168), v0)
-				t154 := int64(load64(*m.memory, uint64(uint32(v4))+168))
-				v8 = t154
+				m.fn124(v4+i32(168), v0)
+				t160 := int64(load64(*m.memory, uint64(uint32(v4))+168))
+				v8 = t160
 				v6 = int32(v8)
 				if v6 == int32(int64(uint64(v8)>>32)) {
-					goto l72
+					goto l70
 				}
 			}
-			t155 := int32(load32(*m.memory, uint64(uint32(v4))+172))
-			v5 = t155
-			t156 := int32(load32(*m.memory, uint64(uint32(v0))+8))
-			v13 = t156
+			t161 := int32(load32(*m.memory, uint64(uint32(v4))+172))
+			v5 = t161
+			t162 := int32(load32(*m.memory, uint64(uint32(v0))+8))
+			v13 = t162
 		}
-	l71:
+	l69:
 		v2 = v6 + i32(2)
 		{
-			t157 := int32(load16(*m.memory, uint32(v6)))
-			v6 = v13 + t157
-			t158 := int32((*m.memory)[uint32(v6)])
-			if t158 == i32(34) {
+			t163 := int32(load16(*m.memory, uint32(v6)))
+			v6 = v13 + t163
+			t164 := int32((*m.memory)[uint32(v6)])
+			if t164 == i32(34) {
 				{
-					t159 := int32((*m.memory)[uint64(uint32(v3))+52])
-					if t159 != 0 {
-						goto l74
+					t165 := int32((*m.memory)[uint64(uint32(v3))+52])
+					if t165 != 0 {
+						goto l72
 					}
-					v7 = v16 + i32(1)
-					v10 = v6 + (v16 ^ i32(-1))
+					v7 = v15 + i32(1)
+					v10 = v6 + (v15 ^ i32(-1))
 					{
-						t160 := int32(load32(*m.memory, uint32(v3+i32(60))))
-						v11 = t160
-						t161 := int32((*m.memory)[uint32(v11+i32(-3))])
-						if t161 == 0 {
-							goto l75
+						t166 := int32(load32(*m.memory, uint64(uint32(v3))+56))
+						t167 := int32(load32(*m.memory, uint32(v3+i32(60))))
+						v11 = t166 + (t167+i32(-1))*i32(28)
+						t168 := int32((*m.memory)[uint64(uint32(v11))+25])
+						if t168 == 0 {
+							goto l73
 						}
 						(*m.memory)[uint64(uint32(v3))+32] = byte(i32(2))
 						store32(*m.memory, uint64(uint32(v4))+164, uint32(v10))
 						store32(*m.memory, uint64(uint32(v4))+160, uint32(v7))
 						v10 = i32(0)
 						{
-							t162 := int32(load32(*m.memory, uint32(v3)))
-							v17 = t162
-							t163 := int32(load32(*m.memory, uint64(uint32(v17))+8))
-							v11 = t163
-							if uint32(v11) > uint32(v16) {
-								goto l76
+							t169 := int32(load32(*m.memory, uint32(v3)))
+							v19 = t169
+							t170 := int32(load32(*m.memory, uint64(uint32(v19))+8))
+							v11 = t170
+							if uint32(v11) > uint32(v15) {
+								goto l74
 							}
-							t164 := int32(load32(*m.memory, uint64(uint32(v17))+68))
-							v18 = t164
-							t165 := v18
+							t171 := int32(load32(*m.memory, uint64(uint32(v19))+68))
+							v20 = t171
+							t172 := v20
 							v7 = v7 - v11
-							v17 = int32(uint32(v7) >> 6)
-							t166 := int64(load64(*m.memory, uint32(t165+v17<<3)))
-							v8 = t166 & i64_shl(i64(-1), int64(uint32(v7&i32(63))))
+							v19 = int32(uint32(v7) >> 6)
+							t173 := int64(load64(*m.memory, uint32(t172+v19<<3)))
+							v8 = t173 & i64_shl(i64(-1), int64(uint32(v7&i32(63))))
 							v6 = v6 - v11
 							v14 = i64_shl(i64(-1), int64(uint32(v6&i32(63)))) ^ i64(-1)
 							{
 								{
-									t167 := v17
+									t174 := v19
 									v11 = int32(uint32(v6) >> 6)
-									if t167 != v11 {
-										goto l77
+									if t174 != v11 {
+										goto l75
 									}
 									v8 = v8 & v14
-									goto l78
+									goto l76
 								}
-							l77:
-								t168 := int64(load64(*m.memory, uint32(v18+v11<<3)))
-								v8 = t168&v14 | v8
-								v7 = v17 + i32(1)
+							l75:
+								t175 := int64(load64(*m.memory, uint32(v20+v11<<3)))
+								v8 = t175&v14 | v8
+								v7 = v19 + i32(1)
 								if uint32(v7) >= uint32(v11) {
-									goto l78
+									goto l76
 								}
-								v21 = v11 - v17 + i32(-2)
-								v6 = (v11 + (v17 ^ i32(-1))) & i32(3)
+								v17 = v11 - v19 + i32(-2)
+								v6 = (v11 + (v19 ^ i32(-1))) & i32(3)
 								if v6 == 0 {
-									goto l79
+									goto l77
 								}
 								v10 = v6 << 3
-								v6 = v17<<3 + v18 + i32(8)
-							l80:
+								v6 = v19<<3 + v20 + i32(8)
+							l78:
 								{
 									v7 = v7 + i32(1)
-									t169 := int64(load64(*m.memory, uint32(v6)))
-									v8 = t169 | v8
+									t176 := int64(load64(*m.memory, uint32(v6)))
+									v8 = t176 | v8
 									v6 = v6 + i32(8)
 									v10 = v10 + i32(-8)
 									if v10 != 0 {
-										goto l80
+										goto l78
 									}
 								}
-							l79:
-								if uint32(v21) < uint32(i32(3)) {
-									goto l78
+							l77:
+								if uint32(v17) < uint32(i32(3)) {
+									goto l76
 								}
 								v10 = v11 - v7
-								v6 = v18 + v7<<3
-							l81:
+								v6 = v20 + v7<<3
+							l79:
 								{
-									t170 := int64(load64(*m.memory, uint32(v6+i32(24))))
-									t171 := int64(load64(*m.memory, uint32(v6+i32(16))))
-									t172 := int64(load64(*m.memory, uint32(v6+i32(8))))
-									t173 := int64(load64(*m.memory, uint32(v6)))
-									v8 = t170 | (t171 | (t172 | (t173 | v8)))
+									t177 := int64(load64(*m.memory, uint32(v6+i32(24))))
+									t178 := int64(load64(*m.memory, uint32(v6+i32(16))))
+									t179 := int64(load64(*m.memory, uint32(v6+i32(8))))
+									t180 := int64(load64(*m.memory, uint32(v6)))
+									v8 = t177 | (t178 | (t179 | (t180 | v8)))
 									v6 = v6 + i32(32)
 									v10 = v10 + i32(-4)
 									if v10 != 0 {
-										goto l81
+										goto l79
 									}
 								}
 							}
-						l78:
+						l76:
 							;
-							var p174 int32
+							var p181 int32
 							if v8 == 0 {
-								p174 = 1
+								p181 = 1
 							}
-							v10 = p174
+							v10 = p181
 						}
-					l76:
-						t175 := int64(load64(*m.memory, uint64(uint32(v4))+160))
-						store64(*m.memory, uint64(uint32(v4))+80, uint64(t175))
-						m.fn97(v4+i32(168), v3, v4+i32(80), v10)
-						t176 := int64(load64(*m.memory, uint64(uint32(v4))+168))
-						t177 := v3
-						v8 = t176
-						store64(*m.memory, uint64(uint32(t177))+44, uint64(v8))
+					l74:
+						t182 := int64(load64(*m.memory, uint64(uint32(v4))+160))
+						store64(*m.memory, uint64(uint32(v4))+80, uint64(t182))
+						m.fn96(v4+i32(168), v3, v4+i32(80), v10)
+						t183 := int64(load64(*m.memory, uint64(uint32(v4))+168))
+						t184 := v3
+						v8 = t183
+						store64(*m.memory, uint64(uint32(t184))+44, uint64(v8))
 						v6 = int32(int64(uint64(v8) >> 32))
 						{
 							{
-								t178 := int32(load32(*m.memory, uint64(uint32(v3))+16))
-								v7 = t178
-								t179 := int32(load32(*m.memory, uint32(v7+i32(52))))
-								v11 = t179
-								t180 := v11
+								t185 := int32(load32(*m.memory, uint64(uint32(v3))+16))
+								v7 = t185
+								t186 := int32(load32(*m.memory, uint32(v7+i32(52))))
+								v11 = t186
+								t187 := v11
 								v10 = int32(v8)
-								if uint32(t180) <= uint32(v10) {
-									goto l82
+								if uint32(t187) <= uint32(v10) {
+									goto l80
 								}
-								t181 := int32(load32(*m.memory, uint64(uint32(v7))+48))
-								v7 = t181 + v10
-								goto l83
+								t188 := int32(load32(*m.memory, uint64(uint32(v7))+48))
+								v7 = t188 + v10
+								goto l81
 							}
-						l82:
-							t182 := int32(load32(*m.memory, uint32(v7+i32(56))))
-							v7 = t182 + (v10 - v11)
+						l80:
+							t189 := int32(load32(*m.memory, uint32(v7+i32(56))))
+							v7 = t189 + (v10 - v11)
 						}
-					l83:
+					l81:
 						store32(*m.memory, uint64(uint32(v3))+36, uint32(v7))
 						store32(*m.memory, uint32(v3+i32(40)), uint32(v6))
-						goto l74
+						goto l72
 					}
-				l75:
+				l73:
 					store32(*m.memory, uint64(uint32(v3))+36, uint32(v7))
 					(*m.memory)[uint64(uint32(v3))+32] = byte(i32(1))
 					store32(*m.memory, uint32(v3+i32(40)), uint32(v10))
 					store32(*m.memory, uint64(uint32(v4))+172, uint32(v10))
 					store32(*m.memory, uint64(uint32(v4))+168, uint32(v7))
-					v17 = v11 + i32(-4)
-					t183 := int32((*m.memory)[uint32(v17)])
-					v11 = t183
-					t184 := int64(load64(*m.memory, uint64(uint32(v4))+168))
-					store64(*m.memory, uint64(uint32(v4))+72, uint64(t184))
-					m.fn89(v4+i32(160), v4+i32(72), v11)
+					t190 := int32((*m.memory)[uint64(uint32(v11))+24])
+					v19 = t190
+					t191 := int64(load64(*m.memory, uint64(uint32(v4))+168))
+					store64(*m.memory, uint64(uint32(v4))+72, uint64(t191))
+					m.fn88(v4+i32(160), v4+i32(72), v19)
 					{
-						t185 := int32((*m.memory)[uint64(uint32(v4))+161])
-						if t185 == 0 {
-							goto l84
+						t192 := int32((*m.memory)[uint64(uint32(v4))+161])
+						if t192 == 0 {
+							goto l82
 						}
-						t186 := int32((*m.memory)[uint64(uint32(v4))+160])
-						(*m.memory)[uint64(uint32(v3))+33] = byte(t186)
-						goto l74
+						t193 := int32((*m.memory)[uint64(uint32(v4))+160])
+						(*m.memory)[uint64(uint32(v3))+33] = byte(t193)
+						goto l72
 					}
-				l84:
+				l82:
+					v11 = v11 + i32(24)
 					store32(*m.memory, uint64(uint32(v4))+156, uint32(v10))
 					store32(*m.memory, uint64(uint32(v4))+152, uint32(v7))
 					v10 = i32(0)
 					{
-						t187 := int32(load32(*m.memory, uint32(v3)))
-						v18 = t187
-						t188 := int32(load32(*m.memory, uint64(uint32(v18))+8))
-						v11 = t188
-						if uint32(v11) > uint32(v16) {
-							goto l85
+						t194 := int32(load32(*m.memory, uint32(v3)))
+						v20 = t194
+						t195 := int32(load32(*m.memory, uint64(uint32(v20))+8))
+						v19 = t195
+						if uint32(v19) > uint32(v15) {
+							goto l83
 						}
-						t189 := int32(load32(*m.memory, uint64(uint32(v18))+68))
-						v21 = t189
-						t190 := v21
-						v7 = v7 - v11
-						v18 = int32(uint32(v7) >> 6)
-						t191 := int64(load64(*m.memory, uint32(t190+v18<<3)))
-						v8 = t191 & i64_shl(i64(-1), int64(uint32(v7&i32(63))))
-						v6 = v6 - v11
+						t196 := int32(load32(*m.memory, uint64(uint32(v20))+68))
+						v17 = t196
+						t197 := v17
+						v7 = v7 - v19
+						v20 = int32(uint32(v7) >> 6)
+						t198 := int64(load64(*m.memory, uint32(t197+v20<<3)))
+						v8 = t198 & i64_shl(i64(-1), int64(uint32(v7&i32(63))))
+						v6 = v6 - v19
 						v14 = i64_shl(i64(-1), int64(uint32(v6&i32(63)))) ^ i64(-1)
 						{
 							{
-								t192 := v18
-								v11 = int32(uint32(v6) >> 6)
-								if t192 != v11 {
-									goto l86
+								t199 := v20
+								v19 = int32(uint32(v6) >> 6)
+								if t199 != v19 {
+									goto l84
 								}
 								v8 = v8 & v14
-								goto l87
+								goto l85
 							}
-						l86:
-							t193 := int64(load64(*m.memory, uint32(v21+v11<<3)))
-							v8 = t193&v14 | v8
-							v7 = v18 + i32(1)
-							if uint32(v7) >= uint32(v11) {
-								goto l87
+						l84:
+							t200 := int64(load64(*m.memory, uint32(v17+v19<<3)))
+							v8 = t200&v14 | v8
+							v7 = v20 + i32(1)
+							if uint32(v7) >= uint32(v19) {
+								goto l85
 							}
-							v20 = v11 - v18 + i32(-2)
-							v6 = (v11 + (v18 ^ i32(-1))) & i32(3)
+							v18 = v19 - v20 + i32(-2)
+							v6 = (v19 + (v20 ^ i32(-1))) & i32(3)
 							if v6 == 0 {
-								goto l88
+								goto l86
 							}
 							v10 = v6 << 3
-							v6 = v18<<3 + v21 + i32(8)
-						l89:
+							v6 = v20<<3 + v17 + i32(8)
+						l87:
 							{
 								v7 = v7 + i32(1)
-								t194 := int64(load64(*m.memory, uint32(v6)))
-								v8 = t194 | v8
+								t201 := int64(load64(*m.memory, uint32(v6)))
+								v8 = t201 | v8
 								v6 = v6 + i32(8)
 								v10 = v10 + i32(-8)
 								if v10 != 0 {
-									goto l89
+									goto l87
 								}
 							}
-						l88:
-							if uint32(v20) < uint32(i32(3)) {
-								goto l87
+						l86:
+							if uint32(v18) < uint32(i32(3)) {
+								goto l85
 							}
-							v10 = v11 - v7
-							v6 = v21 + v7<<3
-						l90:
+							v10 = v19 - v7
+							v6 = v17 + v7<<3
+						l88:
 							{
-								t195 := int64(load64(*m.memory, uint32(v6+i32(24))))
-								t196 := int64(load64(*m.memory, uint32(v6+i32(16))))
-								t197 := int64(load64(*m.memory, uint32(v6+i32(8))))
-								t198 := int64(load64(*m.memory, uint32(v6)))
-								v8 = t195 | (t196 | (t197 | (t198 | v8)))
+								t202 := int64(load64(*m.memory, uint32(v6+i32(24))))
+								t203 := int64(load64(*m.memory, uint32(v6+i32(16))))
+								t204 := int64(load64(*m.memory, uint32(v6+i32(8))))
+								t205 := int64(load64(*m.memory, uint32(v6)))
+								v8 = t202 | (t203 | (t204 | (t205 | v8)))
 								v6 = v6 + i32(32)
 								v10 = v10 + i32(-4)
 								if v10 != 0 {
-									goto l90
+									goto l88
 								}
 							}
 						}
-					l87:
+					l85:
 						;
-						var p199 int32
+						var p206 int32
 						if v8 == 0 {
-							p199 = 1
+							p206 = 1
 						}
-						v10 = p199
+						v10 = p206
 					}
-				l85:
-					t200 := int64(load64(*m.memory, uint64(uint32(v4))+152))
-					store64(*m.memory, uint64(uint32(v4))+64, uint64(t200))
-					m.fn98(v4+i32(160), v3, v4+i32(64), v10)
-					t201 := int64(load64(*m.memory, uint64(uint32(v4))+160))
-					t202 := v3
-					v8 = t201
-					store64(*m.memory, uint64(uint32(t202))+36, uint64(v8))
+				l83:
+					t207 := int64(load64(*m.memory, uint64(uint32(v4))+152))
+					store64(*m.memory, uint64(uint32(v4))+64, uint64(t207))
+					m.fn97(v4+i32(160), v3, v4+i32(64), v10)
+					t208 := int64(load64(*m.memory, uint64(uint32(v4))+160))
+					t209 := v3
+					v8 = t208
+					store64(*m.memory, uint64(uint32(t209))+36, uint64(v8))
 					store64(*m.memory, uint64(uint32(v4))+144, uint64(v8))
-					t203 := int32((*m.memory)[uint32(v17)])
-					v6 = t203
+					t210 := int32((*m.memory)[uint32(v11)])
+					v6 = t210
 					store64(*m.memory, uint64(uint32(v4))+56, uint64(v8))
-					t204 := m.fn87(v4+i32(56), v6)
-					(*m.memory)[uint64(uint32(v3))+33] = byte(t204)
+					t211 := m.fn86(v4+i32(56), v6)
+					(*m.memory)[uint64(uint32(v3))+33] = byte(t211)
 				}
-			l74:
+			l72:
 				v10 = v5
 				{
 					if v2 != v5 {
-						goto l91
+						goto l89
 					}
-				l92:
+				l90:
 					{
-						m.fn121(v4+i32(168), v0)
-						t205 := int64(load64(*m.memory, uint64(uint32(v4))+168))
-						v8 = t205
+						m.fn124(v4+i32(168), v0)
+						t212 := int64(load64(*m.memory, uint64(uint32(v4))+168))
+						v8 = t212
 						v2 = int32(v8)
-						t206 := v2
+						t213 := v2
 						v10 = int32(int64(uint64(v8) >> 32))
-						if t206 == v10 {
-							goto l92
+						if t213 == v10 {
+							goto l90
 						}
 					}
-					t207 := int32(load32(*m.memory, uint64(uint32(v4))+172))
-					v5 = t207
+					t214 := int32(load32(*m.memory, uint64(uint32(v4))+172))
+					v5 = t214
 				}
-			l91:
+			l89:
 				v7 = v2 + i32(2)
 				{
-					t208 := int32(load32(*m.memory, uint64(uint32(v0))+8))
-					v11 = t208
-					t209 := int32(load16(*m.memory, uint32(v2)))
-					t210 := int32((*m.memory)[uint32(v11+t209)])
-					if t210 == i32(58) {
+					t215 := int32(load32(*m.memory, uint64(uint32(v0))+8))
+					v11 = t215
+					t216 := int32(load16(*m.memory, uint32(v2)))
+					t217 := int32((*m.memory)[uint32(v11+t216)])
+					if t217 == i32(58) {
 						{
 							if v7 != v10 {
-								goto l94
+								goto l92
 							}
-						l95:
+						l93:
 							{
-								m.fn121(v4+i32(168), v0)
-								t211 := int64(load64(*m.memory, uint64(uint32(v4))+168))
-								v8 = t211
+								m.fn124(v4+i32(168), v0)
+								t218 := int64(load64(*m.memory, uint64(uint32(v4))+168))
+								v8 = t218
 								v7 = int32(v8)
-								t212 := v7
+								t219 := v7
 								v10 = int32(int64(uint64(v8) >> 32))
-								if t212 == v10 {
-									goto l95
+								if t219 == v10 {
+									goto l93
 								}
 							}
-							t213 := int32(load32(*m.memory, uint64(uint32(v4))+172))
-							v5 = t213
-							t214 := int32(load32(*m.memory, uint64(uint32(v0))+8))
-							v11 = t214
+							t220 := int32(load32(*m.memory, uint64(uint32(v4))+172))
+							v5 = t220
+							t221 := int32(load32(*m.memory, uint64(uint32(v0))+8))
+							v11 = t221
 						}
-					l94:
+					l92:
 						v6 = v7 + i32(2)
-						t215 := int32(load16(*m.memory, uint32(v7)))
-						v2 = v11 + t215
-						t216 := int32((*m.memory)[uint32(v2)])
-						v7 = t216
+						t222 := int32(load16(*m.memory, uint32(v7)))
+						v2 = v11 + t222
+						t223 := int32((*m.memory)[uint32(v2)])
+						v7 = t223
 						if v7 == i32(91) {
-							goto l96
+							goto l94
 						}
 						if int32(int8(v7)) == i32(123) {
-							goto l97
+							goto l95
 						}
 						{
 							if v7 != i32(34) {
-								t243 := m.fn100(v2, v1, v4+i32(168))
-								if t243 == 0 {
+								t251 := m.fn99(v2, v1, v4+i32(168))
+								if t251 == 0 {
 									goto l6
 								}
-								t244 := int32((*m.memory)[uint64(uint32(v3))+52])
-								if t244 != 0 {
-									goto l101
+								t252 := int32((*m.memory)[uint64(uint32(v3))+52])
+								if t252 != 0 {
+									goto l99
 								}
-								t245 := int32((*m.memory)[uint64(uint32(v3))+32])
-								v7 = t245
+								t253 := int32((*m.memory)[uint64(uint32(v3))+32])
+								v7 = t253
 								{
-									t246 := int32((*m.memory)[uint64(uint32(v4))+168])
-									v10 = t246
+									t254 := int32((*m.memory)[uint64(uint32(v4))+168])
+									v10 = t254
 									if v10&i32(255) == 0 {
 										switch v7 + i32(-1) {
 										default:
-											goto l101
+											goto l99
 										case 1:
-											t250 := int32(load32(*m.memory, uint32(v3+i32(148))))
-											t251 := int32((*m.memory)[uint64(uint32(v3))+155])
-											v7 = t251
-											p252 := v7
+											t258 := int32(load32(*m.memory, uint32(v3+i32(148))))
+											t259 := int32((*m.memory)[uint64(uint32(v3))+155])
+											v7 = t259
+											p260 := v7
 											if int32(int8(v7)) < i32(0) {
-												p252 = t250
+												p260 = t258
 											}
-											if p252 != 0 {
-												goto l101
+											if p260 != 0 {
+												goto l99
 											}
-											m.fn90(v3, v2)
-											goto l101
+											m.fn89(v3, v2)
+											goto l99
 										case 0:
-											t253 := int32((*m.memory)[uint64(uint32(v3))+33])
-											v2 = t253
+											t261 := int32((*m.memory)[uint64(uint32(v3))+33])
+											v2 = t261
 											if uint32((v2+i32(-5))&i32(255)) > uint32(i32(1)) {
-												goto l101
+												goto l99
 											}
-											t254 := int32(load32(*m.memory, uint32(v3+i32(60))))
-											var p255 int32
+											t262 := int32(load32(*m.memory, uint32(v3+i32(60))))
+											t263 := int32(load32(*m.memory, uint64(uint32(v3))+56))
+											t264 := t262*i32(28) + t263
+											var p265 int32
 											if v2&i32(255) == i32(6) {
-												p255 = 1
+												p265 = 1
 											}
-											t256 := int32(load32(*m.memory, uint32(v3+i32(84))))
-											t257 := int32(load32(*m.memory, uint64(uint32(v3))+80))
-											store32(*m.memory, uint32(t254+p255<<2+i32(-16)), uint32((t256-t257)/i32(12)))
-											goto l101
+											t266 := int32(load32(*m.memory, uint32(v3+i32(84))))
+											store32(*m.memory, uint32(t264+p265<<2+i32(-16)), uint32(t266))
+											goto l99
 										}
 									}
 									{
 										if v7 != i32(1) {
-											goto l113
+											goto l111
 										}
-										t247 := int32((*m.memory)[uint64(uint32(v3))+33])
-										if t247&i32(255) == 0 {
-											goto l101
+										t255 := int32((*m.memory)[uint64(uint32(v3))+33])
+										if t255&i32(255) == 0 {
+											goto l99
 										}
 									}
-								l113:
-									t249 := v3
-									p248 := i32(2)
+								l111:
+									t257 := v3
+									p256 := i32(2)
 									if v10&i32(255) == i32(3) {
-										p248 = i32(1)
+										p256 = i32(1)
 									}
-									m.fn91(t249, p248, v2)
-									goto l101
+									m.fn90(t257, p256, v2)
+									goto l99
 								}
 							}
 							v7 = v6
 							{
 								if v6 != v10 {
-									goto l99
+									goto l97
 								}
-							l100:
+							l98:
 								{
-									m.fn121(v4+i32(168), v0)
-									t217 := int64(load64(*m.memory, uint64(uint32(v4))+168))
-									v8 = t217
+									m.fn124(v4+i32(168), v0)
+									t224 := int64(load64(*m.memory, uint64(uint32(v4))+168))
+									v8 = t224
 									v7 = int32(v8)
 									if v7 == int32(int64(uint64(v8)>>32)) {
-										goto l100
+										goto l98
 									}
 								}
-								t218 := int32(load32(*m.memory, uint64(uint32(v4))+172))
-								v5 = t218
-								t219 := int32(load32(*m.memory, uint64(uint32(v0))+8))
-								v11 = t219
+								t225 := int32(load32(*m.memory, uint64(uint32(v4))+172))
+								v5 = t225
+								t226 := int32(load32(*m.memory, uint64(uint32(v0))+8))
+								v11 = t226
 							}
-						l99:
+						l97:
 							v6 = v7 + i32(2)
-							t220 := int32(load16(*m.memory, uint32(v7)))
-							v7 = v11 + t220
-							t221 := int32((*m.memory)[uint32(v7)])
-							if t221 != i32(34) {
+							t227 := int32(load16(*m.memory, uint32(v7)))
+							v7 = v11 + t227
+							t228 := int32((*m.memory)[uint32(v7)])
+							if t228 != i32(34) {
 								goto l6
 							}
-							t222 := int32((*m.memory)[uint64(uint32(v3))+52])
-							if t222 != 0 {
-								goto l101
+							t229 := int32((*m.memory)[uint64(uint32(v3))+52])
+							if t229 != 0 {
+								goto l99
 							}
 							{
-								t223 := int32((*m.memory)[uint64(uint32(v3))+32])
-								if t223 != i32(1) {
-									goto l102
+								t230 := int32((*m.memory)[uint64(uint32(v3))+32])
+								if t230 != i32(1) {
+									goto l100
 								}
-								t224 := int32((*m.memory)[uint64(uint32(v3))+33])
-								v10 = t224
+								t231 := int32((*m.memory)[uint64(uint32(v3))+33])
+								v10 = t231
 								if uint32((v10+i32(-5))&i32(255)) > uint32(i32(1)) {
-									t225 := int32(load32(*m.memory, uint32(v3+i32(60))))
-									v9 = t225
-									v11 = v9 + i32(-28)
+									t232 := int32(load32(*m.memory, uint64(uint32(v3))+56))
+									t233 := int32(load32(*m.memory, uint32(v3+i32(60))))
+									v11 = t232 + (t233+i32(-1))*i32(28)
 									{
 										if uint32(v10) > uint32(i32(8)) {
-											goto l104
+											goto l102
 										}
 										if i32_shl(i32(1), v10)&i32(392) != 0 {
-											goto l105
+											goto l103
 										}
-									l104:
-										t226 := int32((*m.memory)[uint32(v9+i32(-4))])
-										if t226 == 0 {
-											goto l101
+									l102:
+										t234 := int32((*m.memory)[uint64(uint32(v11))+24])
+										if t234 == 0 {
+											goto l99
 										}
 										if v10 != i32(2) {
-											goto l101
+											goto l99
 										}
 									}
-								l105:
-									t227 := v4
+								l103:
+									t235 := v4
 									v12 = v2 + i32(1)
-									store32(*m.memory, uint64(uint32(t227))+160, uint32(v12))
+									store32(*m.memory, uint64(uint32(t235))+160, uint32(v12))
 									store32(*m.memory, uint64(uint32(v4))+164, uint32(v7+(v2^i32(-1))))
 									v10 = i32(0)
 									{
-										t228 := int32(load32(*m.memory, uint32(v3)))
-										v13 = t228
-										t229 := int32(load32(*m.memory, uint64(uint32(v13))+8))
-										v9 = t229
+										t236 := int32(load32(*m.memory, uint32(v3)))
+										v13 = t236
+										t237 := int32(load32(*m.memory, uint64(uint32(v13))+8))
+										v9 = t237
 										if uint32(v9) > uint32(v2) {
-											goto l106
+											goto l104
 										}
-										t230 := int32(load32(*m.memory, uint64(uint32(v13))+68))
-										v13 = t230
-										t231 := v13
+										t238 := int32(load32(*m.memory, uint64(uint32(v13))+68))
+										v13 = t238
+										t239 := v13
 										v10 = v12 - v9
 										v2 = int32(uint32(v10) >> 6)
-										t232 := int64(load64(*m.memory, uint32(t231+v2<<3)))
-										v8 = t232 & i64_shl(i64(-1), int64(uint32(v10&i32(63))))
+										t240 := int64(load64(*m.memory, uint32(t239+v2<<3)))
+										v8 = t240 & i64_shl(i64(-1), int64(uint32(v10&i32(63))))
 										v7 = v7 - v9
 										v14 = i64_shl(i64(-1), int64(uint32(v7&i32(63)))) ^ i64(-1)
 										{
 											{
-												t233 := v2
+												t241 := v2
 												v9 = int32(uint32(v7) >> 6)
-												if t233 != v9 {
-													goto l107
+												if t241 != v9 {
+													goto l105
 												}
 												v8 = v8 & v14
-												goto l108
+												goto l106
 											}
-										l107:
-											t234 := int64(load64(*m.memory, uint32(v13+v9<<3)))
-											v8 = t234&v14 | v8
+										l105:
+											t242 := int64(load64(*m.memory, uint32(v13+v9<<3)))
+											v8 = t242&v14 | v8
 											v7 = v2 + i32(1)
 											if uint32(v7) >= uint32(v9) {
-												goto l108
+												goto l106
 											}
 											v12 = v9 - v2 + i32(-2)
 											v10 = (v9 + (v2 ^ i32(-1))) & i32(3)
 											if v10 == 0 {
-												goto l109
+												goto l107
 											}
 											v10 = v10 << 3
 											v2 = v2<<3 + v13 + i32(8)
-										l110:
+										l108:
 											{
 												v7 = v7 + i32(1)
-												t235 := int64(load64(*m.memory, uint32(v2)))
-												v8 = t235 | v8
+												t243 := int64(load64(*m.memory, uint32(v2)))
+												v8 = t243 | v8
 												v2 = v2 + i32(8)
 												v10 = v10 + i32(-8)
 												if v10 != 0 {
-													goto l110
+													goto l108
 												}
 											}
-										l109:
+										l107:
 											if uint32(v12) < uint32(i32(3)) {
-												goto l108
+												goto l106
 											}
 											v10 = v9 - v7
 											v2 = v13 + v7<<3
-										l111:
+										l109:
 											{
-												t236 := int64(load64(*m.memory, uint32(v2+i32(24))))
-												t237 := int64(load64(*m.memory, uint32(v2+i32(16))))
-												t238 := int64(load64(*m.memory, uint32(v2+i32(8))))
-												t239 := int64(load64(*m.memory, uint32(v2)))
-												v8 = t236 | (t237 | (t238 | (t239 | v8)))
+												t244 := int64(load64(*m.memory, uint32(v2+i32(24))))
+												t245 := int64(load64(*m.memory, uint32(v2+i32(16))))
+												t246 := int64(load64(*m.memory, uint32(v2+i32(8))))
+												t247 := int64(load64(*m.memory, uint32(v2)))
+												v8 = t244 | (t245 | (t246 | (t247 | v8)))
 												v2 = v2 + i32(32)
 												v10 = v10 + i32(-4)
 												if v10 != 0 {
-													goto l111
+													goto l109
 												}
 											}
 										}
-									l108:
+									l106:
 										;
-										var p240 int32
+										var p248 int32
 										if v8 == 0 {
-											p240 = 1
+											p248 = 1
 										}
-										v10 = p240
+										v10 = p248
 									}
-								l106:
-									t241 := int64(load64(*m.memory, uint64(uint32(v4))+160))
-									store64(*m.memory, uint64(uint32(v4))+48, uint64(t241))
-									m.fn96(v4+i32(168), v3, v4+i32(48), v10)
-									t242 := int64(load64(*m.memory, uint64(uint32(v4))+168))
-									store64(*m.memory, uint64(uint32(v4))+40, uint64(t242))
-									m.fn95(v3, v11, v4+i32(40))
-									goto l101
+								l104:
+									t249 := int64(load64(*m.memory, uint64(uint32(v4))+160))
+									store64(*m.memory, uint64(uint32(v4))+48, uint64(t249))
+									m.fn95(v4+i32(168), v3, v4+i32(48), v10)
+									t250 := int64(load64(*m.memory, uint64(uint32(v4))+168))
+									store64(*m.memory, uint64(uint32(v4))+40, uint64(t250))
+									m.fn94(v3, v11, v4+i32(40))
+									goto l99
 								}
 							}
-						l102:
-							m.fn91(v3, i32(0), v2)
-							goto l101
+						l100:
+							m.fn90(v3, i32(0), v2)
+							goto l99
 						}
 					}
 					v6 = v7
@@ -17595,338 +17471,339 @@ l117:
 			goto l6
 		}
 	case 1:
-		t258 := int32(load32(*m.memory, uint64(uint32(v4))+132))
-		t259 := v4
-		v10 = t258
+		t267 := int32(load32(*m.memory, uint64(uint32(v4))+132))
+		t268 := v4
+		v10 = t267
 		v7 = v10 + i32(-1)
-		store32(*m.memory, uint64(uint32(t259))+132, uint32(v7))
+		store32(*m.memory, uint64(uint32(t268))+132, uint32(v7))
 		{
 			if v7 == 0 {
-				goto l116
+				goto l114
 			}
-			t260 := v4
-			t261 := v4 + i32(112)
+			t269 := v4
+			t270 := v4 + i32(112)
 			v7 = v10 + i32(-2)
-			t262 := int32(load32(*m.memory, uint64(uint32(v4))+120))
-			p263 := int32(uint32(v7)>>3)&i32(0x1ffffff8) + t262 + i32(-8)
+			t271 := int32(load32(*m.memory, uint64(uint32(v4))+120))
+			p272 := int32(uint32(v7)>>3)&i32(0x1ffffff8) + t271 + i32(-8)
 			if uint32(v7) < uint32(i32(64)) {
-				p263 = t261
+				p272 = t270
 			}
-			t264 := int64(load64(*m.memory, uint32(p263)))
-			(*m.memory)[uint64(uint32(t260))+136] = byte(i64_shr_u(t264, int64(uint32(v7&i32(63)))) & i64(1))
+			t273 := int64(load64(*m.memory, uint32(p272)))
+			(*m.memory)[uint64(uint32(t269))+136] = byte(i64_shr_u(t273, int64(uint32(v7&i32(63)))) & i64(1))
 		}
-	l116:
+	l114:
 		v7 = i32(2)
-		goto l117
+		goto l115
 	default:
 		{
-			t265 := int32(load32(*m.memory, uint64(uint32(v4))+132))
-			if t265 != 0 {
-				goto l118
+			t274 := int32(load32(*m.memory, uint64(uint32(v4))+132))
+			if t274 != 0 {
+				goto l116
 			}
 			v9 = i32(1)
 			v6 = v2
 			goto l6
 		}
-	l118:
-		t266 := int32((*m.memory)[uint64(uint32(v4))+136])
-		if t266 == 0 {
+	l116:
+		t275 := int32((*m.memory)[uint64(uint32(v4))+136])
+		if t275 == 0 {
 			v6 = v2
-		l147:
+		l149:
 			v10 = v5
 			{
 				if v6 != v5 {
-					goto l139
+					goto l141
 				}
-			l140:
+			l142:
 				{
-					m.fn121(v4+i32(168), v0)
-					t317 := int64(load64(*m.memory, uint64(uint32(v4))+168))
-					v8 = t317
+					m.fn124(v4+i32(168), v0)
+					t344 := int64(load64(*m.memory, uint64(uint32(v4))+168))
+					v8 = t344
 					v6 = int32(v8)
-					t318 := v6
+					t345 := v6
 					v10 = int32(int64(uint64(v8) >> 32))
-					if t318 == v10 {
-						goto l140
+					if t345 == v10 {
+						goto l142
 					}
 				}
-				t319 := int32(load32(*m.memory, uint64(uint32(v4))+172))
-				v5 = t319
+				t346 := int32(load32(*m.memory, uint64(uint32(v4))+172))
+				v5 = t346
 			}
-		l139:
+		l141:
 			v2 = v6 + i32(2)
 			v9 = i32(0)
 			{
-				t320 := int32(load32(*m.memory, uint64(uint32(v0))+8))
-				v11 = t320
-				t321 := int32(load16(*m.memory, uint32(v6)))
-				t322 := int32((*m.memory)[uint32(v11+t321)])
-				v7 = t322
+				t347 := int32(load32(*m.memory, uint64(uint32(v0))+8))
+				v11 = t347
+				t348 := int32(load16(*m.memory, uint32(v6)))
+				t349 := int32((*m.memory)[uint32(v11+t348)])
+				v7 = t349
 				if v7 == i32(44) {
 					{
 						if v2 != v10 {
-							goto l142
+							goto l144
 						}
-					l143:
+					l145:
 						{
-							m.fn121(v4+i32(168), v0)
-							t323 := int64(load64(*m.memory, uint64(uint32(v4))+168))
-							v8 = t323
+							m.fn124(v4+i32(168), v0)
+							t350 := int64(load64(*m.memory, uint64(uint32(v4))+168))
+							v8 = t350
 							v2 = int32(v8)
-							t324 := v2
+							t351 := v2
 							v10 = int32(int64(uint64(v8) >> 32))
-							if t324 == v10 {
-								goto l143
+							if t351 == v10 {
+								goto l145
 							}
 						}
-						t325 := int32(load32(*m.memory, uint64(uint32(v4))+172))
-						v5 = t325
-						t326 := int32(load32(*m.memory, uint64(uint32(v0))+8))
-						v11 = t326
+						t352 := int32(load32(*m.memory, uint64(uint32(v4))+172))
+						v5 = t352
+						t353 := int32(load32(*m.memory, uint64(uint32(v0))+8))
+						v11 = t353
 					}
-				l142:
+				l144:
 					v6 = v2 + i32(2)
-					t327 := int32(load16(*m.memory, uint32(v2)))
-					v2 = v11 + t327
-					t328 := int32((*m.memory)[uint32(v2)])
-					v7 = t328
+					t354 := int32(load16(*m.memory, uint32(v2)))
+					v2 = v11 + t354
+					t355 := int32((*m.memory)[uint32(v2)])
+					v7 = t355
 					if v7 == i32(91) {
-						goto l96
+						goto l94
 					}
 					if int32(int8(v7)) == i32(123) {
-						goto l97
+						goto l95
 					}
 					{
 						if v7 != i32(34) {
-							t355 := m.fn100(v2, v1, v4+i32(168))
-							if t355 == 0 {
+							t383 := m.fn99(v2, v1, v4+i32(168))
+							if t383 == 0 {
 								goto l6
 							}
-							t356 := int32((*m.memory)[uint64(uint32(v3))+52])
-							if t356 != 0 {
-								goto l147
+							t384 := int32((*m.memory)[uint64(uint32(v3))+52])
+							if t384 != 0 {
+								goto l149
 							}
-							t357 := int32((*m.memory)[uint64(uint32(v3))+32])
-							v7 = t357
+							t385 := int32((*m.memory)[uint64(uint32(v3))+32])
+							v7 = t385
 							{
-								t358 := int32((*m.memory)[uint64(uint32(v4))+168])
-								v10 = t358 & i32(255)
+								t386 := int32((*m.memory)[uint64(uint32(v4))+168])
+								v10 = t386 & i32(255)
 								if v10 == 0 {
 									switch v7 + i32(-1) {
 									default:
-										goto l147
+										goto l149
 									case 1:
-										t362 := int32(load32(*m.memory, uint64(uint32(v3))+148))
-										t363 := int32((*m.memory)[uint64(uint32(v3))+155])
-										v7 = t363
-										p364 := v7
+										t390 := int32(load32(*m.memory, uint64(uint32(v3))+148))
+										t391 := int32((*m.memory)[uint64(uint32(v3))+155])
+										v7 = t391
+										p392 := v7
 										if int32(int8(v7)) < i32(0) {
-											p364 = t362
+											p392 = t390
 										}
-										if p364 != 0 {
-											goto l147
+										if p392 != 0 {
+											goto l149
 										}
-										m.fn90(v3, v2)
-										goto l147
+										m.fn89(v3, v2)
+										goto l149
 									case 0:
-										t365 := int32((*m.memory)[uint64(uint32(v3))+33])
-										v2 = t365
+										t393 := int32((*m.memory)[uint64(uint32(v3))+33])
+										v2 = t393
 										if uint32((v2+i32(-5))&i32(255)) > uint32(i32(1)) {
-											goto l147
+											goto l149
 										}
-										t366 := int32(load32(*m.memory, uint64(uint32(v3))+60))
-										var p367 int32
+										t394 := int32(load32(*m.memory, uint64(uint32(v3))+60))
+										t395 := int32(load32(*m.memory, uint64(uint32(v3))+56))
+										t396 := t394*i32(28) + t395
+										var p397 int32
 										if v2&i32(255) == i32(6) {
-											p367 = 1
+											p397 = 1
 										}
-										t368 := int32(load32(*m.memory, uint64(uint32(v3))+84))
-										t369 := int32(load32(*m.memory, uint64(uint32(v3))+80))
-										store32(*m.memory, uint32(t366+p367<<2+i32(-16)), uint32((t368-t369)/i32(12)))
-										goto l147
+										t398 := int32(load32(*m.memory, uint64(uint32(v3))+84))
+										store32(*m.memory, uint32(t396+p397<<2+i32(-16)), uint32(t398))
+										goto l149
 									}
 								}
 								{
 									if v7 != i32(1) {
-										goto l159
+										goto l161
 									}
-									t359 := int32((*m.memory)[uint64(uint32(v3))+33])
-									if t359&i32(255) == 0 {
-										goto l147
+									t387 := int32((*m.memory)[uint64(uint32(v3))+33])
+									if t387&i32(255) == 0 {
+										goto l149
 									}
 								}
-							l159:
-								t361 := v3
-								p360 := i32(2)
+							l161:
+								t389 := v3
+								p388 := i32(2)
 								if v10 == i32(3) {
-									p360 = i32(1)
+									p388 = i32(1)
 								}
-								m.fn91(t361, p360, v2)
-								goto l147
+								m.fn90(t389, p388, v2)
+								goto l149
 							}
 						}
 						v7 = v6
 						{
 							if v6 != v10 {
-								goto l145
+								goto l147
 							}
-						l146:
+						l148:
 							{
-								m.fn121(v4+i32(168), v0)
-								t329 := int64(load64(*m.memory, uint64(uint32(v4))+168))
-								v8 = t329
+								m.fn124(v4+i32(168), v0)
+								t356 := int64(load64(*m.memory, uint64(uint32(v4))+168))
+								v8 = t356
 								v7 = int32(v8)
 								if v7 == int32(int64(uint64(v8)>>32)) {
-									goto l146
+									goto l148
 								}
 							}
-							t330 := int32(load32(*m.memory, uint64(uint32(v4))+172))
-							v5 = t330
-							t331 := int32(load32(*m.memory, uint64(uint32(v0))+8))
-							v11 = t331
+							t357 := int32(load32(*m.memory, uint64(uint32(v4))+172))
+							v5 = t357
+							t358 := int32(load32(*m.memory, uint64(uint32(v0))+8))
+							v11 = t358
 						}
-					l145:
+					l147:
 						v6 = v7 + i32(2)
-						t332 := int32(load16(*m.memory, uint32(v7)))
-						v7 = v11 + t332
-						t333 := int32((*m.memory)[uint32(v7)])
-						if t333 != i32(34) {
+						t359 := int32(load16(*m.memory, uint32(v7)))
+						v7 = v11 + t359
+						t360 := int32((*m.memory)[uint32(v7)])
+						if t360 != i32(34) {
 							goto l6
 						}
-						t334 := int32((*m.memory)[uint64(uint32(v3))+52])
-						if t334 != 0 {
-							goto l147
+						t361 := int32((*m.memory)[uint64(uint32(v3))+52])
+						if t361 != 0 {
+							goto l149
 						}
 						{
-							t335 := int32((*m.memory)[uint64(uint32(v3))+32])
-							if t335 != i32(1) {
-								goto l148
+							t362 := int32((*m.memory)[uint64(uint32(v3))+32])
+							if t362 != i32(1) {
+								goto l150
 							}
-							t336 := int32((*m.memory)[uint64(uint32(v3))+33])
-							v10 = t336
+							t363 := int32((*m.memory)[uint64(uint32(v3))+33])
+							v10 = t363
 							if uint32((v10+i32(-5))&i32(255)) > uint32(i32(1)) {
-								t337 := int32(load32(*m.memory, uint64(uint32(v3))+60))
-								v11 = t337
+								t364 := int32(load32(*m.memory, uint64(uint32(v3))+56))
+								t365 := int32(load32(*m.memory, uint64(uint32(v3))+60))
+								v11 = t364 + (t365+i32(-1))*i32(28)
 								{
 									if uint32(v10) > uint32(i32(8)) {
-										goto l150
+										goto l152
 									}
 									if i32_shl(i32(1), v10)&i32(392) != 0 {
-										goto l151
+										goto l153
 									}
-								l150:
-									t338 := int32((*m.memory)[uint32(v11+i32(-4))])
-									if t338 == 0 {
-										goto l147
+								l152:
+									t366 := int32((*m.memory)[uint64(uint32(v11))+24])
+									if t366 == 0 {
+										goto l149
 									}
 									if v10 != i32(2) {
-										goto l147
+										goto l149
 									}
 								}
-							l151:
-								v11 = v11 + i32(-28)
-								t339 := v4
-								v17 = v2 + i32(1)
-								store32(*m.memory, uint64(uint32(t339))+160, uint32(v17))
+							l153:
+								t367 := v4
+								v19 = v2 + i32(1)
+								store32(*m.memory, uint64(uint32(t367))+160, uint32(v19))
 								store32(*m.memory, uint64(uint32(v4))+164, uint32(v7+(v2^i32(-1))))
 								v10 = i32(0)
 								{
-									t340 := int32(load32(*m.memory, uint32(v3)))
-									v18 = t340
-									t341 := int32(load32(*m.memory, uint64(uint32(v18))+8))
-									v9 = t341
+									t368 := int32(load32(*m.memory, uint32(v3)))
+									v20 = t368
+									t369 := int32(load32(*m.memory, uint64(uint32(v20))+8))
+									v9 = t369
 									if uint32(v9) > uint32(v2) {
-										goto l152
+										goto l154
 									}
-									t342 := int32(load32(*m.memory, uint64(uint32(v18))+68))
-									v18 = t342
-									t343 := v18
-									v10 = v17 - v9
+									t370 := int32(load32(*m.memory, uint64(uint32(v20))+68))
+									v20 = t370
+									t371 := v20
+									v10 = v19 - v9
 									v2 = int32(uint32(v10) >> 6)
-									v17 = t343 + v2<<3
-									t344 := int64(load64(*m.memory, uint32(v17)))
-									v8 = t344 & i64_shl(i64(-1), int64(uint32(v10&i32(63))))
+									v19 = t371 + v2<<3
+									t372 := int64(load64(*m.memory, uint32(v19)))
+									v8 = t372 & i64_shl(i64(-1), int64(uint32(v10&i32(63))))
 									v7 = v7 - v9
 									v14 = i64_shl(i64(-1), int64(uint32(v7&i32(63)))) ^ i64(-1)
 									{
 										{
-											t345 := v2
+											t373 := v2
 											v9 = int32(uint32(v7) >> 6)
-											if t345 != v9 {
-												goto l153
+											if t373 != v9 {
+												goto l155
 											}
 											v8 = v8 & v14
-											goto l154
+											goto l156
 										}
-									l153:
-										t346 := int64(load64(*m.memory, uint32(v18+v9<<3)))
-										v8 = t346&v14 | v8
+									l155:
+										t374 := int64(load64(*m.memory, uint32(v20+v9<<3)))
+										v8 = t374&v14 | v8
 										v7 = v2 + i32(1)
 										if uint32(v7) >= uint32(v9) {
-											goto l154
+											goto l156
 										}
-										v21 = v9 - v2 + i32(-2)
+										v17 = v9 - v2 + i32(-2)
 										v2 = (v9 + (v2 ^ i32(-1))) & i32(3)
 										if v2 == 0 {
-											goto l155
+											goto l157
 										}
 										v10 = v2 << 3
-										v2 = v17 + i32(8)
-									l156:
+										v2 = v19 + i32(8)
+									l158:
 										{
 											v7 = v7 + i32(1)
-											t347 := int64(load64(*m.memory, uint32(v2)))
-											v8 = t347 | v8
+											t375 := int64(load64(*m.memory, uint32(v2)))
+											v8 = t375 | v8
 											v2 = v2 + i32(8)
 											v10 = v10 + i32(-8)
 											if v10 != 0 {
-												goto l156
+												goto l158
 											}
 										}
-									l155:
-										if uint32(v21) < uint32(i32(3)) {
-											goto l154
+									l157:
+										if uint32(v17) < uint32(i32(3)) {
+											goto l156
 										}
 										v10 = v9 - v7
-										v2 = v18 + v7<<3
-									l157:
+										v2 = v20 + v7<<3
+									l159:
 										{
-											t348 := int64(load64(*m.memory, uint32(v2+i32(24))))
-											t349 := int64(load64(*m.memory, uint32(v2+i32(16))))
-											t350 := int64(load64(*m.memory, uint32(v2+i32(8))))
-											t351 := int64(load64(*m.memory, uint32(v2)))
-											v8 = t348 | (t349 | (t350 | (t351 | v8)))
+											t376 := int64(load64(*m.memory, uint32(v2+i32(24))))
+											t377 := int64(load64(*m.memory, uint32(v2+i32(16))))
+											t378 := int64(load64(*m.memory, uint32(v2+i32(8))))
+											t379 := int64(load64(*m.memory, uint32(v2)))
+											v8 = t376 | (t377 | (t378 | (t379 | v8)))
 											v2 = v2 + i32(32)
 											v10 = v10 + i32(-4)
 											if v10 != 0 {
-												goto l157
+												goto l159
 											}
 										}
 									}
-								l154:
+								l156:
 									;
-									var p352 int32
+									var p380 int32
 									if v8 == 0 {
-										p352 = 1
+										p380 = 1
 									}
-									v10 = p352
+									v10 = p380
 								}
-							l152:
-								t353 := int64(load64(*m.memory, uint64(uint32(v4))+160))
-								store64(*m.memory, uint64(uint32(v4))+24, uint64(t353))
-								m.fn96(v4+i32(168), v3, v4+i32(24), v10)
-								t354 := int64(load64(*m.memory, uint64(uint32(v4))+168))
-								store64(*m.memory, uint64(uint32(v4))+16, uint64(t354))
-								m.fn95(v3, v11, v4+i32(16))
-								goto l147
+							l154:
+								t381 := int64(load64(*m.memory, uint64(uint32(v4))+160))
+								store64(*m.memory, uint64(uint32(v4))+24, uint64(t381))
+								m.fn95(v4+i32(168), v3, v4+i32(24), v10)
+								t382 := int64(load64(*m.memory, uint64(uint32(v4))+168))
+								store64(*m.memory, uint64(uint32(v4))+16, uint64(t382))
+								m.fn94(v3, v11, v4+i32(16))
+								goto l149
 							}
 						}
-					l148:
-						m.fn91(v3, i32(0), v2)
-						goto l147
+					l150:
+						m.fn90(v3, i32(0), v2)
+						goto l149
 					}
 				}
 				if v7 == i32(93) {
-					goto l127
+					goto l125
 				}
 				v6 = v2
 				goto l6
@@ -17934,280 +17811,400 @@ l117:
 		}
 		v6 = v2
 	}
-l101:
+l99:
 	v12 = v5
 	{
 		if v6 != v5 {
-			goto l120
+			goto l118
 		}
-	l121:
+	l119:
 		{
-			m.fn121(v4+i32(168), v0)
-			t267 := int64(load64(*m.memory, uint64(uint32(v4))+168))
-			v8 = t267
+			m.fn124(v4+i32(168), v0)
+			t276 := int64(load64(*m.memory, uint64(uint32(v4))+168))
+			v8 = t276
 			v6 = int32(v8)
-			t268 := v6
+			t277 := v6
 			v12 = int32(int64(uint64(v8) >> 32))
-			if t268 == v12 {
-				goto l121
+			if t277 == v12 {
+				goto l119
 			}
 		}
-		t269 := int32(load32(*m.memory, uint64(uint32(v4))+172))
-		v5 = t269
+		t278 := int32(load32(*m.memory, uint64(uint32(v4))+172))
+		v5 = t278
 	}
-l120:
+l118:
 	v2 = v6 + i32(2)
 	{
-		t270 := int32(load32(*m.memory, uint64(uint32(v0))+8))
-		v13 = t270
-		t271 := int32(load16(*m.memory, uint32(v6)))
-		t272 := int32((*m.memory)[uint32(v13+t271)])
-		v7 = t272
+		t279 := int32(load32(*m.memory, uint64(uint32(v0))+8))
+		v13 = t279
+		t280 := int32(load16(*m.memory, uint32(v6)))
+		t281 := int32((*m.memory)[uint32(v13+t280)])
+		v7 = t281
 		if v7 == i32(125) {
-			t279 := int32((*m.memory)[uint64(uint32(v3))+52])
-			if t279 != 0 {
-				goto l127
+			t288 := int32((*m.memory)[uint64(uint32(v3))+52])
+			if t288 != 0 {
+				goto l125
 			}
 			{
-				t280 := int32(load32(*m.memory, uint32(v3+i32(60))))
-				v10 = t280
-				v7 = v10 + i32(-28)
-				v11 = v7 + i32(25)
-				t281 := int32((*m.memory)[uint32(v11)])
-				if t281 == 0 {
-					v18 = v3 + i32(80)
+				t289 := int32(load32(*m.memory, uint64(uint32(v3))+56))
+				v17 = t289
+				t290 := int32(load32(*m.memory, uint32(v3+i32(60))))
+				t291 := v17
+				v18 = t290 + i32(-1)
+				v19 = t291 + v18*i32(28)
+				t292 := int32((*m.memory)[uint64(uint32(v19))+25])
+				if t292 == 0 {
 					{
-						t298 := int32(load32(*m.memory, uint32(v3+i32(84))))
-						t299 := int32(load32(*m.memory, uint64(uint32(v3))+80))
-						v17 = t299
-						v9 = (t298 - v17) / i32(12)
-						t300 := v9
-						v21 = v10 + i32(-20)
-						t301 := int32(load32(*m.memory, uint32(v21)))
-						v11 = t301
-						if uint32(t300) <= uint32(v11) {
-							goto l133
+						t305 := int32(load32(*m.memory, uint32(v3+i32(84))))
+						t306 := int32(load32(*m.memory, uint64(uint32(v19))+8))
+						v20 = t306
+						if uint32(t305) <= uint32(v20) {
+							goto l129
 						}
-						m.fn92(v3, v7)
-						t302 := int32(load32(*m.memory, uint64(uint32(v3))+84))
-						t303 := int32(load32(*m.memory, uint64(uint32(v3))+80))
-						v17 = t303
-						v9 = (t302 - v17) / i32(12)
-						t304 := int32(load32(*m.memory, uint32(v21)))
-						v11 = t304
+						m.fn91(v3, v19)
+						t307 := int32(load32(*m.memory, uint32(v19+i32(8))))
+						v20 = t307
 					}
-				l133:
-					if uint32(v11) <= uint32(v9) {
-						goto l134
-					}
-					m.fn103(v18, v11-v9)
-					goto l135
-				l134:
-					if uint32(v11) >= uint32(v9) {
-						goto l135
-					}
-					store32(*m.memory, uint64(uint32(v3))+84, uint32(v17+v11*i32(12)))
-				l135:
-					v17 = v3 + i32(68)
+				l129:
 					{
-						v18 = v10 + i32(-24)
-						t305 := int32(load32(*m.memory, uint32(v18)))
-						v11 = t305
-						t306 := int32(load32(*m.memory, uint32(v3+i32(72))))
-						t307 := int32(load32(*m.memory, uint64(uint32(v3))+68))
-						t308 := v11
-						v21 = t307
-						v9 = (t306 - v21) / i32(12)
-						if uint32(t308) <= uint32(v9) {
+						t308 := int32(load32(*m.memory, uint32(v3+i32(88))))
+						v7 = t308
+						if uint32(v7) >= uint32(v20) {
+							goto l130
+						}
+						if uint32(v20) >= uint32(i32(0x15555556)) {
+							goto l51
+						}
+						t309 := int32(load32(*m.memory, uint64(uint32(v3))+80))
+						p310 := v7 << 1
+						if uint32(v7) > uint32(i32(0xaaaaaaa)) {
+							p310 = i32(0x15555555)
+						}
+						v7 = p310
+						p311 := v20
+						if uint32(v7) > uint32(v20) {
+							p311 = v7
+						}
+						v7 = p311
+						p312 := i32(16)
+						if uint32(v7) > uint32(i32(16)) {
+							p312 = v7
+						}
+						v7 = p312
+						t313 := m.fn192(t309, v7*i32(12))
+						v10 = t313
+						if v10 == 0 {
+							goto l51
+						}
+						store32(*m.memory, uint64(uint32(v3))+88, uint32(v7))
+						store32(*m.memory, uint64(uint32(v3))+80, uint32(v10))
+					}
+				l130:
+					{
+						t314 := int32(load32(*m.memory, uint64(uint32(v3))+84))
+						t315 := v20
+						v10 = t314
+						if uint32(t315) <= uint32(v10) {
+							goto l131
+						}
+						v21 = v20 + (v10 ^ i32(-1))
+						v11 = (v20 - v10) & i32(3)
+						if v11 == 0 {
+							goto l132
+						}
+						v7 = v10 * i32(12)
+					l133:
+						{
+							t316 := int32(load32(*m.memory, uint64(uint32(v3))+80))
+							v9 = t316 + v7
+							store64(*m.memory, uint32(v9), uint64(i64(0)))
+							store32(*m.memory, uint32(v9+i32(8)), uint32(i32(0)))
+							v7 = v7 + i32(12)
+							v10 = v10 + i32(1)
+							v11 = v11 + i32(-1)
+							if v11 != 0 {
+								goto l133
+							}
+						}
+					l132:
+						if uint32(v21) < uint32(i32(3)) {
+							goto l131
+						}
+						v7 = v10 * i32(12)
+						v10 = v20 - v10
+					l134:
+						{
+							t317 := int32(load32(*m.memory, uint64(uint32(v3))+80))
+							v11 = t317 + v7
+							store64(*m.memory, uint32(v11), uint64(i64(0)))
+							store32(*m.memory, uint32(v11+i32(8)), uint32(i32(0)))
+							t318 := int32(load32(*m.memory, uint64(uint32(v3))+80))
+							v11 = t318 + v7
+							store32(*m.memory, uint32(v11+i32(20)), uint32(i32(0)))
+							store64(*m.memory, uint32(v11+i32(12)), uint64(i64(0)))
+							t319 := int32(load32(*m.memory, uint64(uint32(v3))+80))
+							v11 = t319 + v7
+							store32(*m.memory, uint32(v11+i32(32)), uint32(i32(0)))
+							store64(*m.memory, uint32(v11+i32(24)), uint64(i64(0)))
+							t320 := int32(load32(*m.memory, uint64(uint32(v3))+80))
+							v11 = t320 + v7
+							store32(*m.memory, uint32(v11+i32(44)), uint32(i32(0)))
+							store64(*m.memory, uint32(v11+i32(36)), uint64(i64(0)))
+							v7 = v7 + i32(48)
+							v10 = v10 + i32(-4)
+							if v10 != 0 {
+								goto l134
+							}
+						}
+					}
+				l131:
+					store32(*m.memory, uint64(uint32(v3))+84, uint32(v20))
+					v7 = v17 + v18*i32(28)
+					v21 = v7 + i32(4)
+					{
+						t321 := int32(load32(*m.memory, uint32(v3+i32(76))))
+						v10 = t321
+						t322 := int32(load32(*m.memory, uint64(uint32(v7))+4))
+						t323 := v10
+						v20 = t322
+						if uint32(t323) >= uint32(v20) {
+							goto l135
+						}
+						if uint32(v20) >= uint32(i32(0x15555556)) {
+							goto l35
+						}
+						t324 := int32(load32(*m.memory, uint64(uint32(v3))+68))
+						p325 := v10 << 1
+						if uint32(v10) > uint32(i32(0xaaaaaaa)) {
+							p325 = i32(0x15555555)
+						}
+						v7 = p325
+						p326 := v20
+						if uint32(v7) > uint32(v20) {
+							p326 = v7
+						}
+						v7 = p326
+						p327 := i32(16)
+						if uint32(v7) > uint32(i32(16)) {
+							p327 = v7
+						}
+						v7 = p327
+						t328 := m.fn192(t324, v7*i32(12))
+						v10 = t328
+						if v10 == 0 {
+							goto l35
+						}
+						store32(*m.memory, uint64(uint32(v3))+76, uint32(v7))
+						store32(*m.memory, uint64(uint32(v3))+68, uint32(v10))
+					}
+				l135:
+					{
+						t329 := int32(load32(*m.memory, uint32(v3+i32(72))))
+						t330 := v20
+						v10 = t329
+						if uint32(t330) <= uint32(v10) {
 							goto l136
 						}
-						m.fn94(v17, v11-v9)
-						goto l137
+						v22 = v20 + (v10 ^ i32(-1))
+						v11 = (v20 - v10) & i32(3)
+						if v11 == 0 {
+							goto l137
+						}
+						v7 = v10 * i32(12)
+					l138:
+						{
+							t331 := int32(load32(*m.memory, uint64(uint32(v3))+68))
+							v9 = t331 + v7
+							store64(*m.memory, uint32(v9), uint64(i64(0)))
+							store32(*m.memory, uint32(v9+i32(8)), uint32(i32(0)))
+							v7 = v7 + i32(12)
+							v10 = v10 + i32(1)
+							v11 = v11 + i32(-1)
+							if v11 != 0 {
+								goto l138
+							}
+						}
+					l137:
+						if uint32(v22) < uint32(i32(3)) {
+							goto l136
+						}
+						v7 = v10 * i32(12)
+						v10 = v20 - v10
+					l139:
+						{
+							t332 := int32(load32(*m.memory, uint64(uint32(v3))+68))
+							v11 = t332 + v7
+							store64(*m.memory, uint32(v11), uint64(i64(0)))
+							store32(*m.memory, uint32(v11+i32(8)), uint32(i32(0)))
+							t333 := int32(load32(*m.memory, uint64(uint32(v3))+68))
+							v11 = t333 + v7
+							store32(*m.memory, uint32(v11+i32(20)), uint32(i32(0)))
+							store64(*m.memory, uint32(v11+i32(12)), uint64(i64(0)))
+							t334 := int32(load32(*m.memory, uint64(uint32(v3))+68))
+							v11 = t334 + v7
+							store32(*m.memory, uint32(v11+i32(32)), uint32(i32(0)))
+							store64(*m.memory, uint32(v11+i32(24)), uint64(i64(0)))
+							t335 := int32(load32(*m.memory, uint64(uint32(v3))+68))
+							v11 = t335 + v7
+							store32(*m.memory, uint32(v11+i32(44)), uint32(i32(0)))
+							store64(*m.memory, uint32(v11+i32(36)), uint64(i64(0)))
+							v7 = v7 + i32(48)
+							v10 = v10 + i32(-4)
+							if v10 != 0 {
+								goto l139
+							}
+						}
 					}
 				l136:
-					if uint32(v11) >= uint32(v9) {
-						goto l137
-					}
-					store32(*m.memory, uint64(uint32(v3))+72, uint32(v21+v11*i32(12)))
-				l137:
+					store32(*m.memory, uint64(uint32(v3))+72, uint32(v20))
 					{
-						t309 := int32((*m.memory)[uint32(v10+i32(-4))])
-						if t309 != 0 {
-							goto l138
+						v7 = v17 + v18*i32(28)
+						t336 := int32((*m.memory)[uint64(uint32(v7))+24])
+						if t336 != 0 {
+							goto l140
 						}
-						t310 := int32(load32(*m.memory, uint32(v18)))
-						t311 := int32(load32(*m.memory, uint32(v17)))
-						t312 := int32(load32(*m.memory, uint32(v7)))
-						t313 := t310*i32(12) + t311 + i32(-4)
-						v7 = t312
-						t314 := int32((*m.memory)[uint32(v10+i32(-1))])
-						p315 := t314<<5 + i32(1053264)
-						if v7 != 0 {
-							p315 = v7
+						t337 := int32(load32(*m.memory, uint32(v21)))
+						t338 := int32(load32(*m.memory, uint64(uint32(v3))+68))
+						t339 := int32(load32(*m.memory, uint32(v19)))
+						t340 := t337*i32(12) + t338 + i32(-4)
+						v10 = t339
+						t341 := int32((*m.memory)[uint64(uint32(v7))+27])
+						p342 := t341<<5 + i32(1053264)
+						if v10 != 0 {
+							p342 = v10
 						}
-						store32(*m.memory, uint32(t313), uint32(p315))
+						store32(*m.memory, uint32(t340), uint32(p342))
 					}
-				l138:
-					t316 := int32(load32(*m.memory, uint64(uint32(v3))+60))
-					store32(*m.memory, uint64(uint32(v3))+60, uint32(t316+i32(-28)))
-					goto l127
+				l140:
+					t343 := int32(load32(*m.memory, uint64(uint32(v3))+60))
+					store32(*m.memory, uint64(uint32(v3))+60, uint32(t343+i32(-1)))
+					goto l125
 				}
-				(*m.memory)[uint32(v11)] = byte(i32(0))
-				t282 := int32(load32(*m.memory, uint32(v3+i32(72))))
-				t283 := int32(load32(*m.memory, uint64(uint32(v3))+68))
-				v9 = (t282 - t283) / i32(12)
-				t284 := int32((*m.memory)[uint32(v7+i32(26))])
-				v17 = t284
-				t285 := int32(load32(*m.memory, uint32(v7+i32(20))))
-				v18 = t285
+				(*m.memory)[uint32(v19+i32(25))] = byte(i32(0))
+				t293 := int32(load32(*m.memory, uint32(v3+i32(72))))
+				v11 = t293
+				t294 := int32((*m.memory)[uint64(uint32(v19))+26])
+				v9 = t294
+				t295 := int32(load32(*m.memory, uint64(uint32(v19))+20))
+				v19 = t295
 				{
-					t286 := int32(load32(*m.memory, uint32(v3+i32(84))))
-					v7 = t286
-					t287 := int32(load32(*m.memory, uint32(v3+i32(88))))
-					t288 := v7
-					v10 = t287
-					if uint32(t288) >= uint32(v10) {
-						t289 := int32(load32(*m.memory, uint64(uint32(v3))+80))
-						t290 := v7
-						v11 = t289
-						v19 = (t290 - v11) / i32(12)
-						v20 = v19 + i32(1)
-						if uint32(v20) >= uint32(i32(0x15555556)) {
-							goto l31
-						}
-						v21 = i32(0)
-						{
-							v10 = (v10 - v11) / i32(12)
-							v22 = v10 << 1
-							p291 := v20
-							if uint32(v22) > uint32(v20) {
-								p291 = v22
-							}
-							p292 := i32(0x15555555)
-							if uint32(v10) < uint32(i32(0xaaaaaaa)) {
-								p292 = p291
-							}
-							v20 = p292
-							if v20 == 0 {
-								goto l130
-							}
-							if uint32(v20) >= uint32(i32(0x15555556)) {
-								goto l33
-							}
-							t293 := m.fn169(v20 * i32(12))
-							v21 = t293
-						}
-					l130:
-						v10 = v21 + v19*i32(12)
-						(*m.memory)[uint64(uint32(v10))+8] = byte(v17)
-						store32(*m.memory, uint64(uint32(v10))+4, uint32(v9))
-						store32(*m.memory, uint32(v10), uint32(v18))
-						v9 = v21 + v20*i32(12)
-						v17 = v10 + i32(12)
-						{
-							if v7 == v11 {
-								goto l131
-							}
-						l132:
-							{
-								v10 = v10 + i32(-12)
-								t294 := v10
-								v7 = v7 + i32(-12)
-								t295 := int64(load64(*m.memory, uint32(v7)))
-								store64(*m.memory, uint32(t294), uint64(t295))
-								t296 := int32(load32(*m.memory, uint32(v7+i32(8))))
-								store32(*m.memory, uint32(v10+i32(8)), uint32(t296))
-								if v7 != v11 {
-									goto l132
-								}
-							}
-							t297 := int32(load32(*m.memory, uint64(uint32(v3))+80))
-							v7 = t297
-						}
-					l131:
-						store32(*m.memory, uint64(uint32(v3))+88, uint32(v9))
-						store32(*m.memory, uint64(uint32(v3))+84, uint32(v17))
-						store32(*m.memory, uint64(uint32(v3))+80, uint32(v10))
-						if v7 == 0 {
+					{
+						t296 := int32(load32(*m.memory, uint32(v3+i32(84))))
+						v7 = t296
+						t297 := int32(load32(*m.memory, uint32(v3+i32(88))))
+						if v7 == t297 {
 							goto l127
 						}
-						m.fn172(v7)
-						goto l127
+						t298 := int32(load32(*m.memory, uint64(uint32(v3))+80))
+						v10 = t298
+						goto l128
 					}
-					(*m.memory)[uint64(uint32(v7))+8] = byte(v17)
-					store32(*m.memory, uint64(uint32(v7))+4, uint32(v9))
-					store32(*m.memory, uint32(v7), uint32(v18))
-					store32(*m.memory, uint64(uint32(v3))+84, uint32(v7+i32(12)))
-					goto l127
+				l127:
+					v10 = v7 + i32(1)
+					if uint32(v10) >= uint32(i32(0x15555556)) {
+						goto l51
+					}
+					t299 := int32(load32(*m.memory, uint64(uint32(v3))+80))
+					p300 := v7 << 1
+					if uint32(v7) > uint32(i32(0xaaaaaaa)) {
+						p300 = i32(0x15555555)
+					}
+					v7 = p300
+					p301 := v10
+					if uint32(v7) > uint32(v10) {
+						p301 = v7
+					}
+					v7 = p301
+					p302 := i32(16)
+					if uint32(v7) > uint32(i32(16)) {
+						p302 = v7
+					}
+					v7 = p302
+					t303 := m.fn192(t299, v7*i32(12))
+					v10 = t303
+					if v10 == 0 {
+						goto l51
+					}
+					store32(*m.memory, uint64(uint32(v3))+88, uint32(v7))
+					store32(*m.memory, uint64(uint32(v3))+80, uint32(v10))
+					t304 := int32(load32(*m.memory, uint64(uint32(v3))+84))
+					v7 = t304
 				}
+			l128:
+				store32(*m.memory, uint64(uint32(v3))+84, uint32(v7+i32(1)))
+				v7 = v10 + v7*i32(12)
+				(*m.memory)[uint64(uint32(v7))+8] = byte(v9)
+				store32(*m.memory, uint64(uint32(v7))+4, uint32(v11))
+				store32(*m.memory, uint32(v7), uint32(v19))
+				goto l125
 			}
 		}
 		if v7 == i32(44) {
 			{
 				if v2 != v12 {
-					goto l124
+					goto l122
 				}
-			l125:
+			l123:
 				{
-					m.fn121(v4+i32(168), v0)
-					t273 := int64(load64(*m.memory, uint64(uint32(v4))+168))
-					v8 = t273
+					m.fn124(v4+i32(168), v0)
+					t282 := int64(load64(*m.memory, uint64(uint32(v4))+168))
+					v8 = t282
 					v2 = int32(v8)
-					t274 := v2
+					t283 := v2
 					v12 = int32(int64(uint64(v8) >> 32))
-					if t274 == v12 {
-						goto l125
+					if t283 == v12 {
+						goto l123
 					}
 				}
-				t275 := int32(load32(*m.memory, uint64(uint32(v4))+172))
-				v5 = t275
-				t276 := int32(load32(*m.memory, uint64(uint32(v0))+8))
-				v13 = t276
+				t284 := int32(load32(*m.memory, uint64(uint32(v4))+172))
+				v5 = t284
+				t285 := int32(load32(*m.memory, uint64(uint32(v0))+8))
+				v13 = t285
 			}
-		l124:
+		l122:
 			v6 = v2 + i32(2)
-			t277 := int32(load16(*m.memory, uint32(v2)))
-			v16 = v13 + t277
-			t278 := int32((*m.memory)[uint32(v16)])
-			v15 = t278
+			t286 := int32(load16(*m.memory, uint32(v2)))
+			v15 = v13 + t286
+			t287 := int32((*m.memory)[uint32(v15)])
+			v16 = t287
 			v7 = i32(0)
-			goto l117
+			goto l115
 		}
 		v9 = i32(0)
 		v6 = v2
 		goto l6
 	}
-l97:
+l95:
 	v7 = i32(0)
-	goto l162
-l96:
+	goto l164
+l94:
 	v7 = i32(1)
-	goto l162
-l127:
+	goto l164
+l125:
 	v7 = i32(1)
-	goto l117
-l33:
-	m.fn62()
+	goto l115
+l51:
+	m.fn103()
 	panic("unreachable")
-l31:
-	fn210()
+l35:
+	m.fn93()
 	panic("unreachable")
 l6:
 	{
-		t370 := int32(load32(*m.memory, uint64(uint32(v4))+120))
-		v3 = t370
+		t399 := int32(load32(*m.memory, uint64(uint32(v4))+120))
+		v3 = t399
 		if v3 == 0 {
-			goto l163
+			goto l165
 		}
 		store32(*m.memory, uint32(v4+i32(124)), uint32(v3))
-		m.fn172(v3)
+		m.fn175(v3)
 	}
-l163:
+l165:
 	store64(*m.memory, uint64(uint32(v0))+12, uint64(int64(uint32(v5))<<32|int64(uint32(v6))))
 	m.g0 = v4 + i32(176)
 	return v9
 }
-func (m *Module) fn100(v0, v1, v2 int32) int32 {
+func (m *Module) fn99(v0, v1, v2 int32) int32 {
 	var v3, v4 int32
 	{
 		{
@@ -18490,7 +18487,7 @@ func (m *Module) fn100(v0, v1, v2 int32) int32 {
 l4:
 	return v4
 }
-func (m *Module) fn101(v0, v1 int32) {
+func (m *Module) fn100(v0, v1 int32) {
 	var v2, v3, v4, v5, v6, v7, v8, v9 int32
 	var v10, v11 int64
 	{
@@ -18528,7 +18525,7 @@ func (m *Module) fn101(v0, v1 int32) {
 		l2:
 			v8 = v6 + i32(1)
 			if uint32(v8) >= uint32(i32(0x20000000)) {
-				fn210()
+				fn213()
 				panic("unreachable")
 			}
 			{
@@ -18555,7 +18552,7 @@ func (m *Module) fn101(v0, v1 int32) {
 					m.fn62()
 					panic("unreachable")
 				}
-				t9 := m.fn169(v7 << 3)
+				t9 := m.fn172(v7 << 3)
 				v8 = t9
 			}
 		l5:
@@ -18584,7 +18581,7 @@ func (m *Module) fn101(v0, v1 int32) {
 			if v5 == 0 {
 				goto l1
 			}
-			m.fn172(v5)
+			m.fn175(v5)
 			t12 := int32(load32(*m.memory, uint64(uint32(v0))+20))
 			v2 = t12
 			v3 = int32(uint32(v2) >> 6)
@@ -18606,7 +18603,7 @@ func (m *Module) fn101(v0, v1 int32) {
 		return
 	}
 }
-func (m *Module) fn102(v0, v1, v2, v3, v4 int32) {
+func (m *Module) fn101(v0, v1, v2, v3, v4 int32) {
 	var v5, v6 int32
 	var v7 int64
 	var v8, v9, v10, v11, v12, v13, v14, v15 int32
@@ -18629,7 +18626,7 @@ func (m *Module) fn102(v0, v1, v2, v3, v4 int32) {
 		}
 		{
 			if v6 != i32(34) {
-				t9 := m.fn100(v4, v3, v5+i32(40))
+				t9 := m.fn99(v4, v3, v5+i32(40))
 				v8 = t9
 				goto l5
 			}
@@ -18642,7 +18639,7 @@ func (m *Module) fn102(v0, v1, v2, v3, v4 int32) {
 				}
 			l4:
 				{
-					m.fn121(v5+i32(40), v1)
+					m.fn124(v5+i32(40), v1)
 					t4 := int64(load64(*m.memory, uint64(uint32(v5))+40))
 					v7 = t4
 					v4 = int32(v7)
@@ -18677,7 +18674,7 @@ l55:
 				if uint32(v4) < uint32(i32(64)) {
 					goto l9
 				}
-				m.fn101(v5+i32(8), i32(1))
+				m.fn100(v5+i32(8), i32(1))
 				t11 := int32(load32(*m.memory, uint64(uint32(v5))+28))
 				v4 = t11
 				goto l10
@@ -18700,7 +18697,7 @@ l55:
 			}
 		l12:
 			{
-				m.fn121(v5+i32(40), v1)
+				m.fn124(v5+i32(40), v1)
 				t16 := int64(load64(*m.memory, uint64(uint32(v5))+40))
 				v7 = t16
 				v9 = int32(v7)
@@ -18734,7 +18731,7 @@ l55:
 				if uint32(v4) < uint32(i32(64)) {
 					goto l15
 				}
-				m.fn101(v5+i32(8), i32(0))
+				m.fn100(v5+i32(8), i32(0))
 				t23 := int32(load32(*m.memory, uint64(uint32(v5))+28))
 				v4 = t23
 				goto l16
@@ -18757,7 +18754,7 @@ l55:
 			}
 		l18:
 			{
-				m.fn121(v5+i32(40), v1)
+				m.fn124(v5+i32(40), v1)
 				t28 := int64(load64(*m.memory, uint64(uint32(v5))+40))
 				v7 = t28
 				v9 = int32(v7)
@@ -18804,7 +18801,7 @@ l50:
 							}
 						l23:
 							{
-								m.fn121(v5+i32(40), v1)
+								m.fn124(v5+i32(40), v1)
 								t34 := int64(load64(*m.memory, uint64(uint32(v5))+40))
 								v7 = t34
 								v4 = int32(v7)
@@ -18833,7 +18830,7 @@ l50:
 							}
 						l25:
 							{
-								m.fn121(v5+i32(40), v1)
+								m.fn124(v5+i32(40), v1)
 								t40 := int64(load64(*m.memory, uint64(uint32(v5))+40))
 								v7 = t40
 								v9 = int32(v7)
@@ -18862,7 +18859,7 @@ l50:
 							}
 						l27:
 							{
-								m.fn121(v5+i32(40), v1)
+								m.fn124(v5+i32(40), v1)
 								t46 := int64(load64(*m.memory, uint64(uint32(v5))+40))
 								v7 = t46
 								v4 = int32(v7)
@@ -18899,7 +18896,7 @@ l50:
 							}
 						l32:
 							{
-								m.fn121(v5+i32(40), v1)
+								m.fn124(v5+i32(40), v1)
 								t52 := int64(load64(*m.memory, uint64(uint32(v5))+40))
 								v7 = t52
 								v9 = int32(v7)
@@ -18943,7 +18940,7 @@ l50:
 						}
 						{
 							if v14&i32(255) != i32(34) {
-								t66 := m.fn100(v13, v3, v5+i32(40))
+								t66 := m.fn99(v13, v3, v5+i32(40))
 								if t66 != 0 {
 									goto l38
 								}
@@ -18957,7 +18954,7 @@ l50:
 								}
 							l37:
 								{
-									m.fn121(v5+i32(40), v1)
+									m.fn124(v5+i32(40), v1)
 									t60 := int64(load64(*m.memory, uint64(uint32(v5))+40))
 									v7 = t60
 									v9 = int32(v7)
@@ -19006,7 +19003,7 @@ l50:
 				}
 			l40:
 				{
-					m.fn121(v5+i32(40), v1)
+					m.fn124(v5+i32(40), v1)
 					t72 := int64(load64(*m.memory, uint64(uint32(v5))+40))
 					v7 = t72
 					v4 = int32(v7)
@@ -19035,7 +19032,7 @@ l50:
 								}
 							l45:
 								{
-									m.fn121(v5+i32(40), v1)
+									m.fn124(v5+i32(40), v1)
 									t78 := int64(load64(*m.memory, uint64(uint32(v5))+40))
 									v7 = t78
 									v9 = int32(v7)
@@ -19069,7 +19066,7 @@ l50:
 			}
 		l30:
 			v4 = v9
-			t84 := m.fn100(v15, v3, v5+i32(40))
+			t84 := m.fn99(v15, v3, v5+i32(40))
 			if t84 == 0 {
 				goto l5
 			}
@@ -19080,7 +19077,7 @@ l50:
 		}
 	l48:
 		{
-			m.fn121(v5+i32(40), v1)
+			m.fn124(v5+i32(40), v1)
 			t85 := int64(load64(*m.memory, uint64(uint32(v5))+40))
 			v7 = t85
 			v4 = int32(v7)
@@ -19108,7 +19105,7 @@ l50:
 					}
 				l53:
 					{
-						m.fn121(v5+i32(40), v1)
+						m.fn124(v5+i32(40), v1)
 						t91 := int64(load64(*m.memory, uint64(uint32(v5))+40))
 						v7 = t91
 						v9 = int32(v7)
@@ -19154,7 +19151,7 @@ l5:
 			goto l56
 		}
 		store32(*m.memory, uint32(v5+i32(20)), uint32(v4))
-		m.fn172(v4)
+		m.fn175(v4)
 	}
 l56:
 	{
@@ -19170,120 +19167,40 @@ l56:
 l58:
 	m.g0 = v5 + i32(48)
 }
-func (m *Module) fn103(v0, v1 int32) {
-	var v2, v3, v4, v5, v6, v7, v8 int32
-	{
-		t0 := int32(load32(*m.memory, uint64(uint32(v0))+8))
-		v2 = t0
-		t1 := int32(load32(*m.memory, uint64(uint32(v0))+4))
-		t2 := v2
-		v3 = t1
-		if uint32((t2-v3)/i32(12)) < uint32(v1) {
-			t6 := int32(load32(*m.memory, uint32(v0)))
-			t7 := v3
-			v4 = t6
-			v5 = (t7 - v4) / i32(12)
-			v6 = v5 + v1
-			if uint32(v6) >= uint32(i32(0x15555556)) {
-				fn210()
-				panic("unreachable")
-			}
-			v7 = i32(0)
-			{
-				v2 = (v2 - v4) / i32(12)
-				v8 = v2 << 1
-				p8 := v6
-				if uint32(v8) > uint32(v6) {
-					p8 = v8
-				}
-				p9 := i32(0x15555555)
-				if uint32(v2) < uint32(i32(0xaaaaaaa)) {
-					p9 = p8
-				}
-				v6 = p9
-				if v6 == 0 {
-					goto l3
-				}
-				if uint32(v6) >= uint32(i32(0x15555556)) {
-					m.fn62()
-					panic("unreachable")
-				}
-				t10 := m.fn169(v6 * i32(12))
-				v7 = t10
-			}
-		l3:
-			v2 = v7 + v5*i32(12)
-			t11 := v2
-			v1 = v1 * i32(12)
-			t12 := int32(uint32(v1+i32(-12)) % uint32(i32(12)))
-			t13 := m.fn241(t11, i32(0), v1-t12)
-			v1 = t13 + v1
-			v7 = v7 + v6*i32(12)
-			{
-				if v3 == v4 {
-					goto l5
-				}
-			l6:
-				{
-					v2 = v2 + i32(-12)
-					t14 := v2
-					v3 = v3 + i32(-12)
-					t15 := int64(load64(*m.memory, uint32(v3)))
-					store64(*m.memory, uint32(t14), uint64(t15))
-					t16 := int32(load32(*m.memory, uint32(v3+i32(8))))
-					store32(*m.memory, uint32(v2+i32(8)), uint32(t16))
-					if v3 != v4 {
-						goto l6
-					}
-				}
-				t17 := int32(load32(*m.memory, uint32(v0)))
-				v3 = t17
-			}
-		l5:
-			store32(*m.memory, uint64(uint32(v0))+8, uint32(v7))
-			store32(*m.memory, uint64(uint32(v0))+4, uint32(v1))
-			store32(*m.memory, uint32(v0), uint32(v2))
-			if v3 == 0 {
-				return
-			}
-			m.fn172(v3)
-			return
-		}
-		{
-			if v1 == 0 {
-				goto l1
-			}
-			t3 := v3
-			v2 = v1 * i32(12)
-			t4 := int32(uint32(v2+i32(-12)) % uint32(i32(12)))
-			t5 := m.fn241(t3, i32(0), v2-t4)
-			v3 = t5 + v2
-		}
-	l1:
-		store32(*m.memory, uint64(uint32(v0))+4, uint32(v3))
-		return
-	}
+func (m *Module) fn102() {
+	fn213()
+	panic("unreachable")
+}
+func (m *Module) fn103() {
+	fn213()
+	panic("unreachable")
 }
 func (m *Module) fn104(v0 int32) int32 {
 	var v1 int32
-	store64(*m.memory, uint64(uint32(v0))+12, uint64(i64(0)))
-	store32(*m.memory, uint32(v0+i32(44)), uint32(i32(0)))
-	store64(*m.memory, uint32(v0+i32(36)), uint64(i64(0)))
-	store64(*m.memory, uint32(v0+i32(28)), uint64(i64(0)))
-	store64(*m.memory, uint32(v0+i32(20)), uint64(i64(0)))
-	t0 := m.fn169(i32(12))
+	t0 := m.fn187(i32(192))
 	v1 = t0
-	store32(*m.memory, uint64(uint32(v1))+8, uint32(i32(0)))
-	store64(*m.memory, uint32(v1), uint64(i64(0)))
-	store32(*m.memory, uint32(v0), uint32(v1))
-	t1 := v0
-	v1 = v1 + i32(12)
-	store32(*m.memory, uint64(uint32(t1))+8, uint32(v1))
-	store32(*m.memory, uint64(uint32(v0))+4, uint32(v1))
-	return v0
+	store64(*m.memory, uint32(v0+i32(40)), uint64(i64(0)))
+	store64(*m.memory, uint32(v0+i32(32)), uint64(i64(0)))
+	store64(*m.memory, uint32(v0+i32(24)), uint64(i64(0)))
+	store64(*m.memory, uint32(v0+i32(16)), uint64(i64(0)))
+	store64(*m.memory, uint32(v0+i32(8)), uint64(i64(0)))
+	store64(*m.memory, uint32(v0), uint64(i64(0)))
+	if v1 != 0 {
+		store32(*m.memory, uint32(v0), uint32(v1))
+		store64(*m.memory, uint64(uint32(v0))+4, uint64(i64(0x1000000001)))
+		store32(*m.memory, uint64(uint32(v1))+8, uint32(i32(0)))
+		store64(*m.memory, uint32(v1), uint64(i64(0)))
+		return v0
+	}
+	m.fn105()
+	panic("unreachable")
 }
-func (m *Module) fn105(v0, v1, v2 int32) int32 {
-	var v3, v4, v5, v6, v7, v8 int32
+func (m *Module) fn105() {
+	fn213()
+	panic("unreachable")
+}
+func (m *Module) fn106(v0, v1, v2 int32) int32 {
+	var v3, v4, v5, v6 int32
 	{
 		t0 := int32(load32(*m.memory, uint32(v0)))
 		v3 = t0
@@ -19292,101 +19209,63 @@ func (m *Module) fn105(v0, v1, v2 int32) int32 {
 		if v4 != 0 {
 			goto l0
 		}
-		t2 := int32(load32(*m.memory, uint64(uint32(v0))+4))
-		v5 = t2
-		v4 = (v5 - v3) / i32(12)
 		{
-			t3 := int32(load32(*m.memory, uint64(uint32(v0))+8))
-			t4 := v5
-			v6 = t3
-			if uint32(t4) >= uint32(v6) {
-				goto l1
-			}
-			store64(*m.memory, uint64(uint32(v5))+4, uint64(i64(0)))
-			store32(*m.memory, uint32(v5), uint32(v1))
-			store32(*m.memory, uint64(uint32(v0))+4, uint32(v5+i32(12)))
-			goto l2
-		}
-	l1:
-		{
-			v7 = v4 + i32(1)
-			if uint32(v7) >= uint32(i32(0x15555556)) {
-				fn210()
-				panic("unreachable")
-			}
 			{
-				{
-					v6 = (v6 - v3) / i32(12)
-					v8 = v6 << 1
-					p5 := v7
-					if uint32(v8) > uint32(v7) {
-						p5 = v8
-					}
-					p6 := i32(0x15555555)
-					if uint32(v6) < uint32(i32(0xaaaaaaa)) {
-						p6 = p5
-					}
-					v7 = p6
-					if v7 != 0 {
-						goto l4
-					}
-					v8 = i32(0)
-					goto l5
+				t2 := int32(load32(*m.memory, uint64(uint32(v0))+4))
+				v4 = t2
+				t3 := int32(load32(*m.memory, uint64(uint32(v0))+8))
+				if v4 == t3 {
+					goto l1
 				}
-			l4:
-				if uint32(v7) >= uint32(i32(0x15555556)) {
-					m.fn62()
-					panic("unreachable")
-				}
-				t7 := m.fn169(v7 * i32(12))
-				v8 = t7
-			}
-		l5:
-			v6 = v8 + v4*i32(12)
-			store64(*m.memory, uint64(uint32(v6))+4, uint64(i64(0)))
-			store32(*m.memory, uint32(v6), uint32(v1))
-			v7 = v8 + v7*i32(12)
-			v8 = v6 + i32(12)
-			if v5 == v3 {
-				goto l7
-			}
-		l8:
-			{
-				v6 = v6 + i32(-12)
-				t8 := v6
-				v5 = v5 + i32(-12)
-				t9 := int64(load64(*m.memory, uint32(v5)))
-				store64(*m.memory, uint32(t8), uint64(t9))
-				t10 := int32(load32(*m.memory, uint32(v5+i32(8))))
-				store32(*m.memory, uint32(v6+i32(8)), uint32(t10))
-				if v5 != v3 {
-					goto l8
-				}
-			}
-			store32(*m.memory, uint64(uint32(v0))+8, uint32(v7))
-			store32(*m.memory, uint64(uint32(v0))+4, uint32(v8))
-			t11 := int32(load32(*m.memory, uint32(v0)))
-			v3 = t11
-			store32(*m.memory, uint32(v0), uint32(v6))
-			if v3 == 0 {
+				v5 = v4
 				goto l2
 			}
-			goto l9
+		l1:
+			v5 = v4 + i32(1)
+			if uint32(v5) >= uint32(i32(0x15555556)) {
+				goto l3
+			}
+			t5 := v3
+			p4 := v4 << 1
+			if uint32(v4) > uint32(i32(0xaaaaaaa)) {
+				p4 = i32(0x15555555)
+			}
+			v6 = p4
+			p6 := v5
+			if uint32(v6) > uint32(v5) {
+				p6 = v6
+			}
+			v5 = p6
+			p7 := i32(16)
+			if uint32(v5) > uint32(i32(16)) {
+				p7 = v5
+			}
+			v5 = p7
+			t8 := m.fn192(t5, v5*i32(12))
+			v3 = t8
+			if v3 == 0 {
+				goto l3
+			}
+			store32(*m.memory, uint64(uint32(v0))+8, uint32(v5))
+			store32(*m.memory, uint32(v0), uint32(v3))
+			t9 := int32(load32(*m.memory, uint64(uint32(v0))+4))
+			v5 = t9
 		}
-	l7:
-		store32(*m.memory, uint64(uint32(v0))+8, uint32(v7))
-		store32(*m.memory, uint64(uint32(v0))+4, uint32(v8))
-		store32(*m.memory, uint32(v0), uint32(v6))
-	l9:
-		m.fn172(v3)
 	l2:
-		t12 := int32(load32(*m.memory, uint32(v0)))
-		store32(*m.memory, uint32(t12+v1*i32(12)+v2<<2+i32(4)), uint32(v4))
+		store32(*m.memory, uint64(uint32(v0))+4, uint32(v5+i32(1)))
+		v3 = v3 + v5*i32(12)
+		store64(*m.memory, uint64(uint32(v3))+4, uint64(i64(0)))
+		store32(*m.memory, uint32(v3), uint32(v1))
+		t10 := int32(load32(*m.memory, uint32(v0)))
+		store32(*m.memory, uint32(t10+v1*i32(12)+v2<<2+i32(4)), uint32(v4))
 	}
 l0:
 	return v4
+l3:
+	m.fn105()
+	panic("unreachable")
 }
-func (m *Module) fn106(v0, v1, v2, v3 int32) {
+func (m *Module) fn107(v0, v1, v2, v3 int32) {
 	var v4, v5, v6, v7 int32
 	var v8 int64
 	var v9, v10, v11, v12, v13, v14, v15 int32
@@ -19402,495 +19281,517 @@ l41:
 	{
 		{
 			{
-				{
-					if uint32(v6) < uint32(i32(12)) {
-						goto l0
-					}
-					t3 := m.fn238(v5, i32(1051266), i32(12))
-					if t3 != 0 {
-						goto l1
-					}
-					v7 = i32(0)
-					goto l2
+				if uint32(v6) < uint32(i32(12)) {
+					goto l0
 				}
-			l0:
-				if v6 != i32(11) {
-					goto l3
+				t3 := m.fn241(v5, i32(1051266), i32(12))
+				if t3 != 0 {
+					goto l1
 				}
-			l1:
-				v7 = i32(1)
-				t4 := m.fn238(v5, i32(1051279), i32(11))
-				if t4 == 0 {
-					goto l2
-				}
+				v7 = i32(0)
+				goto l2
 			}
-		l3:
-			store32(*m.memory, uint64(uint32(v2))+4, uint32(v6))
-			store32(*m.memory, uint32(v2), uint32(v5))
-			t5 := int64(load64(*m.memory, uint32(v2)))
-			v8 = t5
-			v9 = int32(v8)
+		l0:
+			if v6 != i32(11) {
+				goto l3
+			}
+		l1:
+			v7 = i32(1)
+			t4 := m.fn241(v5, i32(1051279), i32(11))
+			if t4 == 0 {
+				goto l2
+			}
+		}
+	l3:
+		store32(*m.memory, uint64(uint32(v2))+4, uint32(v6))
+		store32(*m.memory, uint32(v2), uint32(v5))
+		t5 := int64(load64(*m.memory, uint32(v2)))
+		v8 = t5
+		v2 = int32(v8)
+		{
+			t6 := int32(load32(*m.memory, uint32(v0+i32(16))))
+			v9 = t6
+			t7 := int32(load32(*m.memory, uint32(v0+i32(28))))
+			t8 := int32(load32(*m.memory, uint64(uint32(v0))+24))
+			t9 := v9<<1 + i32(2)
+			v10 = t8
+			v5 = t7 - v10
+			if uint32(t9) <= uint32(v5>>2) {
+				goto l4
+			}
+			v7 = v0 + i32(24)
+			store32(*m.memory, uint64(uint32(v0))+28, uint32(v10))
+			v5 = v5 >> 1
+			p10 := i32(16)
+			if uint32(v5) > uint32(i32(16)) {
+				p10 = v5
+			}
+			v5 = p10
 			{
-				t6 := int32(load32(*m.memory, uint32(v0+i32(16))))
-				v10 = t6
-				t7 := int32(load32(*m.memory, uint64(uint32(v0))+12))
-				t8 := int32(load32(*m.memory, uint32(v0+i32(28))))
-				t9 := int32(load32(*m.memory, uint64(uint32(v0))+24))
-				t10 := (v10-t7)>>3 + i32(2)
-				v5 = t9
-				v7 = t8 - v5
-				if uint32(t10) <= uint32(v7>>2) {
-					goto l4
+				t11 := int32(load32(*m.memory, uint32(v0+i32(32))))
+				if t11 == v10 {
+					goto l5
 				}
-				v11 = v0 + i32(24)
-				store32(*m.memory, uint64(uint32(v0))+28, uint32(v5))
-				v7 = v7 >> 1
-				p11 := i32(16)
-				if uint32(v7) > uint32(i32(16)) {
-					p11 = v7
+				store32(*m.memory, uint64(uint32(v0))+32, uint32(i32(0)))
+				store64(*m.memory, uint64(uint32(v0))+24, uint64(i64(0)))
+				if v10 == 0 {
+					goto l5
 				}
-				v7 = p11
-				{
-					t12 := int32(load32(*m.memory, uint32(v0+i32(32))))
-					if t12 == v5 {
-						goto l5
-					}
-					store32(*m.memory, uint64(uint32(v0))+32, uint32(i32(0)))
-					store64(*m.memory, uint64(uint32(v0))+24, uint64(i64(0)))
-					if v5 == 0 {
-						goto l5
-					}
-					m.fn172(v5)
-				}
-			l5:
-				v12 = i32(0)
-				store32(*m.memory, uint64(uint32(v4))+12, uint32(i32(0)))
-				m.fn107(v11, v7, v4+i32(12))
-				t13 := int32(load32(*m.memory, uint64(uint32(v0))+16))
-				v10 = t13
-				t14 := int32(load32(*m.memory, uint64(uint32(v0))+12))
-				t15 := v10
-				v11 = t14
-				if t15 == v11 {
-					goto l4
-				}
-				v5 = v7 + i32(-1)
-				v11 = v10 - v11
-				v7 = v11 >> 4
-				p16 := i32(1)
-				if uint32(v7) > uint32(i32(1)) {
-					p16 = v7
-				}
-				v2 = p16
-				v13 = v2 & i32(1)
-				t17 := int32(load32(*m.memory, uint64(uint32(v0))+24))
-				v7 = t17
-				t18 := int32(load32(*m.memory, uint64(uint32(v0))+36))
-				v14 = t18
-				if uint32(v11) < uint32(i32(32)) {
-					goto l6
-				}
-				v15 = v2 & i32(-2)
-				v12 = i32(0)
-			l9:
-				{
-					t19 := int32(load32(*m.memory, uint32(v14+v12<<2)))
-					v11 = t19
-				l7:
-					{
-						v2 = v11 & v5
-						v11 = v2 + i32(1)
-						v2 = v7 + v2<<2
-						t20 := int32(load32(*m.memory, uint32(v2)))
-						if t20 != 0 {
-							goto l7
-						}
-					}
-					t21 := v2
-					v11 = v12 | i32(1)
-					store32(*m.memory, uint32(t21), uint32(v11))
-					t22 := int32(load32(*m.memory, uint32(v14+v11<<2)))
-					v11 = t22
-				l8:
-					{
-						v2 = v11 & v5
-						v11 = v2 + i32(1)
-						v2 = v7 + v2<<2
-						t23 := int32(load32(*m.memory, uint32(v2)))
-						if t23 != 0 {
-							goto l8
-						}
-					}
-					t24 := v2
-					v12 = v12 + i32(2)
-					store32(*m.memory, uint32(t24), uint32(v12))
-					if v12 != v15 {
-						goto l9
-					}
-				}
-			l6:
-				if v13 == 0 {
-					goto l4
-				}
-				t25 := int32(load32(*m.memory, uint32(v14+v12<<2)))
-				v11 = t25
-			l10:
-				{
-					v2 = v11 & v5
-					v11 = v2 + i32(1)
-					v2 = v7 + v2<<2
-					t26 := int32(load32(*m.memory, uint32(v2)))
-					if t26 != 0 {
-						goto l10
-					}
-				}
-				store32(*m.memory, uint32(v2), uint32(v12+i32(1)))
+				m.fn175(v10)
 			}
-		l4:
-			v16 = int64(uint32(v1))*i64(-0x61c8864e7a143579) + int64(uint32(v6)) + i64(2870177450012600261)
-			if uint32(v6) >= uint32(i32(8)) {
-				goto l11
+		l5:
+			v9 = i32(0)
+			store32(*m.memory, uint64(uint32(v4))+12, uint32(i32(0)))
+			m.fn108(v7, v5, v4+i32(12))
+			t12 := int32(load32(*m.memory, uint64(uint32(v0))+16))
+			v11 = t12
+			if v11 == 0 {
+				goto l4
 			}
-			v5 = v9
-			v7 = v6
+			v10 = v5 + i32(-1)
+			v9 = v11 & i32(1)
+			t13 := int32(load32(*m.memory, uint64(uint32(v0))+24))
+			v5 = t13
+			t14 := int32(load32(*m.memory, uint64(uint32(v0))+36))
+			v12 = t14
+			v13 = i32(0)
+			if v11 == i32(1) {
+				goto l6
+			}
+			v14 = v11 & i32(-2)
+			v13 = i32(0)
+		l9:
+			{
+				t15 := int32(load32(*m.memory, uint32(v12+v13<<2)))
+				v7 = t15
+			l7:
+				{
+					v15 = v7 & v10
+					v7 = v15 + i32(1)
+					v15 = v5 + v15<<2
+					t16 := int32(load32(*m.memory, uint32(v15)))
+					if t16 != 0 {
+						goto l7
+					}
+				}
+				t17 := v15
+				v7 = v13 | i32(1)
+				store32(*m.memory, uint32(t17), uint32(v7))
+				t18 := int32(load32(*m.memory, uint32(v12+v7<<2)))
+				v7 = t18
+			l8:
+				{
+					v15 = v7 & v10
+					v7 = v15 + i32(1)
+					v15 = v5 + v15<<2
+					t19 := int32(load32(*m.memory, uint32(v15)))
+					if t19 != 0 {
+						goto l8
+					}
+				}
+				t20 := v15
+				v13 = v13 + i32(2)
+				store32(*m.memory, uint32(t20), uint32(v13))
+				if v13 != v14 {
+					goto l9
+				}
+			}
+		l6:
+			{
+				if v9 == 0 {
+					goto l10
+				}
+				t21 := int32(load32(*m.memory, uint32(v12+v13<<2)))
+				v7 = t21
+			l11:
+				{
+					v15 = v7 & v10
+					v7 = v15 + i32(1)
+					v15 = v5 + v15<<2
+					t22 := int32(load32(*m.memory, uint32(v15)))
+					if t22 != 0 {
+						goto l11
+					}
+				}
+				store32(*m.memory, uint32(v15), uint32(v13+i32(1)))
+			}
+		l10:
+			v9 = v11
+		}
+	l4:
+		v16 = int64(uint32(v1))*i64(-0x61c8864e7a143579) + int64(uint32(v6)) + i64(2870177450012600261)
+		if uint32(v6) >= uint32(i32(8)) {
 			goto l12
-		l11:
-			{
-				v7 = v6 + i32(-8)
-				if v7&i32(8) == 0 {
-					goto l13
-				}
-				v5 = v9
+		}
+		v10 = v2
+		v5 = v6
+		goto l13
+	l12:
+		{
+			v5 = v6 + i32(-8)
+			if v5&i32(8) == 0 {
 				goto l14
-			l13:
-				t27 := int64(load64(*m.memory, uint32(v9)))
-				v17 = t27
-				v16 = i64_rotl((int64(uint64(v17*i64(-4417276706812531889))>>33)|v17*i64(-0x6c158a5880000000))*i64(-0x61c8864e7a143579)^v16, i64(27))*i64(-0x61c8864e7a143579) + i64(-0x7a1435883d4d519d)
-				v5 = v9 + i32(8)
-				v6 = v7
 			}
+			v10 = v2
+			goto l15
 		l14:
-			if uint32(v7) < uint32(i32(8)) {
-				goto l12
+			t23 := int64(load64(*m.memory, uint32(v2)))
+			v17 = t23
+			v16 = i64_rotl((int64(uint64(v17*i64(-4417276706812531889))>>33)|v17*i64(-0x6c158a5880000000))*i64(-0x61c8864e7a143579)^v16, i64(27))*i64(-0x61c8864e7a143579) + i64(-0x7a1435883d4d519d)
+			v10 = v2 + i32(8)
+			v6 = v5
+		}
+	l15:
+		if uint32(v5) < uint32(i32(8)) {
+			goto l13
+		}
+		v5 = v6
+	l16:
+		{
+			t24 := int64(load64(*m.memory, uint64(uint32(v10))+8))
+			v17 = t24
+			t25 := int64(load64(*m.memory, uint32(v10)))
+			t26 := (int64(uint64(v17*i64(-4417276706812531889))>>33) | v17*i64(-0x6c158a5880000000)) * i64(-0x61c8864e7a143579)
+			v17 = t25
+			v16 = i64_rotl(t26^(i64_rotl((int64(uint64(v17*i64(-4417276706812531889))>>33)|v17*i64(-0x6c158a5880000000))*i64(-0x61c8864e7a143579)^v16, i64(27))*i64(-0x61c8864e7a143579)+i64(-0x7a1435883d4d519d)), i64(27))*i64(-0x61c8864e7a143579) + i64(-0x7a1435883d4d519d)
+			v10 = v10 + i32(16)
+			v5 = v5 + i32(-16)
+			if uint32(v5) > uint32(i32(7)) {
+				goto l16
 			}
-			v7 = v6
-		l15:
-			{
-				t28 := int64(load64(*m.memory, uint64(uint32(v5))+8))
-				v17 = t28
-				t29 := int64(load64(*m.memory, uint32(v5)))
-				t30 := (int64(uint64(v17*i64(-4417276706812531889))>>33) | v17*i64(-0x6c158a5880000000)) * i64(-0x61c8864e7a143579)
-				v17 = t29
-				v16 = i64_rotl(t30^(i64_rotl((int64(uint64(v17*i64(-4417276706812531889))>>33)|v17*i64(-0x6c158a5880000000))*i64(-0x61c8864e7a143579)^v16, i64(27))*i64(-0x61c8864e7a143579)+i64(-0x7a1435883d4d519d)), i64(27))*i64(-0x61c8864e7a143579) + i64(-0x7a1435883d4d519d)
-				v5 = v5 + i32(16)
-				v7 = v7 + i32(-16)
-				if uint32(v7) > uint32(i32(7)) {
-					goto l15
-				}
-			}
-		l12:
-			{
-				if uint32(v7) >= uint32(i32(4)) {
-					goto l16
-				}
-				v2 = v5
+		}
+	l13:
+		{
+			if uint32(v5) >= uint32(i32(4)) {
 				goto l17
-			l16:
-				v7 = v7 + i32(-4)
-				v2 = v5 + i32(4)
-				t31 := int64(load32(*m.memory, uint32(v5)))
-				v16 = i64_rotl(t31*i64(-0x61c8864e7a143579)^v16, i64(23))*i64(-4417276706812531889) + i64(0x165667b19e3779f9)
 			}
+			v15 = v10
+			goto l18
 		l17:
-			if v7 == 0 {
-				goto l18
-			}
-			{
-				if v7&i32(1) != 0 {
-					goto l19
-				}
-				v11 = v7
-				v5 = v2
+			v5 = v5 + i32(-4)
+			v15 = v10 + i32(4)
+			t27 := int64(load32(*m.memory, uint32(v10)))
+			v16 = i64_rotl(t27*i64(-0x61c8864e7a143579)^v16, i64(23))*i64(-4417276706812531889) + i64(0x165667b19e3779f9)
+		}
+	l18:
+		if v5 == 0 {
+			goto l19
+		}
+		{
+			if v5&i32(1) != 0 {
 				goto l20
-			l19:
-				v11 = v7 + i32(-1)
-				v5 = v2 + i32(1)
-				t32 := int64((*m.memory)[uint32(v2)])
-				v16 = i64_rotl(t32*i64(2870177450012600261)^v16, i64(11)) * i64(-0x61c8864e7a143579)
 			}
+			v7 = v5
+			v10 = v15
+			goto l21
 		l20:
-			if v7 == i32(1) {
-				goto l18
+			v7 = v5 + i32(-1)
+			v10 = v15 + i32(1)
+			t28 := int64((*m.memory)[uint32(v15)])
+			v16 = i64_rotl(t28*i64(2870177450012600261)^v16, i64(11)) * i64(-0x61c8864e7a143579)
+		}
+	l21:
+		if v5 == i32(1) {
+			goto l19
+		}
+	l22:
+		{
+			t29 := int64((*m.memory)[uint64(uint32(v10))+1])
+			t30 := int64((*m.memory)[uint32(v10)])
+			v16 = i64_rotl(t29*i64(2870177450012600261)^i64_rotl(t30*i64(2870177450012600261)^v16, i64(11))*i64(-0x61c8864e7a143579), i64(11)) * i64(-0x61c8864e7a143579)
+			v10 = v10 + i32(2)
+			v7 = v7 + i32(-2)
+			if v7 != 0 {
+				goto l22
 			}
-		l21:
-			{
-				t33 := int64((*m.memory)[uint64(uint32(v5))+1])
-				t34 := int64((*m.memory)[uint32(v5)])
-				v16 = i64_rotl(t33*i64(2870177450012600261)^i64_rotl(t34*i64(2870177450012600261)^v16, i64(11))*i64(-0x61c8864e7a143579), i64(11)) * i64(-0x61c8864e7a143579)
-				v5 = v5 + i32(2)
-				v11 = v11 + i32(-2)
-				if v11 != 0 {
-					goto l21
-				}
+		}
+	l19:
+		{
+			t31 := int32(load32(*m.memory, uint64(uint32(v0))+24))
+			v7 = t31
+			t32 := int32(load32(*m.memory, uint64(uint32(v0))+28))
+			t33 := v7
+			v6 = (t32-v7)>>2 + i32(-1)
+			t34 := v6
+			v16 = (int64(uint64(v16)>>33) ^ v16) * i64(-4417276706812531889)
+			v16 = (int64(uint64(v16)>>29) ^ v16) * i64(0x165667b19e3779f9)
+			v15 = int32(int64(uint64(v16)>>32) ^ v16)
+			v10 = t34 & v15
+			t35 := int32(load32(*m.memory, uint32(t33+v10<<2)))
+			v5 = t35
+			if v5 == 0 {
+				goto l23
 			}
-		l18:
-			{
-				{
-					t35 := int32(load32(*m.memory, uint64(uint32(v0))+24))
-					v11 = t35
-					t36 := int32(load32(*m.memory, uint64(uint32(v0))+28))
-					t37 := v11
-					v6 = (t36-v11)>>2 + i32(-1)
-					t38 := v6
-					v16 = (int64(uint64(v16)>>33) ^ v16) * i64(-4417276706812531889)
-					v16 = (int64(uint64(v16)>>29) ^ v16) * i64(0x165667b19e3779f9)
-					v2 = int32(int64(uint64(v16)>>32) ^ v16)
-					v5 = t38 & v2
-					t39 := int32(load32(*m.memory, uint32(t37+v5<<2)))
-					v7 = t39
-					if v7 == 0 {
-						goto l22
-					}
-					v15 = int32(int64(uint64(v8) >> 32))
-					t40 := int32(load32(*m.memory, uint64(uint32(v0))+12))
-					v14 = t40
-					t41 := int32(load32(*m.memory, uint64(uint32(v0))+36))
-					v12 = t41
-				l25:
-					{
-						{
-							t42 := v12
-							v7 = v7 + i32(-1)
-							t43 := int32(load32(*m.memory, uint32(t42+v7<<2)))
-							if t43 != v2 {
-								goto l23
-							}
-							v7 = v14 + v7<<4
-							t44 := int32(load32(*m.memory, uint32(v7)))
-							if t44 != v1 {
-								goto l23
-							}
-							t45 := int64(load64(*m.memory, uint64(uint32(v7))+4))
-							v16 = t45
-							if int32(int64(uint64(v16)>>32)) != v15 {
-								goto l23
-							}
-							if v15 == 0 {
-								goto l24
-							}
-							t46 := m.fn238(int32(v16), v9, v15)
-							if t46 == 0 {
-								goto l24
-							}
-						}
-					l23:
-						t47 := v11
-						v5 = (v5 + i32(1)) & v6
-						t48 := int32(load32(*m.memory, uint32(t47+v5<<2)))
-						v7 = t48
-						if v7 != 0 {
-							goto l25
-						}
-					}
-				l24:
-					t49 := int32(load32(*m.memory, uint32(v11+v5<<2)))
-					v7 = t49
-					if v7 == 0 {
-						goto l22
-					}
-					t50 := int32(load32(*m.memory, uint64(uint32(v0))+12))
-					store32(*m.memory, uint32(v7<<4+t50+i32(-4)), uint32(v3))
-					goto l26
-				}
-			l22:
-				{
-					{
-						t51 := int32(load32(*m.memory, uint32(v0+i32(20))))
-						t52 := v10
-						v7 = t51
-						if uint32(t52) >= uint32(v7) {
-							goto l27
-						}
-						store32(*m.memory, uint64(uint32(v10))+12, uint32(v3))
-						store64(*m.memory, uint64(uint32(v10))+4, uint64(v8))
-						store32(*m.memory, uint32(v10), uint32(v1))
-						store32(*m.memory, uint64(uint32(v0))+16, uint32(v10+i32(16)))
-						goto l28
-					}
-				l27:
-					t53 := int32(load32(*m.memory, uint64(uint32(v0))+12))
-					t54 := v10
-					v6 = t53
-					v15 = (t54 - v6) >> 4
-					v12 = v15 + i32(1)
-					if uint32(v12) >= uint32(i32(0x10000000)) {
-						goto l29
-					}
-					{
-						{
-							v7 = v7 - v6
-							v14 = int32(uint32(v7) >> 3)
-							p55 := v12
-							if uint32(v14) > uint32(v12) {
-								p55 = v14
-							}
-							p56 := i32(0xfffffff)
-							if uint32(v7) < uint32(i32(0x7ffffff0)) {
-								p56 = p55
-							}
-							v12 = p56
-							if v12 != 0 {
-								goto l30
-							}
-							v14 = i32(0)
-							goto l31
-						}
-					l30:
-						if uint32(v12) >= uint32(i32(0x10000000)) {
-							goto l32
-						}
-						t57 := m.fn169(v12 << 4)
-						v14 = t57
-					}
-				l31:
-					v7 = v14 + v15<<4
-					store32(*m.memory, uint64(uint32(v7))+12, uint32(v3))
-					store64(*m.memory, uint64(uint32(v7))+4, uint64(v8))
-					store32(*m.memory, uint32(v7), uint32(v1))
-					v1 = v14 + v12<<4
-					v12 = v7 + i32(16)
-					{
-						if v10 == v6 {
-							goto l33
-						}
-					l34:
-						{
-							v7 = v7 + i32(-16)
-							t58 := v7
-							v10 = v10 + i32(-16)
-							t59 := int64(load64(*m.memory, uint32(v10)))
-							store64(*m.memory, uint32(t58), uint64(t59))
-							t60 := int64(load64(*m.memory, uint32(v10+i32(8))))
-							store64(*m.memory, uint32(v7+i32(8)), uint64(t60))
-							if v10 != v6 {
-								goto l34
-							}
-						}
-						t61 := int32(load32(*m.memory, uint64(uint32(v0))+12))
-						v10 = t61
-					}
-				l33:
-					store32(*m.memory, uint64(uint32(v0))+20, uint32(v1))
-					store32(*m.memory, uint64(uint32(v0))+16, uint32(v12))
-					store32(*m.memory, uint64(uint32(v0))+12, uint32(v7))
-					if v10 == 0 {
-						goto l28
-					}
-					m.fn172(v10)
-				}
-			l28:
-				{
-					{
-						t62 := int32(load32(*m.memory, uint32(v0+i32(40))))
-						v7 = t62
-						t63 := int32(load32(*m.memory, uint32(v0+i32(44))))
-						if v7 == t63 {
-							goto l35
-						}
-						store32(*m.memory, uint32(v7), uint32(v2))
-						store32(*m.memory, uint64(uint32(v0))+40, uint32(v7+i32(4)))
-						goto l36
-					}
-				l35:
-					t64 := int32(load32(*m.memory, uint64(uint32(v0))+36))
-					t65 := v7
-					v1 = t64
-					v6 = t65 - v1
-					v14 = v6 >> 2
-					v10 = v14 + i32(1)
-					if uint32(v10) >= uint32(i32(0x40000000)) {
-						goto l29
-					}
-					{
-						{
-							v12 = int32(uint32(v6) >> 1)
-							p66 := v10
-							if uint32(v12) > uint32(v10) {
-								p66 = v12
-							}
-							p67 := i32(0x3fffffff)
-							if uint32(v6) < uint32(i32(0x7ffffffc)) {
-								p67 = p66
-							}
-							v10 = p67
-							if v10 != 0 {
-								goto l37
-							}
-							v12 = i32(0)
-							goto l38
-						}
-					l37:
-						if uint32(v10) >= uint32(i32(0x40000000)) {
-							goto l32
-						}
-						t68 := m.fn169(v10 << 2)
-						v12 = t68
-					}
-				l38:
-					v6 = v12 + v14<<2
-					store32(*m.memory, uint32(v6), uint32(v2))
-					v2 = v12 + v10<<2
-					v10 = v6 + i32(4)
-					if v7 == v1 {
-						goto l39
-					}
-				l40:
-					{
-						v6 = v6 + i32(-4)
-						t69 := v6
-						v7 = v7 + i32(-4)
-						t70 := int32(load32(*m.memory, uint32(v7)))
-						store32(*m.memory, uint32(t69), uint32(t70))
-						if v7 != v1 {
-							goto l40
-						}
-					}
-				l39:
-					store32(*m.memory, uint64(uint32(v0))+44, uint32(v2))
-					store32(*m.memory, uint64(uint32(v0))+40, uint32(v10))
-					store32(*m.memory, uint64(uint32(v0))+36, uint32(v6))
-					if v1 == 0 {
-						goto l36
-					}
-					m.fn172(v1)
-				}
-			l36:
-				t71 := int32(load32(*m.memory, uint64(uint32(v0))+16))
-				t72 := int32(load32(*m.memory, uint64(uint32(v0))+12))
-				store32(*m.memory, uint32(v11+v5<<2), uint32((t71-t72)>>4))
+			t36 := int32(load32(*m.memory, uint64(uint32(v0))+12))
+			v12 = t36
+			t37 := int32(load32(*m.memory, uint64(uint32(v0))+36))
+			v13 = t37
+			v14 = int32(int64(uint64(v8) >> 32))
+			if v14 == 0 {
+				goto l28
 			}
 		l26:
-			m.g0 = v4 + i32(16)
-			return
-		l29:
-			fn210()
-			panic("unreachable")
-		l32:
-			m.fn62()
-			panic("unreachable")
+			{
+				{
+					t38 := v13
+					v5 = v5 + i32(-1)
+					t39 := int32(load32(*m.memory, uint32(t38+v5<<2)))
+					if t39 != v15 {
+						goto l25
+					}
+					v5 = v12 + v5<<4
+					t40 := int32(load32(*m.memory, uint32(v5)))
+					if t40 != v1 {
+						goto l25
+					}
+					t41 := int64(load64(*m.memory, uint64(uint32(v5))+4))
+					v16 = t41
+					if int32(int64(uint64(v16)>>32)) != v14 {
+						goto l25
+					}
+					t42 := m.fn241(int32(v16), v2, v14)
+					if t42 == 0 {
+						goto l23
+					}
+				}
+			l25:
+				t43 := v7
+				v10 = (v10 + i32(1)) & v6
+				t44 := int32(load32(*m.memory, uint32(t43+v10<<2)))
+				v5 = t44
+				if v5 != 0 {
+					goto l26
+				}
+				goto l23
+			}
+		l28:
+			{
+				{
+					t45 := v13
+					v5 = v5 + i32(-1)
+					t46 := int32(load32(*m.memory, uint32(t45+v5<<2)))
+					if t46 != v15 {
+						goto l27
+					}
+					v5 = v12 + v5<<4
+					t47 := int32(load32(*m.memory, uint32(v5)))
+					if t47 != v1 {
+						goto l27
+					}
+					t48 := int64(load64(*m.memory, uint64(uint32(v5))+4))
+					if uint64(t48) < uint64(i64(0x100000000)) {
+						goto l23
+					}
+				}
+			l27:
+				t49 := v7
+				v10 = (v10 + i32(1)) & v6
+				t50 := int32(load32(*m.memory, uint32(t49+v10<<2)))
+				v5 = t50
+				if v5 != 0 {
+					goto l28
+				}
+			}
 		}
-	l2:
-		t73 := int32(load32(*m.memory, uint32(v7<<3+i32(1053780))))
-		t74 := v5
-		v11 = t73
-		v5 = t74 + v11
-		v6 = v6 - v11
-		t75 := m.fn105(v0, v1, v7)
-		v1 = t75
+	l23:
+		{
+			{
+				v5 = v7 + v10<<2
+				t51 := int32(load32(*m.memory, uint32(v5)))
+				v10 = t51
+				if v10 == 0 {
+					goto l29
+				}
+				t52 := int32(load32(*m.memory, uint64(uint32(v0))+12))
+				store32(*m.memory, uint32(v10<<4+t52+i32(-4)), uint32(v3))
+				goto l30
+			}
+		l29:
+			{
+				{
+					t53 := int32(load32(*m.memory, uint32(v0+i32(20))))
+					if v9 == t53 {
+						goto l31
+					}
+					t54 := int32(load32(*m.memory, uint64(uint32(v0))+12))
+					v10 = t54
+					goto l32
+				}
+			l31:
+				v10 = v9 + i32(1)
+				if uint32(v10) >= uint32(i32(0x10000000)) {
+					goto l33
+				}
+				t55 := int32(load32(*m.memory, uint64(uint32(v0))+12))
+				p56 := v9 << 1
+				if uint32(v9) > uint32(i32(0x7ffffff)) {
+					p56 = i32(0xfffffff)
+				}
+				v7 = p56
+				p57 := v10
+				if uint32(v7) > uint32(v10) {
+					p57 = v7
+				}
+				v10 = p57
+				p58 := i32(16)
+				if uint32(v10) > uint32(i32(16)) {
+					p58 = v10
+				}
+				v7 = p58
+				t59 := m.fn192(t55, v7<<4)
+				v10 = t59
+				if v10 == 0 {
+					goto l33
+				}
+				store32(*m.memory, uint64(uint32(v0))+20, uint32(v7))
+				store32(*m.memory, uint64(uint32(v0))+12, uint32(v10))
+				t60 := int32(load32(*m.memory, uint64(uint32(v0))+16))
+				v9 = t60
+			}
+		l32:
+			store32(*m.memory, uint64(uint32(v0))+16, uint32(v9+i32(1)))
+			v10 = v10 + v9<<4
+			store32(*m.memory, uint64(uint32(v10))+12, uint32(v3))
+			store64(*m.memory, uint64(uint32(v10))+4, uint64(v8))
+			store32(*m.memory, uint32(v10), uint32(v1))
+			{
+				{
+					t61 := int32(load32(*m.memory, uint32(v0+i32(40))))
+					v10 = t61
+					t62 := int32(load32(*m.memory, uint32(v0+i32(44))))
+					if v10 == t62 {
+						goto l34
+					}
+					t63 := int32(load32(*m.memory, uint64(uint32(v0))+36))
+					v7 = t63
+					goto l35
+				}
+			l34:
+				v7 = v10 + i32(1)
+				if uint32(v7) >= uint32(i32(0x40000000)) {
+					goto l36
+				}
+				t64 := int32(load32(*m.memory, uint64(uint32(v0))+36))
+				p65 := v10 << 1
+				if uint32(v10) > uint32(i32(0x1fffffff)) {
+					p65 = i32(0x3fffffff)
+				}
+				v10 = p65
+				p66 := v7
+				if uint32(v10) > uint32(v7) {
+					p66 = v10
+				}
+				v10 = p66
+				p67 := i32(16)
+				if uint32(v10) > uint32(i32(16)) {
+					p67 = v10
+				}
+				v10 = p67
+				t68 := m.fn192(t64, v10<<2)
+				v7 = t68
+				if v7 == 0 {
+					goto l36
+				}
+				store32(*m.memory, uint64(uint32(v0))+44, uint32(v10))
+				store32(*m.memory, uint64(uint32(v0))+36, uint32(v7))
+				t69 := int32(load32(*m.memory, uint64(uint32(v0))+40))
+				v10 = t69
+			}
+		l35:
+			store32(*m.memory, uint32(v7+v10<<2), uint32(v15))
+			store32(*m.memory, uint64(uint32(v0))+40, uint32(v10+i32(1)))
+			t70 := int32(load32(*m.memory, uint64(uint32(v0))+16))
+			store32(*m.memory, uint32(v5), uint32(t70))
+		}
+	l30:
+		m.g0 = v4 + i32(16)
+		return
+	l33:
+		m.fn109()
+		panic("unreachable")
+	l36:
+		m.fn110()
+		panic("unreachable")
+	}
+l2:
+	{
+		{
+			t71 := int32(load32(*m.memory, uint32(v0)))
+			v15 = t71
+			t72 := v15
+			v13 = v1 * i32(12)
+			t73 := t72 + v13
+			v12 = v7 << 2
+			t74 := int32(load32(*m.memory, uint32(t73+v12+i32(4))))
+			v10 = t74
+			if v10 != 0 {
+				goto l37
+			}
+			{
+				{
+					t75 := int32(load32(*m.memory, uint64(uint32(v0))+4))
+					v10 = t75
+					t76 := int32(load32(*m.memory, uint64(uint32(v0))+8))
+					if v10 == t76 {
+						goto l38
+					}
+					v14 = v10
+					goto l39
+				}
+			l38:
+				v14 = v10 + i32(1)
+				if uint32(v14) >= uint32(i32(0x15555556)) {
+					goto l40
+				}
+				t78 := v15
+				p77 := v10 << 1
+				if uint32(v10) > uint32(i32(0xaaaaaaa)) {
+					p77 = i32(0x15555555)
+				}
+				v9 = p77
+				p79 := v14
+				if uint32(v9) > uint32(v14) {
+					p79 = v9
+				}
+				v14 = p79
+				p80 := i32(16)
+				if uint32(v14) > uint32(i32(16)) {
+					p80 = v14
+				}
+				v14 = p80
+				t81 := m.fn192(t78, v14*i32(12))
+				v15 = t81
+				if v15 == 0 {
+					goto l40
+				}
+				store32(*m.memory, uint64(uint32(v0))+8, uint32(v14))
+				store32(*m.memory, uint32(v0), uint32(v15))
+				t82 := int32(load32(*m.memory, uint64(uint32(v0))+4))
+				v14 = t82
+			}
+		l39:
+			store32(*m.memory, uint64(uint32(v0))+4, uint32(v14+i32(1)))
+			v15 = v15 + v14*i32(12)
+			store64(*m.memory, uint64(uint32(v15))+4, uint64(i64(0)))
+			store32(*m.memory, uint32(v15), uint32(v1))
+			t83 := int32(load32(*m.memory, uint32(v0)))
+			store32(*m.memory, uint32(t83+v13+v12+i32(4)), uint32(v10))
+		}
+	l37:
+		t84 := int32(load32(*m.memory, uint32(v7<<3+i32(1053780))))
+		t85 := v5
+		v7 = t84
+		v5 = t85 + v7
+		v6 = v6 - v7
+		v1 = v10
 		goto l41
 	}
+l40:
+	store32(*m.memory, uint32(v2), uint32(v5))
+	m.fn105()
+	panic("unreachable")
 }
-func (m *Module) fn107(v0, v1, v2 int32) {
+func (m *Module) fn108(v0, v1, v2 int32) {
 	var v3, v4, v5, v6, v7, v8, v9 int32
 	{
 		t0 := int32(load32(*m.memory, uint64(uint32(v0))+8))
@@ -19903,7 +19804,7 @@ func (m *Module) fn107(v0, v1, v2 int32) {
 				goto l7
 			}
 			store32(*m.memory, uint64(uint32(v0))+4, uint32(v4))
-			m.fn172(v4)
+			m.fn175(v4)
 			v3 = i32(0)
 			store32(*m.memory, uint64(uint32(v0))+8, uint32(i32(0)))
 			store64(*m.memory, uint32(v0), uint64(i64(0)))
@@ -19927,7 +19828,7 @@ func (m *Module) fn107(v0, v1, v2 int32) {
 				}
 				t17 := v0
 				v3 = v3 << 2
-				t18 := m.fn169(v3)
+				t18 := m.fn172(v3)
 				v8 = t18
 				store32(*m.memory, uint32(t17), uint32(v8))
 				store32(*m.memory, uint64(uint32(v0))+8, uint32(v8+v3))
@@ -19971,7 +19872,7 @@ func (m *Module) fn107(v0, v1, v2 int32) {
 				return
 			}
 		l8:
-			fn210()
+			fn213()
 			panic("unreachable")
 		}
 		{
@@ -20055,10 +19956,18 @@ func (m *Module) fn107(v0, v1, v2 int32) {
 		return
 	}
 }
-func (m *Module) fn108(v0, v1 int32) int32 {
-	var v2, v3, v4, v5, v6 int32
-	var v7, v8 int64
-	var v9, v10, v11 int32
+func (m *Module) fn109() {
+	fn213()
+	panic("unreachable")
+}
+func (m *Module) fn110() {
+	fn213()
+	panic("unreachable")
+}
+func (m *Module) fn111(v0, v1 int32) int32 {
+	var v2, v3, v4, v5 int32
+	var v6, v7 int64
+	var v8, v9, v10, v11, v12 int32
 	v2 = i32(0)
 	{
 		t0 := int32(load32(*m.memory, uint64(uint32(v1))+4))
@@ -20072,16 +19981,14 @@ func (m *Module) fn108(v0, v1 int32) int32 {
 		if t2 != i32(12067) {
 			goto l0
 		}
-		t3 := int32(load32(*m.memory, uint64(uint32(v0))+12))
-		v5 = t3
-		t4 := int32(load32(*m.memory, uint32(v0+i32(16))))
-		if v5 == t4 {
+		t3 := int32(load32(*m.memory, uint32(v0+i32(16))))
+		if t3 == 0 {
 			goto l0
 		}
 		v1 = v3 + i32(-2)
 		v2 = v4 + i32(2)
-		t5 := int32(load32(*m.memory, uint32(v0)))
-		v6 = t5
+		t4 := int32(load32(*m.memory, uint32(v0)))
+		v5 = t4
 		v4 = i32(0)
 	l22:
 		{
@@ -20089,8 +19996,8 @@ func (m *Module) fn108(v0, v1 int32) int32 {
 				if uint32(v1) < uint32(i32(12)) {
 					goto l1
 				}
-				t6 := m.fn238(v2, i32(1051266), i32(12))
-				if t6 != 0 {
+				t5 := m.fn241(v2, i32(1051266), i32(12))
+				if t5 != 0 {
 					goto l2
 				}
 				v3 = i32(0)
@@ -20102,132 +20009,134 @@ func (m *Module) fn108(v0, v1 int32) int32 {
 			}
 		l2:
 			v3 = i32(1)
-			t7 := m.fn238(v2, i32(1051279), i32(11))
-			if t7 == 0 {
+			t6 := m.fn241(v2, i32(1051279), i32(11))
+			if t6 == 0 {
 				goto l3
 			}
-			v7 = int64(uint32(v1)) + int64(uint32(v4))*i64(-0x61c8864e7a143579) + i64(2870177450012600261)
+			v6 = int64(uint32(v1)) + int64(uint32(v4))*i64(-0x61c8864e7a143579) + i64(2870177450012600261)
 			goto l5
 		}
 	l4:
-		v7 = int64(uint32(v1)) + int64(uint32(v4))*i64(-0x61c8864e7a143579) + i64(2870177450012600261)
+		v6 = int64(uint32(v1)) + int64(uint32(v4))*i64(-0x61c8864e7a143579) + i64(2870177450012600261)
 		v3 = v2
-		v6 = v1
+		v5 = v1
 		if uint32(v1) < uint32(i32(8)) {
 			goto l6
 		}
 	l5:
-		v6 = v1
+		v5 = v1
 		v3 = v2
 	l7:
 		{
-			t8 := int64(load64(*m.memory, uint32(v3)))
-			v8 = t8
-			v7 = i64_rotl((int64(uint64(v8*i64(-4417276706812531889))>>33)|v8*i64(-0x6c158a5880000000))*i64(-0x61c8864e7a143579)^v7, i64(27))*i64(-0x61c8864e7a143579) + i64(-0x7a1435883d4d519d)
+			t7 := int64(load64(*m.memory, uint32(v3)))
+			v7 = t7
+			v6 = i64_rotl((int64(uint64(v7*i64(-4417276706812531889))>>33)|v7*i64(-0x6c158a5880000000))*i64(-0x61c8864e7a143579)^v6, i64(27))*i64(-0x61c8864e7a143579) + i64(-0x7a1435883d4d519d)
 			v3 = v3 + i32(8)
-			v6 = v6 + i32(-8)
-			if uint32(v6) > uint32(i32(7)) {
+			v5 = v5 + i32(-8)
+			if uint32(v5) > uint32(i32(7)) {
 				goto l7
 			}
 		}
 	l6:
 		{
-			if uint32(v6) >= uint32(i32(4)) {
+			if uint32(v5) >= uint32(i32(4)) {
 				goto l8
 			}
-			v9 = v3
+			v8 = v3
 			goto l9
 		l8:
-			v6 = v6 + i32(-4)
-			v9 = v3 + i32(4)
-			t9 := int64(load32(*m.memory, uint32(v3)))
-			v7 = i64_rotl(t9*i64(-0x61c8864e7a143579)^v7, i64(23))*i64(-4417276706812531889) + i64(0x165667b19e3779f9)
+			v5 = v5 + i32(-4)
+			v8 = v3 + i32(4)
+			t8 := int64(load32(*m.memory, uint32(v3)))
+			v6 = i64_rotl(t8*i64(-0x61c8864e7a143579)^v6, i64(23))*i64(-4417276706812531889) + i64(0x165667b19e3779f9)
 		}
 	l9:
-		if v6 == 0 {
+		if v5 == 0 {
 			goto l10
 		}
 		{
-			if v6&i32(1) != 0 {
+			if v5&i32(1) != 0 {
 				goto l11
 			}
-			v10 = v6
-			v3 = v9
+			v9 = v5
+			v3 = v8
 			goto l12
 		l11:
-			v10 = v6 + i32(-1)
-			v3 = v9 + i32(1)
-			t10 := int64((*m.memory)[uint32(v9)])
-			v7 = i64_rotl(t10*i64(2870177450012600261)^v7, i64(11)) * i64(-0x61c8864e7a143579)
+			v9 = v5 + i32(-1)
+			v3 = v8 + i32(1)
+			t9 := int64((*m.memory)[uint32(v8)])
+			v6 = i64_rotl(t9*i64(2870177450012600261)^v6, i64(11)) * i64(-0x61c8864e7a143579)
 		}
 	l12:
-		if v6 == i32(1) {
+		if v5 == i32(1) {
 			goto l10
 		}
 	l13:
 		{
-			t11 := int64((*m.memory)[uint64(uint32(v3))+1])
-			t12 := int64((*m.memory)[uint32(v3)])
-			v7 = i64_rotl(t11*i64(2870177450012600261)^i64_rotl(t12*i64(2870177450012600261)^v7, i64(11))*i64(-0x61c8864e7a143579), i64(11)) * i64(-0x61c8864e7a143579)
+			t10 := int64((*m.memory)[uint64(uint32(v3))+1])
+			t11 := int64((*m.memory)[uint32(v3)])
+			v6 = i64_rotl(t10*i64(2870177450012600261)^i64_rotl(t11*i64(2870177450012600261)^v6, i64(11))*i64(-0x61c8864e7a143579), i64(11)) * i64(-0x61c8864e7a143579)
 			v3 = v3 + i32(2)
-			v10 = v10 + i32(-2)
-			if v10 != 0 {
+			v9 = v9 + i32(-2)
+			if v9 != 0 {
 				goto l13
 			}
 		}
 	l10:
 		{
-			t13 := int32(load32(*m.memory, uint64(uint32(v0))+24))
-			v10 = t13
-			t14 := int32(load32(*m.memory, uint32(v0+i32(28))))
+			t12 := int32(load32(*m.memory, uint64(uint32(v0))+24))
+			v9 = t12
+			t13 := int32(load32(*m.memory, uint32(v0+i32(28))))
+			t14 := v9
+			v10 = (t13-v9)>>2 + i32(-1)
 			t15 := v10
-			v11 = (t14-v10)>>2 + i32(-1)
-			t16 := v11
-			v7 = (int64(uint64(v7)>>33) ^ v7) * i64(-4417276706812531889)
-			v7 = (int64(uint64(v7)>>29) ^ v7) * i64(0x165667b19e3779f9)
-			v9 = int32(int64(uint64(v7)>>32) ^ v7)
-			v3 = t16 & v9
-			t17 := int32(load32(*m.memory, uint32(t15+v3<<2)))
-			v6 = t17
-			if v6 == 0 {
+			v6 = (int64(uint64(v6)>>33) ^ v6) * i64(-4417276706812531889)
+			v6 = (int64(uint64(v6)>>29) ^ v6) * i64(0x165667b19e3779f9)
+			v8 = int32(int64(uint64(v6)>>32) ^ v6)
+			v3 = t15 & v8
+			t16 := int32(load32(*m.memory, uint32(t14+v3<<2)))
+			v5 = t16
+			if v5 == 0 {
 				goto l14
 			}
+			t17 := int32(load32(*m.memory, uint64(uint32(v0))+12))
+			v11 = t17
 			t18 := int32(load32(*m.memory, uint64(uint32(v0))+36))
-			v0 = t18
+			v12 = t18
 			if v1 == 0 {
 				goto l19
 			}
 		l17:
 			{
 				{
-					t19 := v0
-					v6 = v6 + i32(-1)
-					t20 := int32(load32(*m.memory, uint32(t19+v6<<2)))
-					if t20 != v9 {
+					t19 := v12
+					v5 = v5 + i32(-1)
+					t20 := int32(load32(*m.memory, uint32(t19+v5<<2)))
+					if t20 != v8 {
 						goto l16
 					}
-					v6 = v5 + v6<<4
-					t21 := int32(load32(*m.memory, uint32(v6)))
+					v5 = v11 + v5<<4
+					t21 := int32(load32(*m.memory, uint32(v5)))
 					if t21 != v4 {
 						goto l16
 					}
-					t22 := int64(load64(*m.memory, uint64(uint32(v6))+4))
+					t22 := int64(load64(*m.memory, uint64(uint32(v5))+4))
 					t23 := v1
-					v7 = t22
-					if t23 != int32(int64(uint64(v7)>>32)) {
+					v6 = t22
+					if t23 != int32(int64(uint64(v6)>>32)) {
 						goto l16
 					}
-					t24 := m.fn238(int32(v7), v2, v1)
+					t24 := m.fn241(int32(v6), v2, v1)
 					if t24 == 0 {
 						goto l14
 					}
 				}
 			l16:
-				t25 := v10
-				v3 = (v3 + i32(1)) & v11
+				t25 := v9
+				v3 = (v3 + i32(1)) & v10
 				t26 := int32(load32(*m.memory, uint32(t25+v3<<2)))
-				v6 = t26
-				if v6 != 0 {
+				v5 = t26
+				if v5 != 0 {
 					goto l17
 				}
 				goto l14
@@ -20235,13 +20144,13 @@ func (m *Module) fn108(v0, v1 int32) int32 {
 		l19:
 			{
 				{
-					t27 := v0
-					v1 = v6 + i32(-1)
+					t27 := v12
+					v1 = v5 + i32(-1)
 					t28 := int32(load32(*m.memory, uint32(t27+v1<<2)))
-					if t28 != v9 {
+					if t28 != v8 {
 						goto l18
 					}
-					v1 = v5 + v1<<4
+					v1 = v11 + v1<<4
 					t29 := int32(load32(*m.memory, uint32(v1)))
 					if t29 != v4 {
 						goto l18
@@ -20252,34 +20161,35 @@ func (m *Module) fn108(v0, v1 int32) int32 {
 					}
 				}
 			l18:
-				t31 := v10
-				v3 = (v3 + i32(1)) & v11
+				t31 := v9
+				v3 = (v3 + i32(1)) & v10
 				t32 := int32(load32(*m.memory, uint32(t31+v3<<2)))
-				v6 = t32
-				if v6 != 0 {
+				v5 = t32
+				if v5 != 0 {
 					goto l19
 				}
 			}
 		}
 	l14:
 		{
-			t33 := int32(load32(*m.memory, uint32(v10+v3<<2)))
+			t33 := int32(load32(*m.memory, uint32(v9+v3<<2)))
 			v1 = t33
 			if v1 != 0 {
-				v2 = v1<<4 + v5 + i32(-16)
+				t34 := int32(load32(*m.memory, uint64(uint32(v0))+12))
+				v2 = v1<<4 + t34 + i32(-16)
 				goto l0
 			}
 			return i32(0)
 		}
 	l3:
 		{
-			t34 := int32(load32(*m.memory, uint32(v6+v4*i32(12)+v3<<2+i32(4))))
-			v4 = t34
+			t35 := int32(load32(*m.memory, uint32(v5+v4*i32(12)+v3<<2+i32(4))))
+			v4 = t35
 			if v4 != 0 {
-				t35 := int32(load32(*m.memory, uint32(v3<<3+i32(1053780))))
-				t36 := v1
-				v3 = t35
-				v1 = t36 - v3
+				t36 := int32(load32(*m.memory, uint32(v3<<3+i32(1053780))))
+				t37 := v1
+				v3 = t36
+				v1 = t37 - v3
 				v2 = v2 + v3
 				goto l22
 			}
@@ -20289,7 +20199,7 @@ func (m *Module) fn108(v0, v1 int32) int32 {
 l0:
 	return v2
 }
-func (m *Module) fn109(v0, v1 int32) {
+func (m *Module) fn112(v0, v1 int32) {
 	var v2, v3, v4, v5, v6, v7, v8, v9, v10, v11, v12, v13, v14, v15, v16, v17, v18, v19, v20, v21, v22 int32
 	var v23 int64
 	var v24, v25 int32
@@ -20306,1329 +20216,1297 @@ func (m *Module) fn109(v0, v1 int32) {
 	v3 = i32(0)
 	store32(*m.memory, uint64(uint32(v2))+56, uint32(i32(0)))
 	store64(*m.memory, uint64(uint32(v2))+48, uint64(i64(0)))
-	t1 := int32(load32(*m.memory, uint64(uint32(v1))+4))
-	v4 = t1
-	t2 := int32(load32(*m.memory, uint32(v1)))
-	t3 := v4
-	v5 = t2
-	v6 = (t3 - v5) / i32(12)
 	{
 		{
-			var p4 int32
-			if v4 == v5 {
-				p4 = 1
-			}
-			v7 = p4
-			if v7 != 0 {
-				v4 = v6 + i32(-1)
-				if v4 != 0 {
-					goto l7
+			{
+				{
+					t1 := int32(load32(*m.memory, uint64(uint32(v1))+4))
+					v4 = t1
+					if v4 != 0 {
+						if uint32(v4) >= uint32(i32(0x40000000)) {
+							goto l2
+						}
+						t2 := v2
+						v6 = v4 << 2
+						t3 := m.fn172(v6)
+						v3 = t3
+						store32(*m.memory, uint64(uint32(t2))+48, uint32(v3))
+						t4 := v2
+						v5 = v3 + v6
+						store32(*m.memory, uint64(uint32(t4))+56, uint32(v5))
+						v7 = (v4 + i32(-1)) & i32(0x3fffffff)
+						v6 = v3
+						v8 = v4 & i32(7)
+						if v8 == 0 {
+							goto l3
+						}
+						v6 = v3
+					l4:
+						store32(*m.memory, uint32(v6), uint32(i32(1)))
+						v6 = v6 + i32(4)
+						v8 = v8 + i32(-1)
+						if v8 != 0 {
+							goto l4
+						}
+					l3:
+						if uint32(v7) < uint32(i32(7)) {
+							goto l5
+						}
+					l6:
+						store64(*m.memory, uint32(v6), uint64(i64(0x100000001)))
+						store64(*m.memory, uint32(v6+i32(24)), uint64(i64(0x100000001)))
+						store64(*m.memory, uint32(v6+i32(16)), uint64(i64(0x100000001)))
+						store64(*m.memory, uint32(v6+i32(8)), uint64(i64(0x100000001)))
+						v6 = v6 + i32(32)
+						if v6 != v5 {
+							goto l6
+						}
+					l5:
+						store32(*m.memory, uint64(uint32(v2))+52, uint32(v5))
+						v5 = v4 + i32(-1)
+						if v5 != 0 {
+							goto l1
+						}
+						store32(*m.memory, uint64(uint32(v2))+40, uint32(v2+i32(48)))
+						goto l7
+					}
+					v5 = i32(-1)
+					goto l1
 				}
-				store32(*m.memory, uint64(uint32(v2))+40, uint32(v2+i32(48)))
-				store32(*m.memory, uint64(uint32(v2))+32, uint32(i32(0)))
-				store64(*m.memory, uint64(uint32(v2))+24, uint64(i64(0)))
-				goto l8
-			}
-			if uint32(v6) >= uint32(i32(0x40000000)) {
-				goto l1
-			}
-			t5 := v2
-			v4 = v6 << 2
-			t6 := m.fn169(v4)
-			v3 = t6
-			store32(*m.memory, uint64(uint32(t5))+48, uint32(v3))
-			t7 := v2
-			v8 = v3 + v4
-			store32(*m.memory, uint64(uint32(t7))+56, uint32(v8))
-			v9 = (v6 + i32(-1)) & i32(0x3fffffff)
-			v4 = v3
-			v10 = v6 & i32(7)
-			if v10 == 0 {
-				goto l2
-			}
-			v4 = v3
-		l3:
-			store32(*m.memory, uint32(v4), uint32(i32(1)))
-			v4 = v4 + i32(4)
-			v10 = v10 + i32(-1)
-			if v10 != 0 {
-				goto l3
-			}
-		l2:
-			if uint32(v9) < uint32(i32(7)) {
-				goto l4
-			}
-		l5:
-			store64(*m.memory, uint32(v4), uint64(i64(0x100000001)))
-			store64(*m.memory, uint32(v4+i32(24)), uint64(i64(0x100000001)))
-			store64(*m.memory, uint32(v4+i32(16)), uint64(i64(0x100000001)))
-			store64(*m.memory, uint32(v4+i32(8)), uint64(i64(0x100000001)))
-			v4 = v4 + i32(32)
-			if v4 != v8 {
-				goto l5
-			}
-		l4:
-			store32(*m.memory, uint64(uint32(v2))+52, uint32(v8))
-			v4 = v6 + i32(-1)
-			if v4 == 0 {
-				store32(*m.memory, uint64(uint32(v2))+40, uint32(v2+i32(48)))
-				store32(*m.memory, uint64(uint32(v2))+32, uint32(i32(0)))
-				store64(*m.memory, uint64(uint32(v2))+24, uint64(i64(0)))
-				if v7 == 0 {
+			l1:
+				t5 := int32(load32(*m.memory, uint32(v1)))
+				v8 = t5
+				{
+					if v5&i32(1) == 0 {
+						goto l8
+					}
+					t6 := int32(load32(*m.memory, uint32(v8+v5*i32(12))))
+					v6 = v3 + t6<<2
+					t7 := int32(load32(*m.memory, uint32(v6)))
+					t8 := int32(load32(*m.memory, uint32(v3+v5<<2)))
+					store32(*m.memory, uint32(v6), uint32(t7+t8))
+					v5 = v5 + i32(-1)
+				}
+			l8:
+				if v4 == i32(2) {
 					goto l9
 				}
-				goto l8
+				v6 = v5<<2 + v3 + i32(-4)
+				v8 = v5*i32(12) + v8 + i32(-12)
+			l10:
+				{
+					t9 := int32(load32(*m.memory, uint32(v8+i32(12))))
+					v7 = v3 + t9<<2
+					t10 := int32(load32(*m.memory, uint32(v7)))
+					t11 := int32(load32(*m.memory, uint32(v6+i32(4))))
+					store32(*m.memory, uint32(v7), uint32(t10+t11))
+					t12 := int32(load32(*m.memory, uint32(v8)))
+					v7 = v3 + t12<<2
+					t13 := int32(load32(*m.memory, uint32(v7)))
+					t14 := int32(load32(*m.memory, uint32(v6)))
+					store32(*m.memory, uint32(v7), uint32(t13+t14))
+					v6 = v6 + i32(-8)
+					v8 = v8 + i32(-24)
+					v5 = v5 + i32(-2)
+					if v5 != 0 {
+						goto l10
+					}
+				}
+			l9:
+				store32(*m.memory, uint64(uint32(v2))+40, uint32(v2+i32(48)))
+				store32(*m.memory, uint64(uint32(v2))+32, uint32(i32(0)))
+				store64(*m.memory, uint64(uint32(v2))+24, uint64(i64(0)))
+				if v4 == 0 {
+					goto l11
+				}
+				if uint32(v4) >= uint32(i32(0x40000000)) {
+					goto l2
+				}
 			}
-			goto l7
-		}
-	l7:
-		v8 = v4
-		{
-			if v4&i32(1) == 0 {
-				goto l10
+		l7:
+			t15 := v2
+			v6 = v4 << 2
+			t16 := m.fn172(v6)
+			v8 = t16
+			store32(*m.memory, uint64(uint32(t15))+24, uint32(v8))
+			t17 := v2
+			v5 = v8 + v6
+			store32(*m.memory, uint64(uint32(t17))+32, uint32(v5))
+			t18 := m.fn244(v8, i32(0), v6)
+			v9 = t18
+			store32(*m.memory, uint64(uint32(v2))+28, uint32(v5))
+			if uint32(v4) < uint32(i32(2)) {
+				goto l11
 			}
-			t8 := int32(load32(*m.memory, uint32(v5+v4*i32(12))))
-			v10 = v3 + t8<<2
-			t9 := int32(load32(*m.memory, uint32(v10)))
-			t10 := int32(load32(*m.memory, uint32(v3+v4<<2)))
-			store32(*m.memory, uint32(v10), uint32(t9+t10))
-			v8 = v4 + i32(-1)
-		}
-	l10:
-		if v4 == i32(1) {
-			goto l11
-		}
-		v4 = v8<<2 + v3 + i32(-4)
-		v10 = v8*i32(12) + v5 + i32(-12)
-	l12:
-		{
-			t11 := int32(load32(*m.memory, uint32(v10+i32(12))))
-			v9 = v3 + t11<<2
-			t12 := int32(load32(*m.memory, uint32(v9)))
-			t13 := int32(load32(*m.memory, uint32(v4+i32(4))))
-			store32(*m.memory, uint32(v9), uint32(t12+t13))
-			t14 := int32(load32(*m.memory, uint32(v10)))
-			v9 = v3 + t14<<2
-			t15 := int32(load32(*m.memory, uint32(v9)))
-			t16 := int32(load32(*m.memory, uint32(v4)))
-			store32(*m.memory, uint32(v9), uint32(t15+t16))
-			v4 = v4 + i32(-8)
-			v10 = v10 + i32(-24)
-			v8 = v8 + i32(-2)
-			if v8 != 0 {
-				goto l12
+			v6 = v9 + i32(4)
+			t19 := int32(load32(*m.memory, uint32(v1)))
+			v10 = t19
+			v8 = v10 + i32(12)
+			v5 = i32(1)
+		l16:
+			{
+				t20 := int32(load32(*m.memory, uint32(v8)))
+				t21 := v9
+				v7 = t20
+				t22 := int32(load32(*m.memory, uint32(t21+v7<<2)))
+				v11 = t22
+				{
+					t23 := int32(load32(*m.memory, uint64(uint32(v10+v7*i32(12)))+4))
+					t24 := v5
+					v7 = t23
+					if t24 != v7 {
+						goto l12
+					}
+					v7 = v11 + i32(1)
+					goto l13
+				}
+			l12:
+				v11 = v11 + i32(2)
+				{
+					if v7 != 0 {
+						goto l14
+					}
+					v7 = i32(0)
+					goto l15
+				l14:
+					t25 := int32(load32(*m.memory, uint32(v3+v7<<2)))
+					v7 = t25 * i32(3)
+				}
+			l15:
+				v7 = v11 + v7
+			l13:
+				store32(*m.memory, uint32(v6), uint32(v7))
+				v6 = v6 + i32(4)
+				v8 = v8 + i32(12)
+				v5 = v5 + i32(1)
+				if uint32(v5) < uint32(v4) {
+					goto l16
+				}
 			}
 		}
 	l11:
-		store32(*m.memory, uint64(uint32(v2))+40, uint32(v2+i32(48)))
+		store32(*m.memory, uint64(uint32(v2))+16, uint32(v1))
+		store32(*m.memory, uint64(uint32(v2))+20, uint32(v2+i32(48)))
+		store32(*m.memory, uint64(uint32(v2))+12, uint32(v2+i32(40)))
+		store32(*m.memory, uint64(uint32(v2))+8, uint32(v2+i32(24)))
 		v11 = i32(0)
-		store32(*m.memory, uint64(uint32(v2))+32, uint32(i32(0)))
-		store64(*m.memory, uint64(uint32(v2))+24, uint64(i64(0)))
-		if v7 != 0 {
-			goto l13
-		}
-		if uint32(v6) >= uint32(i32(0x40000000)) {
-			goto l1
-		}
-	l9:
-		t17 := v2
-		v4 = v6 << 2
-		t18 := m.fn169(v4)
-		v11 = t18
-		store32(*m.memory, uint64(uint32(t17))+24, uint32(v11))
-		t19 := v2
-		v10 = v11 + v4
-		store32(*m.memory, uint64(uint32(t19))+32, uint32(v10))
-		_ = m.fn241(v11, i32(0), v4)
-		store32(*m.memory, uint64(uint32(v2))+28, uint32(v10))
-	}
-l13:
-	if uint32(v6) < uint32(i32(2)) {
-		goto l8
-	}
-	v4 = v11 + i32(4)
-	v10 = v5 + i32(12)
-	v8 = i32(1)
-l18:
-	{
-		t21 := int32(load32(*m.memory, uint32(v10)))
-		t22 := v11
-		v9 = t21
-		t23 := int32(load32(*m.memory, uint32(t22+v9<<2)))
-		v7 = t23
+		v12 = i32(0)
 		{
-			t24 := int32(load32(*m.memory, uint64(uint32(v5+v9*i32(12)))+4))
-			t25 := v8
-			v9 = t24
-			if t25 != v9 {
-				goto l14
+			v6 = v4*i32(3) + i32(1)
+			if v6 == 0 {
+				goto l17
 			}
-			v9 = v7 + i32(1)
-			goto l15
-		}
-	l14:
-		v7 = v7 + i32(2)
-		{
-			if v9 != 0 {
-				goto l16
+			if uint32(v6) >= uint32(i32(0x40000000)) {
+				goto l2
 			}
-			v9 = i32(0)
-			goto l17
-		l16:
-			t26 := int32(load32(*m.memory, uint32(v3+v9<<2)))
-			v9 = t26 * i32(3)
+			v6 = v6 << 2
+			t26 := m.fn172(v6)
+			v12 = t26
+			t27 := m.fn244(v12, i32(0), v4*i32(12)+i32(4))
+			v11 = t27 + v6
 		}
 	l17:
-		v9 = v7 + v9
-	l15:
-		store32(*m.memory, uint32(v4), uint32(v9))
-		v4 = v4 + i32(4)
-		v10 = v10 + i32(12)
-		t27 := v6
-		v8 = v8 + i32(1)
-		if t27 != v8 {
-			goto l18
-		}
-	}
-l8:
-	store32(*m.memory, uint64(uint32(v2))+16, uint32(v1))
-	store32(*m.memory, uint64(uint32(v2))+20, uint32(v2+i32(48)))
-	store32(*m.memory, uint64(uint32(v2))+12, uint32(v2+i32(40)))
-	store32(*m.memory, uint64(uint32(v2))+8, uint32(v2+i32(24)))
-	v12 = i32(0)
-	v9 = i32(0)
-	{
-		v4 = v6*i32(3) + i32(1)
-		if v4 == 0 {
-			goto l19
-		}
-		if uint32(v4) >= uint32(i32(0x40000000)) {
-			goto l1
-		}
-		v4 = v4 << 2
-		t28 := m.fn169(v4)
-		v12 = t28
-		t29 := m.fn241(v12, i32(0), v6*i32(12)+i32(4))
-		v9 = t29 + v4
-	}
-l19:
-	{
-		t30 := int32(load32(*m.memory, uint32(v1+i32(12))))
-		v4 = t30
-		t31 := int32(load32(*m.memory, uint32(v1+i32(16))))
-		t32 := v4
-		v3 = t31
-		var p33 int32
-		if t32 == v3 {
-			p33 = 1
-		}
-		v11 = p33
-		if v11 != 0 {
-			goto l20
-		}
-		v10 = v4
-	l21:
+		t28 := int32(load32(*m.memory, uint32(v1+i32(12))))
+		v6 = t28
 		{
-			t34 := int32(load32(*m.memory, uint32(v10)))
-			t35 := int64(load64(*m.memory, uint32(v10+i32(4))))
-			t36 := m.fn110(v2+i32(8), t34, t35)
-			v8 = t36<<2 + v12 + i32(4)
-			t37 := int32(load32(*m.memory, uint32(v8)))
-			store32(*m.memory, uint32(v8), uint32(t37+i32(1)))
-			v10 = v10 + i32(16)
-			if v10 != v3 {
+			t29 := int32(load32(*m.memory, uint32(v1+i32(16))))
+			v3 = t29
+			if v3 == 0 {
+				goto l18
+			}
+			v7 = v6 + v3<<4
+			v8 = v6
+		l19:
+			{
+				t30 := int32(load32(*m.memory, uint32(v8)))
+				t31 := int64(load64(*m.memory, uint32(v8+i32(4))))
+				t32 := m.fn113(v2+i32(8), t30, t31)
+				v5 = t32<<2 + v12 + i32(4)
+				t33 := int32(load32(*m.memory, uint32(v5)))
+				store32(*m.memory, uint32(v5), uint32(t33+i32(1)))
+				v8 = v8 + i32(16)
+				if v8 != v7 {
+					goto l19
+				}
+			}
+		}
+	l18:
+		{
+			v8 = v11 - v12
+			if uint32(v8) < uint32(i32(5)) {
+				goto l20
+			}
+			v8 = v8 >> 2
+			p34 := i32(2)
+			if uint32(v8) > uint32(i32(2)) {
+				p34 = v8
+			}
+			v11 = p34
+			v4 = v11 + i32(-1)
+			v7 = v4 & i32(3)
+			t35 := int32(load32(*m.memory, uint32(v12)))
+			v5 = t35
+			v8 = i32(1)
+			if uint32(v11+i32(-2)) < uint32(i32(3)) {
 				goto l21
 			}
+			v8 = v12 + i32(16)
+			v9 = v4 & i32(-4)
+			v11 = i32(0)
+		l22:
+			{
+				v4 = v8 + i32(-12)
+				t36 := int32(load32(*m.memory, uint32(v4)))
+				t37 := v4
+				v5 = t36 + v5
+				store32(*m.memory, uint32(t37), uint32(v5))
+				v4 = v8 + i32(-8)
+				t38 := int32(load32(*m.memory, uint32(v4)))
+				t39 := v4
+				v5 = t38 + v5
+				store32(*m.memory, uint32(t39), uint32(v5))
+				v4 = v8 + i32(-4)
+				t40 := int32(load32(*m.memory, uint32(v4)))
+				t41 := v4
+				v5 = t40 + v5
+				store32(*m.memory, uint32(t41), uint32(v5))
+				t42 := int32(load32(*m.memory, uint32(v8)))
+				t43 := v8
+				v5 = t42 + v5
+				store32(*m.memory, uint32(t43), uint32(v5))
+				v8 = v8 + i32(16)
+				t44 := v9
+				v11 = v11 + i32(4)
+				if t44 != v11 {
+					goto l22
+				}
+			}
+			v8 = v11 + i32(1)
+		l21:
+			if v7 == 0 {
+				goto l20
+			}
+			v8 = v12 + v8<<2
+		l23:
+			{
+				t45 := int32(load32(*m.memory, uint32(v8)))
+				t46 := v8
+				v5 = t45 + v5
+				store32(*m.memory, uint32(t46), uint32(v5))
+				v8 = v8 + i32(4)
+				v7 = v7 + i32(-1)
+				if v7 != 0 {
+					goto l23
+				}
+			}
 		}
-	}
-l20:
-	{
-		v10 = v9 - v12
-		if uint32(v10) < uint32(i32(5)) {
-			goto l22
-		}
-		v10 = v10 >> 2
-		p38 := i32(2)
-		if uint32(v10) > uint32(i32(2)) {
-			p38 = v10
-		}
-		v7 = p38
-		v6 = v7 + i32(-1)
-		v9 = v6 & i32(3)
-		t39 := int32(load32(*m.memory, uint32(v12)))
-		v8 = t39
-		v10 = i32(1)
-		if uint32(v7+i32(-2)) < uint32(i32(3)) {
-			goto l23
-		}
-		v10 = v12 + i32(16)
-		v5 = v6 & i32(-4)
-		v7 = i32(0)
-	l24:
+	l20:
+		store32(*m.memory, uint64(uint32(v0))+8, uint32(i32(0)))
+		store64(*m.memory, uint32(v0), uint64(i64(0)))
 		{
-			v6 = v10 + i32(-12)
-			t40 := int32(load32(*m.memory, uint32(v6)))
-			t41 := v6
-			v8 = t40 + v8
-			store32(*m.memory, uint32(t41), uint32(v8))
-			v6 = v10 + i32(-8)
-			t42 := int32(load32(*m.memory, uint32(v6)))
-			t43 := v6
-			v8 = t42 + v8
-			store32(*m.memory, uint32(t43), uint32(v8))
-			v6 = v10 + i32(-4)
-			t44 := int32(load32(*m.memory, uint32(v6)))
-			t45 := v6
-			v8 = t44 + v8
-			store32(*m.memory, uint32(t45), uint32(v8))
-			t46 := int32(load32(*m.memory, uint32(v10)))
-			t47 := v10
-			v8 = t46 + v8
-			store32(*m.memory, uint32(t47), uint32(v8))
-			v10 = v10 + i32(16)
-			t48 := v5
-			v7 = v7 + i32(4)
-			if t48 != v7 {
+			if v3 == 0 {
 				goto l24
 			}
-		}
-		v10 = v7 + i32(1)
-	l23:
-		if v9 == 0 {
-			goto l22
-		}
-		v10 = v12 + v10<<2
-	l25:
-		{
-			t49 := int32(load32(*m.memory, uint32(v10)))
-			t50 := v10
-			v8 = t49 + v8
-			store32(*m.memory, uint32(t50), uint32(v8))
-			v10 = v10 + i32(4)
-			v9 = v9 + i32(-1)
-			if v9 != 0 {
-				goto l25
+			if uint32(v3) >= uint32(i32(0x40000000)) {
+				goto l2
 			}
-		}
-	}
-l22:
-	store32(*m.memory, uint64(uint32(v0))+8, uint32(i32(0)))
-	store64(*m.memory, uint32(v0), uint64(i64(0)))
-	{
-		if v11 != 0 {
-			goto l26
-		}
-		v7 = v3 - v4
-		if v7 <= i32(-1) {
-			goto l1
-		}
-		t51 := v0
-		v3 = int32(uint32(v7) >> 2)
-		t52 := m.fn169(v3)
-		v13 = t52
-		store32(*m.memory, uint32(t51), uint32(v13))
-		t53 := v0
-		t54 := v13
-		v8 = v7 >> 4
-		v14 = t54 + v8<<2
-		store32(*m.memory, uint64(uint32(t53))+8, uint32(v14))
-		v10 = i32(0)
-		t55 := m.fn241(v13, i32(0), v3)
-		v3 = t55
-		store32(*m.memory, uint64(uint32(v0))+4, uint32(v14))
-		p56 := i32(1)
-		if uint32(v8) > uint32(i32(1)) {
-			p56 = v8
-		}
-		v9 = p56
-	l27:
-		{
-			t57 := int32(load32(*m.memory, uint32(v4)))
-			t58 := int64(load64(*m.memory, uint32(v4+i32(4))))
-			t59 := m.fn110(v2+i32(8), t57, t58)
-			v8 = v12 + t59<<2
-			t60 := int32(load32(*m.memory, uint32(v8)))
-			t61 := v8
-			v8 = t60
-			store32(*m.memory, uint32(t61), uint32(v8+i32(1)))
-			store32(*m.memory, uint32(v3+v8<<2), uint32(v10))
-			v4 = v4 + i32(16)
-			t62 := v9
-			v10 = v10 + i32(1)
-			if t62 != v10 {
-				goto l27
-			}
-		}
-		if uint32(v7) < uint32(i32(16)) {
-			goto l28
-		}
-		v15 = v2 + i32(192) | i32(8)
-		v16 = v2 + i32(232)
-		v17 = v1 + i32(12)
-		v18 = i32(0)
-	l109:
-		{
+			t47 := v0
+			v5 = v3 << 2
+			t48 := m.fn172(v5)
+			v13 = t48
+			store32(*m.memory, uint32(t47), uint32(v13))
+			t49 := v0
+			v14 = v13 + v5
+			store32(*m.memory, uint64(uint32(t49))+8, uint32(v14))
+			v8 = i32(0)
+			t50 := m.fn244(v13, i32(0), v5)
+			v7 = t50
+			store32(*m.memory, uint64(uint32(v0))+4, uint32(v14))
+		l25:
 			{
-				t63 := int32(load32(*m.memory, uint32(v17)))
-				t64 := v12
-				t65 := v2 + i32(8)
-				v19 = t63
-				t66 := v19
-				t67 := v13
-				v20 = v18
-				v21 = v20 << 2
-				v22 = t67 + v21
-				t68 := int32(load32(*m.memory, uint32(v22)))
-				v4 = t66 + t68<<4
-				t69 := int32(load32(*m.memory, uint32(v4)))
-				t70 := int64(load64(*m.memory, uint32(v4+i32(4))))
-				v23 = t70
-				t71 := m.fn110(t65, t69, v23)
-				t72 := int32(load32(*m.memory, uint32(t64+t71<<2)))
-				v18 = t72
-				v24 = v18 - v20
-				if uint32(v24) < uint32(i32(2)) {
-					goto l29
+				t51 := int32(load32(*m.memory, uint32(v6)))
+				t52 := int64(load64(*m.memory, uint32(v6+i32(4))))
+				t53 := m.fn113(v2+i32(8), t51, t52)
+				v5 = v12 + t53<<2
+				t54 := int32(load32(*m.memory, uint32(v5)))
+				t55 := v5
+				v5 = t54
+				store32(*m.memory, uint32(t55), uint32(v5+i32(1)))
+				store32(*m.memory, uint32(v7+v5<<2), uint32(v8))
+				v6 = v6 + i32(16)
+				t56 := v3
+				v8 = v8 + i32(1)
+				if t56 != v8 {
+					goto l25
 				}
+			}
+			v15 = v2 + i32(192) | i32(8)
+			v16 = v2 + i32(232)
+			v17 = v1 + i32(12)
+			v18 = i32(0)
+		l106:
+			{
 				{
-					if uint32(v24) < uint32(i32(33)) {
-						goto l30
+					t57 := int32(load32(*m.memory, uint32(v17)))
+					t58 := v12
+					t59 := v2 + i32(8)
+					v19 = t57
+					t60 := v19
+					t61 := v13
+					v20 = v18
+					v21 = v20 << 2
+					v22 = t61 + v21
+					t62 := int32(load32(*m.memory, uint32(v22)))
+					v6 = t60 + t62<<4
+					t63 := int32(load32(*m.memory, uint32(v6)))
+					t64 := int64(load64(*m.memory, uint32(v6+i32(4))))
+					v23 = t64
+					t65 := m.fn113(t59, t63, v23)
+					t66 := int32(load32(*m.memory, uint32(t58+t65<<2)))
+					v18 = t66
+					v24 = v18 - v20
+					if uint32(v24) < uint32(i32(2)) {
+						goto l26
 					}
-					v25 = i32(1)
-				l39:
 					{
-						v4 = i32(0)
-						t73 := int32(load32(*m.memory, uint32(v22+v25<<2)))
-						t74 := int64(load64(*m.memory, uint64(uint32(v19+t73<<4))+4))
-						v26 = t74
-						v11 = int32(v26)
-						v10 = v11
-						v1 = int32(v23)
-						v8 = v1
-						v27 = int32(int64(uint64(v23) >> 32))
-						t75 := v27
-						v28 = int32(int64(uint64(v26) >> 32))
-						p76 := v28
-						if uint32(v27) < uint32(v28) {
-							p76 = t75
+						if uint32(v24) < uint32(i32(33)) {
+							goto l27
 						}
-						v5 = p76
-						v3 = v5
+						v25 = i32(1)
+					l36:
 						{
+							v6 = i32(0)
+							t67 := int32(load32(*m.memory, uint32(v22+v25<<2)))
+							t68 := int64(load64(*m.memory, uint64(uint32(v19+t67<<4))+4))
+							v26 = t68
+							v10 = int32(v26)
+							v8 = v10
+							v1 = int32(v23)
+							v5 = v1
+							v27 = int32(int64(uint64(v23) >> 32))
+							t69 := v27
+							v28 = int32(int64(uint64(v26) >> 32))
+							p70 := v28
+							if uint32(v27) < uint32(v28) {
+								p70 = t69
+							}
+							v9 = p70
+							v3 = v9
 							{
-							l34:
 								{
-									v9 = v4 + i32(8)
-									if uint32(v9) <= uint32(v5) {
-										goto l31
-									}
-									if uint32(v4) < uint32(v5) {
-									l37:
-										{
-											t81 := int32((*m.memory)[uint32(v10)])
-											v4 = t81
-											t82 := int32((*m.memory)[uint32(v8)])
-											t83 := v4
-											v9 = t82
-											if t83 != v9 {
-												var p84 int32
-												if uint32(v4) < uint32(v9) {
-													p84 = 1
+								l31:
+									{
+										v7 = v6 + i32(8)
+										if uint32(v7) <= uint32(v9) {
+											goto l28
+										}
+										if uint32(v6) < uint32(v9) {
+										l34:
+											{
+												t75 := int32((*m.memory)[uint32(v8)])
+												v6 = t75
+												t76 := int32((*m.memory)[uint32(v5)])
+												t77 := v6
+												v7 = t76
+												if t77 != v7 {
+													var p78 int32
+													if uint32(v6) < uint32(v7) {
+														p78 = 1
+													}
+													v6 = p78
+													goto l32
 												}
-												v4 = p84
-												goto l35
+												v8 = v8 + i32(1)
+												v5 = v5 + i32(1)
+												v3 = v3 + i32(-1)
+												if v3 == 0 {
+													goto l30
+												}
+												goto l34
 											}
-											v10 = v10 + i32(1)
-											v8 = v8 + i32(1)
-											v3 = v3 + i32(-1)
-											if v3 == 0 {
-												goto l33
-											}
-											goto l37
+										}
+										goto l30
+									l28:
+										v11 = v1 + v6
+										v4 = v10 + v6
+										v8 = v8 + i32(8)
+										v5 = v5 + i32(8)
+										v3 = v3 + i32(-8)
+										v6 = v7
+										t71 := int64(load64(*m.memory, uint32(v4)))
+										v23 = t71
+										t72 := int64(load64(*m.memory, uint32(v11)))
+										t73 := v23
+										v29 = t72
+										if t73 == v29 {
+											goto l31
 										}
 									}
-									goto l33
-								l31:
-									v7 = v1 + v4
-									v6 = v11 + v4
-									v10 = v10 + i32(8)
-									v8 = v8 + i32(8)
-									v3 = v3 + i32(-8)
-									v4 = v9
-									t77 := int64(load64(*m.memory, uint32(v6)))
-									v23 = t77
-									t78 := int64(load64(*m.memory, uint32(v7)))
-									t79 := v23
-									v29 = t78
-									if t79 == v29 {
-										goto l34
+									var p74 int32
+									if uint64(v23<<56|v23&i64(0xff00)<<40|(v23&i64(0xff0000)<<24|v23&i64(0xff000000)<<8)|(int64(uint64(v23)>>8)&i64(0xff000000)|int64(uint64(v23)>>24)&i64(0xff0000)|(int64(uint64(v23)>>40)&i64(0xff00)|int64(uint64(v23)>>56)))) < uint64(v29<<56|v29&i64(0xff00)<<40|(v29&i64(0xff0000)<<24|v29&i64(0xff000000)<<8)|(int64(uint64(v29)>>8)&i64(0xff000000)|int64(uint64(v29)>>24)&i64(0xff0000)|(int64(uint64(v29)>>40)&i64(0xff00)|int64(uint64(v29)>>56)))) {
+										p74 = 1
 									}
+									v6 = p74
+									goto l32
 								}
-								var p80 int32
-								if uint64(v23<<56|v23&i64(0xff00)<<40|(v23&i64(0xff0000)<<24|v23&i64(0xff000000)<<8)|(int64(uint64(v23)>>8)&i64(0xff000000)|int64(uint64(v23)>>24)&i64(0xff0000)|(int64(uint64(v23)>>40)&i64(0xff00)|int64(uint64(v23)>>56)))) < uint64(v29<<56|v29&i64(0xff00)<<40|(v29&i64(0xff0000)<<24|v29&i64(0xff000000)<<8)|(int64(uint64(v29)>>8)&i64(0xff000000)|int64(uint64(v29)>>24)&i64(0xff0000)|(int64(uint64(v29)>>40)&i64(0xff00)|int64(uint64(v29)>>56)))) {
-									p80 = 1
+							l30:
+								;
+								var p79 int32
+								if uint32(v28) < uint32(v27) {
+									p79 = 1
 								}
-								v4 = p80
+								v6 = p79
+							}
+						l32:
+							if v6 != 0 {
 								goto l35
 							}
-						l33:
-							;
-							var p85 int32
-							if uint32(v28) < uint32(v27) {
-								p85 = 1
+							v23 = v26
+							v25 = v25 + i32(1)
+							if uint32(v25) < uint32(v24) {
+								goto l36
 							}
-							v4 = p85
+						l35:
 						}
-					l35:
-						if v4 != 0 {
-							goto l38
+						if v6 == 0 {
+							goto l26
 						}
-						v23 = v26
-						v25 = v25 + i32(1)
-						if uint32(v25) < uint32(v24) {
-							goto l39
+						if uint32(v24) >= uint32(i32(0x10000000)) {
+							goto l2
 						}
-					l38:
+						v26 = int64(uint32(v24))
+						v29 = i64(0)
+						v5 = v22
+						v4 = v24 << 4
+						t80 := m.fn172(v4)
+						t81 := m.fn244(t80, i32(0), v4)
+						v28 = t81
+						v8 = v28
+					l41:
+						{
+							t82 := int32(load32(*m.memory, uint32(v5)))
+							t83 := int64(load64(*m.memory, uint64(uint32(v19+t82<<4))+4))
+							v23 = t83
+							v3 = int32(v23)
+							{
+								{
+									v23 = int64(uint64(v23) >> 32)
+									v6 = int32(v23)
+									if uint32(v6) < uint32(i32(8)) {
+										goto l37
+									}
+									t84 := int64(load64(*m.memory, uint32(v3)))
+									v23 = t84
+									v23 = v23<<56 | v23&i64(0xff00)<<40 | (v23&i64(0xff0000)<<24 | v23&i64(0xff000000)<<8) | (int64(uint64(v23)>>8)&i64(0xff000000) | int64(uint64(v23)>>24)&i64(0xff0000) | (int64(uint64(v23)>>40)&i64(0xff00) | int64(uint64(v23)>>56)))
+									goto l38
+								}
+							l37:
+								{
+									if uint32(v6) < uint32(i32(4)) {
+										goto l39
+									}
+									t85 := int32(load32(*m.memory, uint32(v3+v6+i32(-4))))
+									v7 = t85
+									t86 := int32(load32(*m.memory, uint32(v3)))
+									t87 := i64_shl(int64(uint32(v7<<24|v7&i32(0xff00)<<8|(int32(uint32(v7)>>8)&i32(0xff00)|int32(uint32(v7)>>24)))), (i64(64)-v23<<3)&i64(0xfffffff8))
+									v3 = t86
+									v23 = t87 | int64(uint32(v3<<24|v3&i32(0xff00)<<8|(int32(uint32(v3)>>8)&i32(0xff00)|int32(uint32(v3)>>24))))<<32
+									goto l38
+								}
+							l39:
+								if v6 != 0 {
+									goto l40
+								}
+								v23 = i64(0)
+								goto l38
+							l40:
+								t88 := v3
+								v7 = int32(uint32(v6) >> 1)
+								t89 := int64((*m.memory)[uint32(t88+v7)])
+								t90 := int64((*m.memory)[uint32(v3)])
+								t91 := i64_shl(t89, int64(uint32(i32(56)-v7<<3))) | t90<<56
+								t92 := v3
+								v7 = v6 + i32(-1)
+								t93 := int64((*m.memory)[uint32(t92+v7)])
+								v23 = t91 | i64_shl(t93, int64(uint32(i32(56)-v7<<3)))
+							}
+						l38:
+							store64(*m.memory, uint32(v8), uint64(v23))
+							t95 := v8 + i32(8)
+							p94 := i32(9)
+							if uint32(v6) < uint32(i32(9)) {
+								p94 = v6
+							}
+							store64(*m.memory, uint32(t95), uint64(int64(uint32(p94))<<60|v29))
+							v5 = v5 + i32(4)
+							v8 = v8 + i32(16)
+							t96 := v26
+							v29 = v29 + i64(1)
+							if t96 != v29 {
+								goto l41
+							}
+						}
+						t97 := m.fn172(i32(12))
+						v11 = t97
+						store32(*m.memory, uint64(uint32(v11))+8, uint32(i32(0)))
+						store32(*m.memory, uint64(uint32(v11))+4, uint32(v24))
+						store32(*m.memory, uint32(v11), uint32(i32(0)))
+						v30 = v28 + v4
+						v31 = v11 + i32(12)
+						v8 = v31
+					l64:
+						{
+							t98 := v28
+							v8 = v8 + i32(-12)
+							t99 := int32(load32(*m.memory, uint32(v8)))
+							v32 = t99
+							v6 = v32 << 4
+							v3 = t98 + v6
+							t100 := int32(load32(*m.memory, uint32(v8+i32(4))))
+							t101 := v28
+							v33 = t100
+							v7 = v33 << 4
+							v5 = t101 + v7
+							{
+								t102 := int32(load32(*m.memory, uint32(v8+i32(8))))
+								v4 = t102
+								if v4 == 0 {
+									goto l42
+								}
+								if v32 == v33 {
+									goto l42
+								}
+								v10 = v7 - v6
+								t103 := int32(load32(*m.memory, uint32(v17)))
+								v19 = t103
+								v6 = v3
+							l46:
+								{
+									v1 = v6 + i32(8)
+									t104 := int64(load64(*m.memory, uint32(v1)))
+									v23 = t104
+									v29 = v23 & i64(0xffffffff)
+									t105 := int32(load32(*m.memory, uint32(v22+int32(v23)<<2)))
+									t106 := int64(load64(*m.memory, uint64(uint32(v19+t105<<4))+4))
+									v23 = t106
+									v27 = int32(v23)
+									v9 = v27 + v4
+									{
+										{
+											v25 = int32(int64(uint64(v23) >> 32))
+											v7 = v25 - v4
+											if uint32(v7) < uint32(i32(8)) {
+												goto l43
+											}
+											t107 := int64(load64(*m.memory, uint32(v9)))
+											v23 = t107
+											v23 = v23<<56 | v23&i64(0xff00)<<40 | (v23&i64(0xff0000)<<24 | v23&i64(0xff000000)<<8) | (int64(uint64(v23)>>8)&i64(0xff000000) | int64(uint64(v23)>>24)&i64(0xff0000) | (int64(uint64(v23)>>40)&i64(0xff00) | int64(uint64(v23)>>56)))
+											goto l44
+										}
+									l43:
+										{
+											if uint32(v7) < uint32(i32(4)) {
+												goto l45
+											}
+											t108 := int32(load32(*m.memory, uint32(v27+v25+i32(-4))))
+											v25 = t108
+											t109 := int32(load32(*m.memory, uint32(v9)))
+											t110 := i64_shl(int64(uint32(v25<<24|v25&i32(0xff00)<<8|(int32(uint32(v25)>>8)&i32(0xff00)|int32(uint32(v25)>>24)))), int64(uint32(i32(64)-v7<<3)))
+											v9 = t109
+											v23 = t110 | int64(uint32(v9<<24|v9&i32(0xff00)<<8|(int32(uint32(v9)>>8)&i32(0xff00)|int32(uint32(v9)>>24))))<<32
+											goto l44
+										}
+									l45:
+										v23 = i64(0)
+										if v4 == v25 {
+											goto l44
+										}
+										t111 := v9
+										v25 = int32(uint32(v7) >> 1)
+										t112 := int64((*m.memory)[uint32(t111+v25)])
+										t113 := int64((*m.memory)[uint32(v9)])
+										t114 := i64_shl(t112, int64(uint32(i32(56)-v25<<3))) | t113<<56
+										t115 := v9
+										v25 = v7 + i32(-1)
+										t116 := int64((*m.memory)[uint32(t115+v25)])
+										v23 = t114 | i64_shl(t116, int64(uint32(i32(56)-v25<<3)))
+									}
+								l44:
+									store64(*m.memory, uint32(v6), uint64(v23))
+									t118 := v1
+									p117 := i32(9)
+									if uint32(v7) < uint32(i32(9)) {
+										p117 = v7
+									}
+									store64(*m.memory, uint32(t118), uint64(int64(uint32(p117))<<60|v29))
+									v6 = v6 + i32(16)
+									v10 = v10 + i32(-16)
+									if v10 != 0 {
+										goto l46
+									}
+								}
+							}
+						l42:
+							m.fn58(v3, v5)
+							if v32 == v33 {
+								goto l47
+							}
+							v1 = v4 + i32(8)
+						l63:
+							v6 = v3 + i32(16)
+							{
+								t119 := int64(load64(*m.memory, uint64(uint32(v3))+8))
+								if uint64(t119) >= uint64(i64(-0x7000000000000000)) {
+									goto l48
+								}
+								v3 = v6
+								goto l49
+							}
+						l48:
+							v7 = v5
+							{
+								if v6 == v5 {
+									goto l50
+								}
+								t120 := int64(load64(*m.memory, uint32(v3)))
+								v23 = t120
+							l53:
+								{
+									t121 := int64(load64(*m.memory, uint32(v6)))
+									if t121 == v23 {
+										goto l51
+									}
+									v7 = v6
+									goto l50
+								}
+							l51:
+								{
+									t122 := int64(load64(*m.memory, uint32(v6+i32(8))))
+									if uint64(t122) >= uint64(i64(-0x7000000000000000)) {
+										goto l52
+									}
+									v7 = v6
+									goto l50
+								}
+							l52:
+								v6 = v6 + i32(16)
+								if v6 != v5 {
+									goto l53
+								}
+								v7 = v5
+							}
+						l50:
+							if v7-v3 < i32(17) {
+								goto l54
+							}
+							v6 = (v7 - v28) >> 4
+							v4 = (v3 - v28) >> 4
+							if uint32(v8) >= uint32(v31) {
+								goto l55
+							}
+							store32(*m.memory, uint64(uint32(v8))+8, uint32(v1))
+							store32(*m.memory, uint64(uint32(v8))+4, uint32(v6))
+							store32(*m.memory, uint32(v8), uint32(v4))
+							v8 = v8 + i32(12)
+							goto l54
+						l55:
+							v25 = (v8 - v11) / i32(12)
+							v3 = v25 + i32(1)
+							if uint32(v3) >= uint32(i32(0x15555556)) {
+								m.fn114()
+								panic("unreachable")
+							}
+							{
+								{
+									v9 = (v31 - v11) / i32(12)
+									v10 = v9 << 1
+									p123 := v3
+									if uint32(v10) > uint32(v3) {
+										p123 = v10
+									}
+									p124 := i32(0x15555555)
+									if uint32(v9) < uint32(i32(0xaaaaaaa)) {
+										p124 = p123
+									}
+									v9 = p124
+									if v9 != 0 {
+										goto l57
+									}
+									v10 = i32(0)
+									goto l58
+								}
+							l57:
+								if uint32(v9) >= uint32(i32(0x15555556)) {
+									goto l59
+								}
+								t125 := m.fn172(v9 * i32(12))
+								v10 = t125
+							}
+						l58:
+							v3 = v10 + v25*i32(12)
+							store32(*m.memory, uint64(uint32(v3))+8, uint32(v1))
+							store32(*m.memory, uint64(uint32(v3))+4, uint32(v6))
+							store32(*m.memory, uint32(v3), uint32(v4))
+							v9 = v9 * i32(12)
+							if v8 != v11 {
+								goto l60
+							}
+							v4 = v8
+							v11 = v3
+							goto l61
+						l60:
+							v6 = v3
+						l62:
+							{
+								v6 = v6 + i32(-12)
+								t126 := v6
+								v8 = v8 + i32(-12)
+								t127 := int64(load64(*m.memory, uint32(v8)))
+								store64(*m.memory, uint32(t126), uint64(t127))
+								t128 := int32(load32(*m.memory, uint32(v8+i32(8))))
+								store32(*m.memory, uint32(v6+i32(8)), uint32(t128))
+								if v8 != v11 {
+									goto l62
+								}
+							}
+							v4 = v11
+							v11 = v6
+						l61:
+							v31 = v10 + v9
+							v8 = v3 + i32(12)
+							if v4 == 0 {
+								goto l54
+							}
+							m.fn175(v4)
+						l54:
+							v3 = v7
+						l49:
+							if v3 == v5 {
+								goto l47
+							}
+							goto l63
+						l47:
+							if v11 != v8 {
+								goto l64
+							}
+						}
+						if v11 == 0 {
+							goto l65
+						}
+						m.fn175(v11)
+					l65:
+						{
+							if uint32(v24) > uint32(i32(4096)) {
+								if uint32(v24) >= uint32(i32(0x40000000)) {
+									goto l2
+								}
+								v6 = v24 << 2
+								t138 := m.fn172(v6)
+								v5 = t138
+								v7 = v5 + v6
+								v3 = v28
+								v6 = v5
+							l79:
+								{
+									t139 := int32(load32(*m.memory, uint64(uint32(v3))+8))
+									v8 = v22 + t139<<2
+									{
+										{
+											if v6 == v7 {
+												goto l71
+											}
+											t140 := int32(load32(*m.memory, uint32(v8)))
+											store32(*m.memory, uint32(v6), uint32(t140))
+											goto l72
+										}
+									l71:
+										v7 = v6 - v5
+										v9 = v7 >> 2
+										v11 = v9 + i32(1)
+										if uint32(v11) >= uint32(i32(0x40000000)) {
+											goto l2
+										}
+										{
+											{
+												v4 = int32(uint32(v7) >> 1)
+												p141 := v11
+												if uint32(v4) > uint32(v11) {
+													p141 = v4
+												}
+												p142 := i32(0x3fffffff)
+												if uint32(v7) < uint32(i32(0x7ffffffc)) {
+													p142 = p141
+												}
+												v7 = p142
+												if v7 != 0 {
+													goto l73
+												}
+												v4 = i32(0)
+												goto l74
+											}
+										l73:
+											if uint32(v7) >= uint32(i32(0x40000000)) {
+												goto l59
+											}
+											t143 := m.fn172(v7 << 2)
+											v4 = t143
+										}
+									l74:
+										v11 = v4 + v9<<2
+										t144 := int32(load32(*m.memory, uint32(v8)))
+										store32(*m.memory, uint32(v11), uint32(t144))
+										v7 = v7 << 2
+										v8 = v11
+										if v6 == v5 {
+											goto l75
+										}
+										v8 = v11
+									l76:
+										{
+											v8 = v8 + i32(-4)
+											t145 := v8
+											v6 = v6 + i32(-4)
+											t146 := int32(load32(*m.memory, uint32(v6)))
+											store32(*m.memory, uint32(t145), uint32(t146))
+											if v6 != v5 {
+												goto l76
+											}
+										}
+									l75:
+										v7 = v4 + v7
+										if v5 == 0 {
+											goto l77
+										}
+										m.fn175(v5)
+									l77:
+										v6 = v11
+										v5 = v8
+									}
+								l72:
+									v6 = v6 + i32(4)
+									v3 = v3 + i32(16)
+									if v3 == v30 {
+										goto l78
+									}
+									goto l79
+								}
+							}
+							p129 := i32(1)
+							if uint32(v24) > uint32(i32(1)) {
+								p129 = v24
+							}
+							v34 = int64(uint32(p129))
+							v26 = i64(0)
+						l69:
+							{
+								t130 := v26
+								t131 := v28
+								v6 = int32(v26)
+								v8 = t131 + v6<<4
+								t132 := int64(load32(*m.memory, uint64(uint32(v8))+8))
+								v23 = t132
+								if t130 == v23 {
+									goto l67
+								}
+								store64(*m.memory, uint32(v8+i32(8)), uint64(v26))
+								t133 := int32(load32(*m.memory, uint32(v22+v6<<2)))
+								v3 = t133
+							l68:
+								{
+									t134 := v22 + v6<<2
+									t135 := v22
+									v6 = int32(v23)
+									v5 = t135 + v6<<2
+									t136 := int32(load32(*m.memory, uint32(v5)))
+									store32(*m.memory, uint32(t134), uint32(t136))
+									v8 = v28 + v6<<4
+									t137 := int64(load32(*m.memory, uint64(uint32(v8))+8))
+									v29 = t137
+									store64(*m.memory, uint64(uint32(v8))+8, uint64(v23&i64(0xffffffff)))
+									v23 = v29
+									if v26 != v29 {
+										goto l68
+									}
+								}
+								store32(*m.memory, uint32(v5), uint32(v3))
+							}
+						l67:
+							v26 = v26 + i64(1)
+							if v26 != v34 {
+								goto l69
+							}
+							goto l70
+						}
+					l59:
+						m.fn62()
+						panic("unreachable")
+					l78:
+						_ = m.fn243(v22, v5, v6-v5)
+						if v5 == 0 {
+							goto l70
+						}
+						m.fn175(v5)
+					l70:
+						m.fn175(v28)
+						t148 := int32(load32(*m.memory, uint64(uint32(v0))+4))
+						v14 = t148
+						goto l26
 					}
-					if v4 == 0 {
-						goto l29
-					}
-					if uint32(v24) >= uint32(i32(0x10000000)) {
-						goto l1
-					}
+				l27:
+					_ = m.fn242(v2+i32(64), v22, v24<<2)
 					v26 = int64(uint32(v24))
 					v29 = i64(0)
-					v8 = v22
-					v6 = v24 << 4
-					t86 := m.fn169(v6)
-					t87 := m.fn241(t86, i32(0), v6)
-					v28 = t87
-					v10 = v28
-				l44:
+					v8 = v2 + i32(192)
+					v5 = v2 + i32(64)
+				l84:
 					{
-						t88 := int32(load32(*m.memory, uint32(v8)))
-						t89 := int64(load64(*m.memory, uint64(uint32(v19+t88<<4))+4))
-						v23 = t89
+						t150 := int32(load32(*m.memory, uint32(v5)))
+						t151 := int64(load64(*m.memory, uint64(uint32(v19+t150<<4))+4))
+						v23 = t151
 						v3 = int32(v23)
 						{
 							{
 								v23 = int64(uint64(v23) >> 32)
-								v4 = int32(v23)
-								if uint32(v4) < uint32(i32(8)) {
-									goto l40
+								v6 = int32(v23)
+								if uint32(v6) < uint32(i32(8)) {
+									goto l80
 								}
-								t90 := int64(load64(*m.memory, uint32(v3)))
-								v23 = t90
+								t152 := int64(load64(*m.memory, uint32(v3)))
+								v23 = t152
 								v23 = v23<<56 | v23&i64(0xff00)<<40 | (v23&i64(0xff0000)<<24 | v23&i64(0xff000000)<<8) | (int64(uint64(v23)>>8)&i64(0xff000000) | int64(uint64(v23)>>24)&i64(0xff0000) | (int64(uint64(v23)>>40)&i64(0xff00) | int64(uint64(v23)>>56)))
-								goto l41
+								goto l81
 							}
-						l40:
+						l80:
 							{
-								if uint32(v4) < uint32(i32(4)) {
-									goto l42
+								if uint32(v6) < uint32(i32(4)) {
+									goto l82
 								}
-								t91 := int32(load32(*m.memory, uint32(v3+v4+i32(-4))))
-								v9 = t91
-								t92 := int32(load32(*m.memory, uint32(v3)))
-								t93 := i64_shl(int64(uint32(v9<<24|v9&i32(0xff00)<<8|(int32(uint32(v9)>>8)&i32(0xff00)|int32(uint32(v9)>>24)))), (i64(64)-v23<<3)&i64(0xfffffff8))
-								v3 = t92
-								v23 = t93 | int64(uint32(v3<<24|v3&i32(0xff00)<<8|(int32(uint32(v3)>>8)&i32(0xff00)|int32(uint32(v3)>>24))))<<32
-								goto l41
+								t153 := int32(load32(*m.memory, uint32(v3+v6+i32(-4))))
+								v7 = t153
+								t154 := int32(load32(*m.memory, uint32(v3)))
+								t155 := i64_shl(int64(uint32(v7<<24|v7&i32(0xff00)<<8|(int32(uint32(v7)>>8)&i32(0xff00)|int32(uint32(v7)>>24)))), (i64(64)-v23<<3)&i64(0xfffffff8))
+								v3 = t154
+								v23 = t155 | int64(uint32(v3<<24|v3&i32(0xff00)<<8|(int32(uint32(v3)>>8)&i32(0xff00)|int32(uint32(v3)>>24))))<<32
+								goto l81
 							}
-						l42:
-							if v4 != 0 {
-								goto l43
-							}
-							v23 = i64(0)
-							goto l41
-						l43:
-							t94 := v3
-							v9 = int32(uint32(v4) >> 1)
-							t95 := int64((*m.memory)[uint32(t94+v9)])
-							t96 := int64((*m.memory)[uint32(v3)])
-							t97 := i64_shl(t95, int64(uint32(i32(56)-v9<<3))) | t96<<56
-							t98 := v3
-							v9 = v4 + i32(-1)
-							t99 := int64((*m.memory)[uint32(t98+v9)])
-							v23 = t97 | i64_shl(t99, int64(uint32(i32(56)-v9<<3)))
-						}
-					l41:
-						store64(*m.memory, uint32(v10), uint64(v23))
-						t101 := v10 + i32(8)
-						p100 := i32(9)
-						if uint32(v4) < uint32(i32(9)) {
-							p100 = v4
-						}
-						store64(*m.memory, uint32(t101), uint64(int64(uint32(p100))<<60|v29))
-						v8 = v8 + i32(4)
-						v10 = v10 + i32(16)
-						t102 := v26
-						v29 = v29 + i64(1)
-						if t102 != v29 {
-							goto l44
-						}
-					}
-					t103 := m.fn169(i32(12))
-					v7 = t103
-					store32(*m.memory, uint64(uint32(v7))+8, uint32(i32(0)))
-					store32(*m.memory, uint64(uint32(v7))+4, uint32(v24))
-					store32(*m.memory, uint32(v7), uint32(i32(0)))
-					v30 = v28 + v6
-					v31 = v7 + i32(12)
-					v10 = v31
-				l67:
-					{
-						t104 := v28
-						v10 = v10 + i32(-12)
-						t105 := int32(load32(*m.memory, uint32(v10)))
-						v32 = t105
-						v4 = v32 << 4
-						v3 = t104 + v4
-						t106 := int32(load32(*m.memory, uint32(v10+i32(4))))
-						t107 := v28
-						v33 = t106
-						v9 = v33 << 4
-						v8 = t107 + v9
-						{
-							t108 := int32(load32(*m.memory, uint32(v10+i32(8))))
-							v6 = t108
-							if v6 == 0 {
-								goto l45
-							}
-							if v32 == v33 {
-								goto l45
-							}
-							v11 = v9 - v4
-							t109 := int32(load32(*m.memory, uint32(v17)))
-							v19 = t109
-							v4 = v3
-						l49:
-							{
-								v1 = v4 + i32(8)
-								t110 := int64(load64(*m.memory, uint32(v1)))
-								v23 = t110
-								v29 = v23 & i64(0xffffffff)
-								t111 := int32(load32(*m.memory, uint32(v22+int32(v23)<<2)))
-								t112 := int64(load64(*m.memory, uint64(uint32(v19+t111<<4))+4))
-								v23 = t112
-								v27 = int32(v23)
-								v5 = v27 + v6
-								{
-									{
-										v25 = int32(int64(uint64(v23) >> 32))
-										v9 = v25 - v6
-										if uint32(v9) < uint32(i32(8)) {
-											goto l46
-										}
-										t113 := int64(load64(*m.memory, uint32(v5)))
-										v23 = t113
-										v23 = v23<<56 | v23&i64(0xff00)<<40 | (v23&i64(0xff0000)<<24 | v23&i64(0xff000000)<<8) | (int64(uint64(v23)>>8)&i64(0xff000000) | int64(uint64(v23)>>24)&i64(0xff0000) | (int64(uint64(v23)>>40)&i64(0xff00) | int64(uint64(v23)>>56)))
-										goto l47
-									}
-								l46:
-									{
-										if uint32(v9) < uint32(i32(4)) {
-											goto l48
-										}
-										t114 := int32(load32(*m.memory, uint32(v27+v25+i32(-4))))
-										v25 = t114
-										t115 := int32(load32(*m.memory, uint32(v5)))
-										t116 := i64_shl(int64(uint32(v25<<24|v25&i32(0xff00)<<8|(int32(uint32(v25)>>8)&i32(0xff00)|int32(uint32(v25)>>24)))), int64(uint32(i32(64)-v9<<3)))
-										v5 = t115
-										v23 = t116 | int64(uint32(v5<<24|v5&i32(0xff00)<<8|(int32(uint32(v5)>>8)&i32(0xff00)|int32(uint32(v5)>>24))))<<32
-										goto l47
-									}
-								l48:
-									v23 = i64(0)
-									if v6 == v25 {
-										goto l47
-									}
-									t117 := v5
-									v25 = int32(uint32(v9) >> 1)
-									t118 := int64((*m.memory)[uint32(t117+v25)])
-									t119 := int64((*m.memory)[uint32(v5)])
-									t120 := i64_shl(t118, int64(uint32(i32(56)-v25<<3))) | t119<<56
-									t121 := v5
-									v25 = v9 + i32(-1)
-									t122 := int64((*m.memory)[uint32(t121+v25)])
-									v23 = t120 | i64_shl(t122, int64(uint32(i32(56)-v25<<3)))
-								}
-							l47:
-								store64(*m.memory, uint32(v4), uint64(v23))
-								t124 := v1
-								p123 := i32(9)
-								if uint32(v9) < uint32(i32(9)) {
-									p123 = v9
-								}
-								store64(*m.memory, uint32(t124), uint64(int64(uint32(p123))<<60|v29))
-								v4 = v4 + i32(16)
-								v11 = v11 + i32(-16)
-								if v11 != 0 {
-									goto l49
-								}
-							}
-						}
-					l45:
-						m.fn58(v3, v8)
-						if v32 == v33 {
-							goto l50
-						}
-						v1 = v6 + i32(8)
-					l66:
-						v4 = v3 + i32(16)
-						{
-							t125 := int64(load64(*m.memory, uint64(uint32(v3))+8))
-							if uint64(t125) >= uint64(i64(-0x7000000000000000)) {
-								goto l51
-							}
-							v3 = v4
-							goto l52
-						}
-					l51:
-						v9 = v8
-						{
-							if v4 == v8 {
-								goto l53
-							}
-							t126 := int64(load64(*m.memory, uint32(v3)))
-							v23 = t126
-						l56:
-							{
-								t127 := int64(load64(*m.memory, uint32(v4)))
-								if t127 == v23 {
-									goto l54
-								}
-								v9 = v4
-								goto l53
-							}
-						l54:
-							{
-								t128 := int64(load64(*m.memory, uint32(v4+i32(8))))
-								if uint64(t128) >= uint64(i64(-0x7000000000000000)) {
-									goto l55
-								}
-								v9 = v4
-								goto l53
-							}
-						l55:
-							v4 = v4 + i32(16)
-							if v4 != v8 {
-								goto l56
-							}
-							v9 = v8
-						}
-					l53:
-						if v9-v3 < i32(17) {
-							goto l57
-						}
-						v4 = (v9 - v28) >> 4
-						v6 = (v3 - v28) >> 4
-						if uint32(v10) >= uint32(v31) {
-							goto l58
-						}
-						store32(*m.memory, uint64(uint32(v10))+8, uint32(v1))
-						store32(*m.memory, uint64(uint32(v10))+4, uint32(v4))
-						store32(*m.memory, uint32(v10), uint32(v6))
-						v10 = v10 + i32(12)
-						goto l57
-					l58:
-						v25 = (v10 - v7) / i32(12)
-						v3 = v25 + i32(1)
-						if uint32(v3) >= uint32(i32(0x15555556)) {
-							m.fn111()
-							panic("unreachable")
-						}
-						{
-							{
-								v5 = (v31 - v7) / i32(12)
-								v11 = v5 << 1
-								p129 := v3
-								if uint32(v11) > uint32(v3) {
-									p129 = v11
-								}
-								p130 := i32(0x15555555)
-								if uint32(v5) < uint32(i32(0xaaaaaaa)) {
-									p130 = p129
-								}
-								v5 = p130
-								if v5 != 0 {
-									goto l60
-								}
-								v11 = i32(0)
-								goto l61
-							}
-						l60:
-							if uint32(v5) >= uint32(i32(0x15555556)) {
-								goto l62
-							}
-							t131 := m.fn169(v5 * i32(12))
-							v11 = t131
-						}
-					l61:
-						v3 = v11 + v25*i32(12)
-						store32(*m.memory, uint64(uint32(v3))+8, uint32(v1))
-						store32(*m.memory, uint64(uint32(v3))+4, uint32(v4))
-						store32(*m.memory, uint32(v3), uint32(v6))
-						v5 = v5 * i32(12)
-						if v10 != v7 {
-							goto l63
-						}
-						v6 = v10
-						v7 = v3
-						goto l64
-					l63:
-						v4 = v3
-					l65:
-						{
-							v4 = v4 + i32(-12)
-							t132 := v4
-							v10 = v10 + i32(-12)
-							t133 := int64(load64(*m.memory, uint32(v10)))
-							store64(*m.memory, uint32(t132), uint64(t133))
-							t134 := int32(load32(*m.memory, uint32(v10+i32(8))))
-							store32(*m.memory, uint32(v4+i32(8)), uint32(t134))
-							if v10 != v7 {
-								goto l65
-							}
-						}
-						v6 = v7
-						v7 = v4
-					l64:
-						v31 = v11 + v5
-						v10 = v3 + i32(12)
-						if v6 == 0 {
-							goto l57
-						}
-						m.fn172(v6)
-					l57:
-						v3 = v9
-					l52:
-						if v3 == v8 {
-							goto l50
-						}
-						goto l66
-					l50:
-						if v7 != v10 {
-							goto l67
-						}
-					}
-					if v7 == 0 {
-						goto l68
-					}
-					m.fn172(v7)
-				l68:
-					{
-						if uint32(v24) > uint32(i32(4096)) {
-							if uint32(v24) >= uint32(i32(0x40000000)) {
-								goto l1
-							}
-							v4 = v24 << 2
-							t144 := m.fn169(v4)
-							v8 = t144
-							v9 = v8 + v4
-							v3 = v28
-							v4 = v8
 						l82:
-							{
-								t145 := int32(load32(*m.memory, uint64(uint32(v3))+8))
-								v10 = v22 + t145<<2
-								{
-									{
-										if v4 == v9 {
-											goto l74
-										}
-										t146 := int32(load32(*m.memory, uint32(v10)))
-										store32(*m.memory, uint32(v4), uint32(t146))
-										goto l75
-									}
-								l74:
-									v9 = v4 - v8
-									v5 = v9 >> 2
-									v7 = v5 + i32(1)
-									if uint32(v7) >= uint32(i32(0x40000000)) {
-										goto l1
-									}
-									{
-										{
-											v6 = int32(uint32(v9) >> 1)
-											p147 := v7
-											if uint32(v6) > uint32(v7) {
-												p147 = v6
-											}
-											p148 := i32(0x3fffffff)
-											if uint32(v9) < uint32(i32(0x7ffffffc)) {
-												p148 = p147
-											}
-											v9 = p148
-											if v9 != 0 {
-												goto l76
-											}
-											v6 = i32(0)
-											goto l77
-										}
-									l76:
-										if uint32(v9) >= uint32(i32(0x40000000)) {
-											goto l62
-										}
-										t149 := m.fn169(v9 << 2)
-										v6 = t149
-									}
-								l77:
-									v7 = v6 + v5<<2
-									t150 := int32(load32(*m.memory, uint32(v10)))
-									store32(*m.memory, uint32(v7), uint32(t150))
-									v9 = v9 << 2
-									v10 = v7
-									if v4 == v8 {
-										goto l78
-									}
-									v10 = v7
-								l79:
-									{
-										v10 = v10 + i32(-4)
-										t151 := v10
-										v4 = v4 + i32(-4)
-										t152 := int32(load32(*m.memory, uint32(v4)))
-										store32(*m.memory, uint32(t151), uint32(t152))
-										if v4 != v8 {
-											goto l79
-										}
-									}
-								l78:
-									v9 = v6 + v9
-									if v8 == 0 {
-										goto l80
-									}
-									m.fn172(v8)
-								l80:
-									v4 = v7
-									v8 = v10
-								}
-							l75:
-								v4 = v4 + i32(4)
-								v3 = v3 + i32(16)
-								if v3 == v30 {
-									goto l81
-								}
-								goto l82
-							}
-						}
-						p135 := i32(1)
-						if uint32(v24) > uint32(i32(1)) {
-							p135 = v24
-						}
-						v34 = int64(uint32(p135))
-						v26 = i64(0)
-					l72:
-						{
-							t136 := v26
-							t137 := v28
-							v4 = int32(v26)
-							v10 = t137 + v4<<4
-							t138 := int64(load32(*m.memory, uint64(uint32(v10))+8))
-							v23 = t138
-							if t136 == v23 {
-								goto l70
-							}
-							store64(*m.memory, uint32(v10+i32(8)), uint64(v26))
-							t139 := int32(load32(*m.memory, uint32(v22+v4<<2)))
-							v3 = t139
-						l71:
-							{
-								t140 := v22 + v4<<2
-								t141 := v22
-								v4 = int32(v23)
-								v8 = t141 + v4<<2
-								t142 := int32(load32(*m.memory, uint32(v8)))
-								store32(*m.memory, uint32(t140), uint32(t142))
-								v10 = v28 + v4<<4
-								t143 := int64(load32(*m.memory, uint64(uint32(v10))+8))
-								v29 = t143
-								store64(*m.memory, uint64(uint32(v10))+8, uint64(v23&i64(0xffffffff)))
-								v23 = v29
-								if v26 != v29 {
-									goto l71
-								}
-							}
-							store32(*m.memory, uint32(v8), uint32(v3))
-						}
-					l70:
-						v26 = v26 + i64(1)
-						if v26 != v34 {
-							goto l72
-						}
-						goto l73
-					}
-				l62:
-					m.fn62()
-					panic("unreachable")
-				l81:
-					_ = m.fn240(v22, v8, v4-v8)
-					if v8 == 0 {
-						goto l73
-					}
-					m.fn172(v8)
-				l73:
-					m.fn172(v28)
-					t154 := int32(load32(*m.memory, uint64(uint32(v0))+4))
-					v14 = t154
-					goto l29
-				}
-			l30:
-				_ = m.fn239(v2+i32(64), v22, v24<<2)
-				v26 = int64(uint32(v24))
-				v29 = i64(0)
-				v10 = v2 + i32(192)
-				v8 = v2 + i32(64)
-			l87:
-				{
-					t156 := int32(load32(*m.memory, uint32(v8)))
-					t157 := int64(load64(*m.memory, uint64(uint32(v19+t156<<4))+4))
-					v23 = t157
-					v3 = int32(v23)
-					{
-						{
-							v23 = int64(uint64(v23) >> 32)
-							v4 = int32(v23)
-							if uint32(v4) < uint32(i32(8)) {
+							if v6 != 0 {
 								goto l83
 							}
-							t158 := int64(load64(*m.memory, uint32(v3)))
-							v23 = t158
-							v23 = v23<<56 | v23&i64(0xff00)<<40 | (v23&i64(0xff0000)<<24 | v23&i64(0xff000000)<<8) | (int64(uint64(v23)>>8)&i64(0xff000000) | int64(uint64(v23)>>24)&i64(0xff0000) | (int64(uint64(v23)>>40)&i64(0xff00) | int64(uint64(v23)>>56)))
+							v23 = i64(0)
+							goto l81
+						l83:
+							t156 := v3
+							v7 = int32(uint32(v6) >> 1)
+							t157 := int64((*m.memory)[uint32(t156+v7)])
+							t158 := int64((*m.memory)[uint32(v3)])
+							t159 := i64_shl(t157, int64(uint32(i32(56)-v7<<3))) | t158<<56
+							t160 := v3
+							v7 = v6 + i32(-1)
+							t161 := int64((*m.memory)[uint32(t160+v7)])
+							v23 = t159 | i64_shl(t161, int64(uint32(i32(56)-v7<<3)))
+						}
+					l81:
+						store64(*m.memory, uint32(v8), uint64(v23))
+						t163 := v8 + i32(8)
+						p162 := i32(9)
+						if uint32(v6) < uint32(i32(9)) {
+							p162 = v6
+						}
+						store64(*m.memory, uint32(t163), uint64(int64(uint32(p162))<<60|v29))
+						v5 = v5 + i32(4)
+						v8 = v8 + i32(16)
+						t164 := v26
+						v29 = v29 + i64(1)
+						if t164 != v29 {
 							goto l84
 						}
-					l83:
-						{
-							if uint32(v4) < uint32(i32(4)) {
-								goto l85
-							}
-							t159 := int32(load32(*m.memory, uint32(v3+v4+i32(-4))))
-							v9 = t159
-							t160 := int32(load32(*m.memory, uint32(v3)))
-							t161 := i64_shl(int64(uint32(v9<<24|v9&i32(0xff00)<<8|(int32(uint32(v9)>>8)&i32(0xff00)|int32(uint32(v9)>>24)))), (i64(64)-v23<<3)&i64(0xfffffff8))
-							v3 = t160
-							v23 = t161 | int64(uint32(v3<<24|v3&i32(0xff00)<<8|(int32(uint32(v3)>>8)&i32(0xff00)|int32(uint32(v3)>>24))))<<32
-							goto l84
-						}
-					l85:
-						if v4 != 0 {
-							goto l86
-						}
-						v23 = i64(0)
-						goto l84
-					l86:
-						t162 := v3
-						v9 = int32(uint32(v4) >> 1)
-						t163 := int64((*m.memory)[uint32(t162+v9)])
-						t164 := int64((*m.memory)[uint32(v3)])
-						t165 := i64_shl(t163, int64(uint32(i32(56)-v9<<3))) | t164<<56
-						t166 := v3
-						v9 = v4 + i32(-1)
-						t167 := int64((*m.memory)[uint32(t166+v9)])
-						v23 = t165 | i64_shl(t167, int64(uint32(i32(56)-v9<<3)))
 					}
-				l84:
-					store64(*m.memory, uint32(v10), uint64(v23))
-					t169 := v10 + i32(8)
-					p168 := i32(9)
-					if uint32(v4) < uint32(i32(9)) {
-						p168 = v4
-					}
-					store64(*m.memory, uint32(t169), uint64(int64(uint32(p168))<<60|v29))
-					v8 = v8 + i32(4)
-					v10 = v10 + i32(16)
-					t170 := v26
-					v29 = v29 + i64(1)
-					if t170 != v29 {
-						goto l87
-					}
-				}
-				v32 = i32(1)
-				v35 = v2 + i32(192)
-			l105:
-				{
-					v10 = v2 + i32(192) + v32<<4
-					t171 := int64(load64(*m.memory, uint32(v10)))
-					v26 = t171
-					v4 = v35
-					v5 = v32
+					v32 = i32(1)
+					v35 = v2 + i32(192)
+				l102:
 					{
-						t172 := int64(load64(*m.memory, uint64(uint32(v10))+8))
-						v34 = t172
-						if uint64(v34) <= uint64(i64(-0x7000000000000001)) {
-							goto l104
-						}
-						v36 = v2 + i32(64) + int32(v34)<<2
-						v27 = v32
-					l100:
+						v8 = v2 + i32(192) + v32<<4
+						t165 := int64(load64(*m.memory, uint32(v8)))
+						v26 = t165
+						v6 = v35
+						v9 = v32
 						{
-							{
-								t173 := v26
-								t174 := v2 + i32(192)
-								v5 = v27
-								v27 = v5 + i32(-1)
-								v25 = t174 + v27<<4
-								t175 := int64(load64(*m.memory, uint32(v25)))
-								v23 = t175
-								if t173 == v23 {
-									goto l89
-								}
-								if uint64(v26) < uint64(v23) {
-									goto l90
-								}
-								goto l91
+							t166 := int64(load64(*m.memory, uint64(uint32(v8))+8))
+							v34 = t166
+							if uint64(v34) <= uint64(i64(-0x7000000000000001)) {
+								goto l101
 							}
-						l89:
+							v36 = v2 + i32(64) + int32(v34)<<2
+							v27 = v32
+						l97:
 							{
-								t176 := int64(load64(*m.memory, uint64(uint32(v25))+8))
-								v37 = t176
-								if uint64(v37) < uint64(i64(-0x7000000000000000)) {
-									goto l92
-								}
-								t177 := int32(load32(*m.memory, uint32(v36)))
-								v4 = v19 + t177<<4
-								t178 := int32(load32(*m.memory, uint32(v4+i32(8))))
-								v28 = t178
-								if uint32(v28) <= uint32(i32(7)) {
-									goto l1
-								}
-								t179 := int32(load32(*m.memory, uint32(v2+i32(64)+int32(v37)<<2)))
-								v8 = v19 + t179<<4
-								t180 := int32(load32(*m.memory, uint32(v8+i32(8))))
-								v31 = t180
-								if uint32(v31) <= uint32(i32(7)) {
-									goto l1
-								}
-								t181 := int32(load32(*m.memory, uint32(v4+i32(4))))
-								v11 = t181
-								v10 = v11 + i32(8)
-								v4 = i32(8)
-								t182 := int32(load32(*m.memory, uint32(v8+i32(4))))
-								v1 = t182
-								v8 = v1 + i32(8)
-								v33 = v31 + i32(-8)
-								t183 := v33
-								v30 = v28 + i32(-8)
-								p184 := v30
-								if uint32(v33) < uint32(v30) {
-									p184 = t183
-								}
-								v6 = p184
-								v3 = v6
-							l96:
 								{
-									if uint32(v4) <= uint32(v6) {
-										goto l93
+									t167 := v26
+									t168 := v2 + i32(192)
+									v9 = v27
+									v27 = v9 + i32(-1)
+									v25 = t168 + v27<<4
+									t169 := int64(load64(*m.memory, uint32(v25)))
+									v23 = t169
+									if t167 == v23 {
+										goto l86
 									}
-									if uint32(v4+i32(-8)) < uint32(v6) {
-									l98:
-										{
-											t188 := int32((*m.memory)[uint32(v10)])
-											v4 = t188
-											t189 := int32((*m.memory)[uint32(v8)])
-											t190 := v4
-											v9 = t189
-											if t190 != v9 {
-												if uint32(v4) < uint32(v9) {
-													goto l90
+									if uint64(v26) < uint64(v23) {
+										goto l87
+									}
+									goto l88
+								}
+							l86:
+								{
+									t170 := int64(load64(*m.memory, uint64(uint32(v25))+8))
+									v37 = t170
+									if uint64(v37) < uint64(i64(-0x7000000000000000)) {
+										goto l89
+									}
+									t171 := int32(load32(*m.memory, uint32(v36)))
+									v6 = v19 + t171<<4
+									t172 := int32(load32(*m.memory, uint32(v6+i32(8))))
+									v28 = t172
+									if uint32(v28) <= uint32(i32(7)) {
+										goto l2
+									}
+									t173 := int32(load32(*m.memory, uint32(v2+i32(64)+int32(v37)<<2)))
+									v5 = v19 + t173<<4
+									t174 := int32(load32(*m.memory, uint32(v5+i32(8))))
+									v31 = t174
+									if uint32(v31) <= uint32(i32(7)) {
+										goto l2
+									}
+									t175 := int32(load32(*m.memory, uint32(v6+i32(4))))
+									v10 = t175
+									v8 = v10 + i32(8)
+									v6 = i32(8)
+									t176 := int32(load32(*m.memory, uint32(v5+i32(4))))
+									v1 = t176
+									v5 = v1 + i32(8)
+									v33 = v31 + i32(-8)
+									t177 := v33
+									v30 = v28 + i32(-8)
+									p178 := v30
+									if uint32(v33) < uint32(v30) {
+										p178 = t177
+									}
+									v4 = p178
+									v3 = v4
+								l93:
+									{
+										if uint32(v6) <= uint32(v4) {
+											goto l90
+										}
+										if uint32(v6+i32(-8)) < uint32(v4) {
+										l95:
+											{
+												t182 := int32((*m.memory)[uint32(v8)])
+												v6 = t182
+												t183 := int32((*m.memory)[uint32(v5)])
+												t184 := v6
+												v7 = t183
+												if t184 != v7 {
+													if uint32(v6) < uint32(v7) {
+														goto l87
+													}
+													goto l88
 												}
-												goto l91
-											}
-											v10 = v10 + i32(1)
-											v8 = v8 + i32(1)
-											v3 = v3 + i32(-1)
-											if v3 == 0 {
+												v8 = v8 + i32(1)
+												v5 = v5 + i32(1)
+												v3 = v3 + i32(-1)
+												if v3 == 0 {
+													goto l92
+												}
 												goto l95
 											}
-											goto l98
+										}
+										goto l92
+									l90:
+										v7 = v1 + v6
+										v11 = v10 + v6
+										v8 = v8 + i32(8)
+										v5 = v5 + i32(8)
+										v3 = v3 + i32(-8)
+										v6 = v6 + i32(8)
+										t179 := int64(load64(*m.memory, uint32(v11)))
+										v23 = t179
+										t180 := int64(load64(*m.memory, uint32(v7)))
+										t181 := v23
+										v29 = t180
+										if t181 == v29 {
+											goto l93
 										}
 									}
-									goto l95
-								l93:
-									v9 = v1 + v4
-									v7 = v11 + v4
-									v10 = v10 + i32(8)
-									v8 = v8 + i32(8)
-									v3 = v3 + i32(-8)
-									v4 = v4 + i32(8)
-									t185 := int64(load64(*m.memory, uint32(v7)))
-									v23 = t185
-									t186 := int64(load64(*m.memory, uint32(v9)))
-									t187 := v23
-									v29 = t186
-									if t187 == v29 {
+									if uint64(v23<<56|v23&i64(0xff00)<<40|(v23&i64(0xff0000)<<24|v23&i64(0xff000000)<<8)|(int64(uint64(v23)>>8)&i64(0xff000000)|int64(uint64(v23)>>24)&i64(0xff0000)|(int64(uint64(v23)>>40)&i64(0xff00)|int64(uint64(v23)>>56)))) < uint64(v29<<56|v29&i64(0xff00)<<40|(v29&i64(0xff0000)<<24|v29&i64(0xff000000)<<8)|(int64(uint64(v29)>>8)&i64(0xff000000)|int64(uint64(v29)>>24)&i64(0xff0000)|(int64(uint64(v29)>>40)&i64(0xff00)|int64(uint64(v29)>>56)))) {
+										goto l87
+									}
+									goto l88
+								l92:
+									if v31 != v28 {
 										goto l96
 									}
 								}
-								if uint64(v23<<56|v23&i64(0xff00)<<40|(v23&i64(0xff0000)<<24|v23&i64(0xff000000)<<8)|(int64(uint64(v23)>>8)&i64(0xff000000)|int64(uint64(v23)>>24)&i64(0xff0000)|(int64(uint64(v23)>>40)&i64(0xff00)|int64(uint64(v23)>>56)))) < uint64(v29<<56|v29&i64(0xff00)<<40|(v29&i64(0xff0000)<<24|v29&i64(0xff000000)<<8)|(int64(uint64(v29)>>8)&i64(0xff000000)|int64(uint64(v29)>>24)&i64(0xff0000)|(int64(uint64(v29)>>40)&i64(0xff00)|int64(uint64(v29)>>56)))) {
-									goto l90
+							l89:
+								if uint64(v34) < uint64(v37) {
+									goto l87
 								}
-								goto l91
-							l95:
-								if v31 != v28 {
-									goto l99
+								goto l88
+							l96:
+								if uint32(v30) >= uint32(v33) {
+									goto l88
 								}
+							l87:
+								v6 = v2 + i32(192) + v9<<4
+								t185 := int64(load64(*m.memory, uint32(v25+i32(8))))
+								store64(*m.memory, uint64(uint32(v6))+8, uint64(t185))
+								t186 := int64(load64(*m.memory, uint32(v25)))
+								store64(*m.memory, uint32(v6), uint64(t186))
+								if v27 != 0 {
+									goto l97
+								}
+								goto l98
 							}
-						l92:
-							if uint64(v34) < uint64(v37) {
-								goto l90
-							}
-							goto l91
-						l99:
-							if uint32(v30) >= uint32(v33) {
-								goto l91
-							}
-						l90:
-							v4 = v2 + i32(192) + v5<<4
-							t191 := int64(load64(*m.memory, uint32(v25+i32(8))))
-							store64(*m.memory, uint64(uint32(v4))+8, uint64(t191))
-							t192 := int64(load64(*m.memory, uint32(v25)))
-							store64(*m.memory, uint32(v4), uint64(t192))
-							if v27 != 0 {
-								goto l100
-							}
-							goto l101
 						}
-					}
-				l104:
-					{
+					l101:
 						{
 							{
-								t193 := int64(load64(*m.memory, uint32(v4)))
-								t194 := v26
-								v23 = t193
-								if t194 == v23 {
-									goto l102
+								{
+									t187 := int64(load64(*m.memory, uint32(v6)))
+									t188 := v26
+									v23 = t187
+									if t188 == v23 {
+										goto l99
+									}
+									if uint64(v26) < uint64(v23) {
+										goto l100
+									}
+									goto l88
 								}
-								if uint64(v26) < uint64(v23) {
-									goto l103
+							l99:
+								t189 := int64(load64(*m.memory, uint32(v6+i32(8))))
+								if uint64(v34) >= uint64(t189) {
+									goto l88
 								}
-								goto l91
 							}
-						l102:
-							t195 := int64(load64(*m.memory, uint32(v4+i32(8))))
-							if uint64(v34) >= uint64(t195) {
-								goto l91
+						l100:
+							t190 := int64(load64(*m.memory, uint32(v6)))
+							store64(*m.memory, uint32(v6+i32(16)), uint64(t190))
+							t191 := int64(load64(*m.memory, uint32(v6+i32(8))))
+							store64(*m.memory, uint32(v6+i32(24)), uint64(t191))
+							v6 = v6 + i32(-16)
+							v9 = v9 + i32(-1)
+							if v9 != 0 {
+								goto l101
 							}
 						}
-					l103:
-						t196 := int64(load64(*m.memory, uint32(v4)))
-						store64(*m.memory, uint32(v4+i32(16)), uint64(t196))
-						t197 := int64(load64(*m.memory, uint32(v4+i32(8))))
-						store64(*m.memory, uint32(v4+i32(24)), uint64(t197))
-						v4 = v4 + i32(-16)
-						v5 = v5 + i32(-1)
-						if v5 != 0 {
+					l98:
+						v9 = i32(0)
+					l88:
+						v6 = v2 + i32(192) + v9<<4
+						store64(*m.memory, uint64(uint32(v6))+8, uint64(v34))
+						store64(*m.memory, uint32(v6), uint64(v26))
+						v35 = v35 + i32(16)
+						v32 = v32 + i32(1)
+						if v32 != v24 {
+							goto l102
+						}
+					}
+					v5 = v24 & i32(3)
+					v8 = i32(0)
+					if uint32(v18+(v20^i32(-1))) < uint32(i32(3)) {
+						goto l103
+					}
+					v7 = v24 & i32(-4)
+					v8 = i32(0)
+					v6 = v16
+				l104:
+					{
+						t192 := int32(load32(*m.memory, uint32(v6+i32(-32))))
+						t193 := int32(load32(*m.memory, uint32(v2+i32(64)+t192<<2)))
+						v3 = t193
+						t194 := int32(load32(*m.memory, uint32(v6+i32(-16))))
+						t195 := int32(load32(*m.memory, uint32(v2+i32(64)+t194<<2)))
+						store32(*m.memory, uint32(v22+i32(4)), uint32(t195))
+						t196 := int32(load32(*m.memory, uint32(v6)))
+						t197 := int32(load32(*m.memory, uint32(v2+i32(64)+t196<<2)))
+						store32(*m.memory, uint32(v22+i32(8)), uint32(t197))
+						store32(*m.memory, uint32(v22), uint32(v3))
+						t198 := int32(load32(*m.memory, uint32(v6+i32(16))))
+						t199 := int32(load32(*m.memory, uint32(v2+i32(64)+t198<<2)))
+						store32(*m.memory, uint32(v22+i32(12)), uint32(t199))
+						v22 = v22 + i32(16)
+						v6 = v6 + i32(64)
+						t200 := v7
+						v8 = v8 + i32(4)
+						if t200 != v8 {
 							goto l104
 						}
 					}
-				l101:
-					v5 = i32(0)
-				l91:
-					v4 = v2 + i32(192) + v5<<4
-					store64(*m.memory, uint64(uint32(v4))+8, uint64(v34))
-					store64(*m.memory, uint32(v4), uint64(v26))
-					v35 = v35 + i32(16)
-					v32 = v32 + i32(1)
-					if v32 != v24 {
-						goto l105
+				l103:
+					if v5 == 0 {
+						goto l26
+					}
+					v6 = v13 + (v21 + v8<<2)
+					v8 = v15 + v8<<4
+				l105:
+					{
+						t201 := int32(load32(*m.memory, uint32(v8)))
+						t202 := int32(load32(*m.memory, uint32(v2+i32(64)+t201<<2)))
+						store32(*m.memory, uint32(v6), uint32(t202))
+						v8 = v8 + i32(16)
+						v6 = v6 + i32(4)
+						v5 = v5 + i32(-1)
+						if v5 != 0 {
+							goto l105
+						}
 					}
 				}
-				v8 = v24 & i32(3)
-				v10 = i32(0)
-				if uint32(v18+(v20^i32(-1))) < uint32(i32(3)) {
+			l26:
+				t203 := int32(load32(*m.memory, uint32(v0)))
+				t204 := v18
+				t205 := v14
+				v13 = t203
+				if uint32(t204) < uint32((t205-v13)>>2) {
 					goto l106
 				}
-				v9 = v24 & i32(-4)
-				v10 = i32(0)
-				v4 = v16
-			l107:
-				{
-					t198 := int32(load32(*m.memory, uint32(v4+i32(-32))))
-					t199 := int32(load32(*m.memory, uint32(v2+i32(64)+t198<<2)))
-					v3 = t199
-					t200 := int32(load32(*m.memory, uint32(v4+i32(-16))))
-					t201 := int32(load32(*m.memory, uint32(v2+i32(64)+t200<<2)))
-					store32(*m.memory, uint32(v22+i32(4)), uint32(t201))
-					t202 := int32(load32(*m.memory, uint32(v4)))
-					t203 := int32(load32(*m.memory, uint32(v2+i32(64)+t202<<2)))
-					store32(*m.memory, uint32(v22+i32(8)), uint32(t203))
-					store32(*m.memory, uint32(v22), uint32(v3))
-					t204 := int32(load32(*m.memory, uint32(v4+i32(16))))
-					t205 := int32(load32(*m.memory, uint32(v2+i32(64)+t204<<2)))
-					store32(*m.memory, uint32(v22+i32(12)), uint32(t205))
-					v22 = v22 + i32(16)
-					v4 = v4 + i32(64)
-					t206 := v9
-					v10 = v10 + i32(4)
-					if t206 != v10 {
-						goto l107
-					}
-				}
-			l106:
-				if v8 == 0 {
-					goto l29
-				}
-				v4 = v13 + (v21 + v10<<2)
-				v10 = v15 + v10<<4
-			l108:
-				{
-					t207 := int32(load32(*m.memory, uint32(v10)))
-					t208 := int32(load32(*m.memory, uint32(v2+i32(64)+t207<<2)))
-					store32(*m.memory, uint32(v4), uint32(t208))
-					v10 = v10 + i32(16)
-					v4 = v4 + i32(4)
-					v8 = v8 + i32(-1)
-					if v8 != 0 {
-						goto l108
-					}
-				}
 			}
-		l29:
-			t209 := int32(load32(*m.memory, uint32(v0)))
-			t210 := v18
-			t211 := v14
-			v13 = t209
-			if uint32(t210) < uint32((t211-v13)>>2) {
+		}
+	l24:
+		if v12 == 0 {
+			goto l107
+		}
+		m.fn175(v12)
+	l107:
+		{
+			t206 := int32(load32(*m.memory, uint64(uint32(v2))+24))
+			v6 = t206
+			if v6 == 0 {
+				goto l108
+			}
+			store32(*m.memory, uint64(uint32(v2))+28, uint32(v6))
+			m.fn175(v6)
+		}
+	l108:
+		{
+			t207 := int32(load32(*m.memory, uint64(uint32(v2))+48))
+			v6 = t207
+			if v6 == 0 {
 				goto l109
 			}
+			store32(*m.memory, uint64(uint32(v2))+52, uint32(v6))
+			m.fn175(v6)
 		}
+	l109:
+		m.g0 = v2 + i32(704)
+		return
 	}
-l26:
-	if v12 == 0 {
-		goto l110
-	}
-l28:
-	m.fn172(v12)
-l110:
-	{
-		t212 := int32(load32(*m.memory, uint64(uint32(v2))+24))
-		v4 = t212
-		if v4 == 0 {
-			goto l111
-		}
-		store32(*m.memory, uint64(uint32(v2))+28, uint32(v4))
-		m.fn172(v4)
-	}
-l111:
-	{
-		t213 := int32(load32(*m.memory, uint64(uint32(v2))+48))
-		v4 = t213
-		if v4 == 0 {
-			goto l112
-		}
-		store32(*m.memory, uint64(uint32(v2))+52, uint32(v4))
-		m.fn172(v4)
-	}
-l112:
-	m.g0 = v2 + i32(704)
-	return
-l1:
-	fn210()
+l2:
+	fn213()
 	panic("unreachable")
 }
-func (m *Module) fn110(v0, v1 int32, v2 int64) int32 {
+func (m *Module) fn113(v0, v1 int32, v2 int64) int32 {
 	var v3, v4, v5, v6, v7, v8, v9, v10 int32
 	t0 := int32(load32(*m.memory, uint32(v0)))
 	t1 := int32(load32(*m.memory, uint32(t0)))
@@ -21761,11 +21639,11 @@ l7:
 	t24 := int32(load32(*m.memory, uint32(t23+v1<<2)))
 	return v3 + t24*i32(3) + i32(-1)
 }
-func (m *Module) fn111() {
-	fn210()
+func (m *Module) fn114() {
+	fn213()
 	panic("unreachable")
 }
-func (m *Module) fn112(v0 int32) {
+func (m *Module) fn115(v0 int32) {
 	var v1, v2, v3, v4, v5, v6, v7, v8, v9, v10, v11, v12 int32
 	var v13, v14 int64
 	t0 := m.g0
@@ -21776,63 +21654,59 @@ func (m *Module) fn112(v0 int32) {
 			{
 				t1 := int32(load32(*m.memory, uint32(v0+i32(16))))
 				v2 = t1
-				t2 := int32(load32(*m.memory, uint64(uint32(v0))+12))
-				t3 := v2
-				v3 = t2
-				if t3 != v3 {
+				if v2 != 0 {
 					goto l0
 				}
+				v3 = i32(0)
 				v4 = i32(0)
-				v5 = i32(0)
 				goto l1
 			}
 		l0:
-			v2 = v2 - v3
-			if v2 <= i32(-1) {
-				fn210()
+			if uint32(v2) >= uint32(i32(0x40000000)) {
+				fn213()
 				panic("unreachable")
 			}
-			v3 = int32(uint32(v2) >> 2)
-			t4 := m.fn169(v3)
-			v5 = t4
-			t5 := m.fn241(v5, i32(0), v3)
-			v4 = t5 + v2>>4<<2
+			v2 = v2 << 2
+			t2 := m.fn172(v2)
+			v4 = t2
+			t3 := m.fn244(v4, i32(0), v2)
+			v3 = t3 + v2
 		}
 	l1:
-		m.fn109(v1, v0)
-		t6 := int32(load32(*m.memory, uint64(uint32(v1))+4))
-		v2 = t6
-		t7 := int32(load32(*m.memory, uint32(v1)))
-		t8 := v2
-		v6 = t7
-		if t8 == v6 {
+		m.fn112(v1, v0)
+		t4 := int32(load32(*m.memory, uint64(uint32(v1))+4))
+		v2 = t4
+		t5 := int32(load32(*m.memory, uint32(v1)))
+		t6 := v2
+		v5 = t5
+		if t6 == v5 {
 			goto l3
 		}
-		v2 = (v2 - v6) >> 2
-		p9 := i32(1)
+		v2 = (v2 - v5) >> 2
+		p7 := i32(1)
 		if uint32(v2) > uint32(i32(1)) {
-			p9 = v2
+			p7 = v2
 		}
-		v3 = p9
-		v7 = v3 & i32(3)
+		v6 = p7
+		v7 = v6 & i32(3)
 		v2 = i32(0)
-		if uint32(v3+i32(-1)) < uint32(i32(3)) {
+		if uint32(v6+i32(-1)) < uint32(i32(3)) {
 			goto l4
 		}
-		v8 = v3 & i32(-4)
+		v8 = v6 & i32(-4)
 		v2 = i32(0)
-		v3 = v6
+		v6 = v5
 	l5:
 		{
-			t10 := int32(load32(*m.memory, uint32(v3)))
-			store32(*m.memory, uint32(v5+t10<<2), uint32(v2))
-			t11 := int32(load32(*m.memory, uint32(v3+i32(4))))
-			store32(*m.memory, uint32(v5+t11<<2), uint32(v2+i32(1)))
-			t12 := int32(load32(*m.memory, uint32(v3+i32(8))))
-			store32(*m.memory, uint32(v5+t12<<2), uint32(v2+i32(2)))
-			t13 := int32(load32(*m.memory, uint32(v3+i32(12))))
-			store32(*m.memory, uint32(v5+t13<<2), uint32(v2+i32(3)))
-			v3 = v3 + i32(16)
+			t8 := int32(load32(*m.memory, uint32(v6)))
+			store32(*m.memory, uint32(v4+t8<<2), uint32(v2))
+			t9 := int32(load32(*m.memory, uint32(v6+i32(4))))
+			store32(*m.memory, uint32(v4+t9<<2), uint32(v2+i32(1)))
+			t10 := int32(load32(*m.memory, uint32(v6+i32(8))))
+			store32(*m.memory, uint32(v4+t10<<2), uint32(v2+i32(2)))
+			t11 := int32(load32(*m.memory, uint32(v6+i32(12))))
+			store32(*m.memory, uint32(v4+t11<<2), uint32(v2+i32(3)))
+			v6 = v6 + i32(16)
 			v2 = v2 + i32(4)
 			if v2 != v8 {
 				goto l5
@@ -21842,12 +21716,12 @@ func (m *Module) fn112(v0 int32) {
 		if v7 == 0 {
 			goto l6
 		}
-		v3 = v6 + v2<<2
+		v6 = v5 + v2<<2
 	l7:
 		{
-			t14 := int32(load32(*m.memory, uint32(v3)))
-			store32(*m.memory, uint32(v5+t14<<2), uint32(v2))
-			v3 = v3 + i32(4)
+			t12 := int32(load32(*m.memory, uint32(v6)))
+			store32(*m.memory, uint32(v4+t12<<2), uint32(v2))
+			v6 = v6 + i32(4)
 			v2 = v2 + i32(1)
 			v7 = v7 + i32(-1)
 			if v7 != 0 {
@@ -21857,30 +21731,30 @@ func (m *Module) fn112(v0 int32) {
 		}
 	}
 l3:
-	if v6 == 0 {
+	if v5 == 0 {
 		goto l8
 	}
 l6:
-	m.fn172(v6)
+	m.fn175(v5)
 l8:
 	{
-		t15 := int32(load32(*m.memory, uint64(uint32(v0))+24))
-		v2 = t15
-		t16 := int32(load32(*m.memory, uint32(v0+i32(28))))
-		t17 := v2
-		v7 = t16
-		if t17 == v7 {
+		t13 := int32(load32(*m.memory, uint64(uint32(v0))+24))
+		v2 = t13
+		t14 := int32(load32(*m.memory, uint32(v0+i32(28))))
+		t15 := v2
+		v7 = t14
+		if t15 == v7 {
 			goto l9
 		}
 	l11:
 		{
-			t18 := int32(load32(*m.memory, uint32(v2)))
-			v3 = t18
-			if v3 == 0 {
+			t16 := int32(load32(*m.memory, uint32(v2)))
+			v6 = t16
+			if v6 == 0 {
 				goto l10
 			}
-			t19 := int32(load32(*m.memory, uint32(v3<<2+v5+i32(-4))))
-			store32(*m.memory, uint32(v2), uint32(t19+i32(1)))
+			t17 := int32(load32(*m.memory, uint32(v6<<2+v4+i32(-4))))
+			store32(*m.memory, uint32(v2), uint32(t17+i32(1)))
 		}
 	l10:
 		v2 = v2 + i32(4)
@@ -21890,80 +21764,80 @@ l8:
 	}
 l9:
 	{
-		if v4 == v5 {
+		if v3 == v4 {
 			goto l12
 		}
-		v2 = (v4 - v5) >> 2
-		p20 := i32(1)
+		v2 = (v3 - v4) >> 2
+		p18 := i32(1)
 		if uint32(v2) > uint32(i32(1)) {
-			p20 = v2
+			p18 = v2
 		}
-		v9 = p20
+		v9 = p18
 		v10 = i32(0)
 	l15:
 		{
-			t21 := v5
+			t19 := v4
 			v11 = v10 << 2
-			v3 = t21 + v11
-			t22 := int32(load32(*m.memory, uint32(v3)))
-			v2 = t22
+			v6 = t19 + v11
+			t20 := int32(load32(*m.memory, uint32(v6)))
+			v2 = t20
 			if v2 == v10 {
 				goto l13
 			}
-			t23 := int32(load32(*m.memory, uint64(uint32(v0))+36))
-			t24 := int32(load32(*m.memory, uint32(t23+v11)))
-			v8 = t24
-			t25 := int32(load32(*m.memory, uint64(uint32(v0))+12))
+			t21 := int32(load32(*m.memory, uint64(uint32(v0))+36))
+			t22 := int32(load32(*m.memory, uint32(t21+v11)))
+			v8 = t22
+			t23 := int32(load32(*m.memory, uint64(uint32(v0))+12))
 			v12 = v10 << 4
-			v7 = t25 + v12
-			t26 := int64(load64(*m.memory, uint32(v7)))
-			v13 = t26
-			t27 := int64(load64(*m.memory, uint32(v7+i32(8))))
-			v14 = t27
-			store32(*m.memory, uint32(v3), uint32(v10))
+			v7 = t23 + v12
+			t24 := int64(load64(*m.memory, uint32(v7)))
+			v13 = t24
+			t25 := int64(load64(*m.memory, uint32(v7+i32(8))))
+			v14 = t25
+			store32(*m.memory, uint32(v6), uint32(v10))
 			v7 = v1 + i32(8)
 			store64(*m.memory, uint32(v7), uint64(v14))
 			store64(*m.memory, uint32(v1), uint64(v13))
 		l14:
 			{
-				t28 := int32(load32(*m.memory, uint64(uint32(v0))+12))
-				v3 = t28 + v2<<4
-				t29 := int64(load64(*m.memory, uint32(v3)))
-				v13 = t29
-				t30 := int64(load64(*m.memory, uint32(v1)))
-				store64(*m.memory, uint32(v3), uint64(t30))
-				t31 := int64(load64(*m.memory, uint32(v7)))
-				v14 = t31
-				t32 := v7
-				v3 = v3 + i32(8)
-				t33 := int64(load64(*m.memory, uint32(v3)))
-				store64(*m.memory, uint32(t32), uint64(t33))
-				store64(*m.memory, uint32(v3), uint64(v14))
+				t26 := int32(load32(*m.memory, uint64(uint32(v0))+12))
+				v6 = t26 + v2<<4
+				t27 := int64(load64(*m.memory, uint32(v6)))
+				v13 = t27
+				t28 := int64(load64(*m.memory, uint32(v1)))
+				store64(*m.memory, uint32(v6), uint64(t28))
+				t29 := int64(load64(*m.memory, uint32(v7)))
+				v14 = t29
+				t30 := v7
+				v6 = v6 + i32(8)
+				t31 := int64(load64(*m.memory, uint32(v6)))
+				store64(*m.memory, uint32(t30), uint64(t31))
+				store64(*m.memory, uint32(v6), uint64(v14))
 				store64(*m.memory, uint32(v1), uint64(v13))
-				t34 := int32(load32(*m.memory, uint64(uint32(v0))+36))
-				v3 = v2 << 2
-				v4 = t34 + v3
-				t35 := int32(load32(*m.memory, uint32(v4)))
-				v6 = t35
-				store32(*m.memory, uint32(v4), uint32(v8))
-				v8 = v5 + v3
-				t36 := int32(load32(*m.memory, uint32(v8)))
-				v3 = t36
+				t32 := int32(load32(*m.memory, uint64(uint32(v0))+36))
+				v6 = v2 << 2
+				v3 = t32 + v6
+				t33 := int32(load32(*m.memory, uint32(v3)))
+				v5 = t33
+				store32(*m.memory, uint32(v3), uint32(v8))
+				v8 = v4 + v6
+				t34 := int32(load32(*m.memory, uint32(v8)))
+				v6 = t34
 				store32(*m.memory, uint32(v8), uint32(v2))
-				v2 = v3
-				v8 = v6
-				if v3 != v10 {
+				v2 = v6
+				v8 = v5
+				if v6 != v10 {
 					goto l14
 				}
 			}
-			t37 := int32(load32(*m.memory, uint64(uint32(v0))+12))
-			v2 = t37 + v12
-			t38 := int64(load64(*m.memory, uint32(v1)))
-			store64(*m.memory, uint32(v2), uint64(t38))
-			t39 := int64(load64(*m.memory, uint32(v7)))
-			store64(*m.memory, uint32(v2+i32(8)), uint64(t39))
-			t40 := int32(load32(*m.memory, uint64(uint32(v0))+36))
-			store32(*m.memory, uint32(t40+v11), uint32(v6))
+			t35 := int32(load32(*m.memory, uint64(uint32(v0))+12))
+			v2 = t35 + v12
+			t36 := int64(load64(*m.memory, uint32(v1)))
+			store64(*m.memory, uint32(v2), uint64(t36))
+			t37 := int64(load64(*m.memory, uint32(v7)))
+			store64(*m.memory, uint32(v2+i32(8)), uint64(t37))
+			t38 := int32(load32(*m.memory, uint64(uint32(v0))+36))
+			store32(*m.memory, uint32(t38+v11), uint32(v5))
 		}
 	l13:
 		v10 = v10 + i32(1)
@@ -21973,15 +21847,15 @@ l9:
 		goto l16
 	}
 l12:
-	if v5 == 0 {
+	if v4 == 0 {
 		goto l17
 	}
 l16:
-	m.fn172(v5)
+	m.fn175(v4)
 l17:
 	m.g0 = v1 + i32(32)
 }
-func (m *Module) fn113(v0, v1, v2, v3 int32) {
+func (m *Module) fn116(v0, v1, v2, v3 int32) {
 	var v4 int32
 	var v5, v6, v7, v8 int64
 	var v9, v10, v11, v12, v13, v14, v15 int32
@@ -22262,11 +22136,11 @@ func (m *Module) fn113(v0, v1, v2, v3 int32) {
 						if t59 == v28 {
 							goto l17
 						}
-						m.fn114(v4+i32(4104), v28, i64(0))
+						m.fn117(v4+i32(4104), v28, i64(0))
 					}
 				l17:
 					t60 := int64(load64(*m.memory, uint32(v15)))
-					m.fn114(v4+i32(4104), v25, t60)
+					m.fn117(v4+i32(4104), v25, t60)
 					v15 = v15 + i32(16)
 					v13 = v13 + i32(-1)
 					if v13 != 0 {
@@ -22282,7 +22156,7 @@ func (m *Module) fn113(v0, v1, v2, v3 int32) {
 				if uint32(v15) >= uint32(v1) {
 					goto l19
 				}
-				m.fn114(v4+i32(4104), v15, i64(0))
+				m.fn117(v4+i32(4104), v15, i64(0))
 				goto l19
 			}
 			v8 = i64(0)
@@ -22303,7 +22177,7 @@ func (m *Module) fn113(v0, v1, v2, v3 int32) {
 			if v1 == 0 {
 				goto l21
 			}
-			m.fn114(v4+i32(4104), i32(0), i64(0))
+			m.fn117(v4+i32(4104), i32(0), i64(0))
 		}
 	l19:
 		t64 := int64(load64(*m.memory, uint64(uint32(v4))+4128))
@@ -22322,7 +22196,7 @@ l20:
 l22:
 	m.g0 = v4 + i32(4144)
 }
-func (m *Module) fn114(v0, v1 int32, v2 int64) {
+func (m *Module) fn117(v0, v1 int32, v2 int64) {
 	var v3 int32
 	var v4, v5, v6, v7, v8, v9, v10, v11 int64
 	var v12, v13, v14 int32
@@ -22405,7 +22279,7 @@ l2:
 	t15 := int64(load64(*m.memory, uint32(v3)))
 	store64(*m.memory, uint32(v3), uint64(t15|(v5|v4^i64(-1))&v2|(v8|(v7<<1|v7<<2|v7<<3|v7<<4))&(v6^i64(-1))))
 }
-func (m *Module) fn115(v0, v1, v2, v3 int32) {
+func (m *Module) fn118(v0, v1, v2, v3 int32) {
 	var v4 int32
 	var v5, v6, v7, v8 int64
 	var v9 int32
@@ -22630,11 +22504,11 @@ func (m *Module) fn115(v0, v1, v2, v3 int32) {
 						if t53 == v25 {
 							goto l6
 						}
-						m.fn116(v4+i32(4104), v25, i64(0))
+						m.fn119(v4+i32(4104), v25, i64(0))
 					}
 				l6:
 					t54 := int64(load64(*m.memory, uint32(v14)))
-					m.fn116(v4+i32(4104), v13, t54)
+					m.fn119(v4+i32(4104), v13, t54)
 					v14 = v14 + i32(16)
 					v11 = v11 + i32(-1)
 					if v11 != 0 {
@@ -22650,7 +22524,7 @@ func (m *Module) fn115(v0, v1, v2, v3 int32) {
 				if uint32(v14) >= uint32(v1) {
 					goto l8
 				}
-				m.fn116(v4+i32(4104), v14, i64(0))
+				m.fn119(v4+i32(4104), v14, i64(0))
 				goto l8
 			}
 			v8 = i64(0)
@@ -22671,7 +22545,7 @@ func (m *Module) fn115(v0, v1, v2, v3 int32) {
 			if v1 == 0 {
 				goto l10
 			}
-			m.fn116(v4+i32(4104), i32(0), i64(0))
+			m.fn119(v4+i32(4104), i32(0), i64(0))
 		}
 	l8:
 		t58 := int64(load64(*m.memory, uint64(uint32(v4))+4128))
@@ -22690,7 +22564,7 @@ l9:
 l11:
 	m.g0 = v4 + i32(4144)
 }
-func (m *Module) fn116(v0, v1 int32, v2 int64) {
+func (m *Module) fn119(v0, v1 int32, v2 int64) {
 	var v3 int32
 	var v4, v5, v6, v7, v8, v9, v10, v11 int64
 	var v12, v13, v14 int32
@@ -22773,7 +22647,7 @@ l2:
 	t15 := int64(load64(*m.memory, uint32(v3)))
 	store64(*m.memory, uint32(v3), uint64(t15|(v5|v4^i64(-1))&v2|(v8|(v7<<1|v7<<2|v7<<3|v7<<4))&(v6^i64(-1))))
 }
-func (m *Module) fn117(v0 int32) int32 {
+func (m *Module) fn120(v0 int32) int32 {
 	var v1 int32
 	v1 = i32(0)
 	switch v0 {
@@ -22800,7 +22674,7 @@ func (m *Module) fn117(v0 int32) int32 {
 		return v1
 	}
 }
-func (m *Module) fn118() int32 {
+func (m *Module) fn121() int32 {
 	var v0 int32
 	{
 		t0 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064176))
@@ -22842,10 +22716,10 @@ func (m *Module) fn118() int32 {
 l0:
 	return v0 & i32(255)
 }
-func fn119() int32 {
+func fn122() int32 {
 	return i32(1060728)
 }
-func (m *Module) fn120(v0, v1 int32) int32 {
+func (m *Module) fn123(v0, v1 int32) int32 {
 	var v2 int32
 	store64(*m.memory, uint64(uint32(v0))+12, uint64(i64(0)))
 	store32(*m.memory, uint64(uint32(v0))+8, uint32(i32(1060728)))
@@ -22855,8 +22729,8 @@ func (m *Module) fn120(v0, v1 int32) int32 {
 	store32(*m.memory, uint64(uint32(t1))+4, uint32(v2))
 	t2 := int32(load32(*m.memory, uint64(uint32(v1))+4))
 	store32(*m.memory, uint32(v0), uint32(v2+t2))
-	t3 := m.fn118()
-	t4 := m.fn117(t3)
+	t3 := m.fn121()
+	t4 := m.fn120(t3)
 	v1 = t4
 	store64(*m.memory, uint64(uint32(v0))+24, uint64(i64(0)))
 	store32(*m.memory, uint64(uint32(v0))+20, uint32(v1))
@@ -22864,13 +22738,13 @@ func (m *Module) fn120(v0, v1 int32) int32 {
 	store64(*m.memory, uint32(v0+i32(40)), uint64(i64(0)))
 	store64(*m.memory, uint32(v0+i32(48)), uint64(i64(0)))
 	(*m.memory)[uint32(v0+i32(56))] = byte(i32(0))
-	t5 := m.fn171(i32(32800))
+	t5 := m.fn174(i32(32800))
 	store32(*m.memory, uint64(uint32(v0))+64, uint32(t5))
-	t6 := m.fn171(i32(2048))
+	t6 := m.fn174(i32(2048))
 	store32(*m.memory, uint64(uint32(v0))+68, uint32(t6))
 	return v0
 }
-func (m *Module) fn121(v0, v1 int32) {
+func (m *Module) fn124(v0, v1 int32) {
 	var v2, v3, v4, v5, v6, v7, v8, v9, v10 int32
 	t0 := m.g0
 	v2 = t0 - i32(96)
@@ -22923,7 +22797,7 @@ func (m *Module) fn121(v0, v1 int32) {
 			t11 := int32(load32(*m.memory, uint64(uint32(v1))+4))
 			t12 := v2 + i32(16)
 			v5 = v6 & i32(32704)
-			_ = m.fn239(t12, t11+v5, v4)
+			_ = m.fn242(t12, t11+v5, v4)
 			store32(*m.memory, uint64(uint32(v2))+4, uint32(v3))
 			t14 := int32(load32(*m.memory, uint64(uint32(v2))+88))
 			store32(*m.memory, uint64(uint32(v2))+8, uint32(t14))
@@ -23006,7 +22880,7 @@ l0:
 l6:
 	m.g0 = v2 + i32(96)
 }
-func (m *Module) fn122(v0, v1 int32) {
+func (m *Module) fn125(v0, v1 int32) {
 	var v2 int32
 	var v3 int64
 	var v4, v5, v6, v7, v8, v9, v10, v11 int32
@@ -23221,7 +23095,7 @@ l0:
 										goto l24
 									}
 								l23:
-									t34 := m.fn169(v4)
+									t34 := m.fn172(v4)
 									v8 = t34
 								}
 							l24:
@@ -23286,10 +23160,10 @@ l0:
 								if v1 == 0 {
 									goto l21
 								}
-								m.fn172(v1)
+								m.fn175(v1)
 							}
 						l21:
-							t43 := m.fn123(v2 + i32(8))
+							t43 := m.fn126(v2 + i32(8))
 							if t43 != 0 {
 								goto l31
 							}
@@ -23384,7 +23258,7 @@ l0:
 											goto l39
 										}
 									l38:
-										t60 := m.fn169(v4)
+										t60 := m.fn172(v4)
 										v8 = t60
 									}
 								l39:
@@ -23449,7 +23323,7 @@ l0:
 									if v1 == 0 {
 										goto l31
 									}
-									m.fn172(v1)
+									m.fn175(v1)
 									goto l31
 								}
 								(*m.memory)[uint32(v1)] = byte(i32(91))
@@ -23493,7 +23367,7 @@ l0:
 						l46:
 							v4 = v5
 						l48:
-							m.fn124(v2+i32(8), v4, i32(9), int64(uint32(i32(1049987)))|i64(0x400000000))
+							m.fn127(v2+i32(8), v4, i32(9), int64(uint32(i32(1049987)))|i64(0x400000000))
 							goto l32
 						case 11:
 							if v1 == v5 {
@@ -23540,7 +23414,7 @@ l0:
 						l49:
 							v4 = v5
 						l51:
-							m.fn124(v2+i32(8), v4, i32(9), int64(uint32(i32(1050084)))|i64(0x500000000))
+							m.fn127(v2+i32(8), v4, i32(9), int64(uint32(i32(1050084)))|i64(0x500000000))
 							goto l32
 						case 19:
 							if v1 == v5 {
@@ -23579,7 +23453,7 @@ l0:
 						l52:
 							v4 = v5
 						l54:
-							m.fn124(v2+i32(8), v4, i32(9), int64(uint32(i32(1049751)))|i64(0x400000000))
+							m.fn127(v2+i32(8), v4, i32(9), int64(uint32(i32(1049751)))|i64(0x400000000))
 							goto l32
 						}
 					}
@@ -23596,7 +23470,7 @@ l0:
 						if uint32((v4+i32(-48))&i32(255)) < uint32(i32(10)) {
 							goto l55
 						}
-						m.fn124(v2+i32(8), v1, i32(0), i64(0))
+						m.fn127(v2+i32(8), v1, i32(0), i64(0))
 						goto l32
 					}
 				l55:
@@ -23743,14 +23617,14 @@ l0:
 				store32(*m.memory, uint64(uint32(v2))+56, uint32(v1))
 				goto l84
 			l14:
-				t89 := m.fn125(v2 + i32(8))
+				t89 := m.fn128(v2 + i32(8))
 				if t89 != 0 {
 					goto l84
 				}
 				goto l32
 			}
 		l22:
-			fn210()
+			fn213()
 			panic("unreachable")
 		l84:
 			{
@@ -23810,7 +23684,7 @@ l0:
 						(*m.memory)[uint32(v0+i32(36))] = byte(i32(0))
 						goto l89
 					}
-					m.fn124(v2+i32(8), v1, i32(10), i64(0))
+					m.fn127(v2+i32(8), v1, i32(10), i64(0))
 					goto l32
 				}
 				v7 = v1 + i32(-1)
@@ -23891,7 +23765,7 @@ l0:
 								if v6&i32(255) == i32(123) {
 									p109 = i32(3)
 								}
-								m.fn124(t110, t111, p109, i64(0))
+								m.fn127(t110, t111, p109, i64(0))
 								goto l32
 							}
 						l80:
@@ -23940,7 +23814,7 @@ l0:
 							if v9 != i32(123) {
 								goto l79
 							}
-							t120 := m.fn123(v2 + i32(8))
+							t120 := m.fn126(v2 + i32(8))
 							if t120 == 0 {
 								goto l32
 							}
@@ -23957,12 +23831,12 @@ l0:
 					if v6&i32(255) == i32(123) {
 						p103 = i32(3)
 					}
-					m.fn124(t104, t105, p103, i64(0))
+					m.fn127(t104, t105, p103, i64(0))
 					goto l32
 				}
 			}
 		l56:
-			m.fn124(v2+i32(8), v5, i32(8), i64(0))
+			m.fn127(v2+i32(8), v5, i32(8), i64(0))
 			goto l32
 		l31:
 			t131 := int32(load32(*m.memory, uint64(uint32(v2))+56))
@@ -23975,7 +23849,7 @@ l0:
 			}
 		}
 	l4:
-		m.fn124(v2+i32(8), v1, i32(0), i64(0))
+		m.fn127(v2+i32(8), v1, i32(0), i64(0))
 	l32:
 		t134 := int64(load64(*m.memory, uint64(uint32(v2))+8))
 		store64(*m.memory, uint32(v0), uint64(t134))
@@ -24015,7 +23889,7 @@ l89:
 		if v1 == 0 {
 			goto l91
 		}
-		m.fn172(v1)
+		m.fn175(v1)
 	}
 l91:
 	{
@@ -24028,7 +23902,7 @@ l91:
 			goto l92
 		}
 		t147 := int32(load32(*m.memory, uint64(uint32(v2))+32))
-		m.fn172(t147)
+		m.fn175(t147)
 	}
 l92:
 	{
@@ -24037,12 +23911,12 @@ l92:
 			goto l93
 		}
 		t149 := int32(load32(*m.memory, uint64(uint32(v2))+8))
-		m.fn172(t149)
+		m.fn175(t149)
 	}
 l93:
 	m.g0 = v2 + i32(80)
 }
-func (m *Module) fn123(v0 int32) int32 {
+func (m *Module) fn126(v0 int32) int32 {
 	var v1, v2, v3, v4 int32
 	{
 		t0 := int32(load32(*m.memory, uint64(uint32(v0))+48))
@@ -24095,7 +23969,7 @@ func (m *Module) fn123(v0 int32) int32 {
 					}
 				l4:
 					v4 = i32(0)
-					t9 := m.fn125(v0)
+					t9 := m.fn128(v0)
 					if t9 == 0 {
 						goto l6
 					}
@@ -24154,7 +24028,7 @@ func (m *Module) fn123(v0 int32) int32 {
 					}
 				}
 			l10:
-				m.fn124(v0, v1, i32(2), i64(0))
+				m.fn127(v0, v1, i32(2), i64(0))
 				return i32(0)
 			l11:
 				v4 = i32(1)
@@ -24204,10 +24078,10 @@ func (m *Module) fn123(v0 int32) int32 {
 		}
 	}
 l0:
-	m.fn124(v0, v1, i32(1), i64(0))
+	m.fn127(v0, v1, i32(1), i64(0))
 	return i32(0)
 }
-func (m *Module) fn124(v0, v1, v2 int32, v3 int64) {
+func (m *Module) fn127(v0, v1, v2 int32, v3 int64) {
 	var v4, v5 int32
 	var v6 int64
 	var v7 int32
@@ -24224,7 +24098,7 @@ func (m *Module) fn124(v0, v1, v2 int32, v3 int64) {
 	t4 := v4 + i32(56)
 	t5 := v4 + i32(24)
 	v5 = v1 - v5
-	m.fn127(t4, t5, v5)
+	m.fn130(t4, t5, v5)
 	{
 		{
 			t6 := int32(load32(*m.memory, uint64(uint32(v0))+52))
@@ -24249,14 +24123,14 @@ l1:
 	store64(*m.memory, uint32(v4), uint64(v3))
 	t9 := int32(load16(*m.memory, uint64(uint32(v4))+40))
 	store16(*m.memory, uint64(uint32(v4))+14, uint16(t9))
-	m.fn126(v4+i32(64), v4+i32(16), v4+i32(14), v2, v4)
+	m.fn129(v4+i32(64), v4+i32(16), v4+i32(14), v2, v4)
 	{
 		t10 := int32(int8((*m.memory)[uint64(uint32(v0))+11]))
 		if t10 > i32(-1) {
 			goto l2
 		}
 		t11 := int32(load32(*m.memory, uint32(v0)))
-		m.fn172(t11)
+		m.fn175(t11)
 	}
 l2:
 	t12 := int64(load64(*m.memory, uint64(uint32(v4))+64))
@@ -24267,7 +24141,7 @@ l2:
 	(*m.memory)[uint64(uint32(v0))+12] = byte(i32(1))
 	m.g0 = v4 + i32(80)
 }
-func (m *Module) fn125(v0 int32) int32 {
+func (m *Module) fn128(v0 int32) int32 {
 	var v1, v2, v3, v4, v5, v6, v7 int32
 	{
 		t0 := int32(load32(*m.memory, uint64(uint32(v0))+48))
@@ -24288,7 +24162,7 @@ func (m *Module) fn125(v0 int32) int32 {
 					goto l1
 				}
 				if v4 != i32(34) {
-					m.fn124(v0, v1, i32(5), i64(0))
+					m.fn127(v0, v1, i32(5), i64(0))
 					return i32(0)
 				}
 				store32(*m.memory, uint64(uint32(v0))+48, uint32(v1+i32(1)))
@@ -24404,7 +24278,7 @@ func (m *Module) fn125(v0 int32) int32 {
 				if v5 == v4 {
 					p10 = i32(6)
 				}
-				m.fn124(t11, t12, p10, i64(0))
+				m.fn127(t11, t12, p10, i64(0))
 				return i32(0)
 			}
 		l5:
@@ -24443,10 +24317,10 @@ func (m *Module) fn125(v0 int32) int32 {
 		}
 	}
 l0:
-	m.fn124(v0, v2, i32(5), i64(0))
+	m.fn127(v0, v2, i32(5), i64(0))
 	return i32(0)
 }
-func (m *Module) fn126(v0, v1, v2, v3, v4 int32) {
+func (m *Module) fn129(v0, v1, v2, v3, v4 int32) {
 	var v5, v6, v7, v8 int32
 	var v9 int64
 	var v10 int32
@@ -24455,8 +24329,8 @@ func (m *Module) fn126(v0, v1, v2, v3, v4 int32) {
 	v5 = t0 - i32(192)
 	m.g0 = v5
 	t1 := int32(load32(*m.memory, uint32(v1)))
-	m.fn183(v5+i32(64), t1)
-	t2 := m.fn175(v5+i32(64), i32(0), i32(1051775), i32(21))
+	m.fn186(v5+i32(64), t1)
+	t2 := m.fn178(v5+i32(64), i32(0), i32(1051775), i32(21))
 	t3 := v5 + i32(80) + i32(8)
 	v6 = t2
 	v7 = v6 + i32(8)
@@ -24466,7 +24340,7 @@ func (m *Module) fn126(v0, v1, v2, v3, v4 int32) {
 	store64(*m.memory, uint64(uint32(v5))+80, uint64(t5))
 	store64(*m.memory, uint32(v6), uint64(i64(0)))
 	store32(*m.memory, uint32(v7), uint32(i32(0)))
-	t6 := m.fn178(v5+i32(80), i32(1051732), i32(9))
+	t6 := m.fn181(v5+i32(80), i32(1051732), i32(9))
 	t7 := v5 + i32(96) + i32(8)
 	v6 = t6
 	v7 = v6 + i32(8)
@@ -24477,7 +24351,7 @@ func (m *Module) fn126(v0, v1, v2, v3, v4 int32) {
 	store64(*m.memory, uint32(v6), uint64(i64(0)))
 	store32(*m.memory, uint32(v7), uint32(i32(0)))
 	t10 := int32(load32(*m.memory, uint64(uint32(v1))+4))
-	m.fn183(v5+i32(48), t10)
+	m.fn186(v5+i32(48), t10)
 	t11 := int32(load32(*m.memory, uint64(uint32(v5))+48))
 	t12 := int32((*m.memory)[uint64(uint32(v5))+59])
 	t13 := v5 + i32(112) + i32(8)
@@ -24498,7 +24372,7 @@ func (m *Module) fn126(v0, v1, v2, v3, v4 int32) {
 	if v6 != 0 {
 		p19 = t18
 	}
-	t20 := m.fn178(t14, p17, p19)
+	t20 := m.fn181(t14, p17, p19)
 	v1 = t20
 	v6 = v1 + i32(8)
 	t21 := int32(load32(*m.memory, uint32(v6)))
@@ -24507,7 +24381,7 @@ func (m *Module) fn126(v0, v1, v2, v3, v4 int32) {
 	store64(*m.memory, uint64(uint32(v5))+112, uint64(t22))
 	store64(*m.memory, uint32(v1), uint64(i64(0)))
 	store32(*m.memory, uint32(v6), uint32(i32(0)))
-	t23 := m.fn178(v5+i32(112), i32(1051957), i32(2))
+	t23 := m.fn181(v5+i32(112), i32(1051957), i32(2))
 	t24 := v5 + i32(128) + i32(8)
 	v1 = t23
 	v6 = v1 + i32(8)
@@ -24523,7 +24397,7 @@ func (m *Module) fn126(v0, v1, v2, v3, v4 int32) {
 				t27 := int32((*m.memory)[uint64(uint32(v2))+1])
 				v8 = t27
 				if v8 == 0 {
-					t61 := m.fn169(i32(32))
+					t61 := m.fn172(i32(32))
 					v1 = t61
 					(*m.memory)[uint64(uint32(v1))+23] = byte(i32(0))
 					t62 := int64(load64(*m.memory, uint64(uint32(i32(0)))+1048827))
@@ -24653,17 +24527,17 @@ func (m *Module) fn126(v0, v1, v2, v3, v4 int32) {
 									v7 = p45
 								}
 							l16:
-								t46 := m.fn169(v7)
+								t46 := m.fn172(v7)
 								v6 = t46
 								if v1 == 0 {
 									goto l17
 								}
-								_ = m.fn240(v6, v10, v1)
+								_ = m.fn243(v6, v10, v1)
 								if v1 == i32(10) {
 									goto l18
 								}
 							l17:
-								m.fn172(v10)
+								m.fn175(v10)
 							l18:
 								store32(*m.memory, uint64(uint32(v5))+160, uint32(v6))
 								store32(*m.memory, uint64(uint32(v5))+168, uint32(v7|i32(-0x80000000)))
@@ -24682,7 +24556,7 @@ func (m *Module) fn126(v0, v1, v2, v3, v4 int32) {
 							t50 := int64(load64(*m.memory, uint64(uint32(v5))+160))
 							store64(*m.memory, uint64(uint32(v5))+176, uint64(t50))
 							store64(*m.memory, uint64(uint32(v5))+160, uint64(i64(0)))
-							t51 := m.fn178(v5+i32(176), i32(1051483), i32(1))
+							t51 := m.fn181(v5+i32(176), i32(1051483), i32(1))
 							t52 := v5 + i32(16) + i32(8)
 							v1 = t51
 							v6 = v1 + i32(8)
@@ -24698,7 +24572,7 @@ func (m *Module) fn126(v0, v1, v2, v3, v4 int32) {
 									goto l19
 								}
 								t56 := int32(load32(*m.memory, uint64(uint32(v5))+176))
-								m.fn172(t56)
+								m.fn175(t56)
 							}
 						l19:
 							{
@@ -24707,7 +24581,7 @@ func (m *Module) fn126(v0, v1, v2, v3, v4 int32) {
 									goto l20
 								}
 								t58 := int32(load32(*m.memory, uint64(uint32(v5))+160))
-								m.fn172(t58)
+								m.fn175(t58)
 							}
 						l20:
 							t59 := int32(int8((*m.memory)[uint64(uint32(v5))+155]))
@@ -24715,7 +24589,7 @@ func (m *Module) fn126(v0, v1, v2, v3, v4 int32) {
 								goto l7
 							}
 							t60 := int32(load32(*m.memory, uint64(uint32(v5))+144))
-							m.fn172(t60)
+							m.fn175(t60)
 							goto l7
 						}
 						store16(*m.memory, uint64(uint32(v5))+18, uint16(i32(39)))
@@ -24731,7 +24605,7 @@ func (m *Module) fn126(v0, v1, v2, v3, v4 int32) {
 			store32(*m.memory, uint64(uint32(v5))+16, uint32(i32(660364327)))
 			(*m.memory)[uint64(uint32(v5))+27] = byte(i32(4))
 		l7:
-			t65 := m.fn175(v5+i32(16), i32(0), i32(1051699), i32(18))
+			t65 := m.fn178(v5+i32(16), i32(0), i32(1051699), i32(18))
 			t66 := v5 + i32(32) + i32(8)
 			v1 = t65
 			v6 = v1 + i32(8)
@@ -24767,7 +24641,7 @@ func (m *Module) fn126(v0, v1, v2, v3, v4 int32) {
 		if v10 != 0 {
 			p78 = v7
 		}
-		t79 := m.fn178(t73, p77, p78)
+		t79 := m.fn181(t73, p77, p78)
 		v1 = t79
 		v6 = v1 + i32(8)
 		t80 := int32(load32(*m.memory, uint32(v6)))
@@ -24776,7 +24650,7 @@ func (m *Module) fn126(v0, v1, v2, v3, v4 int32) {
 		store64(*m.memory, uint64(uint32(v5))+144, uint64(t81))
 		store64(*m.memory, uint32(v1), uint64(i64(0)))
 		store32(*m.memory, uint32(v6), uint32(i32(0)))
-		t82 := m.fn178(v5+i32(144), i32(1051961), i32(1))
+		t82 := m.fn181(v5+i32(144), i32(1051961), i32(1))
 		t83 := v5 + i32(160) + i32(8)
 		v1 = t82
 		v6 = v1 + i32(8)
@@ -24788,7 +24662,7 @@ func (m *Module) fn126(v0, v1, v2, v3, v4 int32) {
 		store32(*m.memory, uint32(v6), uint32(i32(0)))
 		switch v3 {
 		case 0:
-			t86 := m.fn169(i32(48))
+			t86 := m.fn172(i32(48))
 			v1 = t86
 			(*m.memory)[uint64(uint32(v1))+36] = byte(i32(0))
 			t87 := int64(load64(*m.memory, uint64(uint32(i32(0)))+1050018))
@@ -24805,7 +24679,7 @@ func (m *Module) fn126(v0, v1, v2, v3, v4 int32) {
 			store64(*m.memory, uint64(uint32(v5))+4, uint64(i64(-0x7fffffcfffffffdc)))
 			goto l34
 		case 1:
-			t92 := m.fn169(i32(64))
+			t92 := m.fn172(i32(64))
 			v1 = t92
 			(*m.memory)[uint64(uint32(v1))+49] = byte(i32(0))
 			t93 := int64(load64(*m.memory, uint64(uint32(i32(0)))+1049932))
@@ -24828,7 +24702,7 @@ func (m *Module) fn126(v0, v1, v2, v3, v4 int32) {
 			v2 = i32(49)
 			goto l35
 		case 2:
-			t100 := m.fn169(i32(48))
+			t100 := m.fn172(i32(48))
 			v1 = t100
 			(*m.memory)[uint64(uint32(v1))+35] = byte(i32(0))
 			t101 := int64(load64(*m.memory, uint64(uint32(i32(0)))+1051447))
@@ -24847,7 +24721,7 @@ func (m *Module) fn126(v0, v1, v2, v3, v4 int32) {
 			v2 = i32(35)
 			goto l35
 		case 3:
-			t106 := m.fn169(i32(48))
+			t106 := m.fn172(i32(48))
 			v1 = t106
 			(*m.memory)[uint64(uint32(v1))+45] = byte(i32(0))
 			t107 := int64(load64(*m.memory, uint64(uint32(i32(0)))+1051355))
@@ -24866,7 +24740,7 @@ func (m *Module) fn126(v0, v1, v2, v3, v4 int32) {
 			store64(*m.memory, uint64(uint32(v5))+4, uint64(i64(-0x7fffffcfffffffd3)))
 			goto l36
 		case 4:
-			t113 := m.fn169(i32(48))
+			t113 := m.fn172(i32(48))
 			v1 = t113
 			(*m.memory)[uint64(uint32(v1))+45] = byte(i32(0))
 			t114 := int64(load64(*m.memory, uint64(uint32(i32(0)))+1051401))
@@ -24885,7 +24759,7 @@ func (m *Module) fn126(v0, v1, v2, v3, v4 int32) {
 			store64(*m.memory, uint64(uint32(v5))+4, uint64(i64(-0x7fffffcfffffffd3)))
 			goto l36
 		case 5:
-			t120 := m.fn169(i32(32))
+			t120 := m.fn172(i32(32))
 			v1 = t120
 			(*m.memory)[uint64(uint32(v1))+19] = byte(i32(0))
 			t121 := int64(load64(*m.memory, uint64(uint32(i32(0)))+1049784))
@@ -24900,7 +24774,7 @@ func (m *Module) fn126(v0, v1, v2, v3, v4 int32) {
 			v2 = i32(19)
 			goto l35
 		case 6:
-			t124 := m.fn169(i32(32))
+			t124 := m.fn172(i32(32))
 			v1 = t124
 			(*m.memory)[uint64(uint32(v1))+23] = byte(i32(0))
 			t125 := int64(load64(*m.memory, uint64(uint32(i32(0)))+1050472))
@@ -24915,7 +24789,7 @@ func (m *Module) fn126(v0, v1, v2, v3, v4 int32) {
 			v2 = i32(23)
 			goto l35
 		case 7:
-			t128 := m.fn169(i32(48))
+			t128 := m.fn172(i32(48))
 			v1 = t128
 			(*m.memory)[uint64(uint32(v1))+36] = byte(i32(0))
 			t129 := int64(load64(*m.memory, uint64(uint32(i32(0)))+1050167))
@@ -24932,7 +24806,7 @@ func (m *Module) fn126(v0, v1, v2, v3, v4 int32) {
 			store64(*m.memory, uint64(uint32(v5))+4, uint64(i64(-0x7fffffcfffffffdc)))
 			goto l34
 		case 8:
-			t134 := m.fn169(i32(32))
+			t134 := m.fn172(i32(32))
 			v1 = t134
 			(*m.memory)[uint64(uint32(v1))+20] = byte(i32(0))
 			t135 := int64(load64(*m.memory, uint64(uint32(i32(0)))+0x1004cc))
@@ -24964,16 +24838,16 @@ func (m *Module) fn126(v0, v1, v2, v3, v4 int32) {
 				goto l38
 			l37:
 				v3 = v1 | i32(15) + i32(1)
-				t139 := m.fn169(v3)
+				t139 := m.fn172(v3)
 				v6 = t139
 				store32(*m.memory, uint64(uint32(v5))+184, uint32(v3|i32(-0x80000000)))
 				store32(*m.memory, uint64(uint32(v5))+176, uint32(v6))
 				store32(*m.memory, uint64(uint32(v5))+180, uint32(v1))
 			}
 		l38:
-			t140 := m.fn240(v6, v2, v1)
+			t140 := m.fn243(v6, v2, v1)
 			(*m.memory)[uint32(t140+v1)] = byte(i32(0))
-			t141 := m.fn175(v5+i32(176), i32(0), i32(1051742), i32(15))
+			t141 := m.fn178(v5+i32(176), i32(0), i32(1051742), i32(15))
 			t142 := v5 + i32(8)
 			v1 = t141
 			v6 = v1 + i32(8)
@@ -24989,7 +24863,7 @@ func (m *Module) fn126(v0, v1, v2, v3, v4 int32) {
 					goto l39
 				}
 				t146 := int32(load32(*m.memory, uint64(uint32(v5))+176))
-				m.fn172(t146)
+				m.fn175(t146)
 			}
 		l39:
 			t147 := int32(load32(*m.memory, uint64(uint32(v5))+4))
@@ -25000,7 +24874,7 @@ func (m *Module) fn126(v0, v1, v2, v3, v4 int32) {
 			v6 = t149
 			goto l35
 		case 10:
-			t150 := m.fn169(i32(32))
+			t150 := m.fn172(i32(32))
 			v1 = t150
 			(*m.memory)[uint64(uint32(v1))+25] = byte(i32(0))
 			t151 := int64(load64(*m.memory, uint64(uint32(i32(0)))+1049992))
@@ -25025,7 +24899,7 @@ func (m *Module) fn126(v0, v1, v2, v3, v4 int32) {
 		}
 	}
 l15:
-	fn210()
+	fn213()
 	panic("unreachable")
 l36:
 	v6 = i32(128)
@@ -25051,7 +24925,7 @@ l35:
 	if v3 != 0 {
 		p160 = v2
 	}
-	t161 := m.fn178(t155, p159, p160)
+	t161 := m.fn181(t155, p159, p160)
 	v1 = t161
 	t162 := int64(load64(*m.memory, uint32(v1)))
 	v9 = t162
@@ -25068,7 +24942,7 @@ l35:
 			goto l40
 		}
 		t165 := int32(load32(*m.memory, uint32(v5)))
-		m.fn172(t165)
+		m.fn175(t165)
 	}
 l40:
 	{
@@ -25077,7 +24951,7 @@ l40:
 			goto l41
 		}
 		t167 := int32(load32(*m.memory, uint64(uint32(v5))+160))
-		m.fn172(t167)
+		m.fn175(t167)
 	}
 l41:
 	{
@@ -25086,7 +24960,7 @@ l41:
 			goto l42
 		}
 		t169 := int32(load32(*m.memory, uint64(uint32(v5))+144))
-		m.fn172(t169)
+		m.fn175(t169)
 	}
 l42:
 	{
@@ -25095,7 +24969,7 @@ l42:
 			goto l43
 		}
 		t171 := int32(load32(*m.memory, uint64(uint32(v5))+32))
-		m.fn172(t171)
+		m.fn175(t171)
 	}
 l43:
 	{
@@ -25107,7 +24981,7 @@ l43:
 			goto l44
 		}
 		t173 := int32(load32(*m.memory, uint64(uint32(v5))+16))
-		m.fn172(t173)
+		m.fn175(t173)
 	}
 l44:
 	{
@@ -25116,7 +24990,7 @@ l44:
 			goto l45
 		}
 		t175 := int32(load32(*m.memory, uint64(uint32(v5))+128))
-		m.fn172(t175)
+		m.fn175(t175)
 	}
 l45:
 	{
@@ -25125,7 +24999,7 @@ l45:
 			goto l46
 		}
 		t177 := int32(load32(*m.memory, uint64(uint32(v5))+112))
-		m.fn172(t177)
+		m.fn175(t177)
 	}
 l46:
 	{
@@ -25134,7 +25008,7 @@ l46:
 			goto l47
 		}
 		t179 := int32(load32(*m.memory, uint64(uint32(v5))+48))
-		m.fn172(t179)
+		m.fn175(t179)
 	}
 l47:
 	{
@@ -25143,7 +25017,7 @@ l47:
 			goto l48
 		}
 		t181 := int32(load32(*m.memory, uint64(uint32(v5))+96))
-		m.fn172(t181)
+		m.fn175(t181)
 	}
 l48:
 	{
@@ -25152,7 +25026,7 @@ l48:
 			goto l49
 		}
 		t183 := int32(load32(*m.memory, uint64(uint32(v5))+80))
-		m.fn172(t183)
+		m.fn175(t183)
 	}
 l49:
 	{
@@ -25161,12 +25035,12 @@ l49:
 			goto l50
 		}
 		t185 := int32(load32(*m.memory, uint64(uint32(v5))+64))
-		m.fn172(t185)
+		m.fn175(t185)
 	}
 l50:
 	m.g0 = v5 + i32(192)
 }
-func (m *Module) fn127(v0, v1, v2 int32) {
+func (m *Module) fn130(v0, v1, v2 int32) {
 	var v3, v4, v5, v6, v7 int32
 	v3 = i32(1)
 	{
@@ -25276,7 +25150,7 @@ l7:
 	store32(*m.memory, uint64(uint32(v0))+4, uint32(v1))
 	store32(*m.memory, uint32(v0), uint32(v3))
 }
-func (m *Module) fn128(v0 int32) int32 {
+func (m *Module) fn131(v0 int32) int32 {
 	var v1, v2, v3, v4, v5, v6, v7 int32
 	{
 		t0 := int32(load32(*m.memory, uint64(uint32(v0))+4))
@@ -25399,7 +25273,7 @@ l0:
 l3:
 	return v5
 }
-func (m *Module) fn129(v0 int32) int32 {
+func (m *Module) fn132(v0 int32) int32 {
 	var v1, v2, v3 int32
 	var v4, v5, v6, v7, v8 int64
 	var v9 int32
@@ -25569,14 +25443,14 @@ func (m *Module) fn129(v0 int32) int32 {
 		store32(*m.memory, uint64(uint32(v1))+8, uint32(v2))
 		t28 := int64(load64(*m.memory, uint64(uint32(v1))+8))
 		store64(*m.memory, uint32(v1), uint64(t28))
-		t29 := m.fn128(v1)
+		t29 := m.fn131(v1)
 		v11 = t29
 	}
 l8:
 	m.g0 = v1 + i32(16)
 	return v11
 }
-func (m *Module) fn130(v0, v1 int32) int32 {
+func (m *Module) fn133(v0, v1 int32) int32 {
 	var v2, v3, v4, v5, v6, v7, v8, v9 int32
 	v2 = v1
 	{
@@ -25680,7 +25554,7 @@ func (m *Module) fn130(v0, v1 int32) int32 {
 					l21:
 						t39 := int32((*m.memory)[uint32(v4+v8)])
 						if t39&i32(192) == i32(128) {
-							t42 := m.fn239(v2, v4, v0)
+							t42 := m.fn242(v2, v4, v0)
 							v3 = t42
 							v4 = v4 + v0
 							v2 = v3 + v0
@@ -25723,7 +25597,7 @@ func (m *Module) fn130(v0, v1 int32) int32 {
 				t29 := v2
 				t30 := v4
 				v3 = v0 - v4
-				t31 := m.fn239(t29, t30, v3)
+				t31 := m.fn242(t29, t30, v3)
 				v2 = t31 + v3
 				v4 = v0
 				goto l11
@@ -25860,7 +25734,7 @@ func (m *Module) fn130(v0, v1 int32) int32 {
 l0:
 	return v2 - v1
 }
-func (m *Module) fn131(v0, v1 int32) int32 {
+func (m *Module) fn134(v0, v1 int32) int32 {
 	var v2, v3, v4, v5 int32
 	var v6, v7, v8, v9, v10, v11 int64
 	var v12 int32
@@ -26144,19 +26018,19 @@ l1:
 	store32(*m.memory, uint64(uint32(v2))+12, uint32(v4-v3))
 	t56 := int64(load64(*m.memory, uint64(uint32(v2))+8))
 	store64(*m.memory, uint32(v2), uint64(t56))
-	t57 := m.fn130(v2, v5)
+	t57 := m.fn133(v2, v5)
 	v0 = t57
 	m.g0 = v2 + i32(16)
 	return v0 + (v5 - v1)
 }
-func fn132(v0, v1 int64) int32 {
+func fn135(v0, v1 int64) int32 {
 	p0 := i32(0)
 	if uint64(v0) > uint64(v1) {
 		p0 = i32(22)
 	}
 	return p0
 }
-func (m *Module) fn133(v0, v1, v2 int32, v3 int64) int32 {
+func (m *Module) fn136(v0, v1, v2 int32, v3 int64) int32 {
 	var v4 int32
 	var v5, v6 int64
 	var v7, v8 int32
@@ -26177,7 +26051,7 @@ func (m *Module) fn133(v0, v1, v2 int32, v3 int64) int32 {
 		if uint64(v6) > uint64(i64(0xffffffef)) {
 			goto l0
 		}
-		t3 := m.fn184(int32(v6) + i32(16))
+		t3 := m.fn187(int32(v6) + i32(16))
 		v7 = t3
 		if v7 == 0 {
 			goto l0
@@ -26199,14 +26073,14 @@ func (m *Module) fn133(v0, v1, v2 int32, v3 int64) int32 {
 					}
 					t6 := v7
 					v4 = int32(v6)
-					t7 := m.fn189(t6, v4+i32(16))
+					t7 := m.fn192(t6, v4+i32(16))
 					v8 = t7
 					if v8 != 0 {
 						goto l2
 					}
 				}
 			l3:
-				m.fn186(v7)
+				m.fn189(v7)
 				return i32(48)
 			}
 			v4 = int32(v6)
@@ -26224,7 +26098,7 @@ func (m *Module) fn133(v0, v1, v2 int32, v3 int64) int32 {
 			if v4 > i32(-1) {
 				goto l5
 			}
-			m.fn186(v8)
+			m.fn189(v8)
 			return i32(0) - v4
 		l5:
 			v7 = v8
@@ -26233,13 +26107,13 @@ func (m *Module) fn133(v0, v1, v2 int32, v3 int64) int32 {
 				goto l6
 			}
 		}
-		m.fn186(v8)
+		m.fn189(v8)
 		return i32(22)
 	l4:
 		if v0 != 0 {
 			goto l7
 		}
-		m.fn186(v8)
+		m.fn189(v8)
 		store32(*m.memory, uint64(uint32(v1))+4, uint32(i32(0)))
 		store32(*m.memory, uint32(v1), uint32(i32(1052167)))
 		return i32(0)
@@ -26254,7 +26128,7 @@ func (m *Module) fn133(v0, v1, v2 int32, v3 int64) int32 {
 l0:
 	return v4
 }
-func (m *Module) fn134(v0, v1 int32) {
+func (m *Module) fn137(v0, v1 int32) {
 	var v2, v3, v4 int32
 	var v5 int64
 	var v6 int32
@@ -26263,7 +26137,7 @@ func (m *Module) fn134(v0, v1 int32) {
 	m.g0 = v2
 	{
 		{
-			t1 := m.fn146(v1, i32(0x4000000))
+			t1 := m.fn149(v1, i32(0x4000000))
 			v3 = t1
 			if v3 > i32(-1) {
 				goto l0
@@ -26307,7 +26181,7 @@ func (m *Module) fn134(v0, v1 int32) {
 			store64(*m.memory, uint64(uint32(v2))+8, uint64(t12))
 			t13 := int64(load64(*m.memory, uint64(uint32(v2))+208))
 			store64(*m.memory, uint32(v2), uint64(t13))
-			m.fn153(v0+i32(32), v2+i32(8), v2, v3)
+			m.fn156(v0+i32(32), v2+i32(8), v2, v3)
 			(*m.memory)[uint32(v0+i32(68))] = byte(i32(0))
 			(*m.memory)[uint32(v0+i32(56))] = byte(i32(0))
 			store64(*m.memory, uint32(v0+i32(48)), uint64(i64(-1)))
@@ -26317,9 +26191,9 @@ func (m *Module) fn134(v0, v1 int32) {
 	l0:
 		(*m.memory)[uint32(v2+i32(216))] = byte(i32(0))
 		store64(*m.memory, uint64(uint32(v2))+208, uint64(i64(0)))
-		_ = m.fn241(v2+i32(64), i32(0), i32(144))
+		_ = m.fn244(v2+i32(64), i32(0), i32(144))
 		{
-			t15 := m.fn194(v3, v2+i32(64))
+			t15 := m.fn197(v3, v2+i32(64))
 			if t15 == 0 {
 				goto l3
 			}
@@ -26330,7 +26204,7 @@ func (m *Module) fn134(v0, v1 int32) {
 		l4:
 			t16 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064852))
 			v4 = t16
-			_ = m.fn193(v3)
+			_ = m.fn196(v3)
 			(*m.memory)[uint32(v0+i32(8))] = byte(i32(0))
 			store64(*m.memory, uint32(v0), uint64(i64(0)))
 			store64(*m.memory, uint32(v0+i32(24)), uint64(i64(0)))
@@ -26363,7 +26237,7 @@ func (m *Module) fn134(v0, v1 int32) {
 			store64(*m.memory, uint64(uint32(v2))+56, uint64(t27))
 			t28 := int64(load64(*m.memory, uint64(uint32(v2))+240))
 			store64(*m.memory, uint64(uint32(v2))+48, uint64(t28))
-			m.fn153(v0+i32(32), v2+i32(56), v2+i32(48), v4)
+			m.fn156(v0+i32(32), v2+i32(56), v2+i32(48), v4)
 			(*m.memory)[uint32(v0+i32(68))] = byte(i32(0))
 			(*m.memory)[uint32(v0+i32(56))] = byte(i32(0))
 			store64(*m.memory, uint32(v0+i32(48)), uint64(i64(-1)))
@@ -26383,12 +26257,12 @@ func (m *Module) fn134(v0, v1 int32) {
 			if v4 != i32(0x8000) {
 				goto l5
 			}
-			t33 := fn132(v5, i64(0xffffffff))
+			t33 := fn135(v5, i64(0xffffffff))
 			v6 = t33
 			if v6 == 0 {
 				goto l5
 			}
-			_ = m.fn193(v3)
+			_ = m.fn196(v3)
 			(*m.memory)[uint32(v0+i32(8))] = byte(i32(0))
 			store64(*m.memory, uint32(v0), uint64(i64(0)))
 			store64(*m.memory, uint32(v0+i32(24)), uint64(i64(0)))
@@ -26421,7 +26295,7 @@ func (m *Module) fn134(v0, v1 int32) {
 			store64(*m.memory, uint64(uint32(v2))+40, uint64(t44))
 			t45 := int64(load64(*m.memory, uint64(uint32(v2))+240))
 			store64(*m.memory, uint64(uint32(v2))+32, uint64(t45))
-			m.fn153(v0+i32(32), v2+i32(40), v2+i32(32), v6)
+			m.fn156(v0+i32(32), v2+i32(40), v2+i32(32), v6)
 			(*m.memory)[uint32(v0+i32(68))] = byte(i32(0))
 			(*m.memory)[uint32(v0+i32(56))] = byte(i32(0))
 			store64(*m.memory, uint32(v0+i32(48)), uint64(i64(-1)))
@@ -26434,9 +26308,9 @@ func (m *Module) fn134(v0, v1 int32) {
 		if v4 == i32(0x8000) {
 			p46 = int32(v5)
 		}
-		t48 := m.fn139(t47, p46, v2+i32(208))
+		t48 := m.fn142(t47, p46, v2+i32(208))
 		v4 = t48
-		_ = m.fn193(v3)
+		_ = m.fn196(v3)
 		{
 			if v4 == 0 {
 				goto l6
@@ -26473,7 +26347,7 @@ func (m *Module) fn134(v0, v1 int32) {
 			store64(*m.memory, uint64(uint32(v2))+24, uint64(t59))
 			t60 := int64(load64(*m.memory, uint64(uint32(v2))+240))
 			store64(*m.memory, uint64(uint32(v2))+16, uint64(t60))
-			m.fn153(v0+i32(32), v2+i32(24), v2+i32(16), v4)
+			m.fn156(v0+i32(32), v2+i32(24), v2+i32(16), v4)
 			(*m.memory)[uint32(v0+i32(68))] = byte(i32(0))
 			(*m.memory)[uint32(v0+i32(56))] = byte(i32(0))
 			store64(*m.memory, uint32(v0+i32(48)), uint64(i64(-1)))
@@ -26498,19 +26372,19 @@ func (m *Module) fn134(v0, v1 int32) {
 l2:
 	m.g0 = v2 + i32(256)
 }
-func fn135(v0 int32) {
+func fn138(v0 int32) {
 }
-func (m *Module) fn136(v0, v1 int32) int32 {
+func (m *Module) fn139(v0, v1 int32) int32 {
 	var v2, v3 int32
 	t0 := m.g0
 	v2 = t0 - i32(144)
 	m.g0 = v2
 	v3 = i32(0)
 	{
-		t1 := m.fn241(v2, i32(0), i32(144))
+		t1 := m.fn244(v2, i32(0), i32(144))
 		t2 := v0
 		v2 = t1
-		t3 := m.fn147(t2, v2)
+		t3 := m.fn150(t2, v2)
 		if t3 != 0 {
 			goto l0
 		}
@@ -26532,18 +26406,18 @@ l0:
 	m.g0 = v2 + i32(144)
 	return v3
 }
-func (m *Module) fn137(v0, v1, v2 int32) {
+func (m *Module) fn140(v0, v1, v2 int32) {
 	store32(*m.memory, uint64(uint32(v0))+4, uint32(v1))
 	store32(*m.memory, uint32(v0), uint32(v2))
 }
-func (m *Module) fn138(v0, v1 int32) {
+func (m *Module) fn141(v0, v1 int32) {
 	var v2, v3, v4 int32
 	t0 := m.g0
 	v2 = t0 - i32(32)
 	m.g0 = v2
 	v3 = v0 + i32(8)
 	{
-		t1 := m.fn146(v1, i32(335581184))
+		t1 := m.fn149(v1, i32(335581184))
 		v4 = t1
 		if v4 > i32(-1) {
 			goto l0
@@ -26583,7 +26457,7 @@ func (m *Module) fn138(v0, v1 int32) {
 		t12 := int64(load64(*m.memory, uint64(uint32(v2))+16))
 		store64(*m.memory, uint32(v2), uint64(t12))
 		t13 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064852))
-		m.fn153(v3, v2+i32(8), v2, t13)
+		m.fn156(v3, v2+i32(8), v2, t13)
 		(*m.memory)[uint32(v0+i32(20))] = byte(i32(0))
 		goto l2
 	}
@@ -26597,7 +26471,7 @@ l2:
 	store64(*m.memory, uint32(v0+i32(24)), uint64(i64(-1)))
 	m.g0 = v2 + i32(32)
 }
-func (m *Module) fn139(v0, v1, v2 int32) int32 {
+func (m *Module) fn142(v0, v1, v2 int32) int32 {
 	var v3 int32
 	t0 := m.g0
 	v3 = t0 - i32(16)
@@ -26605,7 +26479,7 @@ func (m *Module) fn139(v0, v1, v2 int32) int32 {
 	store32(*m.memory, uint64(uint32(v3))+12, uint32(i32(1062836)))
 	store32(*m.memory, uint64(uint32(v3))+8, uint32(i32(3)))
 	store32(*m.memory, uint32(v3), uint32(v0))
-	t1 := m.fn133(v1, v2, v3, i64(0xffffffff))
+	t1 := m.fn136(v1, v2, v3, i64(0xffffffff))
 	v0 = t1
 	{
 		t2 := int32(load32(*m.memory, uint64(uint32(v3))+12))
@@ -26621,12 +26495,12 @@ l0:
 	m.g0 = v3 + i32(16)
 	return v0
 }
-func (m *Module) fn140(v0, v1, v2 int32) int32 {
+func (m *Module) fn143(v0, v1, v2 int32) int32 {
 	var v3 int32
 l2:
 	{
 		t0 := int32(load32(*m.memory, uint32(v0)))
-		t1 := m.fn192(t0, v1, v2)
+		t1 := m.fn195(t0, v1, v2)
 		v3 = t1
 		if v3 > i32(-1) {
 			goto l0
@@ -26655,13 +26529,13 @@ l3:
 l0:
 	return v3
 }
-func fn141() int32 {
+func fn144() int32 {
 	return i32(1)
 }
-func fn142() int32 {
+func fn145() int32 {
 	return i32(2)
 }
-func (m *Module) fn143(v0, v1 int32) int32 {
+func (m *Module) fn146(v0, v1 int32) int32 {
 	var v2, v3, v4 int32
 	t0 := m.g0
 	v2 = t0 - i32(16)
@@ -26682,7 +26556,7 @@ func (m *Module) fn143(v0, v1 int32) int32 {
 			if uint32(v3) < uint32(i32(0x7ffff000)) {
 				p3 = v3
 			}
-			t6 := m.fn191(t4, t5, p3)
+			t6 := m.fn194(t4, t5, p3)
 			v1 = t6
 			if v1 < i32(1) {
 				if v1 != 0 {
@@ -26713,7 +26587,7 @@ func (m *Module) fn143(v0, v1 int32) int32 {
 						store32(*m.memory, uint64(uint32(v2))+8, uint32(v0))
 					l10:
 						{
-							t9 := m.fn195(v2+i32(8), i32(1), i32(-1))
+							t9 := m.fn198(v2+i32(8), i32(1), i32(-1))
 							if t9 >= i32(0) {
 								goto l2
 							}
@@ -26779,10 +26653,10 @@ l4:
 	m.g0 = v2 + i32(16)
 	return v1
 }
-func (m *Module) fn144(v0 int32) int32 {
+func (m *Module) fn147(v0 int32) int32 {
 	var v1 int32
 	{
-		t0 := m.fn193(v0)
+		t0 := m.fn196(v0)
 		if t0 != 0 {
 			if i32(0) == 0 {
 				goto l1
@@ -26819,7 +26693,7 @@ func (m *Module) fn144(v0 int32) int32 {
 		return i32(0)
 	}
 }
-func (m *Module) fn145(v0, v1 int32) {
+func (m *Module) fn148(v0, v1 int32) {
 	var v2 int64
 	var v3, v4, v5 int32
 	t0 := int64(load64(*m.memory, uint32(v1)))
@@ -26830,7 +26704,7 @@ func (m *Module) fn145(v0, v1 int32) {
 	default:
 		goto l2
 	case 1:
-		t1 := m.fn238(v3, i32(1051291), v1)
+		t1 := m.fn241(v3, i32(1051291), v1)
 		if t1 != 0 {
 			goto l3
 		}
@@ -26849,7 +26723,7 @@ l2:
 	store64(*m.memory, uint32(v0), uint64(i64(0)))
 	store32(*m.memory, uint32(v0+i32(8)), uint32(i32(0)))
 	if uint32(v1) >= uint32(i32(0x7ffffff0)) {
-		fn210()
+		fn213()
 		panic("unreachable")
 	}
 	{
@@ -26857,7 +26731,7 @@ l2:
 			goto l7
 		}
 		v4 = v1 | i32(15) + i32(1)
-		t3 := m.fn169(v4)
+		t3 := m.fn172(v4)
 		v5 = t3
 		store32(*m.memory, uint64(uint32(v0))+8, uint32(v4|i32(-0x80000000)))
 		store32(*m.memory, uint64(uint32(v0))+4, uint32(i32(0)))
@@ -26876,13 +26750,13 @@ l13:
 		v5 = t5
 		switch v5 + i32(-37) {
 		case 0:
-			_ = m.fn178(v0, i32(1051249), i32(3))
+			_ = m.fn181(v0, i32(1051249), i32(3))
 			goto l12
 		case 10:
-			_ = m.fn178(v0, i32(1051183), i32(3))
+			_ = m.fn181(v0, i32(1051183), i32(3))
 			goto l12
 		default:
-			m.fn179(v0, int32(int8(v5)))
+			m.fn182(v0, int32(int8(v5)))
 		}
 	}
 l12:
@@ -26896,13 +26770,13 @@ l4:
 	store64(*m.memory, uint32(v0), uint64(i64(0)))
 	store32(*m.memory, uint32(v0+i32(8)), uint32(i32(0)))
 l14:
-	_ = m.fn178(v0, i32(1051187), i32(3))
+	_ = m.fn181(v0, i32(1051187), i32(3))
 	v1 = v1 + i32(-1)
 	if v1 != 0 {
 		goto l14
 	}
 }
-func (m *Module) fn146(v0, v1 int32) int32 {
+func (m *Module) fn149(v0, v1 int32) int32 {
 	var v2, v3, v4 int32
 	t0 := m.g0
 	v2 = t0 - i32(48)
@@ -26941,7 +26815,7 @@ func (m *Module) fn146(v0, v1 int32) int32 {
 	l3:
 		v3 = i32(3)
 		{
-			t6 := m.fn216(i32(3), v2+i32(40))
+			t6 := m.fn219(i32(3), v2+i32(40))
 			if t6 != 0 {
 				goto l5
 			}
@@ -26956,18 +26830,18 @@ func (m *Module) fn146(v0, v1 int32) int32 {
 					if t8 != i32(17) {
 						goto l6
 					}
-					t9 := m.fn217(v3, v2+i32(16), i32(17))
+					t9 := m.fn220(v3, v2+i32(16), i32(17))
 					if t9 != 0 {
 						goto l6
 					}
-					t10 := m.fn238(v2+i32(16), i32(1048884), i32(17))
+					t10 := m.fn241(v2+i32(16), i32(1048884), i32(17))
 					if t10 == 0 {
 						goto l7
 					}
 				}
 			l6:
 				v3 = v3 + i32(1)
-				t11 := m.fn216(v3, v2+i32(40))
+				t11 := m.fn219(v3, v2+i32(40))
 				if t11 == 0 {
 					goto l8
 				}
@@ -26989,7 +26863,7 @@ func (m *Module) fn146(v0, v1 int32) int32 {
 			if t13 < i32(0) {
 				p14 = t12
 			}
-			t15 := m.fn205(p14, v1, i32(0))
+			t15 := m.fn208(p14, v1, i32(0))
 			v0 = t15
 			goto l2
 		}
@@ -27018,7 +26892,7 @@ func (m *Module) fn146(v0, v1 int32) int32 {
 		store32(*m.memory, uint64(uint32(t24))+8, uint32(p23))
 		t25 := int64(load64(*m.memory, uint64(uint32(v2))+8))
 		store64(*m.memory, uint32(v2), uint64(t25))
-		m.fn145(v2+i32(16), v2)
+		m.fn148(v2+i32(16), v2)
 		t26 := int32(load32(*m.memory, uint64(uint32(v2))+16))
 		t27 := int32(int8((*m.memory)[uint64(uint32(v2))+27]))
 		t29 := v3
@@ -27026,20 +26900,20 @@ func (m *Module) fn146(v0, v1 int32) int32 {
 		if t27 < i32(0) {
 			p28 = t26
 		}
-		t30 := m.fn208(t29, p28, v1, i32(0))
+		t30 := m.fn211(t29, p28, v1, i32(0))
 		v0 = t30
 		t31 := int32(int8((*m.memory)[uint64(uint32(v2))+27]))
 		if t31 > i32(-1) {
 			goto l2
 		}
 		t32 := int32(load32(*m.memory, uint64(uint32(v2))+16))
-		m.fn172(t32)
+		m.fn175(t32)
 	}
 l2:
 	m.g0 = v2 + i32(48)
 	return v0
 }
-func (m *Module) fn147(v0, v1 int32) int32 {
+func (m *Module) fn150(v0, v1 int32) int32 {
 	var v2, v3, v4 int32
 	t0 := m.g0
 	v2 = t0 - i32(48)
@@ -27078,7 +26952,7 @@ func (m *Module) fn147(v0, v1 int32) int32 {
 	l3:
 		v3 = i32(3)
 		{
-			t6 := m.fn216(i32(3), v2+i32(40))
+			t6 := m.fn219(i32(3), v2+i32(40))
 			if t6 != 0 {
 				goto l5
 			}
@@ -27093,18 +26967,18 @@ func (m *Module) fn147(v0, v1 int32) int32 {
 					if t8 != i32(17) {
 						goto l6
 					}
-					t9 := m.fn217(v3, v2+i32(16), i32(17))
+					t9 := m.fn220(v3, v2+i32(16), i32(17))
 					if t9 != 0 {
 						goto l6
 					}
-					t10 := m.fn238(v2+i32(16), i32(1048884), i32(17))
+					t10 := m.fn241(v2+i32(16), i32(1048884), i32(17))
 					if t10 == 0 {
 						goto l7
 					}
 				}
 			l6:
 				v3 = v3 + i32(1)
-				t11 := m.fn216(v3, v2+i32(40))
+				t11 := m.fn219(v3, v2+i32(40))
 				if t11 == 0 {
 					goto l8
 				}
@@ -27126,7 +27000,7 @@ func (m *Module) fn147(v0, v1 int32) int32 {
 			if t13 < i32(0) {
 				p14 = t12
 			}
-			t15 := m.fn206(p14, v1)
+			t15 := m.fn209(p14, v1)
 			v0 = t15
 			goto l2
 		}
@@ -27155,7 +27029,7 @@ func (m *Module) fn147(v0, v1 int32) int32 {
 		store32(*m.memory, uint64(uint32(t24))+8, uint32(p23))
 		t25 := int64(load64(*m.memory, uint64(uint32(v2))+8))
 		store64(*m.memory, uint32(v2), uint64(t25))
-		m.fn145(v2+i32(16), v2)
+		m.fn148(v2+i32(16), v2)
 		t26 := int32(load32(*m.memory, uint64(uint32(v2))+16))
 		t27 := int32(int8((*m.memory)[uint64(uint32(v2))+27]))
 		t29 := v3
@@ -27163,20 +27037,20 @@ func (m *Module) fn147(v0, v1 int32) int32 {
 		if t27 < i32(0) {
 			p28 = t26
 		}
-		t30 := m.fn209(t29, p28, v1, i32(0))
+		t30 := m.fn212(t29, p28, v1, i32(0))
 		v0 = t30
 		t31 := int32(int8((*m.memory)[uint64(uint32(v2))+27]))
 		if t31 > i32(-1) {
 			goto l2
 		}
 		t32 := int32(load32(*m.memory, uint64(uint32(v2))+16))
-		m.fn172(t32)
+		m.fn175(t32)
 	}
 l2:
 	m.g0 = v2 + i32(48)
 	return v0
 }
-func (m *Module) fn148(v0 int32) {
+func (m *Module) fn151(v0 int32) {
 	var v1, v2, v3, v4 int32
 	var v5 int64
 	t0 := int64(load64(*m.memory, uint32(v0)))
@@ -27203,12 +27077,12 @@ func (m *Module) fn148(v0 int32) {
 			p7 = t3
 		}
 		v4 = p7
-		t8 := m.fn171(v4 + i32(1))
+		t8 := m.fn174(v4 + i32(1))
 		p9 := v1
 		if v3 != 0 {
 			p9 = v2
 		}
-		t10 := m.fn239(t8, p9, v4)
+		t10 := m.fn242(t8, p9, v4)
 		store32(*m.memory, uint64(uint32(i32(0)))+1064328, uint32(t10))
 		t11 := int32(load32(*m.memory, uint64(uint32(v1))+4))
 		v2 = t11
@@ -27244,7 +27118,7 @@ l0:
 	}
 	store32(*m.memory, uint64(uint32(i32(0)))+1064348, uint32(p19))
 }
-func (m *Module) fn149(v0, v1 int32) int32 {
+func (m *Module) fn152(v0, v1 int32) int32 {
 	store64(*m.memory, uint32(v0), uint64(i64(0)))
 	store64(*m.memory, uint32(v0+i32(16)), uint64(i64(0)))
 	store64(*m.memory, uint32(v0+i32(8)), uint64(i64(0)))
@@ -27256,7 +27130,7 @@ func (m *Module) fn149(v0, v1 int32) int32 {
 	store32(*m.memory, uint64(uint32(t1))+24, uint32(p0))
 	return v0
 }
-func (m *Module) fn150(v0, v1, v2 int32) int32 {
+func (m *Module) fn153(v0, v1, v2 int32) int32 {
 	var v3, v4, v5, v6 int32
 	t0 := m.g0
 	v3 = t0 - i32(16)
@@ -27277,7 +27151,7 @@ func (m *Module) fn150(v0, v1, v2 int32) int32 {
 		p5 = v5
 	}
 	store32(*m.memory, uint64(uint32(t2))+24, uint32(p5))
-	t6 := m.fn171(v4)
+	t6 := m.fn174(v4)
 	t7 := v3
 	v6 = t6
 	store32(*m.memory, uint64(uint32(t7))+12, uint32(v6))
@@ -27296,7 +27170,7 @@ func (m *Module) fn150(v0, v1, v2 int32) int32 {
 			goto l1
 		}
 	l0:
-		m.fn151(v0, v3+i32(12))
+		m.fn154(v0, v3+i32(12))
 		t11 := int32(load32(*m.memory, uint64(uint32(v0))+4))
 		v5 = t11
 	}
@@ -27311,7 +27185,7 @@ l1:
 		if uint32(v4) >= uint32(v1) {
 			goto l2
 		}
-		t14 := m.fn150(v0, v1, v2)
+		t14 := m.fn153(v0, v1, v2)
 		v5 = t14
 		goto l3
 	}
@@ -27321,7 +27195,7 @@ l3:
 	m.g0 = v3 + i32(16)
 	return v5
 }
-func (m *Module) fn151(v0, v1 int32) {
+func (m *Module) fn154(v0, v1 int32) {
 	var v2, v3, v4, v5, v6, v7 int32
 	{
 		t0 := int32(load32(*m.memory, uint64(uint32(v0))+4))
@@ -27332,7 +27206,7 @@ func (m *Module) fn151(v0, v1 int32) {
 		v4 = (t2 - v3) >> 2
 		v5 = v4 + i32(1)
 		if uint32(v5) >= uint32(i32(0x40000000)) {
-			fn210()
+			fn213()
 			panic("unreachable")
 		}
 		{
@@ -27360,7 +27234,7 @@ func (m *Module) fn151(v0, v1 int32) {
 				m.fn62()
 				panic("unreachable")
 			}
-			t6 := m.fn169(v5 << 2)
+			t6 := m.fn172(v5 << 2)
 			v6 = t6
 		}
 	l2:
@@ -27403,7 +27277,7 @@ func (m *Module) fn151(v0, v1 int32) {
 			if v4 == 0 {
 				goto l7
 			}
-			m.fn173(v4)
+			m.fn176(v4)
 		l7:
 			if v5 != v2 {
 				goto l8
@@ -27419,9 +27293,9 @@ l6:
 	if v2 == 0 {
 		return
 	}
-	m.fn172(v2)
+	m.fn175(v2)
 }
-func (m *Module) fn152(v0, v1 int32) {
+func (m *Module) fn155(v0, v1 int32) {
 	var v2, v3, v4, v5 int32
 	var v6 int64
 	t0 := m.g0
@@ -27677,10 +27551,10 @@ func (m *Module) fn152(v0, v1 int32) {
 		l62:
 			t1 := int32(load32(*m.memory, uint64(uint32(v3))+4))
 			v1 = t1
-			t2 := m.fn244(v1)
+			t2 := m.fn247(v1)
 			v3 = t2
 			if uint32(v3) >= uint32(i32(0x7ffffff0)) {
-				fn210()
+				fn213()
 				panic("unreachable")
 			}
 			{
@@ -27691,7 +27565,7 @@ func (m *Module) fn152(v0, v1 int32) {
 				goto l83
 			l82:
 				v4 = v3 | i32(15) + i32(1)
-				t3 := m.fn169(v4)
+				t3 := m.fn172(v4)
 				v5 = t3
 				store32(*m.memory, uint64(uint32(v0))+8, uint32(v4|i32(-0x80000000)))
 				store32(*m.memory, uint32(v0), uint32(v5))
@@ -27699,13 +27573,13 @@ func (m *Module) fn152(v0, v1 int32) {
 				v0 = v5
 			}
 		l83:
-			t4 := m.fn240(v0, v1, v3)
+			t4 := m.fn243(v0, v1, v3)
 			(*m.memory)[uint32(t4+v3)] = byte(i32(0))
 			goto l84
 		}
 	l77:
-		m.fn181(v2, v1)
-		t5 := m.fn175(v2, i32(0), i32(1051725), i32(6))
+		m.fn184(v2, v1)
+		t5 := m.fn178(v2, i32(0), i32(1051725), i32(6))
 		v3 = t5
 		t6 := int64(load64(*m.memory, uint32(v3)))
 		v6 = t6
@@ -27721,17 +27595,17 @@ func (m *Module) fn152(v0, v1 int32) {
 			goto l84
 		}
 		t9 := int32(load32(*m.memory, uint32(v2)))
-		m.fn172(t9)
+		m.fn175(t9)
 	}
 l84:
 	m.g0 = v2 + i32(16)
 }
-func (m *Module) fn153(v0, v1, v2, v3 int32) {
+func (m *Module) fn156(v0, v1, v2, v3 int32) {
 	var v4, v5, v6, v7 int32
 	t0 := m.g0
 	v4 = t0 - i32(16)
 	m.g0 = v4
-	m.fn152(v4, v3)
+	m.fn155(v4, v3)
 	store32(*m.memory, uint32(v0+i32(8)), uint32(i32(0)))
 	store64(*m.memory, uint32(v0), uint64(i64(0)))
 	{
@@ -27750,7 +27624,7 @@ func (m *Module) fn153(v0, v1, v2, v3 int32) {
 		}
 		v3 = t6 + p7 + i32(3)
 		if uint32(v3) >= uint32(i32(0x7ffffff0)) {
-			fn210()
+			fn213()
 			panic("unreachable")
 		}
 		{
@@ -27758,7 +27632,7 @@ func (m *Module) fn153(v0, v1, v2, v3 int32) {
 				goto l1
 			}
 			v7 = v3 | i32(15) + i32(1)
-			t8 := m.fn169(v7)
+			t8 := m.fn172(v7)
 			v3 = t8
 			store32(*m.memory, uint64(uint32(v0))+8, uint32(v7|i32(-0x80000000)))
 			store32(*m.memory, uint64(uint32(v0))+4, uint32(i32(0)))
@@ -27768,11 +27642,11 @@ func (m *Module) fn153(v0, v1, v2, v3 int32) {
 		}
 	l1:
 		t10 := int32(load32(*m.memory, uint32(v1)))
-		t11 := m.fn178(v0, t10, v5)
-		t12 := m.fn178(t11, i32(1051961), i32(1))
+		t11 := m.fn181(v0, t10, v5)
+		t12 := m.fn181(t11, i32(1051961), i32(1))
 		t13 := int32(load32(*m.memory, uint32(v2)))
-		t14 := m.fn178(t12, t13, v6)
-		t15 := m.fn178(t14, i32(1051957), i32(2))
+		t14 := m.fn181(t12, t13, v6)
+		t15 := m.fn181(t14, i32(1051957), i32(2))
 		t16 := int32(load32(*m.memory, uint32(v4)))
 		t17 := int32((*m.memory)[uint64(uint32(v4))+11])
 		t18 := v4
@@ -27791,40 +27665,40 @@ func (m *Module) fn153(v0, v1, v2, v3 int32) {
 		if v2 != 0 {
 			p22 = t21
 		}
-		_ = m.fn178(t15, p20, p22)
+		_ = m.fn181(t15, p20, p22)
 		{
 			t24 := int32(int8((*m.memory)[uint64(uint32(v4))+11]))
 			if t24 > i32(-1) {
 				goto l2
 			}
 			t25 := int32(load32(*m.memory, uint32(v4)))
-			m.fn172(t25)
+			m.fn175(t25)
 		}
 	l2:
 		m.g0 = v4 + i32(16)
 		return
 	}
 }
-func fn154(v0 int32) int32 {
+func fn157(v0 int32) int32 {
 	return v0
 }
-func fn155(v0 int32) int32 {
-	t0 := fn154(v0)
+func fn158(v0 int32) int32 {
+	t0 := fn157(v0)
 	return t0
 }
-func fn156(v0 int32) {
+func fn159(v0 int32) {
 }
-func fn157(v0 int32) {
+func fn160(v0 int32) {
 }
-func (m *Module) fn158(v0 int32) {
-	t0 := fn154(v0)
-	m.fn172(t0)
+func (m *Module) fn161(v0 int32) {
+	t0 := fn157(v0)
+	m.fn175(t0)
 }
-func (m *Module) fn159(v0 int32) {
-	t0 := fn154(v0)
-	m.fn172(t0)
+func (m *Module) fn162(v0 int32) {
+	t0 := fn157(v0)
+	m.fn175(t0)
 }
-func (m *Module) fn160(v0, v1, v2 int32) int32 {
+func (m *Module) fn163(v0, v1, v2 int32) int32 {
 	var v3, v4 int32
 	t0 := m.g0
 	v3 = t0 - i32(64)
@@ -27841,7 +27715,7 @@ func (m *Module) fn160(v0, v1, v2 int32) int32 {
 		}
 	l0:
 		v4 = i32(0)
-		t3 := m.fn161(v1, i32(1063668), i32(1063716), i32(0))
+		t3 := m.fn164(v1, i32(1063668), i32(1063716), i32(0))
 		v1 = t3
 		if v1 == 0 {
 			goto l1
@@ -27883,7 +27757,7 @@ l1:
 	m.g0 = v3 + i32(64)
 	return v4
 }
-func (m *Module) fn161(v0, v1, v2, v3 int32) int32 {
+func (m *Module) fn164(v0, v1, v2, v3 int32) int32 {
 	var v4, v5, v6 int32
 	t0 := m.g0
 	v4 = t0 - i32(64)
@@ -27982,7 +27856,7 @@ l1:
 	m.g0 = v4 + i32(64)
 	return v2
 }
-func (m *Module) fn162(v0, v1, v2, v3 int32) {
+func (m *Module) fn165(v0, v1, v2, v3 int32) {
 	t0 := int32(load32(*m.memory, uint64(uint32(v0))+4))
 	t1 := int32(load32(*m.memory, uint64(uint32(v1))+8))
 	t2 := int32(load32(*m.memory, uint64(uint32(t1))+4))
@@ -28018,7 +27892,7 @@ l2:
 	t5 := int32(load32(*m.memory, uint64(uint32(v1))+36))
 	store32(*m.memory, uint64(uint32(v1))+36, uint32(t5+i32(1)))
 }
-func (m *Module) fn163(v0, v1, v2, v3 int32) {
+func (m *Module) fn166(v0, v1, v2, v3 int32) {
 	{
 		t0 := int32(load32(*m.memory, uint64(uint32(v0))+4))
 		t1 := int32(load32(*m.memory, uint64(uint32(v1))+8))
@@ -28057,7 +27931,7 @@ l0:
 	t8 := int32(load32(*m.memory, uint64(uint32(t7))+28))
 	m.t0[uint(t8)].(func(int32, int32, int32, int32))(v0, v1, v2, v3)
 }
-func (m *Module) fn164(v0, v1, v2, v3, v4 int32) {
+func (m *Module) fn167(v0, v1, v2, v3, v4 int32) {
 	var v5, v6 int32
 	t0 := int32(load32(*m.memory, uint64(uint32(v1))+8))
 	v5 = t0
@@ -28089,7 +27963,7 @@ func (m *Module) fn164(v0, v1, v2, v3, v4 int32) {
 					t5 := int32(load32(*m.memory, uint64(uint32(v0))+4))
 					v6 = t5
 					t6 := int32(load32(*m.memory, uint64(uint32(v5))+4))
-					t7 := m.fn242(v6, t6)
+					t7 := m.fn245(v6, t6)
 					if t7 != 0 {
 						goto l4
 					}
@@ -28113,7 +27987,7 @@ func (m *Module) fn164(v0, v1, v2, v3, v4 int32) {
 				goto l2
 			}
 			t11 := int32(load32(*m.memory, uint64(uint32(v5))+4))
-			t12 := m.fn242(v6, t11)
+			t12 := m.fn245(v6, t11)
 			if t12 != 0 {
 				goto l3
 			}
@@ -28185,7 +28059,7 @@ l3:
 	t26 := int32(load32(*m.memory, uint64(uint32(t25))+24))
 	m.t0[uint(t26)].(func(int32, int32, int32, int32, int32))(v0, v1, v2, v3, v4)
 }
-func (m *Module) fn165(v0, v1, v2, v3, v4 int32) {
+func (m *Module) fn168(v0, v1, v2, v3, v4 int32) {
 	var v5 int32
 	t0 := int32(load32(*m.memory, uint64(uint32(v1))+8))
 	v5 = t0
@@ -28217,7 +28091,7 @@ func (m *Module) fn165(v0, v1, v2, v3, v4 int32) {
 					t5 := int32(load32(*m.memory, uint64(uint32(v0))+4))
 					v4 = t5
 					t6 := int32(load32(*m.memory, uint64(uint32(v5))+4))
-					t7 := m.fn242(v4, t6)
+					t7 := m.fn245(v4, t6)
 					if t7 != 0 {
 						goto l4
 					}
@@ -28241,7 +28115,7 @@ func (m *Module) fn165(v0, v1, v2, v3, v4 int32) {
 				goto l2
 			}
 			t11 := int32(load32(*m.memory, uint64(uint32(v5))+4))
-			t12 := m.fn242(v4, t11)
+			t12 := m.fn245(v4, t11)
 			if t12 != 0 {
 				return
 			}
@@ -28283,7 +28157,7 @@ func (m *Module) fn165(v0, v1, v2, v3, v4 int32) {
 		store32(*m.memory, uint64(uint32(v1))+44, uint32(i32(4)))
 	}
 }
-func (m *Module) fn166(v0, v1, v2, v3, v4, v5 int32) {
+func (m *Module) fn169(v0, v1, v2, v3, v4, v5 int32) {
 	var v6 int32
 	t0 := int32(load32(*m.memory, uint64(uint32(v1))+8))
 	v6 = t0
@@ -28305,7 +28179,7 @@ func (m *Module) fn166(v0, v1, v2, v3, v4, v5 int32) {
 		}
 		t3 := int32(load32(*m.memory, uint64(uint32(v0))+4))
 		t4 := int32(load32(*m.memory, uint64(uint32(v6))+4))
-		t5 := m.fn242(t3, t4)
+		t5 := m.fn245(t3, t4)
 		if t5 != 0 {
 			goto l2
 		}
@@ -28376,7 +28250,7 @@ l2:
 	t14 := int32(load32(*m.memory, uint64(uint32(t13))+20))
 	m.t0[uint(t14)].(func(int32, int32, int32, int32, int32, int32))(v0, v1, v2, v3, v4, v5)
 }
-func (m *Module) fn167(v0, v1, v2, v3, v4, v5 int32) {
+func (m *Module) fn170(v0, v1, v2, v3, v4, v5 int32) {
 	var v6 int32
 	t0 := int32(load32(*m.memory, uint64(uint32(v1))+8))
 	v6 = t0
@@ -28399,7 +28273,7 @@ func (m *Module) fn167(v0, v1, v2, v3, v4, v5 int32) {
 			}
 			t3 := int32(load32(*m.memory, uint64(uint32(v0))+4))
 			t4 := int32(load32(*m.memory, uint64(uint32(v6))+4))
-			t5 := m.fn242(t3, t4)
+			t5 := m.fn245(t3, t4)
 			if t5 != 0 {
 				return
 			}
@@ -28462,11 +28336,11 @@ func (m *Module) fn167(v0, v1, v2, v3, v4, v5 int32) {
 		(*m.memory)[uint64(uint32(v1))+54] = byte(i32(1))
 	}
 }
-func (m *Module) fn168() int32 {
+func (m *Module) fn171() int32 {
 	t0 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064352))
 	return t0
 }
-func (m *Module) fn169(v0 int32) int32 {
+func (m *Module) fn172(v0 int32) int32 {
 	var v1 int32
 	p0 := i32(1)
 	if v0 != 0 {
@@ -28476,12 +28350,12 @@ func (m *Module) fn169(v0 int32) int32 {
 	var _ int32
 l2:
 	{
-		t2 := m.fn184(v1)
+		t2 := m.fn187(v1)
 		v0 = t2
 		if v0 != 0 {
 			goto l0
 		}
-		t3 := m.fn168()
+		t3 := m.fn171()
 		v0 = t3
 		if v0 != 0 {
 			m.t0[uint(v0)].(func())()
@@ -28492,25 +28366,25 @@ l2:
 l0:
 	return v0
 }
-func (m *Module) fn170(v0, v1 int32) int32 {
-	t0 := m.fn169(v0)
+func (m *Module) fn173(v0, v1 int32) int32 {
+	t0 := m.fn172(v0)
 	return t0
 }
-func (m *Module) fn171(v0 int32) int32 {
-	t0 := m.fn169(v0)
+func (m *Module) fn174(v0 int32) int32 {
+	t0 := m.fn172(v0)
 	return t0
 }
-func (m *Module) fn172(v0 int32) {
-	m.fn186(v0)
+func (m *Module) fn175(v0 int32) {
+	m.fn189(v0)
 }
-func (m *Module) fn173(v0 int32) {
-	m.fn172(v0)
+func (m *Module) fn176(v0 int32) {
+	m.fn175(v0)
 }
-func (m *Module) fn174(v0, v1, v2, v3, v4, v5, v6, v7 int32) {
+func (m *Module) fn177(v0, v1, v2, v3, v4, v5, v6, v7 int32) {
 	var v8, v9, v10 int32
 	{
 		if uint32(i32(0x7fffffee)-v1) < uint32(v2) {
-			fn210()
+			fn213()
 			panic("unreachable")
 		}
 		t0 := int32(int8((*m.memory)[uint64(uint32(v0))+11]))
@@ -28546,17 +28420,17 @@ func (m *Module) fn174(v0, v1, v2, v3, v4, v5, v6, v7 int32) {
 			p6 = v9
 		}
 		v8 = p6
-		t7 := m.fn169(v10)
+		t7 := m.fn172(v10)
 		v2 = t7
 		if v4 == 0 {
 			goto l2
 		}
-		_ = m.fn240(v2, v8, v4)
+		_ = m.fn243(v2, v8, v4)
 	l2:
 		if v6 == 0 {
 			goto l3
 		}
-		_ = m.fn239(v2+v4, v7, v6)
+		_ = m.fn242(v2+v4, v7, v6)
 	l3:
 		t10 := v3
 		v7 = v5 + v4
@@ -28564,12 +28438,12 @@ func (m *Module) fn174(v0, v1, v2, v3, v4, v5, v6, v7 int32) {
 		if v3 == v7 {
 			goto l4
 		}
-		_ = m.fn240(v2+v4+v6, v8+v4+v5, v9)
+		_ = m.fn243(v2+v4+v6, v8+v4+v5, v9)
 	l4:
 		if v1 == i32(10) {
 			goto l5
 		}
-		m.fn172(v8)
+		m.fn175(v8)
 	l5:
 		store32(*m.memory, uint32(v0), uint32(v2))
 		store32(*m.memory, uint64(uint32(v0))+8, uint32(v10|i32(-0x80000000)))
@@ -28580,7 +28454,7 @@ func (m *Module) fn174(v0, v1, v2, v3, v4, v5, v6, v7 int32) {
 		return
 	}
 }
-func (m *Module) fn175(v0, v1, v2, v3 int32) int32 {
+func (m *Module) fn178(v0, v1, v2, v3 int32) int32 {
 	var v4, v5, v6 int32
 	{
 		t0 := int32(load32(*m.memory, uint64(uint32(v0))+4))
@@ -28599,7 +28473,7 @@ func (m *Module) fn175(v0, v1, v2, v3 int32) int32 {
 		}
 		v4 = p4
 		if uint32(v4) < uint32(v1) {
-			fn210()
+			fn213()
 			panic("unreachable")
 		}
 		{
@@ -28626,7 +28500,7 @@ func (m *Module) fn175(v0, v1, v2, v3 int32) int32 {
 					goto l3
 				}
 				v5 = v6 + v1
-				_ = m.fn240(v5+v3, v5, v4-v1)
+				_ = m.fn243(v5+v3, v5, v4-v1)
 				t11 := v2
 				p10 := i32(0)
 				if uint32(v6+v4) > uint32(v2) {
@@ -28639,7 +28513,7 @@ func (m *Module) fn175(v0, v1, v2, v3 int32) int32 {
 				v2 = t11 + p12
 			}
 		l3:
-			_ = m.fn240(v6+v1, v2, v3)
+			_ = m.fn243(v6+v1, v2, v3)
 			v3 = v4 + v3
 			{
 				t14 := int32(int8((*m.memory)[uint64(uint32(v0))+11]))
@@ -28656,12 +28530,12 @@ func (m *Module) fn175(v0, v1, v2, v3 int32) int32 {
 			return v0
 		}
 	l1:
-		m.fn174(v0, v6, v4+v3-v6, v4, v1, i32(0), v3, v2)
+		m.fn177(v0, v6, v4+v3-v6, v4, v1, i32(0), v3, v2)
 	l2:
 		return v0
 	}
 }
-func (m *Module) fn176(v0, v1, v2 int32) int32 {
+func (m *Module) fn179(v0, v1, v2 int32) int32 {
 	var v3, v4, v5, v6 int32
 	{
 		{
@@ -28687,7 +28561,7 @@ func (m *Module) fn176(v0, v1, v2 int32) int32 {
 			if v4 != 0 {
 				p6 = t5
 			}
-			t7 := m.fn240(p6, v1, v2)
+			t7 := m.fn243(p6, v1, v2)
 			v5 = t7
 			{
 				t8 := int32(int8((*m.memory)[uint64(uint32(v0))+11]))
@@ -28703,7 +28577,7 @@ func (m *Module) fn176(v0, v1, v2 int32) int32 {
 		}
 	l0:
 		if uint32(i32(0x7fffffee)-v5) < uint32(v2-v5) {
-			fn210()
+			fn213()
 			panic("unreachable")
 		}
 		v4 = i32(0x7fffffef)
@@ -28727,8 +28601,8 @@ func (m *Module) fn176(v0, v1, v2 int32) int32 {
 	l4:
 		t12 := int32(load32(*m.memory, uint32(v0)))
 		v6 = t12
-		t13 := m.fn169(v4)
-		t14 := m.fn239(t13, v1, v2)
+		t13 := m.fn172(v4)
+		t14 := m.fn242(t13, v1, v2)
 		v1 = t14
 		{
 			if v5 == i32(10) {
@@ -28738,7 +28612,7 @@ func (m *Module) fn176(v0, v1, v2 int32) int32 {
 			if v3 < i32(0) {
 				p15 = v6
 			}
-			m.fn172(p15)
+			m.fn175(p15)
 		}
 	l5:
 		v5 = v1 + v2
@@ -28750,10 +28624,10 @@ l2:
 	(*m.memory)[uint32(v5)] = byte(i32(0))
 	return v0
 }
-func (m *Module) fn177(v0, v1 int32) {
+func (m *Module) fn180(v0, v1 int32) {
 	var v2, v3, v4, v5, v6 int32
 	if uint32(v1) >= uint32(i32(0x7ffffff0)) {
-		fn210()
+		fn213()
 		panic("unreachable")
 	}
 	{
@@ -28808,7 +28682,7 @@ func (m *Module) fn177(v0, v1 int32) {
 			}
 		l2:
 			v6 = v6 + i32(1)
-			t10 := m.fn169(v6)
+			t10 := m.fn172(v6)
 			v5 = t10
 			t11 := int32(load32(*m.memory, uint32(v0)))
 			p12 := v0
@@ -28819,12 +28693,12 @@ func (m *Module) fn177(v0, v1 int32) {
 			v6 = v6 | i32(-0x80000000)
 		}
 	l3:
-		t13 := m.fn240(v5, v3, v2+i32(1))
+		t13 := m.fn243(v5, v3, v2+i32(1))
 		v5 = t13
 		if v4 == 0 {
 			goto l4
 		}
-		m.fn172(v3)
+		m.fn175(v3)
 	l4:
 		if uint32(v1) < uint32(i32(11)) {
 			goto l5
@@ -28837,7 +28711,7 @@ func (m *Module) fn177(v0, v1 int32) {
 		(*m.memory)[uint64(uint32(v0))+11] = byte(v2)
 	}
 }
-func (m *Module) fn178(v0, v1, v2 int32) int32 {
+func (m *Module) fn181(v0, v1, v2 int32) int32 {
 	var v3, v4, v5, v6 int32
 	{
 		t0 := int32(load32(*m.memory, uint64(uint32(v0))+8))
@@ -28874,7 +28748,7 @@ func (m *Module) fn178(v0, v1, v2 int32) int32 {
 			p9 = t8
 		}
 		v5 = p9
-		_ = m.fn240(v5+v3, v1, v2)
+		_ = m.fn243(v5+v3, v1, v2)
 		v2 = v3 + v2
 		{
 			t11 := int32(int8((*m.memory)[uint64(uint32(v0))+11]))
@@ -28891,11 +28765,11 @@ func (m *Module) fn178(v0, v1, v2 int32) int32 {
 		return v0
 	}
 l0:
-	m.fn174(v0, v6, v3+v2-v6, v3, v3, i32(0), v2, v1)
+	m.fn177(v0, v6, v3+v2-v6, v3, v3, i32(0), v2, v1)
 l1:
 	return v0
 }
-func (m *Module) fn179(v0, v1 int32) {
+func (m *Module) fn182(v0, v1 int32) {
 	var v2, v3, v4, v5 int32
 	{
 		{
@@ -28927,7 +28801,7 @@ func (m *Module) fn179(v0, v1 int32) {
 						goto l3
 					}
 					if v3 == i32(0x7ffffff0) {
-						fn210()
+						fn213()
 						panic("unreachable")
 					}
 					t4 := int32(load32(*m.memory, uint32(v0)))
@@ -28953,17 +28827,17 @@ func (m *Module) fn179(v0, v1 int32) {
 				v2 = p7
 			}
 		l5:
-			t8 := m.fn169(v2)
+			t8 := m.fn172(v2)
 			v3 = t8
 			if v4 == 0 {
 				goto l6
 			}
-			_ = m.fn240(v3, v5, v4)
+			_ = m.fn243(v3, v5, v4)
 			if v4 == i32(10) {
 				goto l7
 			}
 		l6:
-			m.fn172(v5)
+			m.fn175(v5)
 		l7:
 			store32(*m.memory, uint32(v0), uint32(v3))
 			store32(*m.memory, uint64(uint32(v0))+8, uint32(v2|i32(-0x80000000)))
@@ -28979,7 +28853,7 @@ l2:
 	(*m.memory)[uint64(uint32(v0))+1] = byte(i32(0))
 	(*m.memory)[uint32(v0)] = byte(v1)
 }
-func (m *Module) fn180(v0, v1, v2 int32) int32 {
+func (m *Module) fn183(v0, v1, v2 int32) int32 {
 	var v3, v4, v5, v6, v7, v8 int32
 	if v1 == 0 {
 		goto l0
@@ -29026,7 +28900,7 @@ func (m *Module) fn180(v0, v1, v2 int32) int32 {
 		t10 := i32(0x7fffffef) - v7
 		v3 = v4 + v1
 		if uint32(t10) < uint32(v3-v7) {
-			fn210()
+			fn213()
 			panic("unreachable")
 		}
 		var p11 int32
@@ -29059,23 +28933,23 @@ func (m *Module) fn180(v0, v1, v2 int32) int32 {
 			p16 = v5
 		}
 		v5 = p16
-		t17 := m.fn169(v8)
+		t17 := m.fn172(v8)
 		v6 = t17
 		if v4 == 0 {
 			goto l5
 		}
-		_ = m.fn240(v6, v5, v4)
+		_ = m.fn243(v6, v5, v4)
 	l5:
 		if v7 == i32(10) {
 			goto l6
 		}
-		m.fn172(v5)
+		m.fn175(v5)
 	l6:
 		store32(*m.memory, uint32(v0), uint32(v6))
 		store32(*m.memory, uint64(uint32(v0))+8, uint32(v8|i32(-0x80000000)))
 	}
 l2:
-	_ = m.fn241(v6+v4, v2, v1)
+	_ = m.fn244(v6+v4, v2, v1)
 	{
 		t20 := int32(int8((*m.memory)[uint64(uint32(v0))+11]))
 		if t20 > i32(-1) {
@@ -29091,7 +28965,7 @@ l8:
 l0:
 	return v0
 }
-func (m *Module) fn181(v0, v1 int32) {
+func (m *Module) fn184(v0, v1 int32) {
 	var v2, v3, v4, v5, v6 int32
 	t0 := m.g0
 	v2 = t0 - i32(16)
@@ -29123,13 +28997,13 @@ l0:
 			}
 		}
 	l1:
-		t4 := m.fn182(v4, v1)
+		t4 := m.fn185(v4, v1)
 		v3 = t4
 	}
 l2:
 	v1 = v3 - (v2 + i32(5))
 	if uint32(v1) >= uint32(i32(0x7ffffff0)) {
-		fn210()
+		fn213()
 		panic("unreachable")
 	}
 	{
@@ -29140,7 +29014,7 @@ l2:
 		goto l5
 	l4:
 		v5 = v1 | i32(15) + i32(1)
-		t5 := m.fn169(v5)
+		t5 := m.fn172(v5)
 		v4 = t5
 		store32(*m.memory, uint64(uint32(v0))+8, uint32(v5|i32(-0x80000000)))
 		store32(*m.memory, uint32(v0), uint32(v4))
@@ -29152,14 +29026,14 @@ l5:
 		if v2+i32(5) == v3 {
 			goto l6
 		}
-		t6 := m.fn239(v0, v2+i32(5), v1)
+		t6 := m.fn242(v0, v2+i32(5), v1)
 		v0 = t6 + v1
 	}
 l6:
 	(*m.memory)[uint32(v0)] = byte(i32(0))
 	m.g0 = v2 + i32(16)
 }
-func (m *Module) fn182(v0, v1 int32) int32 {
+func (m *Module) fn185(v0, v1 int32) int32 {
 	var v2, v3 int32
 	if uint32(v1) > uint32(i32(999999)) {
 		if uint32(v1) > uint32(i32(99999999)) {
@@ -29314,17 +29188,17 @@ func (m *Module) fn182(v0, v1 int32) int32 {
 	(*m.memory)[uint32(v0)] = byte(v1 + i32(48))
 	return v0 + i32(1)
 }
-func (m *Module) fn183(v0, v1 int32) {
+func (m *Module) fn186(v0, v1 int32) {
 	var v2, v3, v4, v5 int32
 	t0 := m.g0
 	v2 = t0 - i32(16)
 	m.g0 = v2
 	{
-		t1 := m.fn182(v2+i32(5), v1)
+		t1 := m.fn185(v2+i32(5), v1)
 		v3 = t1
 		v1 = v3 - (v2 + i32(5))
 		if uint32(v1) >= uint32(i32(0x7ffffff0)) {
-			fn210()
+			fn213()
 			panic("unreachable")
 		}
 		{
@@ -29335,7 +29209,7 @@ func (m *Module) fn183(v0, v1 int32) {
 			goto l2
 		l1:
 			v4 = v1 | i32(15) + i32(1)
-			t2 := m.fn169(v4)
+			t2 := m.fn172(v4)
 			v5 = t2
 			store32(*m.memory, uint64(uint32(v0))+8, uint32(v4|i32(-0x80000000)))
 			store32(*m.memory, uint32(v0), uint32(v5))
@@ -29347,7 +29221,7 @@ func (m *Module) fn183(v0, v1 int32) {
 			if v2+i32(5) == v3 {
 				goto l3
 			}
-			t3 := m.fn239(v0, v2+i32(5), v1)
+			t3 := m.fn242(v0, v2+i32(5), v1)
 			v0 = t3 + v1
 		}
 	l3:
@@ -29356,11 +29230,11 @@ func (m *Module) fn183(v0, v1 int32) {
 		return
 	}
 }
-func (m *Module) fn184(v0 int32) int32 {
-	t0 := m.fn185(v0)
+func (m *Module) fn187(v0 int32) int32 {
+	t0 := m.fn188(v0)
 	return t0
 }
-func (m *Module) fn185(v0 int32) int32 {
+func (m *Module) fn188(v0 int32) int32 {
 	var v1, v2, v3, v4, v5, v6, v7, v8, v9, v10, v11 int32
 	t0 := m.g0
 	v1 = t0 - i32(16)
@@ -29370,7 +29244,7 @@ func (m *Module) fn185(v0 int32) int32 {
 		if t1 != 0 {
 			goto l0
 		}
-		t2 := m.fn196(i32(0))
+		t2 := m.fn199(i32(0))
 		v2 = t2 - i32(1064896)
 		if uint32(v2) < uint32(i32(89)) {
 			goto l0
@@ -29997,7 +29871,7 @@ l0:
 												}
 											}
 										l48:
-											t111 := m.fn196(i32(0))
+											t111 := m.fn199(i32(0))
 											v0 = t111
 											if v0 == i32(-1) {
 												goto l52
@@ -30036,7 +29910,7 @@ l0:
 												}
 											}
 										l54:
-											t115 := m.fn196(v6)
+											t115 := m.fn199(v6)
 											v3 = t115
 											if v3 != v0 {
 												goto l55
@@ -30048,7 +29922,7 @@ l0:
 										if uint32(v6) > uint32(i32(0x7ffffffe)) {
 											goto l52
 										}
-										t116 := m.fn196(v6)
+										t116 := m.fn199(v6)
 										v0 = t116
 										t117 := int32(load32(*m.memory, uint32(v3)))
 										t118 := int32(load32(*m.memory, uint64(uint32(v3))+4))
@@ -30070,9 +29944,9 @@ l0:
 										v4 = t119
 										v4 = (t120 + v4) & (i32(0) - v4)
 										if uint32(v4) <= uint32(i32(0x7ffffffe)) {
-											t121 := m.fn196(v4)
+											t121 := m.fn199(v4)
 											if t121 == i32(-1) {
-												_ = m.fn196(i32(0) - v6)
+												_ = m.fn199(i32(0) - v6)
 												goto l52
 											}
 											v6 = v4 + v6
@@ -30143,9 +30017,9 @@ l0:
 			if uint32(v8) > uint32(i32(0x7ffffffe)) {
 				goto l61
 			}
-			t124 := m.fn196(v8)
+			t124 := m.fn199(v8)
 			v0 = t124
-			t125 := m.fn196(i32(0))
+			t125 := m.fn199(i32(0))
 			v3 = t125
 			if v0 == i32(-1) {
 				goto l61
@@ -31105,10 +30979,10 @@ l7:
 	m.g0 = v1 + i32(16)
 	return v3
 }
-func (m *Module) fn186(v0 int32) {
-	m.fn187(v0)
+func (m *Module) fn189(v0 int32) {
+	m.fn190(v0)
 }
-func (m *Module) fn187(v0 int32) {
+func (m *Module) fn190(v0 int32) {
 	var v1, v2, v3, v4, v5, v6, v7 int32
 	{
 		if v0 == 0 {
@@ -31604,7 +31478,7 @@ func (m *Module) fn187(v0 int32) {
 		store32(*m.memory, uint64(uint32(i32(0)))+1064388, uint32(p76))
 	}
 }
-func (m *Module) fn188(v0, v1 int32) int32 {
+func (m *Module) fn191(v0, v1 int32) int32 {
 	var v2 int32
 	var v3 int64
 	{
@@ -31627,7 +31501,7 @@ func (m *Module) fn188(v0, v1 int32) int32 {
 	}
 l1:
 	{
-		t1 := m.fn185(v2)
+		t1 := m.fn188(v2)
 		v0 = t1
 		if v0 == 0 {
 			goto l2
@@ -31636,12 +31510,12 @@ l1:
 		if t2&i32(3) == 0 {
 			goto l2
 		}
-		_ = m.fn241(v0, i32(0), v2)
+		_ = m.fn244(v0, i32(0), v2)
 	}
 l2:
 	return v0
 }
-func (m *Module) fn189(v0, v1 int32) int32 {
+func (m *Module) fn192(v0, v1 int32) int32 {
 	var v2, v3, v4, v5, v6, v7, v8, v9, v10, v11, v12 int32
 	{
 		if v0 != 0 {
@@ -31827,7 +31701,7 @@ func (m *Module) fn189(v0, v1 int32) int32 {
 													v2 = v6 + v9
 													t36 := int32(load32(*m.memory, uint64(uint32(v2))+4))
 													store32(*m.memory, uint64(uint32(v2))+4, uint32(t36|i32(1)))
-													m.fn190(v1, v10)
+													m.fn193(v1, v10)
 													return v0
 												}
 												store32(*m.memory, uint32(v3), uint32(v4&i32(1)|v9|i32(2)))
@@ -31892,7 +31766,7 @@ func (m *Module) fn189(v0, v1 int32) int32 {
 								store32(*m.memory, uint64(uint32(v2))+4, uint32(v1|i32(3)))
 								t4 := int32(load32(*m.memory, uint64(uint32(v7))+4))
 								store32(*m.memory, uint64(uint32(v7))+4, uint32(t4|i32(1)))
-								m.fn190(v2, v1)
+								m.fn193(v2, v1)
 								return v0
 							}
 						}
@@ -31910,7 +31784,7 @@ func (m *Module) fn189(v0, v1 int32) int32 {
 					}
 				l3:
 					{
-						t37 := m.fn185(v1)
+						t37 := m.fn188(v1)
 						v2 = t37
 						if v2 != 0 {
 							goto l21
@@ -31931,9 +31805,9 @@ func (m *Module) fn189(v0, v1 int32) int32 {
 					if uint32(v5) < uint32(v1) {
 						p42 = v5
 					}
-					t43 := m.fn239(t39, t40, p42)
+					t43 := m.fn242(t39, t40, p42)
 					v1 = t43
-					m.fn187(v0)
+					m.fn190(v0)
 					v0 = v1
 				}
 			l4:
@@ -31942,11 +31816,11 @@ func (m *Module) fn189(v0, v1 int32) int32 {
 			store32(*m.memory, uint64(uint32(i32(0)))+1064852, uint32(i32(48)))
 			return i32(0)
 		}
-		t0 := m.fn185(v1)
+		t0 := m.fn188(v1)
 		return t0
 	}
 }
-func (m *Module) fn190(v0, v1 int32) {
+func (m *Module) fn193(v0, v1 int32) {
 	var v2, v3, v4, v5, v6, v7 int32
 	v2 = v0 + v1
 	{
@@ -32415,7 +32289,7 @@ func (m *Module) fn190(v0, v1 int32) {
 		store32(*m.memory, uint64(uint32(v0))+8, uint32(v1))
 	}
 }
-func (m *Module) fn191(v0, v1, v2 int32) int32 {
+func (m *Module) fn194(v0, v1, v2 int32) int32 {
 	var v3 int32
 	t0 := m.g0
 	v3 = t0 - i32(16)
@@ -32424,7 +32298,7 @@ func (m *Module) fn191(v0, v1, v2 int32) int32 {
 	store32(*m.memory, uint64(uint32(v3))+8, uint32(v1))
 	{
 		{
-			t1 := m.fn220(v0, v3+i32(8), i32(1), v3+i32(4))
+			t1 := m.fn223(v0, v3+i32(8), i32(1), v3+i32(4))
 			v0 = t1
 			if v0 == 0 {
 				goto l0
@@ -32445,7 +32319,7 @@ l1:
 	m.g0 = v3 + i32(16)
 	return v0
 }
-func (m *Module) fn192(v0, v1, v2 int32) int32 {
+func (m *Module) fn195(v0, v1, v2 int32) int32 {
 	var v3 int32
 	t0 := m.g0
 	v3 = t0 - i32(16)
@@ -32454,7 +32328,7 @@ func (m *Module) fn192(v0, v1, v2 int32) int32 {
 	store32(*m.memory, uint64(uint32(v3))+8, uint32(v1))
 	{
 		{
-			t1 := m.fn218(v0, v3+i32(8), i32(1), v3+i32(4))
+			t1 := m.fn221(v0, v3+i32(8), i32(1), v3+i32(4))
 			v0 = t1
 			if v0 == 0 {
 				goto l0
@@ -32475,8 +32349,8 @@ l1:
 	m.g0 = v3 + i32(16)
 	return v0
 }
-func (m *Module) fn193(v0 int32) int32 {
-	t0 := m.fn213(v0)
+func (m *Module) fn196(v0 int32) int32 {
+	t0 := m.fn216(v0)
 	v0 = t0
 	if v0 != 0 {
 		store32(*m.memory, uint64(uint32(i32(0)))+1064852, uint32(v0))
@@ -32484,7 +32358,7 @@ func (m *Module) fn193(v0 int32) int32 {
 	}
 	return i32(0)
 }
-func (m *Module) fn194(v0, v1 int32) int32 {
+func (m *Module) fn197(v0, v1 int32) int32 {
 	var v2 int32
 	var v3, v4, v5, v6, v7, v8 int64
 	var v9 int32
@@ -32493,7 +32367,7 @@ func (m *Module) fn194(v0, v1 int32) int32 {
 	m.g0 = v2
 	{
 		{
-			t1 := m.fn215(v0, v2)
+			t1 := m.fn218(v0, v2)
 			v0 = t1
 			if v0 == 0 {
 				goto l0
@@ -32561,7 +32435,7 @@ l1:
 	m.g0 = v2 + i32(96)
 	return v0
 }
-func (m *Module) fn195(v0, v1, v2 int32) int32 {
+func (m *Module) fn198(v0, v1, v2 int32) int32 {
 	var v3, v4, v5, v6, v7, v8, v9, v10, v11, v12 int32
 	t0 := m.g0
 	v3 = t0 - i32(16)
@@ -32650,7 +32524,7 @@ func (m *Module) fn195(v0, v1, v2 int32) int32 {
 		v9 = v6 - v7<<5
 		m.g0 = v9
 		{
-			t3 := m.fn223(v5, v9, v7, v4+i32(12))
+			t3 := m.fn226(v5, v9, v7, v4+i32(12))
 			v3 = t3
 			if v3 != 0 {
 				p18 := i32(58)
@@ -32864,7 +32738,7 @@ l4:
 	m.g0 = v4 + i32(16)
 	return v8
 }
-func (m *Module) fn196(v0 int32) int32 {
+func (m *Module) fn199(v0 int32) int32 {
 	if v0 != 0 {
 		if v0&i32(0xffff) != 0 {
 			goto l1
@@ -32882,19 +32756,19 @@ func (m *Module) fn196(v0 int32) int32 {
 			return i32(-1)
 		}
 	l1:
-		fn210()
+		fn213()
 		panic("unreachable")
 	}
 	t0 := int32(len(*m.memory) >> 16)
 	return t0 << 16
 }
-func (m *Module) fn197(v0 int32) {
-	m.fn224(v0)
+func (m *Module) fn200(v0 int32) {
+	m.fn227(v0)
 	panic("unreachable")
 }
-func (m *Module) fn198(v0, v1 int32) int32 {
+func (m *Module) fn201(v0, v1 int32) int32 {
 	var v2, v3, v4, v5 int32
-	m.fn199()
+	m.fn202()
 	switch v0 + i32(2) {
 	case 0, 1:
 		goto l0
@@ -32917,7 +32791,7 @@ func (m *Module) fn198(v0, v1 int32) int32 {
 					p3 = v2 << 1
 				}
 				v4 = p3
-				t4 := m.fn188(i32(8), v4)
+				t4 := m.fn191(i32(8), v4)
 				v5 = t4
 				if v5 != 0 {
 					goto l3
@@ -32925,12 +32799,12 @@ func (m *Module) fn198(v0, v1 int32) int32 {
 				return i32(-1)
 			}
 		l3:
-			t5 := m.fn239(v5, v3, v2<<3)
+			t5 := m.fn242(v5, v3, v2<<3)
 			v2 = t5
 			store32(*m.memory, uint64(uint32(i32(0)))+1064864, uint32(v4))
 			store32(*m.memory, uint64(uint32(i32(0)))+1064860, uint32(v2))
-			m.fn186(v3)
-			m.fn199()
+			m.fn189(v3)
+			m.fn202()
 		}
 	l7:
 		{
@@ -32958,7 +32832,7 @@ func (m *Module) fn198(v0, v1 int32) int32 {
 		}
 	l6:
 		{
-			t8 := m.fn243(v2)
+			t8 := m.fn246(v2)
 			v2 = t8
 			if v2 != 0 {
 				t9 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064856))
@@ -32968,17 +32842,17 @@ func (m *Module) fn198(v0, v1 int32) int32 {
 				v1 = t10 + v1<<3
 				store32(*m.memory, uint64(uint32(v1))+4, uint32(v0))
 				store32(*m.memory, uint32(v1), uint32(v2))
-				m.fn199()
+				m.fn202()
 				return i32(0)
 			}
 			return i32(-1)
 		}
 	}
 l0:
-	fn210()
+	fn213()
 	panic("unreachable")
 }
-func (m *Module) fn199() {
+func (m *Module) fn202() {
 	var v0, v1, v2 int32
 	{
 		t0 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064856))
@@ -33032,10 +32906,10 @@ func (m *Module) fn199() {
 		}
 	}
 l0:
-	fn210()
+	fn213()
 	panic("unreachable")
 }
-func (m *Module) fn200(v0, v1, v2, v3 int32) int32 {
+func (m *Module) fn203(v0, v1, v2, v3 int32) int32 {
 	var v4 int32
 	t0 := m.g0
 	v4 = t0 - i32(16)
@@ -33051,14 +32925,14 @@ func (m *Module) fn200(v0, v1, v2, v3 int32) int32 {
 			goto l1
 		}
 	l0:
-		t2 := m.fn201(v0, v1, v2)
+		t2 := m.fn204(v0, v1, v2)
 		v0 = t2
 	}
 l1:
 	m.g0 = v4 + i32(16)
 	return v0
 }
-func (m *Module) fn201(v0, v1, v2 int32) int32 {
+func (m *Module) fn204(v0, v1, v2 int32) int32 {
 	var v3, v4, v5, v6, v7, v8, v9, v10, v11, v12 int32
 	v3 = v0 + i32(-1)
 l0:
@@ -33086,7 +32960,7 @@ l0:
 			v8 = t3 + v5<<3
 			t4 := int32(load32(*m.memory, uint32(v8)))
 			v9 = t4
-			t5 := m.fn244(v9)
+			t5 := m.fn247(v9)
 			v10 = t5
 			{
 				if v7 == i32(-1) {
@@ -33107,7 +32981,7 @@ l0:
 						}
 					}
 				l4:
-					t7 := m.fn238(v3, v9, v10)
+					t7 := m.fn241(v3, v9, v10)
 					if t7 != 0 {
 						goto l3
 					}
@@ -33170,7 +33044,7 @@ l1:
 	store32(*m.memory, uint64(uint32(i32(0)))+1064852, uint32(i32(44)))
 	return i32(-1)
 }
-func (m *Module) fn202() {
+func (m *Module) fn205() {
 	var v0, v1, v2, v3 int32
 	t0 := m.g0
 	v0 = t0 - i32(16)
@@ -33178,7 +33052,7 @@ func (m *Module) fn202() {
 	v1 = i32(3)
 l4:
 	{
-		t1 := m.fn216(v1, v0+i32(8))
+		t1 := m.fn219(v1, v0+i32(8))
 		v2 = t1
 		if v2 == 0 {
 			{
@@ -33188,22 +33062,22 @@ l4:
 				}
 				t3 := int32(load32(*m.memory, uint64(uint32(v0))+12))
 				v3 = t3
-				t4 := m.fn184(v3 + i32(1))
+				t4 := m.fn187(v3 + i32(1))
 				v2 = t4
 				if v2 == 0 {
 					goto l3
 				}
-				t5 := m.fn217(v1, v2, v3)
+				t5 := m.fn220(v1, v2, v3)
 				if t5 != 0 {
 					goto l1
 				}
 				t6 := int32(load32(*m.memory, uint64(uint32(v0))+12))
 				(*m.memory)[uint32(v2+t6)] = byte(i32(0))
-				t7 := m.fn198(v1, v2)
+				t7 := m.fn201(v1, v2)
 				if t7 != 0 {
 					goto l3
 				}
-				m.fn186(v2)
+				m.fn189(v2)
 			}
 		l2:
 			v1 = v1 + i32(1)
@@ -33216,13 +33090,13 @@ l4:
 		return
 	}
 l1:
-	m.fn197(i32(71))
+	m.fn200(i32(71))
 	panic("unreachable")
 l3:
-	m.fn197(i32(70))
+	m.fn200(i32(70))
 	panic("unreachable")
 }
-func (m *Module) fn203(v0, v1, v2 int32) int32 {
+func (m *Module) fn206(v0, v1, v2 int32) int32 {
 	var v3, v4 int32
 	var v5, v6 int64
 	t0 := m.g0
@@ -33260,7 +33134,7 @@ func (m *Module) fn203(v0, v1, v2 int32) int32 {
 		}
 	l2:
 		{
-			t3 := m.fn214(v0, v3+i32(8))
+			t3 := m.fn217(v0, v3+i32(8))
 			v4 = t3
 			if v4 == 0 {
 				goto l4
@@ -33278,7 +33152,7 @@ func (m *Module) fn203(v0, v1, v2 int32) int32 {
 			t7 := v1
 			t8 := int32(uint32(v2)>>12) & i32(0xfff)
 			v6 = t4
-			t9 := m.fn222(t5, t6, t7, t8, v6&v5, v6, v2&i32(0xfff), v3+i32(4))
+			t9 := m.fn225(t5, t6, t7, t8, v6&v5, v6, v2&i32(0xfff), v3+i32(4))
 			v2 = t9
 			if v2 == 0 {
 				goto l5
@@ -33294,7 +33168,7 @@ l3:
 	m.g0 = v3 + i32(32)
 	return v4
 }
-func (m *Module) fn204(v0, v1, v2, v3 int32) int32 {
+func (m *Module) fn207(v0, v1, v2, v3 int32) int32 {
 	var v4, v5 int32
 	var v6, v7, v8, v9, v10, v11 int64
 	t0 := m.g0
@@ -33303,7 +33177,7 @@ func (m *Module) fn204(v0, v1, v2, v3 int32) int32 {
 	v5 = i32(-1)
 	{
 		{
-			t1 := m.fn221(v0, (v3^i32(-1))&i32(1), v1, v4)
+			t1 := m.fn224(v0, (v3^i32(-1))&i32(1), v1, v4)
 			v0 = t1
 			if v0 == 0 {
 				goto l0
@@ -33370,7 +33244,7 @@ l1:
 	m.g0 = v4 + i32(96)
 	return v5
 }
-func (m *Module) fn205(v0, v1, v2 int32) int32 {
+func (m *Module) fn208(v0, v1, v2 int32) int32 {
 	var v3, v4 int32
 	t0 := m.g0
 	v3 = t0 - i32(16)
@@ -33386,7 +33260,7 @@ func (m *Module) fn205(v0, v1, v2 int32) int32 {
 		}
 	l0:
 		t2 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064872))
-		t3 := m.fn200(v0, v3+i32(12), i32(1064868), t2)
+		t3 := m.fn203(v0, v3+i32(12), i32(1064868), t2)
 		v4 = t3
 	}
 l1:
@@ -33399,14 +33273,14 @@ l1:
 		goto l3
 	l2:
 		t4 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064868))
-		t5 := m.fn203(v4, t4, v1)
+		t5 := m.fn206(v4, t4, v1)
 		v0 = t5
 	}
 l3:
 	m.g0 = v3 + i32(16)
 	return v0
 }
-func (m *Module) fn206(v0, v1 int32) int32 {
+func (m *Module) fn209(v0, v1 int32) int32 {
 	var v2, v3 int32
 	t0 := m.g0
 	v2 = t0 - i32(16)
@@ -33422,7 +33296,7 @@ func (m *Module) fn206(v0, v1 int32) int32 {
 		}
 	l0:
 		t2 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064872))
-		t3 := m.fn200(v0, v2+i32(12), i32(1064868), t2)
+		t3 := m.fn203(v0, v2+i32(12), i32(1064868), t2)
 		v3 = t3
 	}
 l1:
@@ -33435,14 +33309,14 @@ l1:
 		goto l3
 	l2:
 		t4 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064868))
-		t5 := m.fn204(v3, t4, v1, i32(0))
+		t5 := m.fn207(v3, t4, v1, i32(0))
 		v0 = t5
 	}
 l3:
 	m.g0 = v2 + i32(16)
 	return v0
 }
-func (m *Module) fn207(v0, v1, v2 int32) int32 {
+func (m *Module) fn210(v0, v1, v2 int32) int32 {
 	var v3, v4 int32
 	t0 := m.g0
 	v3 = t0 - i32(16)
@@ -33458,7 +33332,7 @@ func (m *Module) fn207(v0, v1, v2 int32) int32 {
 		}
 	l0:
 		t2 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064872))
-		t3 := m.fn200(v0, v3+i32(12), i32(1064868), t2)
+		t3 := m.fn203(v0, v3+i32(12), i32(1064868), t2)
 		v4 = t3
 	}
 l1:
@@ -33471,145 +33345,145 @@ l1:
 		goto l3
 	l2:
 		t4 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064868))
-		t5 := m.fn204(v4, t4, v1, v2)
+		t5 := m.fn207(v4, t4, v1, v2)
 		v0 = t5
 	}
 l3:
 	m.g0 = v3 + i32(16)
 	return v0
 }
-func (m *Module) fn208(v0, v1, v2, v3 int32) int32 {
+func (m *Module) fn211(v0, v1, v2, v3 int32) int32 {
 	{
 		if v0 == i32(-2) {
 			goto l0
 		}
 		t0 := int32((*m.memory)[uint32(v1)])
 		if t0 != i32(47) {
-			t2 := m.fn203(v0, v1, v2)
+			t2 := m.fn206(v0, v1, v2)
 			return t2
 		}
 	}
 l0:
-	t1 := m.fn205(v1, v2, i32(0))
+	t1 := m.fn208(v1, v2, i32(0))
 	return t1
 }
-func (m *Module) fn209(v0, v1, v2, v3 int32) int32 {
+func (m *Module) fn212(v0, v1, v2, v3 int32) int32 {
 	{
 		if v0 == i32(-2) {
 			goto l0
 		}
 		t0 := int32((*m.memory)[uint32(v1)])
 		if t0 != i32(47) {
-			t2 := m.fn204(v0, v1, v2, v3)
+			t2 := m.fn207(v0, v1, v2, v3)
 			return t2
 		}
 	}
 l0:
-	t1 := m.fn207(v1, v2, v3)
+	t1 := m.fn210(v1, v2, v3)
 	return t1
 }
-func fn210() {
+func fn213() {
 	panic("unreachable")
 }
-func (m *Module) fn211(v0, v1 int32) int32 {
+func (m *Module) fn214(v0, v1 int32) int32 {
 	t0 := m.fn0(v0, v1)
 	return t0 & i32(0xffff)
 }
-func (m *Module) fn212(v0, v1 int32) int32 {
+func (m *Module) fn215(v0, v1 int32) int32 {
 	t0 := m.fn1(v0, v1)
 	return t0 & i32(0xffff)
 }
-func (m *Module) fn213(v0 int32) int32 {
+func (m *Module) fn216(v0 int32) int32 {
 	t0 := m.fn2(v0)
 	return t0 & i32(0xffff)
 }
-func (m *Module) fn214(v0, v1 int32) int32 {
+func (m *Module) fn217(v0, v1 int32) int32 {
 	t0 := m.fn3(v0, v1)
 	return t0 & i32(0xffff)
 }
-func (m *Module) fn215(v0, v1 int32) int32 {
+func (m *Module) fn218(v0, v1 int32) int32 {
 	t0 := m.fn4(v0, v1)
 	return t0 & i32(0xffff)
 }
-func (m *Module) fn216(v0, v1 int32) int32 {
+func (m *Module) fn219(v0, v1 int32) int32 {
 	t0 := m.fn5(v0, v1)
 	return t0 & i32(0xffff)
 }
-func (m *Module) fn217(v0, v1, v2 int32) int32 {
+func (m *Module) fn220(v0, v1, v2 int32) int32 {
 	t0 := m.fn6(v0, v1, v2)
 	return t0 & i32(0xffff)
 }
-func (m *Module) fn218(v0, v1, v2, v3 int32) int32 {
+func (m *Module) fn221(v0, v1, v2, v3 int32) int32 {
 	t0 := m.fn7(v0, v1, v2, v3)
 	return t0 & i32(0xffff)
 }
-func (m *Module) fn219(v0 int32, v1 int64, v2, v3 int32) int32 {
+func (m *Module) fn222(v0 int32, v1 int64, v2, v3 int32) int32 {
 	t0 := m.fn8(v0, v1, v2, v3)
 	return t0 & i32(0xffff)
 }
-func (m *Module) fn220(v0, v1, v2, v3 int32) int32 {
+func (m *Module) fn223(v0, v1, v2, v3 int32) int32 {
 	t0 := m.fn9(v0, v1, v2, v3)
 	return t0 & i32(0xffff)
 }
-func (m *Module) fn221(v0, v1, v2, v3 int32) int32 {
-	t0 := m.fn244(v2)
+func (m *Module) fn224(v0, v1, v2, v3 int32) int32 {
+	t0 := m.fn247(v2)
 	t1 := m.fn10(v0, v1, v2, t0, v3)
 	return t1 & i32(0xffff)
 }
-func (m *Module) fn222(v0, v1, v2, v3 int32, v4, v5 int64, v6, v7 int32) int32 {
-	t0 := m.fn244(v2)
+func (m *Module) fn225(v0, v1, v2, v3 int32, v4, v5 int64, v6, v7 int32) int32 {
+	t0 := m.fn247(v2)
 	t1 := m.fn11(v0, v1, v2, t0, v3, v4, v5, v6, v7)
 	return t1 & i32(0xffff)
 }
-func (m *Module) fn223(v0, v1, v2, v3 int32) int32 {
+func (m *Module) fn226(v0, v1, v2, v3 int32) int32 {
 	t0 := m.fn12(v0, v1, v2, v3)
 	return t0 & i32(0xffff)
 }
-func (m *Module) fn224(v0 int32) {
+func (m *Module) fn227(v0 int32) {
 	m.fn13(v0)
 	panic("unreachable")
 }
-func (m *Module) fn225() int32 {
-	t0 := m.fn226()
+func (m *Module) fn228() int32 {
+	t0 := m.fn229()
 	return t0
 }
-func (m *Module) fn226() int32 {
+func (m *Module) fn229() int32 {
 	var v0, v1, v2, v3 int32
 	t0 := m.g0
 	v0 = t0 - i32(16)
 	m.g0 = v0
 	{
-		t1 := m.fn212(v0+i32(8), v0+i32(12))
+		t1 := m.fn215(v0+i32(8), v0+i32(12))
 		if t1 != 0 {
-			m.fn197(i32(71))
+			m.fn200(i32(71))
 			panic("unreachable")
 		}
 		t2 := int32(load32(*m.memory, uint64(uint32(v0))+8))
 		v1 = t2
 		v2 = v1 + i32(1)
 		if uint32(v2) < uint32(v1) {
-			m.fn197(i32(70))
+			m.fn200(i32(70))
 			panic("unreachable")
 		}
 		t3 := int32(load32(*m.memory, uint64(uint32(v0))+12))
-		t4 := m.fn184(t3)
+		t4 := m.fn187(t3)
 		v3 = t4
 		if v3 == 0 {
-			m.fn197(i32(70))
+			m.fn200(i32(70))
 			panic("unreachable")
 		}
-		t5 := m.fn188(v2, i32(4))
+		t5 := m.fn191(v2, i32(4))
 		v1 = t5
 		if v1 == 0 {
-			m.fn186(v3)
-			m.fn197(i32(70))
+			m.fn189(v3)
+			m.fn200(i32(70))
 			panic("unreachable")
 		}
-		t6 := m.fn211(v1, v3)
+		t6 := m.fn214(v1, v3)
 		if t6 != 0 {
-			m.fn186(v3)
-			m.fn186(v1)
-			m.fn197(i32(71))
+			m.fn189(v3)
+			m.fn189(v1)
+			m.fn200(i32(71))
 			panic("unreachable")
 		}
 		t7 := int32(load32(*m.memory, uint64(uint32(v0))+8))
@@ -33619,22 +33493,22 @@ func (m *Module) fn226() int32 {
 		return v1
 	}
 }
-func fn227() {
+func fn230() {
 }
-func (m *Module) fn228() {
-	fn227()
-	m.fn230()
+func (m *Module) fn231() {
+	fn230()
+	m.fn233()
 }
-func (m *Module) fn229(v0 int32) {
-	fn227()
-	m.fn230()
-	m.fn197(v0)
+func (m *Module) fn232(v0 int32) {
+	fn230()
+	m.fn233()
+	m.fn200(v0)
 	panic("unreachable")
 }
-func (m *Module) fn230() {
+func (m *Module) fn233() {
 	var v0, v1, v2 int32
 	{
-		t0 := fn231()
+		t0 := fn234()
 		t1 := int32(load32(*m.memory, uint32(t0)))
 		v0 = t1
 		if v0 == 0 {
@@ -33757,15 +33631,15 @@ l6:
 		_ = m.t0[uint(t40)].(func(int32, int64, int32) int64)(v0, int64(v1-v2), i32(1))
 	}
 }
-func fn231() int32 {
+func fn234() int32 {
 	return i32(1064880)
 }
-func (m *Module) fn232(v0 int32) int32 {
+func (m *Module) fn235(v0 int32) int32 {
 	t0 := int32(load32(*m.memory, uint64(uint32(v0))+56))
-	t1 := m.fn193(t0)
+	t1 := m.fn196(t0)
 	return t1
 }
-func (m *Module) fn233(v0, v1, v2 int32) int32 {
+func (m *Module) fn236(v0, v1, v2 int32) int32 {
 	var v3, v4 int32
 	t0 := m.g0
 	v3 = t0 - i32(16)
@@ -33779,7 +33653,7 @@ func (m *Module) fn233(v0, v1, v2 int32) int32 {
 		goto l1
 	l0:
 		{
-			t1 := m.fn220(v0, v1, v2, v3+i32(12))
+			t1 := m.fn223(v0, v1, v2, v3+i32(12))
 			v2 = t1
 			if v2 == 0 {
 				goto l2
@@ -33796,7 +33670,7 @@ l1:
 	m.g0 = v3 + i32(16)
 	return v4
 }
-func (m *Module) fn234(v0, v1, v2 int32) int32 {
+func (m *Module) fn237(v0, v1, v2 int32) int32 {
 	var v3, v4, v5, v6, v7, v8, v9 int32
 	t0 := m.g0
 	v3 = t0 - i32(16)
@@ -33816,7 +33690,7 @@ func (m *Module) fn234(v0, v1, v2 int32) int32 {
 		{
 			v5 = v1 + v2
 			t5 := int32(load32(*m.memory, uint64(uint32(v0))+56))
-			t6 := m.fn233(t5, v3, i32(2))
+			t6 := m.fn236(t5, v3, i32(2))
 			t7 := v5
 			v6 = t6
 			if t7 == v6 {
@@ -33879,7 +33753,7 @@ func (m *Module) fn234(v0, v1, v2 int32) int32 {
 				v1 = p22
 				t24 := v1
 				v4 = v4 - v8
-				t25 := m.fn233(t21, t24, v4)
+				t25 := m.fn236(t21, t24, v4)
 				v6 = t25
 				if t23 != v6 {
 					goto l3
@@ -33900,14 +33774,14 @@ l2:
 	m.g0 = v3 + i32(16)
 	return v6
 }
-func (m *Module) fn235(v0 int32, v1 int64, v2 int32) int64 {
+func (m *Module) fn238(v0 int32, v1 int64, v2 int32) int64 {
 	var v3 int32
 	t0 := m.g0
 	v3 = t0 - i32(16)
 	m.g0 = v3
 	{
 		{
-			t1 := m.fn219(v0, v1, v2&i32(255), v3+i32(8))
+			t1 := m.fn222(v0, v1, v2&i32(255), v3+i32(8))
 			v0 = t1
 			if v0 == 0 {
 				goto l0
@@ -33928,12 +33802,12 @@ l1:
 	m.g0 = v3 + i32(16)
 	return v1
 }
-func (m *Module) fn236(v0 int32, v1 int64, v2 int32) int64 {
+func (m *Module) fn239(v0 int32, v1 int64, v2 int32) int64 {
 	t0 := int32(load32(*m.memory, uint64(uint32(v0))+56))
-	t1 := m.fn235(t0, v1, v2)
+	t1 := m.fn238(t0, v1, v2)
 	return t1
 }
-func (m *Module) fn237(v0, v1, v2 int32) int32 {
+func (m *Module) fn240(v0, v1, v2 int32) int32 {
 	var v3, v4, v5 int32
 	var p0 int32
 	if v2 != i32(0) {
@@ -34066,7 +33940,7 @@ l7:
 l4:
 	return i32(0)
 }
-func (m *Module) fn238(v0, v1, v2 int32) int32 {
+func (m *Module) fn241(v0, v1, v2 int32) int32 {
 	var v3, v4, v5 int32
 	v3 = i32(0)
 	if v2 == 0 {
@@ -34095,7 +33969,7 @@ l1:
 l0:
 	return v3
 }
-func (m *Module) fn239(v0, v1, v2 int32) int32 {
+func (m *Module) fn242(v0, v1, v2 int32) int32 {
 	var v3, v4, v5, v6, v7, v8 int32
 	{
 		if v1&i32(3) == 0 {
@@ -34407,7 +34281,7 @@ l1:
 l11:
 	return v0
 }
-func (m *Module) fn240(v0, v1, v2 int32) int32 {
+func (m *Module) fn243(v0, v1, v2 int32) int32 {
 	var v3, v4, v5, v6 int32
 	if v0 == v1 {
 		goto l0
@@ -34418,7 +34292,7 @@ func (m *Module) fn240(v0, v1, v2 int32) int32 {
 		if uint32(t0-v3) > uint32(i32(0)-v2<<1) {
 			goto l1
 		}
-		_ = m.fn239(v0, v1, v2)
+		_ = m.fn242(v0, v1, v2)
 		goto l0
 	}
 l1:
@@ -34728,7 +34602,7 @@ l26:
 l0:
 	return v0
 }
-func (m *Module) fn241(v0, v1, v2 int32) int32 {
+func (m *Module) fn244(v0, v1, v2 int32) int32 {
 	var v3, v4, v5 int32
 	var v6 int64
 	{
@@ -34803,7 +34677,7 @@ func (m *Module) fn241(v0, v1, v2 int32) int32 {
 l0:
 	return v0
 }
-func (m *Module) fn242(v0, v1 int32) int32 {
+func (m *Module) fn245(v0, v1 int32) int32 {
 	var v2, v3 int32
 	t0 := int32((*m.memory)[uint32(v1)])
 	v2 = t0
@@ -34837,22 +34711,22 @@ func (m *Module) fn242(v0, v1 int32) int32 {
 l0:
 	return v3 - v2&i32(255)
 }
-func (m *Module) fn243(v0 int32) int32 {
+func (m *Module) fn246(v0 int32) int32 {
 	var v1, v2 int32
 	{
-		t0 := m.fn244(v0)
+		t0 := m.fn247(v0)
 		v1 = t0 + i32(1)
-		t1 := m.fn184(v1)
+		t1 := m.fn187(v1)
 		v2 = t1
 		if v2 == 0 {
 			goto l0
 		}
-		_ = m.fn239(v2, v0, v1)
+		_ = m.fn242(v2, v0, v1)
 	}
 l0:
 	return v2
 }
-func (m *Module) fn244(v0 int32) int32 {
+func (m *Module) fn247(v0 int32) int32 {
 	var v1, v2 int32
 	v1 = v0
 	{
@@ -34918,7 +34792,7 @@ l1:
 func (m *Module) X_start() {
 	m.fn14()
 	m.fn17()
-	m.fn228()
+	m.fn231()
 }
 func (m *Module) Xschemastruct_failure() *int32 {
 	return &m.g1
