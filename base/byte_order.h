@@ -58,6 +58,15 @@ inline std::uint64_t prefixOrderKey(const char* p, std::size_t size) {
   return byteAt(0) | byteAt(size / 2) | byteAt(size - 1);
 }
 
+// The same key, made at compile time.
+constexpr std::uint64_t prefixOrderKeyOf(std::string_view text) {
+  std::uint64_t key = 0;
+  for (std::size_t i = 0; i < text.size() && i < 8; ++i) {
+    key |= std::uint64_t{static_cast<unsigned char>(text[i])} << (56 - 8 * i);
+  }
+  return key;
+}
+
 // <0, 0 or >0 as `a` sorts before, with or after `b`: unsigned bytes from the first, a prefix
 // before its extensions. Names and keys are short and sorted by the million, so eight bytes are
 // compared at a time, as big-endian integers.

@@ -88,6 +88,7 @@ TEST(ByteOrderTest, PrefixKeysAreTheKeysOfThePaddedBytes) {
       std::uint64_t loaded;
       std::memcpy(&loaded, padded, 8);
       ASSERT_EQ(prefixOrderKey(text, size), byteOrderKey(loaded)) << "size " << size;
+      ASSERT_EQ(prefixOrderKeyOf({text, size}), byteOrderKey(loaded)) << "size " << size;
     }
   }
 }

@@ -2,11 +2,13 @@
 // stack while their record is open, and the record's maps sorted into it when it closes.
 #include "jsonschema/schema_builder.h"
 
+#include <array>
 #include <bit>
 #include <cstring>
 #include <iterator>
 #include <utility>
 
+#include "base/byte_order.h"
 #include "base/word_bytes.h"
 #include "json/utf8.h"
 #include "jsonschema/map_sort.h"
@@ -32,6 +34,14 @@ constexpr Schema kShared[] = {
     {"string", {}, {}, {}},
 };
 
+// The names of the shared records as integers, all eight bytes or fewer: of two texts of one
+// length, the keys are equal where the texts are.
+constexpr auto kSharedTypeKeys = [] {
+  std::array<std::uint64_t, std::size(kShared)> keys{};
+  for (std::size_t i = 0; i < keys.size(); ++i) keys[i] = base::prefixOrderKeyOf(kShared[i].Type);
+  return keys;
+}();
+
 // The shared record that holds just `type`, or 0, the empty one, when there is none. The names
 // are told apart by their length and first byte, so one comparison checks the only candidate.
 std::uint8_t sharedTypeOnly(std::string_view type) {
@@ -52,7 +62,8 @@ std::uint8_t sharedTypeOnly(std::string_view type) {
     default:
       return 0;
   }
-  return kShared[candidate].Type == type ? candidate : 0;
+  return base::prefixOrderKey(type.data(), type.size()) == kSharedTypeKeys[candidate] ? candidate
+                                                                                      : 0;
 }
 static_assert(kShared[1].Type == "array" && kShared[2].Type == "boolean" &&
               kShared[3].Type == "integer" && kShared[4].Type == "null" &&
