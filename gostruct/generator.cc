@@ -14,6 +14,7 @@
 #include "gostruct/field_order.h"
 #include "gostruct/naming.h"
 #include "gostruct/struct_map.h"
+#include "jsonschema/type_names.h"
 
 namespace gostruct {
 namespace {
@@ -25,12 +26,6 @@ using jsonschema::Schema;
 using jsonschema::SchemaMap;
 using jsonschema::TypeEntry;
 using jsonschema::TypeMap;
-
-// The "type" names in the order of their Go types in kGoTypeTexts; compared byte for byte:
-// "Object" or "int" are no Go type.
-constexpr std::string_view kTypeNames[] = {
-    "array", "boolean", "integer", "null", "number", "object", "string",
-};
 
 // What the field building reads besides the property itself.
 struct Context {
@@ -61,11 +56,10 @@ EntryNames writeEntryNames(const base::PodArray<TypeEntry>& entries, base::Arena
   return result;
 }
 
+// The type names are in the order of their Go types, and a text that is none is undefined.
+static_assert(kUndefinedType == jsonschema::kTypeNameCount);
 std::uint32_t goTypeOf(std::string_view schemaType) {
-  for (std::uint32_t type = 0; type < std::size(kTypeNames); ++type) {
-    if (kTypeNames[type] == schemaType) return type;
-  }
-  return kUndefinedType;
+  return static_cast<std::uint32_t>(jsonschema::typeNameIndex(schemaType));
 }
 
 std::uint32_t getType(const Schema& fieldSchema, const Context& context) {

@@ -8,10 +8,10 @@
 #include <iterator>
 #include <utility>
 
-#include "base/byte_order.h"
 #include "base/word_bytes.h"
 #include "json/utf8.h"
 #include "jsonschema/map_sort.h"
+#include "jsonschema/type_names.h"
 
 namespace jsonschema {
 namespace {
@@ -21,54 +21,19 @@ namespace {
 std::uint32_t count32(std::size_t count) { return static_cast<std::uint32_t>(count); }
 
 // Most schemas below the root hold nothing that is kept, or nothing but one of the usual "type"
-// names. They share one record: the empty one first, then one per name, and get a record of
-// their own only when more is written to them.
-constexpr Schema kShared[] = {
-    {},
-    {"array", {}, {}, {}},
-    {"boolean", {}, {}, {}},
-    {"integer", {}, {}, {}},
-    {"null", {}, {}, {}},
-    {"number", {}, {}, {}},
-    {"object", {}, {}, {}},
-    {"string", {}, {}, {}},
-};
-
-// The names of the shared records as integers, all eight bytes or fewer: of two texts of one
-// length, the keys are equal where the texts are.
-constexpr auto kSharedTypeKeys = [] {
-  std::array<std::uint64_t, std::size(kShared)> keys{};
-  for (std::size_t i = 0; i < keys.size(); ++i) keys[i] = base::prefixOrderKeyOf(kShared[i].Type);
-  return keys;
+// names. They share one record: the empty one first, then one per name in the order of
+// kTypeNames, and get a record of their own only when more is written to them.
+constexpr auto kShared = [] {
+  std::array<Schema, kTypeNameCount + 1> shared{};
+  for (std::size_t i = 0; i < kTypeNameCount; ++i) shared[i + 1].Type = kTypeNames[i];
+  return shared;
 }();
 
-// The shared record that holds just `type`, or 0, the empty one, when there is none. The names
-// are told apart by their length and first byte, so one comparison checks the only candidate.
+// The shared record that holds just `type`, or 0, the empty one, when there is none.
 std::uint8_t sharedTypeOnly(std::string_view type) {
-  std::uint8_t candidate;
-  switch (type.size()) {
-    case 4:
-      candidate = 4;
-      break;
-    case 5:
-      candidate = 1;
-      break;
-    case 6:
-      candidate = type[0] == 'n' ? 5 : type[0] == 'o' ? 6 : 7;
-      break;
-    case 7:
-      candidate = type[0] == 'b' ? 2 : 3;
-      break;
-    default:
-      return 0;
-  }
-  return base::prefixOrderKey(type.data(), type.size()) == kSharedTypeKeys[candidate] ? candidate
-                                                                                      : 0;
+  const std::size_t name = typeNameIndex(type);
+  return name == kTypeNameCount ? 0 : static_cast<std::uint8_t>(name + 1);
 }
-static_assert(kShared[1].Type == "array" && kShared[2].Type == "boolean" &&
-              kShared[3].Type == "integer" && kShared[4].Type == "null" &&
-              kShared[5].Type == "number" && kShared[6].Type == "object" &&
-              kShared[7].Type == "string");
 
 bool isMap(SchemaField field) {
   return field == SchemaField::Definitions || field == SchemaField::Properties;

@@ -32,7 +32,7 @@ func New(v0 Xenv, v1 Xwasi_snapshot_preview1) *Module {
 	m.elements[0] = nil
 	memory_init(*m.memory, data0, uint32(i32(0x100000)), 0, len(data0))
 	m.g0 = i32(0x100000)
-	m.g1 = i32(1064384)
+	m.g1 = i32(1064320)
 	if i, ok := any(v0).(interface {
 		Init(any)
 	}); ok {
@@ -7138,9 +7138,6 @@ func (m *Module) fn57(v0, v1 int32) {
 	var v31 int64
 	var v32, v33 int32
 	var v34 int64
-	var v35, v36 int32
-	var v37, v38 int64
-	var v39, v40, v41, v42, v43, v44, v45 int32
 	t0 := m.g0
 	v2 = t0 - i32(704)
 	m.g0 = v2
@@ -8837,70 +8834,42 @@ l14:
 		if v14 != 0 {
 			goto l141
 		}
-		t265 := int64(load64(*m.memory, uint64(uint32(i32(0)))+1053072))
-		v6 = t265
-		v35 = int32(int64(uint64(v6) >> 32))
-		t266 := int64(load64(*m.memory, uint64(uint32(i32(0)))+0x101188))
-		v7 = t266
-		v36 = int32(int64(uint64(v7) >> 32))
-		t267 := int64(load64(*m.memory, uint64(uint32(i32(0)))+1053056))
-		v27 = t267
-		v20 = int32(int64(uint64(v27) >> 32))
-		t268 := int64(load64(*m.memory, uint64(uint32(i32(0)))+1053048))
-		v31 = t268
-		v28 = int32(int64(uint64(v31) >> 32))
-		t269 := int64(load64(*m.memory, uint64(uint32(i32(0)))+1053040))
-		v34 = t269
-		v18 = int32(int64(uint64(v34) >> 32))
-		t270 := int64(load64(*m.memory, uint64(uint32(i32(0)))+1053032))
-		v37 = t270
-		v26 = int32(int64(uint64(v37) >> 32))
-		t271 := int64(load64(*m.memory, uint64(uint32(i32(0)))+1053024))
-		v38 = t271
-		v24 = int32(int64(uint64(v38) >> 32))
-		v29 = v2 + i32(304)
-		v39 = int32(v6)
-		v40 = int32(v7)
-		v41 = int32(v27)
-		v42 = int32(v31)
-		v43 = int32(v34)
-		v44 = int32(v37)
-		v45 = int32(v38)
-		v19 = i32(0)
-	l175:
+		v26 = v2 + i32(304)
+		v24 = i32(0)
+	l172:
 		{
-			v4 = v19
-			t272 := int32(load32(*m.memory, uint64(uint32(v2))+36))
-			t273 := int32(load32(*m.memory, uint64(uint32(v2))+32))
-			t274 := v4 + i32(12)
-			v10 = t273
-			v5 = (t272 - v10) >> 2
-			var p275 int32
-			if uint32(t274) >= uint32(v5) {
-				p275 = 1
+			v4 = v24
+			t265 := int32(load32(*m.memory, uint64(uint32(v2))+36))
+			t266 := int32(load32(*m.memory, uint64(uint32(v2))+32))
+			t267 := v4 + i32(12)
+			v10 = t266
+			v5 = (t265 - v10) >> 2
+			var p268 int32
+			if uint32(t267) >= uint32(v5) {
+				p268 = 1
 			}
-			_ = p275
-			var p276 int32
+			_ = p268
+			var p269 int32
 			if uint32(v4+i32(8)) >= uint32(v5) {
-				p276 = 1
+				p269 = 1
 			}
-			_ = p276
-			t277 := int32(load32(*m.memory, uint64(uint32(v0))+36))
-			v9 = t277
+			_ = p269
+			t270 := int32(load32(*m.memory, uint64(uint32(v0))+36))
+			v9 = t270
 			{
 				v14 = v4 + i32(4)
 				if uint32(v14) >= uint32(v5) {
 					goto l142
 				}
-				t278 := int32(load32(*m.memory, uint32(v10+v14<<2)))
-				t279 := int32(load32(*m.memory, uint64(uint32(v9+t278<<4))+12))
-				t280 := int32(load32(*m.memory, uint32(t279+i32(28))))
-				v14 = t280
-				p281 := i32(16)
+				t271 := int32(load32(*m.memory, uint32(v10+v14<<2)))
+				t272 := int32(load32(*m.memory, uint64(uint32(v9+t271<<4))+12))
+				t273 := int32(load32(*m.memory, uint32(t272+i32(28))))
+				v14 = t273
+				p274 := i32(16)
 				if uint32(v14) < uint32(i32(16)) {
-					p281 = v14
+					p274 = v14
 				}
-				v14 = p281
+				v14 = p274
 				if v14 == 0 {
 					goto l142
 				}
@@ -8908,147 +8877,147 @@ l14:
 				if uint32(v14) < uint32(i32(65)) {
 					goto l142
 				}
-				var p282 int32
+				var p275 int32
 				if uint32(v14) < uint32(i32(129)) {
-					p282 = 1
+					p275 = 1
 				}
-				_ = p282
+				_ = p275
 			}
 		l142:
 			{
-				v19 = v4 + i32(1)
-				if uint32(v19) >= uint32(v5) {
+				v24 = v4 + i32(1)
+				if uint32(v24) >= uint32(v5) {
 					goto l143
 				}
-				t283 := int32(load32(*m.memory, uint32(v10+v19<<2)))
-				t284 := int32(load32(*m.memory, uint64(uint32(v9+t283<<4))+12))
-				v14 = t284
-				t285 := int32(load32(*m.memory, uint32(v14+i32(28))))
-				v5 = t285
-				p286 := i32(8)
+				t276 := int32(load32(*m.memory, uint32(v10+v24<<2)))
+				t277 := int32(load32(*m.memory, uint64(uint32(v9+t276<<4))+12))
+				v14 = t277
+				t278 := int32(load32(*m.memory, uint32(v14+i32(28))))
+				v5 = t278
+				p279 := i32(8)
 				if uint32(v5) < uint32(i32(8)) {
-					p286 = v5
+					p279 = v5
 				}
-				v5 = p286
+				v5 = p279
 				if v5 == 0 {
 					goto l143
 				}
-				t287 := int32(load32(*m.memory, uint64(uint32(v14))+24))
-				v14 = t287
-				t288 := int64(load64(*m.memory, uint32(v14)))
-				_ = int32(int64(uint64(t288) >> 32))
+				t280 := int32(load32(*m.memory, uint64(uint32(v14))+24))
+				v14 = t280
+				t281 := int64(load64(*m.memory, uint32(v14)))
+				_ = int32(int64(uint64(t281) >> 32))
 				if v5 == i32(1) {
 					goto l143
 				}
-				t289 := int64(load64(*m.memory, uint32(v14+i32(12))))
-				_ = int32(int64(uint64(t289) >> 32))
+				t282 := int64(load64(*m.memory, uint32(v14+i32(12))))
+				_ = int32(int64(uint64(t282) >> 32))
 				if v5 == i32(2) {
 					goto l143
 				}
-				t290 := int64(load64(*m.memory, uint32(v14+i32(24))))
-				_ = int32(int64(uint64(t290) >> 32))
+				t283 := int64(load64(*m.memory, uint32(v14+i32(24))))
+				_ = int32(int64(uint64(t283) >> 32))
 				if v5 == i32(3) {
 					goto l143
 				}
-				t291 := int64(load64(*m.memory, uint32(v14+i32(36))))
-				_ = int32(int64(uint64(t291) >> 32))
+				t284 := int64(load64(*m.memory, uint32(v14+i32(36))))
+				_ = int32(int64(uint64(t284) >> 32))
 				if v5 == i32(4) {
 					goto l143
 				}
-				t292 := int64(load64(*m.memory, uint32(v14+i32(48))))
-				_ = int32(int64(uint64(t292) >> 32))
+				t285 := int64(load64(*m.memory, uint32(v14+i32(48))))
+				_ = int32(int64(uint64(t285) >> 32))
 				if v5 == i32(5) {
 					goto l143
 				}
-				t293 := int64(load64(*m.memory, uint32(v14+i32(60))))
-				_ = int32(int64(uint64(t293) >> 32))
+				t286 := int64(load64(*m.memory, uint32(v14+i32(60))))
+				_ = int32(int64(uint64(t286) >> 32))
 				if v5 == i32(6) {
 					goto l143
 				}
-				t294 := int64(load64(*m.memory, uint32(v14+i32(72))))
-				_ = int32(int64(uint64(t294) >> 32))
+				t287 := int64(load64(*m.memory, uint32(v14+i32(72))))
+				_ = int32(int64(uint64(t287) >> 32))
 				if v5 == i32(7) {
 					goto l143
 				}
-				t295 := int64(load64(*m.memory, uint32(v14+i32(84))))
-				_ = int32(int64(uint64(t295) >> 32))
+				t288 := int64(load64(*m.memory, uint32(v14+i32(84))))
+				_ = int32(int64(uint64(t288) >> 32))
 			}
 		l143:
-			v33 = v2 + i32(48) + i32(8)
-			t296 := int32(load32(*m.memory, uint32(v10+v4<<2)))
-			t297 := v33
-			t298 := v9
-			v10 = t296
-			v5 = t298 + v10<<4
-			t299 := int32(load32(*m.memory, uint32(v5+i32(8))))
-			store32(*m.memory, uint32(t297), uint32(t299))
-			t300 := int64(load64(*m.memory, uint32(v5)))
-			store64(*m.memory, uint64(uint32(v2))+48, uint64(t300))
-			t301 := int32(load32(*m.memory, uint64(uint32(v0))+76))
-			v4 = t301
+			v30 = v2 + i32(48) + i32(8)
+			t289 := int32(load32(*m.memory, uint32(v10+v4<<2)))
+			t290 := v30
+			t291 := v9
+			v10 = t289
+			v5 = t291 + v10<<4
+			t292 := int32(load32(*m.memory, uint32(v5+i32(8))))
+			store32(*m.memory, uint32(t290), uint32(t292))
+			t293 := int64(load64(*m.memory, uint32(v5)))
+			store64(*m.memory, uint64(uint32(v2))+48, uint64(t293))
+			t294 := int32(load32(*m.memory, uint64(uint32(v0))+76))
+			v4 = t294
 			{
 				{
 					if v10 != 0 {
 						goto l144
 					}
-					t302 := int32(load32(*m.memory, uint32(v17)))
-					v1 = t302
-					v32 = i32(0)
+					t295 := int32(load32(*m.memory, uint32(v17)))
+					v28 = t295
+					v29 = i32(0)
 					goto l145
 				}
 			l144:
-				t303 := int32(load32(*m.memory, uint32(v17)))
+				t296 := int32(load32(*m.memory, uint32(v17)))
 				v4 = v4 + v10<<2
-				t304 := int32(load32(*m.memory, uint32(v4+i32(-4))))
-				v32 = t304
-				v1 = t303 + v32
+				t297 := int32(load32(*m.memory, uint32(v4+i32(-4))))
+				v29 = t297
+				v28 = t296 + v29
 			}
 		l145:
-			t305 := int32(load32(*m.memory, uint64(uint32(v5))+12))
-			v11 = t305
-			t306 := int32(load32(*m.memory, uint32(v4)))
-			v22 = t306
-			t307 := int32(load32(*m.memory, uint64(uint32(v0))+12))
-			v4 = t307
-			t308 := int32(load32(*m.memory, uint64(uint32(v0))+16))
-			v5 = t308
-			store64(*m.memory, uint32(v29), uint64(i64(0)))
-			store64(*m.memory, uint32(v29+i32(8)), uint64(i64(0)))
-			(*m.memory)[uint32(v29+i32(16))] = byte(i32(0))
+			t298 := int32(load32(*m.memory, uint64(uint32(v5))+12))
+			v11 = t298
+			t299 := int32(load32(*m.memory, uint32(v4)))
+			v19 = t299
+			t300 := int32(load32(*m.memory, uint64(uint32(v0))+12))
+			v4 = t300
+			t301 := int32(load32(*m.memory, uint64(uint32(v0))+16))
+			v5 = t301
+			store64(*m.memory, uint32(v26), uint64(i64(0)))
+			store64(*m.memory, uint32(v26+i32(8)), uint64(i64(0)))
+			(*m.memory)[uint32(v26+i32(16))] = byte(i32(0))
 			store32(*m.memory, uint64(uint32(v2))+324, uint32(i32(0)))
-			v30 = (v5 - v4) / i32(12)
+			v18 = (v5 - v4) / i32(12)
 			{
-				t309 := int32(load32(*m.memory, uint32(v11+i32(28))))
-				v5 = t309
+				t302 := int32(load32(*m.memory, uint32(v11+i32(28))))
+				v5 = t302
 				if v5 == 0 {
 					goto l146
 				}
-				t310 := int32(load32(*m.memory, uint64(uint32(v11))+24))
-				v9 = t310
+				t303 := int32(load32(*m.memory, uint64(uint32(v11))+24))
+				v9 = t303
 				v8 = v9 + v5*i32(12)
 				v14 = i32(1)
-			l166:
+			l163:
 				{
-					t311 := int32(load32(*m.memory, uint64(uint32(v11))+24))
-					t312 := int32(load32(*m.memory, uint64(uint32(v11))+28))
-					v4 = (t311 + t312*i32(12) - v9) / i32(12)
-					var p313 int32
+					t304 := int32(load32(*m.memory, uint64(uint32(v11))+24))
+					t305 := int32(load32(*m.memory, uint64(uint32(v11))+28))
+					v4 = (t304 + t305*i32(12) - v9) / i32(12)
+					var p306 int32
 					if uint32(v4) < uint32(i32(17)) {
-						p313 = 1
+						p306 = 1
 					}
-					_ = p313
+					_ = p306
 					{
 						if uint32(v4) < uint32(i32(9)) {
 							goto l147
 						}
-						t314 := int32(load32(*m.memory, uint64(uint32(v16))+52))
-						t315 := int64(load64(*m.memory, uint32(v9+i32(96))))
-						v6 = t315
-						var p316 int32
-						if uint32(t314) <= uint32(int32(v6)) {
-							p316 = 1
+						t307 := int32(load32(*m.memory, uint64(uint32(v16))+52))
+						t308 := int64(load64(*m.memory, uint32(v9+i32(96))))
+						v6 = t308
+						var p309 int32
+						if uint32(t307) <= uint32(int32(v6)) {
+							p309 = 1
 						}
-						_ = p316
+						_ = p309
 						_ = int32(int64(uint64(v6) >> 32))
 					}
 				l147:
@@ -9060,187 +9029,135 @@ l14:
 						}
 						{
 							{
-								t317 := int32(load32(*m.memory, uint64(uint32(v16))+52))
-								v5 = t317
-								t318 := int64(load64(*m.memory, uint32(v9)))
-								t319 := v5
-								v6 = t318
+								t310 := int32(load32(*m.memory, uint64(uint32(v16))+52))
+								v5 = t310
+								t311 := int64(load64(*m.memory, uint32(v9)))
+								t312 := v5
+								v6 = t311
 								v4 = int32(v6)
-								if uint32(t319) <= uint32(v4) {
+								if uint32(t312) <= uint32(v4) {
 									goto l149
 								}
-								t320 := int32(load32(*m.memory, uint64(uint32(v16))+48))
-								v4 = t320 + v4
+								t313 := int32(load32(*m.memory, uint64(uint32(v16))+48))
+								v4 = t313 + v4
 								goto l150
 							}
 						l149:
-							t321 := int32(load32(*m.memory, uint64(uint32(v16))+56))
-							v4 = t321 + (v4 - v5)
+							t314 := int32(load32(*m.memory, uint64(uint32(v16))+56))
+							v4 = t314 + (v4 - v5)
 						}
 					l150:
 						store32(*m.memory, uint64(uint32(v2))+688, uint32(v4))
 						store32(*m.memory, uint64(uint32(v2))+692, uint32(int64(uint64(v6)>>32)))
-						t322 := int64(load64(*m.memory, uint64(uint32(v2))+688))
-						store64(*m.memory, uint64(uint32(v2))+16, uint64(t322))
-						t323 := m.fn54(v2+i32(176), v2+i32(16))
-						v14 = t323
+						t315 := int64(load64(*m.memory, uint64(uint32(v2))+688))
+						store64(*m.memory, uint64(uint32(v2))+16, uint64(t315))
+						t316 := m.fn54(v2+i32(176), v2+i32(16))
+						v14 = t316
 					}
 				l148:
 					{
 						{
-							t324 := int32(load32(*m.memory, uint64(uint32(v9))+8))
-							v4 = t324
-							t325 := int32(load32(*m.memory, uint32(v4+i32(12))))
-							if t325 == 0 {
+							t317 := int32(load32(*m.memory, uint64(uint32(v9))+8))
+							v4 = t317
+							t318 := int32(load32(*m.memory, uint32(v4+i32(12))))
+							if t318 == 0 {
 								goto l151
 							}
-							t326 := int64(load64(*m.memory, uint64(uint32(v4))+8))
-							t327 := v2
-							v6 = t326
-							store64(*m.memory, uint64(uint32(t327))+696, uint64(v6))
+							t319 := int64(load64(*m.memory, uint64(uint32(v4))+8))
+							t320 := v2
+							v6 = t319
+							store64(*m.memory, uint64(uint32(t320))+696, uint64(v6))
 							store64(*m.memory, uint64(uint32(v2))+8, uint64(v6))
-							t328 := m.fn111(v3, v2+i32(8))
-							v5 = t328
+							t321 := m.fn111(v3, v2+i32(8))
+							v5 = t321
 							if v5 == 0 {
 								goto l151
 							}
-							t329 := int32(load32(*m.memory, uint64(uint32(v0))+36))
-							v15 = (v5-t329)>>4 + i32(9)
+							t322 := int32(load32(*m.memory, uint64(uint32(v0))+36))
+							v15 = (v5-t322)>>4 + i32(9)
 							goto l152
 						}
 					l151:
 						v15 = i32(8)
-						t330 := int32(load32(*m.memory, uint32(v4+i32(28))))
-						if t330 != 0 {
+						t323 := int32(load32(*m.memory, uint32(v4+i32(28))))
+						if t323 != 0 {
 							goto l152
 						}
-						t331 := int64(load64(*m.memory, uint32(v4)))
-						v6 = t331
-						v5 = int32(v6)
-						{
-							t332 := v24
-							v4 = int32(int64(uint64(v6) >> 32))
-							if t332 != v4 {
-								goto l153
+						v15 = i32(7)
+						t324 := int64(load64(*m.memory, uint32(v4)))
+						v6 = t324
+						v7 = int64(uint64(v6) >> 32)
+						v4 = int32(v7)
+						if v4 == 0 {
+							goto l152
+						}
+						v5 = i32(3)
+						v10 = int32(v6)
+						t325 := int32((*m.memory)[uint32(v10)])
+						v12 = t325
+						switch v4 + i32(-4) {
+						case 0:
+							goto l153
+						default:
+							goto l152
+						case 1:
+							v5 = i32(0)
+							goto l153
+						case 2:
+							v5 = v12 & i32(255)
+							p326 := i32(6)
+							if v5 == i32(111) {
+								p326 = i32(5)
 							}
-							v15 = i32(0)
-							if v24 == 0 {
-								goto l152
+							p327 := p326
+							if v5 == i32(110) {
+								p327 = i32(4)
 							}
-							t333 := m.fn241(v45, v5, v24)
-							if t333 == 0 {
-								goto l152
+							v5 = p327
+							goto l153
+						case 3:
+							p328 := i32(2)
+							if v12&i32(255) == i32(98) {
+								p328 = i32(1)
 							}
+							v5 = p328
 						}
 					l153:
-						{
-							if v26 != v4 {
-								goto l154
-							}
-							v15 = i32(1)
-							if v26 == 0 {
-								goto l152
-							}
-							t334 := m.fn241(v44, v5, v26)
-							if t334 == 0 {
-								goto l152
-							}
+						t329 := int32(load32(*m.memory, uint32(v10+v4+i32(-4))))
+						t330 := v5
+						v4 = t329
+						t331 := int32(load32(*m.memory, uint32(v10)))
+						t332 := i64_shl(int64(uint32(v4<<24|v4&i32(0xff00)<<8|(int32(uint32(v4)>>8)&i32(0xff00)|int32(uint32(v4)>>24)))), (i64(64)-v7<<3)&i64(0xfffffff8))
+						v4 = t331
+						t333 := int64(load64(*m.memory, uint32(v5<<3+i32(1053024))))
+						p334 := i32(7)
+						if t332|int64(uint32(v4<<24|v4&i32(0xff00)<<8|(int32(uint32(v4)>>8)&i32(0xff00)|int32(uint32(v4)>>24))))<<32 == t333 {
+							p334 = t330
 						}
-					l154:
-						{
-							if v18 != v4 {
-								goto l155
-							}
-							v15 = i32(2)
-							if v18 == 0 {
-								goto l152
-							}
-							t335 := m.fn241(v43, v5, v18)
-							if t335 == 0 {
-								goto l152
-							}
-						}
-					l155:
-						{
-							if v28 != v4 {
-								goto l156
-							}
-							v15 = i32(3)
-							if v28 == 0 {
-								goto l152
-							}
-							t336 := m.fn241(v42, v5, v28)
-							if t336 == 0 {
-								goto l152
-							}
-						}
-					l156:
-						{
-							if v20 != v4 {
-								goto l157
-							}
-							v15 = i32(4)
-							if v20 == 0 {
-								goto l152
-							}
-							t337 := m.fn241(v41, v5, v20)
-							if t337 == 0 {
-								goto l152
-							}
-						}
-					l157:
-						{
-							if v36 != v4 {
-								goto l158
-							}
-							v15 = i32(5)
-							if v36 == 0 {
-								goto l152
-							}
-							t338 := m.fn241(v40, v5, v36)
-							if t338 == 0 {
-								goto l152
-							}
-						}
-					l158:
-						{
-							if v35 != v4 {
-								goto l159
-							}
-							v15 = i32(6)
-							if v35 == 0 {
-								goto l152
-							}
-							t339 := m.fn241(v39, v5, v35)
-							if t339 == 0 {
-								goto l152
-							}
-						}
-					l159:
-						v15 = i32(7)
+						v15 = p334
 					}
 				l152:
 					{
 						{
-							t340 := int32(load32(*m.memory, uint64(uint32(v0))+16))
-							v4 = t340
-							t341 := int32(load32(*m.memory, uint64(uint32(v0))+20))
-							t342 := v4
-							v5 = t341
-							if uint32(t342) >= uint32(v5) {
-								goto l160
+							t335 := int32(load32(*m.memory, uint64(uint32(v0))+16))
+							v4 = t335
+							t336 := int32(load32(*m.memory, uint64(uint32(v0))+20))
+							t337 := v4
+							v5 = t336
+							if uint32(t337) >= uint32(v5) {
+								goto l157
 							}
 							store32(*m.memory, uint64(uint32(v4))+8, uint32(i32(0)))
 							store32(*m.memory, uint64(uint32(v4))+4, uint32(v15))
 							store32(*m.memory, uint32(v4), uint32(v9))
 							store32(*m.memory, uint64(uint32(v0))+16, uint32(v4+i32(12)))
-							goto l161
+							goto l158
 						}
-					l160:
-						t343 := int32(load32(*m.memory, uint32(v23)))
-						t344 := v4
-						v10 = t343
-						v21 = (t344 - v10) / i32(12)
+					l157:
+						t338 := int32(load32(*m.memory, uint32(v23)))
+						t339 := v4
+						v10 = t338
+						v21 = (t339 - v10) / i32(12)
 						v12 = v21 + i32(1)
 						if uint32(v12) >= uint32(i32(0x15555556)) {
 							goto l17
@@ -9249,29 +9166,29 @@ l14:
 							{
 								v5 = (v5 - v10) / i32(12)
 								v13 = v5 << 1
-								p345 := v12
+								p340 := v12
 								if uint32(v13) > uint32(v12) {
-									p345 = v13
+									p340 = v13
 								}
-								p346 := i32(0x15555555)
+								p341 := i32(0x15555555)
 								if uint32(v5) < uint32(i32(0xaaaaaaa)) {
-									p346 = p345
+									p341 = p340
 								}
-								v12 = p346
+								v12 = p341
 								if v12 != 0 {
-									goto l162
+									goto l159
 								}
 								v13 = i32(0)
-								goto l163
+								goto l160
 							}
-						l162:
+						l159:
 							if uint32(v12) >= uint32(i32(0x15555556)) {
 								goto l23
 							}
-							t347 := m.fn172(v12 * i32(12))
-							v13 = t347
+							t342 := m.fn172(v12 * i32(12))
+							v13 = t342
 						}
-					l163:
+					l160:
 						v5 = v13 + v21*i32(12)
 						store32(*m.memory, uint64(uint32(v5))+8, uint32(i32(0)))
 						store32(*m.memory, uint64(uint32(v5))+4, uint32(v15))
@@ -9280,98 +9197,98 @@ l14:
 						v12 = v5 + i32(12)
 						{
 							if v4 == v10 {
-								goto l164
+								goto l161
 							}
-						l165:
+						l162:
 							{
 								v5 = v5 + i32(-12)
-								t348 := v5
+								t343 := v5
 								v4 = v4 + i32(-12)
-								t349 := int64(load64(*m.memory, uint32(v4)))
-								store64(*m.memory, uint32(t348), uint64(t349))
-								t350 := int32(load32(*m.memory, uint32(v4+i32(8))))
-								store32(*m.memory, uint32(v5+i32(8)), uint32(t350))
+								t344 := int64(load64(*m.memory, uint32(v4)))
+								store64(*m.memory, uint32(t343), uint64(t344))
+								t345 := int32(load32(*m.memory, uint32(v4+i32(8))))
+								store32(*m.memory, uint32(v5+i32(8)), uint32(t345))
 								if v4 != v10 {
-									goto l165
+									goto l162
 								}
 							}
-							t351 := int32(load32(*m.memory, uint32(v23)))
-							v4 = t351
+							t346 := int32(load32(*m.memory, uint32(v23)))
+							v4 = t346
 						}
-					l164:
+					l161:
 						store32(*m.memory, uint64(uint32(v0))+20, uint32(v15))
 						store32(*m.memory, uint64(uint32(v0))+16, uint32(v12))
 						store32(*m.memory, uint64(uint32(v0))+12, uint32(v5))
 						if v4 == 0 {
-							goto l161
+							goto l158
 						}
 						m.fn175(v4)
 					}
-				l161:
+				l158:
 					v9 = v9 + i32(12)
 					if v9 != v8 {
-						goto l166
+						goto l163
 					}
 				}
-				t352 := int32(load32(*m.memory, uint64(uint32(v0))+12))
-				v4 = t352
-				v15 = v4 + v30*i32(12)
-				t353 := int32(load32(*m.memory, uint64(uint32(v0))+16))
-				v9 = (t353-v4)/i32(12) - v30
+				t347 := int32(load32(*m.memory, uint64(uint32(v0))+12))
+				v4 = t347
+				v15 = v4 + v18*i32(12)
+				t348 := int32(load32(*m.memory, uint64(uint32(v0))+16))
+				v9 = (t348-v4)/i32(12) - v18
 				if v14 != 0 {
-					goto l167
+					goto l164
 				}
 				{
-					t354 := m.fn55(v15, v9, v16)
-					v9 = t354
-					v4 = v9 + v30
-					t355 := int32(load32(*m.memory, uint64(uint32(v0))+16))
-					t356 := int32(load32(*m.memory, uint64(uint32(v0))+12))
-					t357 := v4
-					v10 = t356
-					v5 = (t355 - v10) / i32(12)
-					if uint32(t357) <= uint32(v5) {
+					t349 := m.fn55(v15, v9, v16)
+					v9 = t349
+					v4 = v9 + v18
+					t350 := int32(load32(*m.memory, uint64(uint32(v0))+16))
+					t351 := int32(load32(*m.memory, uint64(uint32(v0))+12))
+					t352 := v4
+					v10 = t351
+					v5 = (t350 - v10) / i32(12)
+					if uint32(t352) <= uint32(v5) {
 						if uint32(v4) >= uint32(v5) {
-							goto l167
+							goto l164
 						}
 						store32(*m.memory, uint64(uint32(v0))+16, uint32(v10+v4*i32(12)))
-						goto l167
+						goto l164
 					}
 					m.fn61(v23, v4-v5)
-					goto l167
+					goto l164
 				}
 			}
 		l146:
-			v15 = v4 + v30*i32(12)
+			v15 = v4 + v18*i32(12)
 			v9 = i32(0)
-		l167:
-			v14 = v22 - v32
+		l164:
+			v14 = v19 - v29
 			{
 				{
-					t358 := int32(load32(*m.memory, uint64(uint32(v0))+4))
-					v4 = t358
-					t359 := int32(load32(*m.memory, uint64(uint32(v0))+8))
-					t360 := v4
-					v5 = t359
-					if uint32(t360) >= uint32(v5) {
-						goto l169
+					t353 := int32(load32(*m.memory, uint64(uint32(v0))+4))
+					v4 = t353
+					t354 := int32(load32(*m.memory, uint64(uint32(v0))+8))
+					t355 := v4
+					v5 = t354
+					if uint32(t355) >= uint32(v5) {
+						goto l166
 					}
-					t361 := int64(load64(*m.memory, uint64(uint32(v2))+48))
-					store64(*m.memory, uint32(v4), uint64(t361))
+					t356 := int64(load64(*m.memory, uint64(uint32(v2))+48))
+					store64(*m.memory, uint32(v4), uint64(t356))
 					store32(*m.memory, uint64(uint32(v4))+24, uint32(v9))
 					store32(*m.memory, uint64(uint32(v4))+20, uint32(v15))
 					store32(*m.memory, uint64(uint32(v4))+16, uint32(v14))
-					store32(*m.memory, uint64(uint32(v4))+12, uint32(v1))
-					t362 := int32(load32(*m.memory, uint32(v33)))
-					store32(*m.memory, uint32(v4+i32(8)), uint32(t362))
+					store32(*m.memory, uint64(uint32(v4))+12, uint32(v28))
+					t357 := int32(load32(*m.memory, uint32(v30)))
+					store32(*m.memory, uint32(v4+i32(8)), uint32(t357))
 					store32(*m.memory, uint64(uint32(v0))+4, uint32(v4+i32(28)))
-					goto l170
+					goto l167
 				}
-			l169:
-				t363 := int32(load32(*m.memory, uint32(v0)))
-				t364 := v4
-				v10 = t363
-				v13 = (t364 - v10) / i32(28)
+			l166:
+				t358 := int32(load32(*m.memory, uint32(v0)))
+				t359 := v4
+				v10 = t358
+				v13 = (t359 - v10) / i32(28)
 				v11 = v13 + i32(1)
 				if uint32(v11) >= uint32(i32(153391690)) {
 					goto l17
@@ -9380,76 +9297,76 @@ l14:
 					{
 						v5 = (v5 - v10) / i32(28)
 						v12 = v5 << 1
-						p365 := v11
+						p360 := v11
 						if uint32(v12) > uint32(v11) {
-							p365 = v12
+							p360 = v12
 						}
-						p366 := i32(153391689)
+						p361 := i32(153391689)
 						if uint32(v5) < uint32(i32(76695844)) {
-							p366 = p365
+							p361 = p360
 						}
-						v11 = p366
+						v11 = p361
 						if v11 != 0 {
-							goto l171
+							goto l168
 						}
 						v12 = i32(0)
-						goto l172
+						goto l169
 					}
-				l171:
+				l168:
 					if uint32(v11) >= uint32(i32(153391690)) {
 						goto l23
 					}
-					t367 := m.fn172(v11 * i32(28))
-					v12 = t367
+					t362 := m.fn172(v11 * i32(28))
+					v12 = t362
 				}
-			l172:
+			l169:
 				v5 = v12 + v13*i32(28)
-				t368 := int64(load64(*m.memory, uint64(uint32(v2))+48))
-				store64(*m.memory, uint32(v5), uint64(t368))
+				t363 := int64(load64(*m.memory, uint64(uint32(v2))+48))
+				store64(*m.memory, uint32(v5), uint64(t363))
 				store32(*m.memory, uint64(uint32(v5))+24, uint32(v9))
 				store32(*m.memory, uint64(uint32(v5))+20, uint32(v15))
 				store32(*m.memory, uint64(uint32(v5))+16, uint32(v14))
-				store32(*m.memory, uint64(uint32(v5))+12, uint32(v1))
-				t369 := int32(load32(*m.memory, uint32(v33)))
-				store32(*m.memory, uint32(v5+i32(8)), uint32(t369))
+				store32(*m.memory, uint64(uint32(v5))+12, uint32(v28))
+				t364 := int32(load32(*m.memory, uint32(v30)))
+				store32(*m.memory, uint32(v5+i32(8)), uint32(t364))
 				v9 = v12 + v11*i32(28)
 				v14 = v5 + i32(28)
 				{
 					if v4 == v10 {
-						goto l173
+						goto l170
 					}
-				l174:
+				l171:
 					{
 						v5 = v5 + i32(-28)
-						t370 := v5
+						t365 := v5
 						v4 = v4 + i32(-28)
-						t371 := int64(load64(*m.memory, uint32(v4)))
-						store64(*m.memory, uint32(t370), uint64(t371))
-						t372 := int32(load32(*m.memory, uint32(v4+i32(24))))
-						store32(*m.memory, uint32(v5+i32(24)), uint32(t372))
-						t373 := int64(load64(*m.memory, uint32(v4+i32(16))))
-						store64(*m.memory, uint32(v5+i32(16)), uint64(t373))
-						t374 := int64(load64(*m.memory, uint32(v4+i32(8))))
-						store64(*m.memory, uint32(v5+i32(8)), uint64(t374))
+						t366 := int64(load64(*m.memory, uint32(v4)))
+						store64(*m.memory, uint32(t365), uint64(t366))
+						t367 := int32(load32(*m.memory, uint32(v4+i32(24))))
+						store32(*m.memory, uint32(v5+i32(24)), uint32(t367))
+						t368 := int64(load64(*m.memory, uint32(v4+i32(16))))
+						store64(*m.memory, uint32(v5+i32(16)), uint64(t368))
+						t369 := int64(load64(*m.memory, uint32(v4+i32(8))))
+						store64(*m.memory, uint32(v5+i32(8)), uint64(t369))
 						if v4 != v10 {
-							goto l174
+							goto l171
 						}
 					}
-					t375 := int32(load32(*m.memory, uint32(v0)))
-					v4 = t375
+					t370 := int32(load32(*m.memory, uint32(v0)))
+					v4 = t370
 				}
-			l173:
+			l170:
 				store32(*m.memory, uint64(uint32(v0))+8, uint32(v9))
 				store32(*m.memory, uint64(uint32(v0))+4, uint32(v14))
 				store32(*m.memory, uint32(v0), uint32(v5))
 				if v4 == 0 {
-					goto l170
+					goto l167
 				}
 				m.fn175(v4)
 			}
-		l170:
-			if v19 != v25 {
-				goto l175
+		l167:
+			if v24 != v25 {
+				goto l172
 			}
 			goto l141
 		}
@@ -9462,15 +9379,15 @@ l23:
 	panic("unreachable")
 l141:
 	{
-		t376 := int32(load32(*m.memory, uint64(uint32(v2))+32))
-		v4 = t376
+		t371 := int32(load32(*m.memory, uint64(uint32(v2))+32))
+		v4 = t371
 		if v4 == 0 {
-			goto l176
+			goto l173
 		}
 		store32(*m.memory, uint64(uint32(v2))+36, uint32(v4))
 		m.fn175(v4)
 	}
-l176:
+l173:
 	m.g0 = v2 + i32(704)
 }
 func (m *Module) fn58(v0, v1 int32) {
@@ -9531,7 +9448,7 @@ func (m *Module) fn58(v0, v1 int32) {
 				v6 = v4
 			l5:
 				{
-					t9 := m.fn173(v6<<4, i32(1063924))
+					t9 := m.fn173(v6<<4, i32(1063860))
 					v10 = t9
 					if v10 != 0 {
 						m.fn63(v0, v1, v2+i32(72), v4, v10, v6)
@@ -9598,7 +9515,7 @@ func (m *Module) fn58(v0, v1 int32) {
 			}
 		l10:
 			{
-				t17 := m.fn173(v6<<4, i32(1063924))
+				t17 := m.fn173(v6<<4, i32(1063860))
 				v10 = t17
 				if v10 != 0 {
 					goto l9
@@ -15308,7 +15225,9 @@ func (m *Module) fn93() {
 	panic("unreachable")
 }
 func (m *Module) fn94(v0, v1, v2 int32) {
-	var v3, v4, v5, v6 int32
+	var v3, v4 int32
+	var v5, v6 int64
+	var v7, v8 int32
 	t0 := int32(load32(*m.memory, uint32(v1)))
 	v3 = t0
 	{
@@ -15321,113 +15240,117 @@ func (m *Module) fn94(v0, v1, v2 int32) {
 			if v3 != 0 {
 				goto l0
 			}
-			t2 := int32(load32(*m.memory, uint32(v2)))
+			t2 := int64(load64(*m.memory, uint32(v2)))
 			v5 = t2
-			t3 := int32(load32(*m.memory, uint64(uint32(v2))+4))
-			v3 = t3
-			v6 = v3
+			v6 = int64(uint64(v5) >> 32)
+			v3 = int32(v6)
+			if v3 == 0 {
+				goto l1
+			}
+			v7 = int32(v5)
+			t3 := int32((*m.memory)[uint32(v7)])
+			v8 = t3
+			v4 = i32(3)
 			switch v3 + i32(-4) {
 			case 0:
-				goto l1
+				goto l2
 			default:
-				goto l5
+				goto l1
 			case 1:
-				v6 = i32(1)
-				goto l1
+				v4 = i32(0)
+				goto l2
 			case 2:
-				v6 = i32(5)
-				t4 := int32((*m.memory)[uint32(v5)])
-				v4 = t4
-				if v4 == i32(110) {
-					goto l1
-				}
-				p5 := i32(7)
+				v4 = v8 & i32(255)
+				p4 := i32(6)
 				if v4 == i32(111) {
-					p5 = i32(6)
+					p4 = i32(5)
 				}
-				v6 = p5
-				goto l1
+				p5 := p4
+				if v4 == i32(110) {
+					p5 = i32(4)
+				}
+				v4 = p5
+				goto l2
 			case 3:
-				t6 := int32((*m.memory)[uint32(v5)])
-				p7 := i32(3)
-				if t6 == i32(98) {
-					p7 = i32(2)
+				p6 := i32(2)
+				if v8&i32(255) == i32(98) {
+					p6 = i32(1)
 				}
-				v6 = p7
+				v4 = p6
 			}
-		l1:
-			t8 := int32(load32(*m.memory, uint32(v5+v3+i32(-4))))
-			v4 = t8
-			t9 := int32(load32(*m.memory, uint32(v5)))
-			t10 := i64_shl(int64(uint32(v4<<24|v4&i32(0xff00)<<8|(int32(uint32(v4)>>8)&i32(0xff00)|int32(uint32(v4)>>24)))), int64(uint32(i32(64)-v3<<3)))
-			v3 = t9
-			t11 := int64(load64(*m.memory, uint32(v6<<3+i32(1053520))))
-			if t10|int64(uint32(v3<<24|v3&i32(0xff00)<<8|(int32(uint32(v3)>>8)&i32(0xff00)|int32(uint32(v3)>>24))))<<32 != t11 {
-				goto l5
+		l2:
+			t7 := int32(load32(*m.memory, uint32(v7+v3+i32(-4))))
+			v3 = t7
+			t8 := int32(load32(*m.memory, uint32(v7)))
+			t9 := i64_shl(int64(uint32(v3<<24|v3&i32(0xff00)<<8|(int32(uint32(v3)>>8)&i32(0xff00)|int32(uint32(v3)>>24)))), (i64(64)-v6<<3)&i64(0xfffffff8))
+			v3 = t8
+			t10 := int64(load64(*m.memory, uint32(v4<<3+i32(1053024))))
+			if t9|int64(uint32(v3<<24|v3&i32(0xff00)<<8|(int32(uint32(v3)>>8)&i32(0xff00)|int32(uint32(v3)>>24))))<<32 != t10 {
+				goto l1
 			}
-			(*m.memory)[uint64(uint32(v1))+27] = byte(v6)
+			(*m.memory)[uint64(uint32(v1))+27] = byte(v4 + i32(1))
 			return
 		}
 	l0:
 		if v3 != 0 {
 			goto l6
 		}
-	l5:
+	l1:
 		{
 			{
-				t12 := int32(load32(*m.memory, uint64(uint32(v0))+20))
-				v3 = t12
-				t13 := int32(load32(*m.memory, uint64(uint32(v3))+16))
-				v4 = (t13 + i32(3)) & i32(-4)
-				v5 = v4 + i32(32)
-				t14 := int32(load32(*m.memory, uint64(uint32(v3))+20))
-				if uint32(v5) <= uint32(t14) {
+				t11 := int32(load32(*m.memory, uint64(uint32(v0))+20))
+				v3 = t11
+				t12 := int32(load32(*m.memory, uint64(uint32(v3))+16))
+				v4 = (t12 + i32(3)) & i32(-4)
+				v7 = v4 + i32(32)
+				t13 := int32(load32(*m.memory, uint64(uint32(v3))+20))
+				if uint32(v7) <= uint32(t13) {
 					goto l7
 				}
-				t15 := m.fn153(v3, i32(32), i32(4))
-				v3 = t15
+				t14 := m.fn153(v3, i32(32), i32(4))
+				v3 = t14
 				goto l8
 			}
 		l7:
-			store32(*m.memory, uint64(uint32(v3))+16, uint32(v5))
-			t16 := int32(load32(*m.memory, uint64(uint32(v3))+12))
-			v3 = t16 + v4
+			store32(*m.memory, uint64(uint32(v3))+16, uint32(v7))
+			t15 := int32(load32(*m.memory, uint64(uint32(v3))+12))
+			v3 = t15 + v4
 		}
 	l8:
-		t17 := int32((*m.memory)[uint64(uint32(v1))+27])
-		t18 := v3 + i32(24)
-		v4 = t17 << 5
-		t19 := int64(load64(*m.memory, uint32(v4+i32(1053288))))
-		store64(*m.memory, uint32(t18), uint64(t19))
-		t20 := int64(load64(*m.memory, uint32(v4+i32(1053280))))
-		store64(*m.memory, uint32(v3+i32(16)), uint64(t20))
-		t21 := int64(load64(*m.memory, uint32(v4+i32(1053272))))
-		store64(*m.memory, uint32(v3+i32(8)), uint64(t21))
-		t22 := int64(load64(*m.memory, uint32(v4+i32(1053264))))
-		store64(*m.memory, uint32(v3), uint64(t22))
+		t16 := int32((*m.memory)[uint64(uint32(v1))+27])
+		t17 := v3 + i32(24)
+		v4 = t16 << 5
+		t18 := int64(load64(*m.memory, uint32(v4+i32(1053288))))
+		store64(*m.memory, uint32(t17), uint64(t18))
+		t19 := int64(load64(*m.memory, uint32(v4+i32(1053280))))
+		store64(*m.memory, uint32(v3+i32(16)), uint64(t19))
+		t20 := int64(load64(*m.memory, uint32(v4+i32(1053272))))
+		store64(*m.memory, uint32(v3+i32(8)), uint64(t20))
+		t21 := int64(load64(*m.memory, uint32(v4+i32(1053264))))
+		store64(*m.memory, uint32(v3), uint64(t21))
 		store32(*m.memory, uint32(v1), uint32(v3))
-		t23 := int32((*m.memory)[uint64(uint32(v0))+33])
-		v4 = t23
+		t22 := int32((*m.memory)[uint64(uint32(v0))+33])
+		v4 = t22
 	}
 l6:
 	switch v4&i32(255) + i32(-2) {
 	case 1:
-		t24 := int64(load64(*m.memory, uint32(v2)))
-		store64(*m.memory, uint32(v3), uint64(t24))
+		t23 := int64(load64(*m.memory, uint32(v2)))
+		store64(*m.memory, uint32(v3), uint64(t23))
 		return
 	case 5:
-		t25 := int64(load64(*m.memory, uint32(v2)))
-		store64(*m.memory, uint64(uint32(v3))+8, uint64(t25))
+		t24 := int64(load64(*m.memory, uint32(v2)))
+		store64(*m.memory, uint64(uint32(v3))+8, uint64(t24))
 		return
 	case 0:
-		t26 := int32(load32(*m.memory, uint64(uint32(v0))+16))
-		t27 := int64(load64(*m.memory, uint32(v2)))
-		store64(*m.memory, uint64(uint32(t26))+32, uint64(t27))
+		t25 := int32(load32(*m.memory, uint64(uint32(v0))+16))
+		t26 := int64(load64(*m.memory, uint32(v2)))
+		store64(*m.memory, uint64(uint32(t25))+32, uint64(t26))
 		return
 	case 6:
-		t28 := int32(load32(*m.memory, uint64(uint32(v0))+16))
-		t29 := int64(load64(*m.memory, uint32(v2)))
-		store64(*m.memory, uint64(uint32(t28))+40, uint64(t29))
+		t27 := int32(load32(*m.memory, uint64(uint32(v0))+16))
+		t28 := int64(load64(*m.memory, uint32(v2)))
+		store64(*m.memory, uint64(uint32(t27))+40, uint64(t28))
 		fallthrough
 	default:
 	}
@@ -16027,7 +15950,7 @@ func (m *Module) fn98(v0, v1, v2, v3 int32) int32 {
 		}
 		if int32(int8(v7)) == i32(123) {
 			v7 = i32(0)
-			goto l164
+			goto l166
 		}
 		{
 			if v7 != i32(34) {
@@ -16269,7 +16192,7 @@ func (m *Module) fn98(v0, v1, v2, v3 int32) int32 {
 	}
 l0:
 	v7 = i32(1)
-l164:
+l166:
 	switch v7 {
 	case 0:
 		{
@@ -16754,26 +16677,27 @@ l164:
 					l59:
 						store32(*m.memory, uint64(uint32(v3))+72, uint32(v20))
 						{
-							v7 = v17 + v18*i32(28)
-							t146 := int32((*m.memory)[uint64(uint32(v7))+24])
+							t146 := int32((*m.memory)[uint64(uint32(v17+v18*i32(28)))+24])
 							if t146 != 0 {
 								goto l63
 							}
-							t147 := int32(load32(*m.memory, uint32(v21)))
-							t148 := int32(load32(*m.memory, uint64(uint32(v3))+68))
-							t149 := int32(load32(*m.memory, uint32(v19)))
-							t150 := t147*i32(12) + t148 + i32(-4)
-							v10 = t149
-							t151 := int32((*m.memory)[uint64(uint32(v7))+27])
-							p152 := t151<<5 + i32(1053264)
-							if v10 != 0 {
-								p152 = v10
+							{
+								t147 := int32(load32(*m.memory, uint32(v19)))
+								v7 = t147
+								if v7 != 0 {
+									goto l64
+								}
+								t148 := int32((*m.memory)[uint64(uint32(v17+v18*i32(28)))+27])
+								v7 = t148<<5 + i32(1053264)
 							}
-							store32(*m.memory, uint32(t150), uint32(p152))
+						l64:
+							t149 := int32(load32(*m.memory, uint32(v21)))
+							t150 := int32(load32(*m.memory, uint64(uint32(v3))+68))
+							store32(*m.memory, uint32(t149*i32(12)+t150+i32(-4)), uint32(v7))
 						}
 					l63:
-						t153 := int32(load32(*m.memory, uint64(uint32(v3))+60))
-						store32(*m.memory, uint64(uint32(v3))+60, uint32(t153+i32(-1)))
+						t151 := int32(load32(*m.memory, uint64(uint32(v3))+60))
+						store32(*m.memory, uint64(uint32(v3))+60, uint32(t151+i32(-1)))
 						goto l47
 					}
 					(*m.memory)[uint32(v19+i32(25))] = byte(i32(0))
@@ -16837,37 +16761,37 @@ l164:
 			}
 			v6 = v2
 			v7 = i32(0)
-			goto l115
+			goto l116
 		}
 	default:
 		{
-			t154 := int32((*m.memory)[uint64(uint32(v3))+52])
-			if t154 != 0 {
-				goto l64
+			t152 := int32((*m.memory)[uint64(uint32(v3))+52])
+			if t152 != 0 {
+				goto l65
 			}
 			{
-				t155 := int32((*m.memory)[uint64(uint32(v3))+32])
-				if t155 != i32(1) {
+				t153 := int32((*m.memory)[uint64(uint32(v3))+32])
+				if t153 != i32(1) {
+					goto l66
+				}
+				t154 := int32((*m.memory)[uint64(uint32(v3))+33])
+				if t154&i32(255) == 0 {
 					goto l65
 				}
-				t156 := int32((*m.memory)[uint64(uint32(v3))+33])
-				if t156&i32(255) == 0 {
-					goto l64
-				}
 			}
-		l65:
+		l66:
 			m.fn90(v3, i32(3), v2)
 		}
-	l64:
+	l65:
 		store32(*m.memory, uint64(uint32(v4))+100, uint32(v5))
 		store32(*m.memory, uint64(uint32(v4))+96, uint32(v6))
-		t157 := int64(load64(*m.memory, uint64(uint32(v4))+96))
-		store64(*m.memory, uint64(uint32(v4))+32, uint64(t157))
+		t155 := int64(load64(*m.memory, uint64(uint32(v4))+96))
+		store64(*m.memory, uint64(uint32(v4))+32, uint64(t155))
 		m.fn101(v4+i32(168), v0, v4+i32(32), v1, v2)
-		t158 := int32(load32(*m.memory, uint64(uint32(v4))+172))
-		v5 = t158
-		t159 := int32(load32(*m.memory, uint64(uint32(v4))+168))
-		v6 = t159
+		t156 := int32(load32(*m.memory, uint64(uint32(v4))+172))
+		v5 = t156
+		t157 := int32(load32(*m.memory, uint64(uint32(v4))+168))
+		v6 = t157
 		if v6 == 0 {
 			goto l41
 		}
@@ -16882,10 +16806,10 @@ l31:
 	panic("unreachable")
 l47:
 	v7 = i32(1)
-	goto l115
+	goto l116
 l42:
 	v7 = i32(2)
-l115:
+l116:
 	switch v7 {
 	case 0:
 		v9 = i32(0)
@@ -16894,571 +16818,571 @@ l115:
 		}
 		{
 			if v6 != v12 {
-				goto l69
+				goto l70
 			}
-		l70:
+		l71:
 			{
 				m.fn124(v4+i32(168), v0)
-				t160 := int64(load64(*m.memory, uint64(uint32(v4))+168))
-				v8 = t160
+				t158 := int64(load64(*m.memory, uint64(uint32(v4))+168))
+				v8 = t158
 				v6 = int32(v8)
 				if v6 == int32(int64(uint64(v8)>>32)) {
-					goto l70
+					goto l71
 				}
 			}
-			t161 := int32(load32(*m.memory, uint64(uint32(v4))+172))
-			v5 = t161
-			t162 := int32(load32(*m.memory, uint64(uint32(v0))+8))
-			v13 = t162
+			t159 := int32(load32(*m.memory, uint64(uint32(v4))+172))
+			v5 = t159
+			t160 := int32(load32(*m.memory, uint64(uint32(v0))+8))
+			v13 = t160
 		}
-	l69:
+	l70:
 		v2 = v6 + i32(2)
 		{
-			t163 := int32(load16(*m.memory, uint32(v6)))
-			v6 = v13 + t163
-			t164 := int32((*m.memory)[uint32(v6)])
-			if t164 == i32(34) {
+			t161 := int32(load16(*m.memory, uint32(v6)))
+			v6 = v13 + t161
+			t162 := int32((*m.memory)[uint32(v6)])
+			if t162 == i32(34) {
 				{
-					t165 := int32((*m.memory)[uint64(uint32(v3))+52])
-					if t165 != 0 {
-						goto l72
+					t163 := int32((*m.memory)[uint64(uint32(v3))+52])
+					if t163 != 0 {
+						goto l73
 					}
 					v7 = v15 + i32(1)
 					v10 = v6 + (v15 ^ i32(-1))
 					{
-						t166 := int32(load32(*m.memory, uint64(uint32(v3))+56))
-						t167 := int32(load32(*m.memory, uint32(v3+i32(60))))
-						v11 = t166 + (t167+i32(-1))*i32(28)
-						t168 := int32((*m.memory)[uint64(uint32(v11))+25])
-						if t168 == 0 {
-							goto l73
+						t164 := int32(load32(*m.memory, uint64(uint32(v3))+56))
+						t165 := int32(load32(*m.memory, uint32(v3+i32(60))))
+						v11 = t164 + (t165+i32(-1))*i32(28)
+						t166 := int32((*m.memory)[uint64(uint32(v11))+25])
+						if t166 == 0 {
+							goto l74
 						}
 						(*m.memory)[uint64(uint32(v3))+32] = byte(i32(2))
 						store32(*m.memory, uint64(uint32(v4))+164, uint32(v10))
 						store32(*m.memory, uint64(uint32(v4))+160, uint32(v7))
 						v10 = i32(0)
 						{
-							t169 := int32(load32(*m.memory, uint32(v3)))
-							v19 = t169
-							t170 := int32(load32(*m.memory, uint64(uint32(v19))+8))
-							v11 = t170
+							t167 := int32(load32(*m.memory, uint32(v3)))
+							v19 = t167
+							t168 := int32(load32(*m.memory, uint64(uint32(v19))+8))
+							v11 = t168
 							if uint32(v11) > uint32(v15) {
-								goto l74
+								goto l75
 							}
-							t171 := int32(load32(*m.memory, uint64(uint32(v19))+68))
-							v20 = t171
-							t172 := v20
+							t169 := int32(load32(*m.memory, uint64(uint32(v19))+68))
+							v20 = t169
+							t170 := v20
 							v7 = v7 - v11
 							v19 = int32(uint32(v7) >> 6)
-							t173 := int64(load64(*m.memory, uint32(t172+v19<<3)))
-							v8 = t173 & i64_shl(i64(-1), int64(uint32(v7&i32(63))))
+							t171 := int64(load64(*m.memory, uint32(t170+v19<<3)))
+							v8 = t171 & i64_shl(i64(-1), int64(uint32(v7&i32(63))))
 							v6 = v6 - v11
 							v14 = i64_shl(i64(-1), int64(uint32(v6&i32(63)))) ^ i64(-1)
 							{
 								{
-									t174 := v19
+									t172 := v19
 									v11 = int32(uint32(v6) >> 6)
-									if t174 != v11 {
-										goto l75
+									if t172 != v11 {
+										goto l76
 									}
 									v8 = v8 & v14
-									goto l76
+									goto l77
 								}
-							l75:
-								t175 := int64(load64(*m.memory, uint32(v20+v11<<3)))
-								v8 = t175&v14 | v8
+							l76:
+								t173 := int64(load64(*m.memory, uint32(v20+v11<<3)))
+								v8 = t173&v14 | v8
 								v7 = v19 + i32(1)
 								if uint32(v7) >= uint32(v11) {
-									goto l76
+									goto l77
 								}
 								v17 = v11 - v19 + i32(-2)
 								v6 = (v11 + (v19 ^ i32(-1))) & i32(3)
 								if v6 == 0 {
-									goto l77
+									goto l78
 								}
 								v10 = v6 << 3
 								v6 = v19<<3 + v20 + i32(8)
-							l78:
-								{
-									v7 = v7 + i32(1)
-									t176 := int64(load64(*m.memory, uint32(v6)))
-									v8 = t176 | v8
-									v6 = v6 + i32(8)
-									v10 = v10 + i32(-8)
-									if v10 != 0 {
-										goto l78
-									}
-								}
-							l77:
-								if uint32(v17) < uint32(i32(3)) {
-									goto l76
-								}
-								v10 = v11 - v7
-								v6 = v20 + v7<<3
 							l79:
 								{
-									t177 := int64(load64(*m.memory, uint32(v6+i32(24))))
-									t178 := int64(load64(*m.memory, uint32(v6+i32(16))))
-									t179 := int64(load64(*m.memory, uint32(v6+i32(8))))
-									t180 := int64(load64(*m.memory, uint32(v6)))
-									v8 = t177 | (t178 | (t179 | (t180 | v8)))
-									v6 = v6 + i32(32)
-									v10 = v10 + i32(-4)
+									v7 = v7 + i32(1)
+									t174 := int64(load64(*m.memory, uint32(v6)))
+									v8 = t174 | v8
+									v6 = v6 + i32(8)
+									v10 = v10 + i32(-8)
 									if v10 != 0 {
 										goto l79
 									}
 								}
+							l78:
+								if uint32(v17) < uint32(i32(3)) {
+									goto l77
+								}
+								v10 = v11 - v7
+								v6 = v20 + v7<<3
+							l80:
+								{
+									t175 := int64(load64(*m.memory, uint32(v6+i32(24))))
+									t176 := int64(load64(*m.memory, uint32(v6+i32(16))))
+									t177 := int64(load64(*m.memory, uint32(v6+i32(8))))
+									t178 := int64(load64(*m.memory, uint32(v6)))
+									v8 = t175 | (t176 | (t177 | (t178 | v8)))
+									v6 = v6 + i32(32)
+									v10 = v10 + i32(-4)
+									if v10 != 0 {
+										goto l80
+									}
+								}
 							}
-						l76:
+						l77:
 							;
-							var p181 int32
+							var p179 int32
 							if v8 == 0 {
-								p181 = 1
+								p179 = 1
 							}
-							v10 = p181
+							v10 = p179
 						}
-					l74:
-						t182 := int64(load64(*m.memory, uint64(uint32(v4))+160))
-						store64(*m.memory, uint64(uint32(v4))+80, uint64(t182))
+					l75:
+						t180 := int64(load64(*m.memory, uint64(uint32(v4))+160))
+						store64(*m.memory, uint64(uint32(v4))+80, uint64(t180))
 						m.fn96(v4+i32(168), v3, v4+i32(80), v10)
-						t183 := int64(load64(*m.memory, uint64(uint32(v4))+168))
-						t184 := v3
-						v8 = t183
-						store64(*m.memory, uint64(uint32(t184))+44, uint64(v8))
+						t181 := int64(load64(*m.memory, uint64(uint32(v4))+168))
+						t182 := v3
+						v8 = t181
+						store64(*m.memory, uint64(uint32(t182))+44, uint64(v8))
 						v6 = int32(int64(uint64(v8) >> 32))
 						{
 							{
-								t185 := int32(load32(*m.memory, uint64(uint32(v3))+16))
-								v7 = t185
-								t186 := int32(load32(*m.memory, uint32(v7+i32(52))))
-								v11 = t186
-								t187 := v11
+								t183 := int32(load32(*m.memory, uint64(uint32(v3))+16))
+								v7 = t183
+								t184 := int32(load32(*m.memory, uint32(v7+i32(52))))
+								v11 = t184
+								t185 := v11
 								v10 = int32(v8)
-								if uint32(t187) <= uint32(v10) {
-									goto l80
+								if uint32(t185) <= uint32(v10) {
+									goto l81
 								}
-								t188 := int32(load32(*m.memory, uint64(uint32(v7))+48))
-								v7 = t188 + v10
-								goto l81
+								t186 := int32(load32(*m.memory, uint64(uint32(v7))+48))
+								v7 = t186 + v10
+								goto l82
 							}
-						l80:
-							t189 := int32(load32(*m.memory, uint32(v7+i32(56))))
-							v7 = t189 + (v10 - v11)
+						l81:
+							t187 := int32(load32(*m.memory, uint32(v7+i32(56))))
+							v7 = t187 + (v10 - v11)
 						}
-					l81:
+					l82:
 						store32(*m.memory, uint64(uint32(v3))+36, uint32(v7))
 						store32(*m.memory, uint32(v3+i32(40)), uint32(v6))
-						goto l72
+						goto l73
 					}
-				l73:
+				l74:
 					store32(*m.memory, uint64(uint32(v3))+36, uint32(v7))
 					(*m.memory)[uint64(uint32(v3))+32] = byte(i32(1))
 					store32(*m.memory, uint32(v3+i32(40)), uint32(v10))
 					store32(*m.memory, uint64(uint32(v4))+172, uint32(v10))
 					store32(*m.memory, uint64(uint32(v4))+168, uint32(v7))
-					t190 := int32((*m.memory)[uint64(uint32(v11))+24])
-					v19 = t190
-					t191 := int64(load64(*m.memory, uint64(uint32(v4))+168))
-					store64(*m.memory, uint64(uint32(v4))+72, uint64(t191))
+					t188 := int32((*m.memory)[uint64(uint32(v11))+24])
+					v19 = t188
+					t189 := int64(load64(*m.memory, uint64(uint32(v4))+168))
+					store64(*m.memory, uint64(uint32(v4))+72, uint64(t189))
 					m.fn88(v4+i32(160), v4+i32(72), v19)
 					{
-						t192 := int32((*m.memory)[uint64(uint32(v4))+161])
-						if t192 == 0 {
-							goto l82
+						t190 := int32((*m.memory)[uint64(uint32(v4))+161])
+						if t190 == 0 {
+							goto l83
 						}
-						t193 := int32((*m.memory)[uint64(uint32(v4))+160])
-						(*m.memory)[uint64(uint32(v3))+33] = byte(t193)
-						goto l72
+						t191 := int32((*m.memory)[uint64(uint32(v4))+160])
+						(*m.memory)[uint64(uint32(v3))+33] = byte(t191)
+						goto l73
 					}
-				l82:
+				l83:
 					v11 = v11 + i32(24)
 					store32(*m.memory, uint64(uint32(v4))+156, uint32(v10))
 					store32(*m.memory, uint64(uint32(v4))+152, uint32(v7))
 					v10 = i32(0)
 					{
-						t194 := int32(load32(*m.memory, uint32(v3)))
-						v20 = t194
-						t195 := int32(load32(*m.memory, uint64(uint32(v20))+8))
-						v19 = t195
+						t192 := int32(load32(*m.memory, uint32(v3)))
+						v20 = t192
+						t193 := int32(load32(*m.memory, uint64(uint32(v20))+8))
+						v19 = t193
 						if uint32(v19) > uint32(v15) {
-							goto l83
+							goto l84
 						}
-						t196 := int32(load32(*m.memory, uint64(uint32(v20))+68))
-						v17 = t196
-						t197 := v17
+						t194 := int32(load32(*m.memory, uint64(uint32(v20))+68))
+						v17 = t194
+						t195 := v17
 						v7 = v7 - v19
 						v20 = int32(uint32(v7) >> 6)
-						t198 := int64(load64(*m.memory, uint32(t197+v20<<3)))
-						v8 = t198 & i64_shl(i64(-1), int64(uint32(v7&i32(63))))
+						t196 := int64(load64(*m.memory, uint32(t195+v20<<3)))
+						v8 = t196 & i64_shl(i64(-1), int64(uint32(v7&i32(63))))
 						v6 = v6 - v19
 						v14 = i64_shl(i64(-1), int64(uint32(v6&i32(63)))) ^ i64(-1)
 						{
 							{
-								t199 := v20
+								t197 := v20
 								v19 = int32(uint32(v6) >> 6)
-								if t199 != v19 {
-									goto l84
+								if t197 != v19 {
+									goto l85
 								}
 								v8 = v8 & v14
-								goto l85
+								goto l86
 							}
-						l84:
-							t200 := int64(load64(*m.memory, uint32(v17+v19<<3)))
-							v8 = t200&v14 | v8
+						l85:
+							t198 := int64(load64(*m.memory, uint32(v17+v19<<3)))
+							v8 = t198&v14 | v8
 							v7 = v20 + i32(1)
 							if uint32(v7) >= uint32(v19) {
-								goto l85
+								goto l86
 							}
 							v18 = v19 - v20 + i32(-2)
 							v6 = (v19 + (v20 ^ i32(-1))) & i32(3)
 							if v6 == 0 {
-								goto l86
+								goto l87
 							}
 							v10 = v6 << 3
 							v6 = v20<<3 + v17 + i32(8)
-						l87:
-							{
-								v7 = v7 + i32(1)
-								t201 := int64(load64(*m.memory, uint32(v6)))
-								v8 = t201 | v8
-								v6 = v6 + i32(8)
-								v10 = v10 + i32(-8)
-								if v10 != 0 {
-									goto l87
-								}
-							}
-						l86:
-							if uint32(v18) < uint32(i32(3)) {
-								goto l85
-							}
-							v10 = v19 - v7
-							v6 = v17 + v7<<3
 						l88:
 							{
-								t202 := int64(load64(*m.memory, uint32(v6+i32(24))))
-								t203 := int64(load64(*m.memory, uint32(v6+i32(16))))
-								t204 := int64(load64(*m.memory, uint32(v6+i32(8))))
-								t205 := int64(load64(*m.memory, uint32(v6)))
-								v8 = t202 | (t203 | (t204 | (t205 | v8)))
-								v6 = v6 + i32(32)
-								v10 = v10 + i32(-4)
+								v7 = v7 + i32(1)
+								t199 := int64(load64(*m.memory, uint32(v6)))
+								v8 = t199 | v8
+								v6 = v6 + i32(8)
+								v10 = v10 + i32(-8)
 								if v10 != 0 {
 									goto l88
 								}
 							}
+						l87:
+							if uint32(v18) < uint32(i32(3)) {
+								goto l86
+							}
+							v10 = v19 - v7
+							v6 = v17 + v7<<3
+						l89:
+							{
+								t200 := int64(load64(*m.memory, uint32(v6+i32(24))))
+								t201 := int64(load64(*m.memory, uint32(v6+i32(16))))
+								t202 := int64(load64(*m.memory, uint32(v6+i32(8))))
+								t203 := int64(load64(*m.memory, uint32(v6)))
+								v8 = t200 | (t201 | (t202 | (t203 | v8)))
+								v6 = v6 + i32(32)
+								v10 = v10 + i32(-4)
+								if v10 != 0 {
+									goto l89
+								}
+							}
 						}
-					l85:
+					l86:
 						;
-						var p206 int32
+						var p204 int32
 						if v8 == 0 {
-							p206 = 1
+							p204 = 1
 						}
-						v10 = p206
+						v10 = p204
 					}
-				l83:
-					t207 := int64(load64(*m.memory, uint64(uint32(v4))+152))
-					store64(*m.memory, uint64(uint32(v4))+64, uint64(t207))
+				l84:
+					t205 := int64(load64(*m.memory, uint64(uint32(v4))+152))
+					store64(*m.memory, uint64(uint32(v4))+64, uint64(t205))
 					m.fn97(v4+i32(160), v3, v4+i32(64), v10)
-					t208 := int64(load64(*m.memory, uint64(uint32(v4))+160))
-					t209 := v3
-					v8 = t208
-					store64(*m.memory, uint64(uint32(t209))+36, uint64(v8))
+					t206 := int64(load64(*m.memory, uint64(uint32(v4))+160))
+					t207 := v3
+					v8 = t206
+					store64(*m.memory, uint64(uint32(t207))+36, uint64(v8))
 					store64(*m.memory, uint64(uint32(v4))+144, uint64(v8))
-					t210 := int32((*m.memory)[uint32(v11)])
-					v6 = t210
+					t208 := int32((*m.memory)[uint32(v11)])
+					v6 = t208
 					store64(*m.memory, uint64(uint32(v4))+56, uint64(v8))
-					t211 := m.fn86(v4+i32(56), v6)
-					(*m.memory)[uint64(uint32(v3))+33] = byte(t211)
+					t209 := m.fn86(v4+i32(56), v6)
+					(*m.memory)[uint64(uint32(v3))+33] = byte(t209)
 				}
-			l72:
+			l73:
 				v10 = v5
 				{
 					if v2 != v5 {
-						goto l89
+						goto l90
 					}
-				l90:
+				l91:
 					{
 						m.fn124(v4+i32(168), v0)
-						t212 := int64(load64(*m.memory, uint64(uint32(v4))+168))
-						v8 = t212
+						t210 := int64(load64(*m.memory, uint64(uint32(v4))+168))
+						v8 = t210
 						v2 = int32(v8)
-						t213 := v2
+						t211 := v2
 						v10 = int32(int64(uint64(v8) >> 32))
-						if t213 == v10 {
-							goto l90
+						if t211 == v10 {
+							goto l91
 						}
 					}
-					t214 := int32(load32(*m.memory, uint64(uint32(v4))+172))
-					v5 = t214
+					t212 := int32(load32(*m.memory, uint64(uint32(v4))+172))
+					v5 = t212
 				}
-			l89:
+			l90:
 				v7 = v2 + i32(2)
 				{
-					t215 := int32(load32(*m.memory, uint64(uint32(v0))+8))
-					v11 = t215
-					t216 := int32(load16(*m.memory, uint32(v2)))
-					t217 := int32((*m.memory)[uint32(v11+t216)])
-					if t217 == i32(58) {
+					t213 := int32(load32(*m.memory, uint64(uint32(v0))+8))
+					v11 = t213
+					t214 := int32(load16(*m.memory, uint32(v2)))
+					t215 := int32((*m.memory)[uint32(v11+t214)])
+					if t215 == i32(58) {
 						{
 							if v7 != v10 {
-								goto l92
+								goto l93
 							}
-						l93:
+						l94:
 							{
 								m.fn124(v4+i32(168), v0)
-								t218 := int64(load64(*m.memory, uint64(uint32(v4))+168))
-								v8 = t218
+								t216 := int64(load64(*m.memory, uint64(uint32(v4))+168))
+								v8 = t216
 								v7 = int32(v8)
-								t219 := v7
+								t217 := v7
 								v10 = int32(int64(uint64(v8) >> 32))
-								if t219 == v10 {
-									goto l93
+								if t217 == v10 {
+									goto l94
 								}
 							}
-							t220 := int32(load32(*m.memory, uint64(uint32(v4))+172))
-							v5 = t220
-							t221 := int32(load32(*m.memory, uint64(uint32(v0))+8))
-							v11 = t221
+							t218 := int32(load32(*m.memory, uint64(uint32(v4))+172))
+							v5 = t218
+							t219 := int32(load32(*m.memory, uint64(uint32(v0))+8))
+							v11 = t219
 						}
-					l92:
+					l93:
 						v6 = v7 + i32(2)
-						t222 := int32(load16(*m.memory, uint32(v7)))
-						v2 = v11 + t222
-						t223 := int32((*m.memory)[uint32(v2)])
-						v7 = t223
+						t220 := int32(load16(*m.memory, uint32(v7)))
+						v2 = v11 + t220
+						t221 := int32((*m.memory)[uint32(v2)])
+						v7 = t221
 						if v7 == i32(91) {
-							goto l94
+							goto l95
 						}
 						if int32(int8(v7)) == i32(123) {
-							goto l95
+							goto l96
 						}
 						{
 							if v7 != i32(34) {
-								t251 := m.fn99(v2, v1, v4+i32(168))
-								if t251 == 0 {
+								t249 := m.fn99(v2, v1, v4+i32(168))
+								if t249 == 0 {
 									goto l6
 								}
-								t252 := int32((*m.memory)[uint64(uint32(v3))+52])
-								if t252 != 0 {
-									goto l99
+								t250 := int32((*m.memory)[uint64(uint32(v3))+52])
+								if t250 != 0 {
+									goto l100
 								}
-								t253 := int32((*m.memory)[uint64(uint32(v3))+32])
-								v7 = t253
+								t251 := int32((*m.memory)[uint64(uint32(v3))+32])
+								v7 = t251
 								{
-									t254 := int32((*m.memory)[uint64(uint32(v4))+168])
-									v10 = t254
+									t252 := int32((*m.memory)[uint64(uint32(v4))+168])
+									v10 = t252
 									if v10&i32(255) == 0 {
 										switch v7 + i32(-1) {
 										default:
-											goto l99
+											goto l100
 										case 1:
-											t258 := int32(load32(*m.memory, uint32(v3+i32(148))))
-											t259 := int32((*m.memory)[uint64(uint32(v3))+155])
-											v7 = t259
-											p260 := v7
+											t256 := int32(load32(*m.memory, uint32(v3+i32(148))))
+											t257 := int32((*m.memory)[uint64(uint32(v3))+155])
+											v7 = t257
+											p258 := v7
 											if int32(int8(v7)) < i32(0) {
-												p260 = t258
+												p258 = t256
 											}
-											if p260 != 0 {
-												goto l99
+											if p258 != 0 {
+												goto l100
 											}
 											m.fn89(v3, v2)
-											goto l99
+											goto l100
 										case 0:
-											t261 := int32((*m.memory)[uint64(uint32(v3))+33])
-											v2 = t261
+											t259 := int32((*m.memory)[uint64(uint32(v3))+33])
+											v2 = t259
 											if uint32((v2+i32(-5))&i32(255)) > uint32(i32(1)) {
-												goto l99
+												goto l100
 											}
-											t262 := int32(load32(*m.memory, uint32(v3+i32(60))))
-											t263 := int32(load32(*m.memory, uint64(uint32(v3))+56))
-											t264 := t262*i32(28) + t263
-											var p265 int32
+											t260 := int32(load32(*m.memory, uint32(v3+i32(60))))
+											t261 := int32(load32(*m.memory, uint64(uint32(v3))+56))
+											t262 := t260*i32(28) + t261
+											var p263 int32
 											if v2&i32(255) == i32(6) {
-												p265 = 1
+												p263 = 1
 											}
-											t266 := int32(load32(*m.memory, uint32(v3+i32(84))))
-											store32(*m.memory, uint32(t264+p265<<2+i32(-16)), uint32(t266))
-											goto l99
+											t264 := int32(load32(*m.memory, uint32(v3+i32(84))))
+											store32(*m.memory, uint32(t262+p263<<2+i32(-16)), uint32(t264))
+											goto l100
 										}
 									}
 									{
 										if v7 != i32(1) {
-											goto l111
+											goto l112
 										}
-										t255 := int32((*m.memory)[uint64(uint32(v3))+33])
-										if t255&i32(255) == 0 {
-											goto l99
+										t253 := int32((*m.memory)[uint64(uint32(v3))+33])
+										if t253&i32(255) == 0 {
+											goto l100
 										}
 									}
-								l111:
-									t257 := v3
-									p256 := i32(2)
+								l112:
+									t255 := v3
+									p254 := i32(2)
 									if v10&i32(255) == i32(3) {
-										p256 = i32(1)
+										p254 = i32(1)
 									}
-									m.fn90(t257, p256, v2)
-									goto l99
+									m.fn90(t255, p254, v2)
+									goto l100
 								}
 							}
 							v7 = v6
 							{
 								if v6 != v10 {
-									goto l97
+									goto l98
 								}
-							l98:
+							l99:
 								{
 									m.fn124(v4+i32(168), v0)
-									t224 := int64(load64(*m.memory, uint64(uint32(v4))+168))
-									v8 = t224
+									t222 := int64(load64(*m.memory, uint64(uint32(v4))+168))
+									v8 = t222
 									v7 = int32(v8)
 									if v7 == int32(int64(uint64(v8)>>32)) {
-										goto l98
+										goto l99
 									}
 								}
-								t225 := int32(load32(*m.memory, uint64(uint32(v4))+172))
-								v5 = t225
-								t226 := int32(load32(*m.memory, uint64(uint32(v0))+8))
-								v11 = t226
+								t223 := int32(load32(*m.memory, uint64(uint32(v4))+172))
+								v5 = t223
+								t224 := int32(load32(*m.memory, uint64(uint32(v0))+8))
+								v11 = t224
 							}
-						l97:
+						l98:
 							v6 = v7 + i32(2)
-							t227 := int32(load16(*m.memory, uint32(v7)))
-							v7 = v11 + t227
-							t228 := int32((*m.memory)[uint32(v7)])
-							if t228 != i32(34) {
+							t225 := int32(load16(*m.memory, uint32(v7)))
+							v7 = v11 + t225
+							t226 := int32((*m.memory)[uint32(v7)])
+							if t226 != i32(34) {
 								goto l6
 							}
-							t229 := int32((*m.memory)[uint64(uint32(v3))+52])
-							if t229 != 0 {
-								goto l99
+							t227 := int32((*m.memory)[uint64(uint32(v3))+52])
+							if t227 != 0 {
+								goto l100
 							}
 							{
-								t230 := int32((*m.memory)[uint64(uint32(v3))+32])
-								if t230 != i32(1) {
-									goto l100
+								t228 := int32((*m.memory)[uint64(uint32(v3))+32])
+								if t228 != i32(1) {
+									goto l101
 								}
-								t231 := int32((*m.memory)[uint64(uint32(v3))+33])
-								v10 = t231
+								t229 := int32((*m.memory)[uint64(uint32(v3))+33])
+								v10 = t229
 								if uint32((v10+i32(-5))&i32(255)) > uint32(i32(1)) {
-									t232 := int32(load32(*m.memory, uint64(uint32(v3))+56))
-									t233 := int32(load32(*m.memory, uint32(v3+i32(60))))
-									v11 = t232 + (t233+i32(-1))*i32(28)
+									t230 := int32(load32(*m.memory, uint64(uint32(v3))+56))
+									t231 := int32(load32(*m.memory, uint32(v3+i32(60))))
+									v11 = t230 + (t231+i32(-1))*i32(28)
 									{
 										if uint32(v10) > uint32(i32(8)) {
-											goto l102
-										}
-										if i32_shl(i32(1), v10)&i32(392) != 0 {
 											goto l103
 										}
-									l102:
-										t234 := int32((*m.memory)[uint64(uint32(v11))+24])
-										if t234 == 0 {
-											goto l99
+										if i32_shl(i32(1), v10)&i32(392) != 0 {
+											goto l104
+										}
+									l103:
+										t232 := int32((*m.memory)[uint64(uint32(v11))+24])
+										if t232 == 0 {
+											goto l100
 										}
 										if v10 != i32(2) {
-											goto l99
+											goto l100
 										}
 									}
-								l103:
-									t235 := v4
+								l104:
+									t233 := v4
 									v12 = v2 + i32(1)
-									store32(*m.memory, uint64(uint32(t235))+160, uint32(v12))
+									store32(*m.memory, uint64(uint32(t233))+160, uint32(v12))
 									store32(*m.memory, uint64(uint32(v4))+164, uint32(v7+(v2^i32(-1))))
 									v10 = i32(0)
 									{
-										t236 := int32(load32(*m.memory, uint32(v3)))
-										v13 = t236
-										t237 := int32(load32(*m.memory, uint64(uint32(v13))+8))
-										v9 = t237
+										t234 := int32(load32(*m.memory, uint32(v3)))
+										v13 = t234
+										t235 := int32(load32(*m.memory, uint64(uint32(v13))+8))
+										v9 = t235
 										if uint32(v9) > uint32(v2) {
-											goto l104
+											goto l105
 										}
-										t238 := int32(load32(*m.memory, uint64(uint32(v13))+68))
-										v13 = t238
-										t239 := v13
+										t236 := int32(load32(*m.memory, uint64(uint32(v13))+68))
+										v13 = t236
+										t237 := v13
 										v10 = v12 - v9
 										v2 = int32(uint32(v10) >> 6)
-										t240 := int64(load64(*m.memory, uint32(t239+v2<<3)))
-										v8 = t240 & i64_shl(i64(-1), int64(uint32(v10&i32(63))))
+										t238 := int64(load64(*m.memory, uint32(t237+v2<<3)))
+										v8 = t238 & i64_shl(i64(-1), int64(uint32(v10&i32(63))))
 										v7 = v7 - v9
 										v14 = i64_shl(i64(-1), int64(uint32(v7&i32(63)))) ^ i64(-1)
 										{
 											{
-												t241 := v2
+												t239 := v2
 												v9 = int32(uint32(v7) >> 6)
-												if t241 != v9 {
-													goto l105
+												if t239 != v9 {
+													goto l106
 												}
 												v8 = v8 & v14
-												goto l106
+												goto l107
 											}
-										l105:
-											t242 := int64(load64(*m.memory, uint32(v13+v9<<3)))
-											v8 = t242&v14 | v8
+										l106:
+											t240 := int64(load64(*m.memory, uint32(v13+v9<<3)))
+											v8 = t240&v14 | v8
 											v7 = v2 + i32(1)
 											if uint32(v7) >= uint32(v9) {
-												goto l106
+												goto l107
 											}
 											v12 = v9 - v2 + i32(-2)
 											v10 = (v9 + (v2 ^ i32(-1))) & i32(3)
 											if v10 == 0 {
-												goto l107
+												goto l108
 											}
 											v10 = v10 << 3
 											v2 = v2<<3 + v13 + i32(8)
-										l108:
-											{
-												v7 = v7 + i32(1)
-												t243 := int64(load64(*m.memory, uint32(v2)))
-												v8 = t243 | v8
-												v2 = v2 + i32(8)
-												v10 = v10 + i32(-8)
-												if v10 != 0 {
-													goto l108
-												}
-											}
-										l107:
-											if uint32(v12) < uint32(i32(3)) {
-												goto l106
-											}
-											v10 = v9 - v7
-											v2 = v13 + v7<<3
 										l109:
 											{
-												t244 := int64(load64(*m.memory, uint32(v2+i32(24))))
-												t245 := int64(load64(*m.memory, uint32(v2+i32(16))))
-												t246 := int64(load64(*m.memory, uint32(v2+i32(8))))
-												t247 := int64(load64(*m.memory, uint32(v2)))
-												v8 = t244 | (t245 | (t246 | (t247 | v8)))
-												v2 = v2 + i32(32)
-												v10 = v10 + i32(-4)
+												v7 = v7 + i32(1)
+												t241 := int64(load64(*m.memory, uint32(v2)))
+												v8 = t241 | v8
+												v2 = v2 + i32(8)
+												v10 = v10 + i32(-8)
 												if v10 != 0 {
 													goto l109
 												}
 											}
+										l108:
+											if uint32(v12) < uint32(i32(3)) {
+												goto l107
+											}
+											v10 = v9 - v7
+											v2 = v13 + v7<<3
+										l110:
+											{
+												t242 := int64(load64(*m.memory, uint32(v2+i32(24))))
+												t243 := int64(load64(*m.memory, uint32(v2+i32(16))))
+												t244 := int64(load64(*m.memory, uint32(v2+i32(8))))
+												t245 := int64(load64(*m.memory, uint32(v2)))
+												v8 = t242 | (t243 | (t244 | (t245 | v8)))
+												v2 = v2 + i32(32)
+												v10 = v10 + i32(-4)
+												if v10 != 0 {
+													goto l110
+												}
+											}
 										}
-									l106:
+									l107:
 										;
-										var p248 int32
+										var p246 int32
 										if v8 == 0 {
-											p248 = 1
+											p246 = 1
 										}
-										v10 = p248
+										v10 = p246
 									}
-								l104:
-									t249 := int64(load64(*m.memory, uint64(uint32(v4))+160))
-									store64(*m.memory, uint64(uint32(v4))+48, uint64(t249))
+								l105:
+									t247 := int64(load64(*m.memory, uint64(uint32(v4))+160))
+									store64(*m.memory, uint64(uint32(v4))+48, uint64(t247))
 									m.fn95(v4+i32(168), v3, v4+i32(48), v10)
-									t250 := int64(load64(*m.memory, uint64(uint32(v4))+168))
-									store64(*m.memory, uint64(uint32(v4))+40, uint64(t250))
+									t248 := int64(load64(*m.memory, uint64(uint32(v4))+168))
+									store64(*m.memory, uint64(uint32(v4))+40, uint64(t248))
 									m.fn94(v3, v11, v4+i32(40))
-									goto l99
+									goto l100
 								}
 							}
-						l100:
+						l101:
 							m.fn90(v3, i32(0), v2)
-							goto l99
+							goto l100
 						}
 					}
 					v6 = v7
@@ -17469,339 +17393,339 @@ l115:
 			goto l6
 		}
 	case 1:
-		t267 := int32(load32(*m.memory, uint64(uint32(v4))+132))
-		t268 := v4
-		v10 = t267
+		t265 := int32(load32(*m.memory, uint64(uint32(v4))+132))
+		t266 := v4
+		v10 = t265
 		v7 = v10 + i32(-1)
-		store32(*m.memory, uint64(uint32(t268))+132, uint32(v7))
+		store32(*m.memory, uint64(uint32(t266))+132, uint32(v7))
 		{
 			if v7 == 0 {
-				goto l114
+				goto l115
 			}
-			t269 := v4
-			t270 := v4 + i32(112)
+			t267 := v4
+			t268 := v4 + i32(112)
 			v7 = v10 + i32(-2)
-			t271 := int32(load32(*m.memory, uint64(uint32(v4))+120))
-			p272 := int32(uint32(v7)>>3)&i32(0x1ffffff8) + t271 + i32(-8)
+			t269 := int32(load32(*m.memory, uint64(uint32(v4))+120))
+			p270 := int32(uint32(v7)>>3)&i32(0x1ffffff8) + t269 + i32(-8)
 			if uint32(v7) < uint32(i32(64)) {
-				p272 = t270
+				p270 = t268
 			}
-			t273 := int64(load64(*m.memory, uint32(p272)))
-			(*m.memory)[uint64(uint32(t269))+136] = byte(i64_shr_u(t273, int64(uint32(v7&i32(63)))) & i64(1))
+			t271 := int64(load64(*m.memory, uint32(p270)))
+			(*m.memory)[uint64(uint32(t267))+136] = byte(i64_shr_u(t271, int64(uint32(v7&i32(63)))) & i64(1))
 		}
-	l114:
+	l115:
 		v7 = i32(2)
-		goto l115
+		goto l116
 	default:
 		{
-			t274 := int32(load32(*m.memory, uint64(uint32(v4))+132))
-			if t274 != 0 {
-				goto l116
+			t272 := int32(load32(*m.memory, uint64(uint32(v4))+132))
+			if t272 != 0 {
+				goto l117
 			}
 			v9 = i32(1)
 			v6 = v2
 			goto l6
 		}
-	l116:
-		t275 := int32((*m.memory)[uint64(uint32(v4))+136])
-		if t275 == 0 {
+	l117:
+		t273 := int32((*m.memory)[uint64(uint32(v4))+136])
+		if t273 == 0 {
 			v6 = v2
-		l149:
+		l151:
 			v10 = v5
 			{
 				if v6 != v5 {
-					goto l141
+					goto l143
 				}
-			l142:
+			l144:
 				{
 					m.fn124(v4+i32(168), v0)
-					t344 := int64(load64(*m.memory, uint64(uint32(v4))+168))
-					v8 = t344
+					t340 := int64(load64(*m.memory, uint64(uint32(v4))+168))
+					v8 = t340
 					v6 = int32(v8)
-					t345 := v6
+					t341 := v6
 					v10 = int32(int64(uint64(v8) >> 32))
-					if t345 == v10 {
-						goto l142
+					if t341 == v10 {
+						goto l144
 					}
 				}
-				t346 := int32(load32(*m.memory, uint64(uint32(v4))+172))
-				v5 = t346
+				t342 := int32(load32(*m.memory, uint64(uint32(v4))+172))
+				v5 = t342
 			}
-		l141:
+		l143:
 			v2 = v6 + i32(2)
 			v9 = i32(0)
 			{
-				t347 := int32(load32(*m.memory, uint64(uint32(v0))+8))
-				v11 = t347
-				t348 := int32(load16(*m.memory, uint32(v6)))
-				t349 := int32((*m.memory)[uint32(v11+t348)])
-				v7 = t349
+				t343 := int32(load32(*m.memory, uint64(uint32(v0))+8))
+				v11 = t343
+				t344 := int32(load16(*m.memory, uint32(v6)))
+				t345 := int32((*m.memory)[uint32(v11+t344)])
+				v7 = t345
 				if v7 == i32(44) {
 					{
 						if v2 != v10 {
-							goto l144
+							goto l146
 						}
-					l145:
+					l147:
 						{
 							m.fn124(v4+i32(168), v0)
-							t350 := int64(load64(*m.memory, uint64(uint32(v4))+168))
-							v8 = t350
+							t346 := int64(load64(*m.memory, uint64(uint32(v4))+168))
+							v8 = t346
 							v2 = int32(v8)
-							t351 := v2
+							t347 := v2
 							v10 = int32(int64(uint64(v8) >> 32))
-							if t351 == v10 {
-								goto l145
+							if t347 == v10 {
+								goto l147
 							}
 						}
-						t352 := int32(load32(*m.memory, uint64(uint32(v4))+172))
-						v5 = t352
-						t353 := int32(load32(*m.memory, uint64(uint32(v0))+8))
-						v11 = t353
+						t348 := int32(load32(*m.memory, uint64(uint32(v4))+172))
+						v5 = t348
+						t349 := int32(load32(*m.memory, uint64(uint32(v0))+8))
+						v11 = t349
 					}
-				l144:
+				l146:
 					v6 = v2 + i32(2)
-					t354 := int32(load16(*m.memory, uint32(v2)))
-					v2 = v11 + t354
-					t355 := int32((*m.memory)[uint32(v2)])
-					v7 = t355
+					t350 := int32(load16(*m.memory, uint32(v2)))
+					v2 = v11 + t350
+					t351 := int32((*m.memory)[uint32(v2)])
+					v7 = t351
 					if v7 == i32(91) {
-						goto l94
+						goto l95
 					}
 					if int32(int8(v7)) == i32(123) {
-						goto l95
+						goto l96
 					}
 					{
 						if v7 != i32(34) {
-							t383 := m.fn99(v2, v1, v4+i32(168))
-							if t383 == 0 {
+							t379 := m.fn99(v2, v1, v4+i32(168))
+							if t379 == 0 {
 								goto l6
 							}
-							t384 := int32((*m.memory)[uint64(uint32(v3))+52])
-							if t384 != 0 {
-								goto l149
+							t380 := int32((*m.memory)[uint64(uint32(v3))+52])
+							if t380 != 0 {
+								goto l151
 							}
-							t385 := int32((*m.memory)[uint64(uint32(v3))+32])
-							v7 = t385
+							t381 := int32((*m.memory)[uint64(uint32(v3))+32])
+							v7 = t381
 							{
-								t386 := int32((*m.memory)[uint64(uint32(v4))+168])
-								v10 = t386 & i32(255)
+								t382 := int32((*m.memory)[uint64(uint32(v4))+168])
+								v10 = t382 & i32(255)
 								if v10 == 0 {
 									switch v7 + i32(-1) {
 									default:
-										goto l149
+										goto l151
 									case 1:
-										t390 := int32(load32(*m.memory, uint64(uint32(v3))+148))
-										t391 := int32((*m.memory)[uint64(uint32(v3))+155])
-										v7 = t391
-										p392 := v7
+										t386 := int32(load32(*m.memory, uint64(uint32(v3))+148))
+										t387 := int32((*m.memory)[uint64(uint32(v3))+155])
+										v7 = t387
+										p388 := v7
 										if int32(int8(v7)) < i32(0) {
-											p392 = t390
+											p388 = t386
 										}
-										if p392 != 0 {
-											goto l149
+										if p388 != 0 {
+											goto l151
 										}
 										m.fn89(v3, v2)
-										goto l149
+										goto l151
 									case 0:
-										t393 := int32((*m.memory)[uint64(uint32(v3))+33])
-										v2 = t393
+										t389 := int32((*m.memory)[uint64(uint32(v3))+33])
+										v2 = t389
 										if uint32((v2+i32(-5))&i32(255)) > uint32(i32(1)) {
-											goto l149
+											goto l151
 										}
-										t394 := int32(load32(*m.memory, uint64(uint32(v3))+60))
-										t395 := int32(load32(*m.memory, uint64(uint32(v3))+56))
-										t396 := t394*i32(28) + t395
-										var p397 int32
+										t390 := int32(load32(*m.memory, uint64(uint32(v3))+60))
+										t391 := int32(load32(*m.memory, uint64(uint32(v3))+56))
+										t392 := t390*i32(28) + t391
+										var p393 int32
 										if v2&i32(255) == i32(6) {
-											p397 = 1
+											p393 = 1
 										}
-										t398 := int32(load32(*m.memory, uint64(uint32(v3))+84))
-										store32(*m.memory, uint32(t396+p397<<2+i32(-16)), uint32(t398))
-										goto l149
+										t394 := int32(load32(*m.memory, uint64(uint32(v3))+84))
+										store32(*m.memory, uint32(t392+p393<<2+i32(-16)), uint32(t394))
+										goto l151
 									}
 								}
 								{
 									if v7 != i32(1) {
-										goto l161
+										goto l163
 									}
-									t387 := int32((*m.memory)[uint64(uint32(v3))+33])
-									if t387&i32(255) == 0 {
-										goto l149
+									t383 := int32((*m.memory)[uint64(uint32(v3))+33])
+									if t383&i32(255) == 0 {
+										goto l151
 									}
 								}
-							l161:
-								t389 := v3
-								p388 := i32(2)
+							l163:
+								t385 := v3
+								p384 := i32(2)
 								if v10 == i32(3) {
-									p388 = i32(1)
+									p384 = i32(1)
 								}
-								m.fn90(t389, p388, v2)
-								goto l149
+								m.fn90(t385, p384, v2)
+								goto l151
 							}
 						}
 						v7 = v6
 						{
 							if v6 != v10 {
-								goto l147
+								goto l149
 							}
-						l148:
+						l150:
 							{
 								m.fn124(v4+i32(168), v0)
-								t356 := int64(load64(*m.memory, uint64(uint32(v4))+168))
-								v8 = t356
+								t352 := int64(load64(*m.memory, uint64(uint32(v4))+168))
+								v8 = t352
 								v7 = int32(v8)
 								if v7 == int32(int64(uint64(v8)>>32)) {
-									goto l148
+									goto l150
 								}
 							}
-							t357 := int32(load32(*m.memory, uint64(uint32(v4))+172))
-							v5 = t357
-							t358 := int32(load32(*m.memory, uint64(uint32(v0))+8))
-							v11 = t358
+							t353 := int32(load32(*m.memory, uint64(uint32(v4))+172))
+							v5 = t353
+							t354 := int32(load32(*m.memory, uint64(uint32(v0))+8))
+							v11 = t354
 						}
-					l147:
+					l149:
 						v6 = v7 + i32(2)
-						t359 := int32(load16(*m.memory, uint32(v7)))
-						v7 = v11 + t359
-						t360 := int32((*m.memory)[uint32(v7)])
-						if t360 != i32(34) {
+						t355 := int32(load16(*m.memory, uint32(v7)))
+						v7 = v11 + t355
+						t356 := int32((*m.memory)[uint32(v7)])
+						if t356 != i32(34) {
 							goto l6
 						}
-						t361 := int32((*m.memory)[uint64(uint32(v3))+52])
-						if t361 != 0 {
-							goto l149
+						t357 := int32((*m.memory)[uint64(uint32(v3))+52])
+						if t357 != 0 {
+							goto l151
 						}
 						{
-							t362 := int32((*m.memory)[uint64(uint32(v3))+32])
-							if t362 != i32(1) {
-								goto l150
+							t358 := int32((*m.memory)[uint64(uint32(v3))+32])
+							if t358 != i32(1) {
+								goto l152
 							}
-							t363 := int32((*m.memory)[uint64(uint32(v3))+33])
-							v10 = t363
+							t359 := int32((*m.memory)[uint64(uint32(v3))+33])
+							v10 = t359
 							if uint32((v10+i32(-5))&i32(255)) > uint32(i32(1)) {
-								t364 := int32(load32(*m.memory, uint64(uint32(v3))+56))
-								t365 := int32(load32(*m.memory, uint64(uint32(v3))+60))
-								v11 = t364 + (t365+i32(-1))*i32(28)
+								t360 := int32(load32(*m.memory, uint64(uint32(v3))+56))
+								t361 := int32(load32(*m.memory, uint64(uint32(v3))+60))
+								v11 = t360 + (t361+i32(-1))*i32(28)
 								{
 									if uint32(v10) > uint32(i32(8)) {
-										goto l152
+										goto l154
 									}
 									if i32_shl(i32(1), v10)&i32(392) != 0 {
-										goto l153
+										goto l155
 									}
-								l152:
-									t366 := int32((*m.memory)[uint64(uint32(v11))+24])
-									if t366 == 0 {
-										goto l149
+								l154:
+									t362 := int32((*m.memory)[uint64(uint32(v11))+24])
+									if t362 == 0 {
+										goto l151
 									}
 									if v10 != i32(2) {
-										goto l149
+										goto l151
 									}
 								}
-							l153:
-								t367 := v4
+							l155:
+								t363 := v4
 								v19 = v2 + i32(1)
-								store32(*m.memory, uint64(uint32(t367))+160, uint32(v19))
+								store32(*m.memory, uint64(uint32(t363))+160, uint32(v19))
 								store32(*m.memory, uint64(uint32(v4))+164, uint32(v7+(v2^i32(-1))))
 								v10 = i32(0)
 								{
-									t368 := int32(load32(*m.memory, uint32(v3)))
-									v20 = t368
-									t369 := int32(load32(*m.memory, uint64(uint32(v20))+8))
-									v9 = t369
+									t364 := int32(load32(*m.memory, uint32(v3)))
+									v20 = t364
+									t365 := int32(load32(*m.memory, uint64(uint32(v20))+8))
+									v9 = t365
 									if uint32(v9) > uint32(v2) {
-										goto l154
+										goto l156
 									}
-									t370 := int32(load32(*m.memory, uint64(uint32(v20))+68))
-									v20 = t370
-									t371 := v20
+									t366 := int32(load32(*m.memory, uint64(uint32(v20))+68))
+									v20 = t366
+									t367 := v20
 									v10 = v19 - v9
 									v2 = int32(uint32(v10) >> 6)
-									v19 = t371 + v2<<3
-									t372 := int64(load64(*m.memory, uint32(v19)))
-									v8 = t372 & i64_shl(i64(-1), int64(uint32(v10&i32(63))))
+									v19 = t367 + v2<<3
+									t368 := int64(load64(*m.memory, uint32(v19)))
+									v8 = t368 & i64_shl(i64(-1), int64(uint32(v10&i32(63))))
 									v7 = v7 - v9
 									v14 = i64_shl(i64(-1), int64(uint32(v7&i32(63)))) ^ i64(-1)
 									{
 										{
-											t373 := v2
+											t369 := v2
 											v9 = int32(uint32(v7) >> 6)
-											if t373 != v9 {
-												goto l155
+											if t369 != v9 {
+												goto l157
 											}
 											v8 = v8 & v14
-											goto l156
+											goto l158
 										}
-									l155:
-										t374 := int64(load64(*m.memory, uint32(v20+v9<<3)))
-										v8 = t374&v14 | v8
+									l157:
+										t370 := int64(load64(*m.memory, uint32(v20+v9<<3)))
+										v8 = t370&v14 | v8
 										v7 = v2 + i32(1)
 										if uint32(v7) >= uint32(v9) {
-											goto l156
+											goto l158
 										}
 										v17 = v9 - v2 + i32(-2)
 										v2 = (v9 + (v2 ^ i32(-1))) & i32(3)
 										if v2 == 0 {
-											goto l157
+											goto l159
 										}
 										v10 = v2 << 3
 										v2 = v19 + i32(8)
-									l158:
+									l160:
 										{
 											v7 = v7 + i32(1)
-											t375 := int64(load64(*m.memory, uint32(v2)))
-											v8 = t375 | v8
+											t371 := int64(load64(*m.memory, uint32(v2)))
+											v8 = t371 | v8
 											v2 = v2 + i32(8)
 											v10 = v10 + i32(-8)
 											if v10 != 0 {
-												goto l158
+												goto l160
 											}
 										}
-									l157:
+									l159:
 										if uint32(v17) < uint32(i32(3)) {
-											goto l156
+											goto l158
 										}
 										v10 = v9 - v7
 										v2 = v20 + v7<<3
-									l159:
+									l161:
 										{
-											t376 := int64(load64(*m.memory, uint32(v2+i32(24))))
-											t377 := int64(load64(*m.memory, uint32(v2+i32(16))))
-											t378 := int64(load64(*m.memory, uint32(v2+i32(8))))
-											t379 := int64(load64(*m.memory, uint32(v2)))
-											v8 = t376 | (t377 | (t378 | (t379 | v8)))
+											t372 := int64(load64(*m.memory, uint32(v2+i32(24))))
+											t373 := int64(load64(*m.memory, uint32(v2+i32(16))))
+											t374 := int64(load64(*m.memory, uint32(v2+i32(8))))
+											t375 := int64(load64(*m.memory, uint32(v2)))
+											v8 = t372 | (t373 | (t374 | (t375 | v8)))
 											v2 = v2 + i32(32)
 											v10 = v10 + i32(-4)
 											if v10 != 0 {
-												goto l159
+												goto l161
 											}
 										}
 									}
-								l156:
+								l158:
 									;
-									var p380 int32
+									var p376 int32
 									if v8 == 0 {
-										p380 = 1
+										p376 = 1
 									}
-									v10 = p380
+									v10 = p376
 								}
-							l154:
-								t381 := int64(load64(*m.memory, uint64(uint32(v4))+160))
-								store64(*m.memory, uint64(uint32(v4))+24, uint64(t381))
+							l156:
+								t377 := int64(load64(*m.memory, uint64(uint32(v4))+160))
+								store64(*m.memory, uint64(uint32(v4))+24, uint64(t377))
 								m.fn95(v4+i32(168), v3, v4+i32(24), v10)
-								t382 := int64(load64(*m.memory, uint64(uint32(v4))+168))
-								store64(*m.memory, uint64(uint32(v4))+16, uint64(t382))
+								t378 := int64(load64(*m.memory, uint64(uint32(v4))+168))
+								store64(*m.memory, uint64(uint32(v4))+16, uint64(t378))
 								m.fn94(v3, v11, v4+i32(16))
-								goto l149
+								goto l151
 							}
 						}
-					l150:
+					l152:
 						m.fn90(v3, i32(0), v2)
-						goto l149
+						goto l151
 					}
 				}
 				if v7 == i32(93) {
-					goto l125
+					goto l126
 				}
 				v6 = v2
 				goto l6
@@ -17809,378 +17733,379 @@ l115:
 		}
 		v6 = v2
 	}
-l99:
+l100:
 	v12 = v5
 	{
 		if v6 != v5 {
-			goto l118
+			goto l119
 		}
-	l119:
+	l120:
 		{
 			m.fn124(v4+i32(168), v0)
-			t276 := int64(load64(*m.memory, uint64(uint32(v4))+168))
-			v8 = t276
+			t274 := int64(load64(*m.memory, uint64(uint32(v4))+168))
+			v8 = t274
 			v6 = int32(v8)
-			t277 := v6
+			t275 := v6
 			v12 = int32(int64(uint64(v8) >> 32))
-			if t277 == v12 {
-				goto l119
+			if t275 == v12 {
+				goto l120
 			}
 		}
-		t278 := int32(load32(*m.memory, uint64(uint32(v4))+172))
-		v5 = t278
+		t276 := int32(load32(*m.memory, uint64(uint32(v4))+172))
+		v5 = t276
 	}
-l118:
+l119:
 	v2 = v6 + i32(2)
 	{
-		t279 := int32(load32(*m.memory, uint64(uint32(v0))+8))
-		v13 = t279
-		t280 := int32(load16(*m.memory, uint32(v6)))
-		t281 := int32((*m.memory)[uint32(v13+t280)])
-		v7 = t281
+		t277 := int32(load32(*m.memory, uint64(uint32(v0))+8))
+		v13 = t277
+		t278 := int32(load16(*m.memory, uint32(v6)))
+		t279 := int32((*m.memory)[uint32(v13+t278)])
+		v7 = t279
 		if v7 == i32(125) {
-			t288 := int32((*m.memory)[uint64(uint32(v3))+52])
-			if t288 != 0 {
-				goto l125
+			t286 := int32((*m.memory)[uint64(uint32(v3))+52])
+			if t286 != 0 {
+				goto l126
 			}
 			{
-				t289 := int32(load32(*m.memory, uint64(uint32(v3))+56))
-				v17 = t289
-				t290 := int32(load32(*m.memory, uint32(v3+i32(60))))
-				t291 := v17
-				v18 = t290 + i32(-1)
-				v19 = t291 + v18*i32(28)
-				t292 := int32((*m.memory)[uint64(uint32(v19))+25])
-				if t292 == 0 {
+				t287 := int32(load32(*m.memory, uint64(uint32(v3))+56))
+				v17 = t287
+				t288 := int32(load32(*m.memory, uint32(v3+i32(60))))
+				t289 := v17
+				v18 = t288 + i32(-1)
+				v19 = t289 + v18*i32(28)
+				t290 := int32((*m.memory)[uint64(uint32(v19))+25])
+				if t290 == 0 {
 					{
-						t305 := int32(load32(*m.memory, uint32(v3+i32(84))))
-						t306 := int32(load32(*m.memory, uint64(uint32(v19))+8))
-						v20 = t306
-						if uint32(t305) <= uint32(v20) {
-							goto l129
+						t303 := int32(load32(*m.memory, uint32(v3+i32(84))))
+						t304 := int32(load32(*m.memory, uint64(uint32(v19))+8))
+						v20 = t304
+						if uint32(t303) <= uint32(v20) {
+							goto l130
 						}
 						m.fn91(v3, v19)
-						t307 := int32(load32(*m.memory, uint32(v19+i32(8))))
-						v20 = t307
+						t305 := int32(load32(*m.memory, uint32(v19+i32(8))))
+						v20 = t305
 					}
-				l129:
+				l130:
 					{
-						t308 := int32(load32(*m.memory, uint32(v3+i32(88))))
-						v7 = t308
+						t306 := int32(load32(*m.memory, uint32(v3+i32(88))))
+						v7 = t306
 						if uint32(v7) >= uint32(v20) {
-							goto l130
+							goto l131
 						}
 						if uint32(v20) >= uint32(i32(0x15555556)) {
 							goto l51
 						}
-						t309 := int32(load32(*m.memory, uint64(uint32(v3))+80))
-						p310 := v7 << 1
+						t307 := int32(load32(*m.memory, uint64(uint32(v3))+80))
+						p308 := v7 << 1
 						if uint32(v7) > uint32(i32(0xaaaaaaa)) {
-							p310 = i32(0x15555555)
+							p308 = i32(0x15555555)
+						}
+						v7 = p308
+						p309 := v20
+						if uint32(v7) > uint32(v20) {
+							p309 = v7
+						}
+						v7 = p309
+						p310 := i32(16)
+						if uint32(v7) > uint32(i32(16)) {
+							p310 = v7
 						}
 						v7 = p310
-						p311 := v20
-						if uint32(v7) > uint32(v20) {
-							p311 = v7
-						}
-						v7 = p311
-						p312 := i32(16)
-						if uint32(v7) > uint32(i32(16)) {
-							p312 = v7
-						}
-						v7 = p312
-						t313 := m.fn192(t309, v7*i32(12))
-						v10 = t313
+						t311 := m.fn192(t307, v7*i32(12))
+						v10 = t311
 						if v10 == 0 {
 							goto l51
 						}
 						store32(*m.memory, uint64(uint32(v3))+88, uint32(v7))
 						store32(*m.memory, uint64(uint32(v3))+80, uint32(v10))
 					}
-				l130:
+				l131:
 					{
-						t314 := int32(load32(*m.memory, uint64(uint32(v3))+84))
-						t315 := v20
-						v10 = t314
-						if uint32(t315) <= uint32(v10) {
-							goto l131
+						t312 := int32(load32(*m.memory, uint64(uint32(v3))+84))
+						t313 := v20
+						v10 = t312
+						if uint32(t313) <= uint32(v10) {
+							goto l132
 						}
 						v21 = v20 + (v10 ^ i32(-1))
 						v11 = (v20 - v10) & i32(3)
 						if v11 == 0 {
-							goto l132
+							goto l133
 						}
 						v7 = v10 * i32(12)
-					l133:
+					l134:
 						{
-							t316 := int32(load32(*m.memory, uint64(uint32(v3))+80))
-							v9 = t316 + v7
+							t314 := int32(load32(*m.memory, uint64(uint32(v3))+80))
+							v9 = t314 + v7
 							store64(*m.memory, uint32(v9), uint64(i64(0)))
 							store32(*m.memory, uint32(v9+i32(8)), uint32(i32(0)))
 							v7 = v7 + i32(12)
 							v10 = v10 + i32(1)
 							v11 = v11 + i32(-1)
 							if v11 != 0 {
-								goto l133
+								goto l134
 							}
 						}
-					l132:
+					l133:
 						if uint32(v21) < uint32(i32(3)) {
-							goto l131
+							goto l132
 						}
 						v7 = v10 * i32(12)
 						v10 = v20 - v10
-					l134:
+					l135:
 						{
-							t317 := int32(load32(*m.memory, uint64(uint32(v3))+80))
-							v11 = t317 + v7
+							t315 := int32(load32(*m.memory, uint64(uint32(v3))+80))
+							v11 = t315 + v7
 							store64(*m.memory, uint32(v11), uint64(i64(0)))
 							store32(*m.memory, uint32(v11+i32(8)), uint32(i32(0)))
-							t318 := int32(load32(*m.memory, uint64(uint32(v3))+80))
-							v11 = t318 + v7
+							t316 := int32(load32(*m.memory, uint64(uint32(v3))+80))
+							v11 = t316 + v7
 							store32(*m.memory, uint32(v11+i32(20)), uint32(i32(0)))
 							store64(*m.memory, uint32(v11+i32(12)), uint64(i64(0)))
-							t319 := int32(load32(*m.memory, uint64(uint32(v3))+80))
-							v11 = t319 + v7
+							t317 := int32(load32(*m.memory, uint64(uint32(v3))+80))
+							v11 = t317 + v7
 							store32(*m.memory, uint32(v11+i32(32)), uint32(i32(0)))
 							store64(*m.memory, uint32(v11+i32(24)), uint64(i64(0)))
-							t320 := int32(load32(*m.memory, uint64(uint32(v3))+80))
-							v11 = t320 + v7
+							t318 := int32(load32(*m.memory, uint64(uint32(v3))+80))
+							v11 = t318 + v7
 							store32(*m.memory, uint32(v11+i32(44)), uint32(i32(0)))
 							store64(*m.memory, uint32(v11+i32(36)), uint64(i64(0)))
 							v7 = v7 + i32(48)
 							v10 = v10 + i32(-4)
 							if v10 != 0 {
-								goto l134
+								goto l135
 							}
 						}
 					}
-				l131:
+				l132:
 					store32(*m.memory, uint64(uint32(v3))+84, uint32(v20))
 					v7 = v17 + v18*i32(28)
 					v21 = v7 + i32(4)
 					{
-						t321 := int32(load32(*m.memory, uint32(v3+i32(76))))
-						v10 = t321
-						t322 := int32(load32(*m.memory, uint64(uint32(v7))+4))
-						t323 := v10
-						v20 = t322
-						if uint32(t323) >= uint32(v20) {
-							goto l135
+						t319 := int32(load32(*m.memory, uint32(v3+i32(76))))
+						v10 = t319
+						t320 := int32(load32(*m.memory, uint64(uint32(v7))+4))
+						t321 := v10
+						v20 = t320
+						if uint32(t321) >= uint32(v20) {
+							goto l136
 						}
 						if uint32(v20) >= uint32(i32(0x15555556)) {
 							goto l35
 						}
-						t324 := int32(load32(*m.memory, uint64(uint32(v3))+68))
-						p325 := v10 << 1
+						t322 := int32(load32(*m.memory, uint64(uint32(v3))+68))
+						p323 := v10 << 1
 						if uint32(v10) > uint32(i32(0xaaaaaaa)) {
-							p325 = i32(0x15555555)
+							p323 = i32(0x15555555)
+						}
+						v7 = p323
+						p324 := v20
+						if uint32(v7) > uint32(v20) {
+							p324 = v7
+						}
+						v7 = p324
+						p325 := i32(16)
+						if uint32(v7) > uint32(i32(16)) {
+							p325 = v7
 						}
 						v7 = p325
-						p326 := v20
-						if uint32(v7) > uint32(v20) {
-							p326 = v7
-						}
-						v7 = p326
-						p327 := i32(16)
-						if uint32(v7) > uint32(i32(16)) {
-							p327 = v7
-						}
-						v7 = p327
-						t328 := m.fn192(t324, v7*i32(12))
-						v10 = t328
+						t326 := m.fn192(t322, v7*i32(12))
+						v10 = t326
 						if v10 == 0 {
 							goto l35
 						}
 						store32(*m.memory, uint64(uint32(v3))+76, uint32(v7))
 						store32(*m.memory, uint64(uint32(v3))+68, uint32(v10))
 					}
-				l135:
+				l136:
 					{
-						t329 := int32(load32(*m.memory, uint32(v3+i32(72))))
-						t330 := v20
-						v10 = t329
-						if uint32(t330) <= uint32(v10) {
-							goto l136
+						t327 := int32(load32(*m.memory, uint32(v3+i32(72))))
+						t328 := v20
+						v10 = t327
+						if uint32(t328) <= uint32(v10) {
+							goto l137
 						}
 						v22 = v20 + (v10 ^ i32(-1))
 						v11 = (v20 - v10) & i32(3)
 						if v11 == 0 {
-							goto l137
+							goto l138
 						}
 						v7 = v10 * i32(12)
-					l138:
+					l139:
 						{
-							t331 := int32(load32(*m.memory, uint64(uint32(v3))+68))
-							v9 = t331 + v7
+							t329 := int32(load32(*m.memory, uint64(uint32(v3))+68))
+							v9 = t329 + v7
 							store64(*m.memory, uint32(v9), uint64(i64(0)))
 							store32(*m.memory, uint32(v9+i32(8)), uint32(i32(0)))
 							v7 = v7 + i32(12)
 							v10 = v10 + i32(1)
 							v11 = v11 + i32(-1)
 							if v11 != 0 {
-								goto l138
+								goto l139
 							}
 						}
-					l137:
+					l138:
 						if uint32(v22) < uint32(i32(3)) {
-							goto l136
+							goto l137
 						}
 						v7 = v10 * i32(12)
 						v10 = v20 - v10
-					l139:
+					l140:
 						{
-							t332 := int32(load32(*m.memory, uint64(uint32(v3))+68))
-							v11 = t332 + v7
+							t330 := int32(load32(*m.memory, uint64(uint32(v3))+68))
+							v11 = t330 + v7
 							store64(*m.memory, uint32(v11), uint64(i64(0)))
 							store32(*m.memory, uint32(v11+i32(8)), uint32(i32(0)))
-							t333 := int32(load32(*m.memory, uint64(uint32(v3))+68))
-							v11 = t333 + v7
+							t331 := int32(load32(*m.memory, uint64(uint32(v3))+68))
+							v11 = t331 + v7
 							store32(*m.memory, uint32(v11+i32(20)), uint32(i32(0)))
 							store64(*m.memory, uint32(v11+i32(12)), uint64(i64(0)))
-							t334 := int32(load32(*m.memory, uint64(uint32(v3))+68))
-							v11 = t334 + v7
+							t332 := int32(load32(*m.memory, uint64(uint32(v3))+68))
+							v11 = t332 + v7
 							store32(*m.memory, uint32(v11+i32(32)), uint32(i32(0)))
 							store64(*m.memory, uint32(v11+i32(24)), uint64(i64(0)))
-							t335 := int32(load32(*m.memory, uint64(uint32(v3))+68))
-							v11 = t335 + v7
+							t333 := int32(load32(*m.memory, uint64(uint32(v3))+68))
+							v11 = t333 + v7
 							store32(*m.memory, uint32(v11+i32(44)), uint32(i32(0)))
 							store64(*m.memory, uint32(v11+i32(36)), uint64(i64(0)))
 							v7 = v7 + i32(48)
 							v10 = v10 + i32(-4)
 							if v10 != 0 {
-								goto l139
+								goto l140
 							}
 						}
 					}
-				l136:
+				l137:
 					store32(*m.memory, uint64(uint32(v3))+72, uint32(v20))
 					{
-						v7 = v17 + v18*i32(28)
-						t336 := int32((*m.memory)[uint64(uint32(v7))+24])
-						if t336 != 0 {
-							goto l140
+						t334 := int32((*m.memory)[uint64(uint32(v17+v18*i32(28)))+24])
+						if t334 != 0 {
+							goto l141
 						}
+						{
+							t335 := int32(load32(*m.memory, uint32(v19)))
+							v7 = t335
+							if v7 != 0 {
+								goto l142
+							}
+							t336 := int32((*m.memory)[uint64(uint32(v17+v18*i32(28)))+27])
+							v7 = t336<<5 + i32(1053264)
+						}
+					l142:
 						t337 := int32(load32(*m.memory, uint32(v21)))
 						t338 := int32(load32(*m.memory, uint64(uint32(v3))+68))
-						t339 := int32(load32(*m.memory, uint32(v19)))
-						t340 := t337*i32(12) + t338 + i32(-4)
-						v10 = t339
-						t341 := int32((*m.memory)[uint64(uint32(v7))+27])
-						p342 := t341<<5 + i32(1053264)
-						if v10 != 0 {
-							p342 = v10
-						}
-						store32(*m.memory, uint32(t340), uint32(p342))
+						store32(*m.memory, uint32(t337*i32(12)+t338+i32(-4)), uint32(v7))
 					}
-				l140:
-					t343 := int32(load32(*m.memory, uint64(uint32(v3))+60))
-					store32(*m.memory, uint64(uint32(v3))+60, uint32(t343+i32(-1)))
-					goto l125
+				l141:
+					t339 := int32(load32(*m.memory, uint64(uint32(v3))+60))
+					store32(*m.memory, uint64(uint32(v3))+60, uint32(t339+i32(-1)))
+					goto l126
 				}
 				(*m.memory)[uint32(v19+i32(25))] = byte(i32(0))
-				t293 := int32(load32(*m.memory, uint32(v3+i32(72))))
-				v11 = t293
-				t294 := int32((*m.memory)[uint64(uint32(v19))+26])
-				v9 = t294
-				t295 := int32(load32(*m.memory, uint64(uint32(v19))+20))
-				v19 = t295
+				t291 := int32(load32(*m.memory, uint32(v3+i32(72))))
+				v11 = t291
+				t292 := int32((*m.memory)[uint64(uint32(v19))+26])
+				v9 = t292
+				t293 := int32(load32(*m.memory, uint64(uint32(v19))+20))
+				v19 = t293
 				{
 					{
-						t296 := int32(load32(*m.memory, uint32(v3+i32(84))))
-						v7 = t296
-						t297 := int32(load32(*m.memory, uint32(v3+i32(88))))
-						if v7 == t297 {
-							goto l127
+						t294 := int32(load32(*m.memory, uint32(v3+i32(84))))
+						v7 = t294
+						t295 := int32(load32(*m.memory, uint32(v3+i32(88))))
+						if v7 == t295 {
+							goto l128
 						}
-						t298 := int32(load32(*m.memory, uint64(uint32(v3))+80))
-						v10 = t298
-						goto l128
+						t296 := int32(load32(*m.memory, uint64(uint32(v3))+80))
+						v10 = t296
+						goto l129
 					}
-				l127:
+				l128:
 					v10 = v7 + i32(1)
 					if uint32(v10) >= uint32(i32(0x15555556)) {
 						goto l51
 					}
-					t299 := int32(load32(*m.memory, uint64(uint32(v3))+80))
-					p300 := v7 << 1
+					t297 := int32(load32(*m.memory, uint64(uint32(v3))+80))
+					p298 := v7 << 1
 					if uint32(v7) > uint32(i32(0xaaaaaaa)) {
-						p300 = i32(0x15555555)
+						p298 = i32(0x15555555)
+					}
+					v7 = p298
+					p299 := v10
+					if uint32(v7) > uint32(v10) {
+						p299 = v7
+					}
+					v7 = p299
+					p300 := i32(16)
+					if uint32(v7) > uint32(i32(16)) {
+						p300 = v7
 					}
 					v7 = p300
-					p301 := v10
-					if uint32(v7) > uint32(v10) {
-						p301 = v7
-					}
-					v7 = p301
-					p302 := i32(16)
-					if uint32(v7) > uint32(i32(16)) {
-						p302 = v7
-					}
-					v7 = p302
-					t303 := m.fn192(t299, v7*i32(12))
-					v10 = t303
+					t301 := m.fn192(t297, v7*i32(12))
+					v10 = t301
 					if v10 == 0 {
 						goto l51
 					}
 					store32(*m.memory, uint64(uint32(v3))+88, uint32(v7))
 					store32(*m.memory, uint64(uint32(v3))+80, uint32(v10))
-					t304 := int32(load32(*m.memory, uint64(uint32(v3))+84))
-					v7 = t304
+					t302 := int32(load32(*m.memory, uint64(uint32(v3))+84))
+					v7 = t302
 				}
-			l128:
+			l129:
 				store32(*m.memory, uint64(uint32(v3))+84, uint32(v7+i32(1)))
 				v7 = v10 + v7*i32(12)
 				(*m.memory)[uint64(uint32(v7))+8] = byte(v9)
 				store32(*m.memory, uint64(uint32(v7))+4, uint32(v11))
 				store32(*m.memory, uint32(v7), uint32(v19))
-				goto l125
+				goto l126
 			}
 		}
 		if v7 == i32(44) {
 			{
 				if v2 != v12 {
-					goto l122
+					goto l123
 				}
-			l123:
+			l124:
 				{
 					m.fn124(v4+i32(168), v0)
-					t282 := int64(load64(*m.memory, uint64(uint32(v4))+168))
-					v8 = t282
+					t280 := int64(load64(*m.memory, uint64(uint32(v4))+168))
+					v8 = t280
 					v2 = int32(v8)
-					t283 := v2
+					t281 := v2
 					v12 = int32(int64(uint64(v8) >> 32))
-					if t283 == v12 {
-						goto l123
+					if t281 == v12 {
+						goto l124
 					}
 				}
-				t284 := int32(load32(*m.memory, uint64(uint32(v4))+172))
-				v5 = t284
-				t285 := int32(load32(*m.memory, uint64(uint32(v0))+8))
-				v13 = t285
+				t282 := int32(load32(*m.memory, uint64(uint32(v4))+172))
+				v5 = t282
+				t283 := int32(load32(*m.memory, uint64(uint32(v0))+8))
+				v13 = t283
 			}
-		l122:
+		l123:
 			v6 = v2 + i32(2)
-			t286 := int32(load16(*m.memory, uint32(v2)))
-			v15 = v13 + t286
-			t287 := int32((*m.memory)[uint32(v15)])
-			v16 = t287
+			t284 := int32(load16(*m.memory, uint32(v2)))
+			v15 = v13 + t284
+			t285 := int32((*m.memory)[uint32(v15)])
+			v16 = t285
 			v7 = i32(0)
-			goto l115
+			goto l116
 		}
 		v9 = i32(0)
 		v6 = v2
 		goto l6
 	}
-l95:
+l96:
 	v7 = i32(0)
-	goto l164
-l94:
+	goto l166
+l95:
 	v7 = i32(1)
-	goto l164
-l125:
+	goto l166
+l126:
 	v7 = i32(1)
-	goto l115
+	goto l116
 l51:
 	m.fn103()
 	panic("unreachable")
@@ -18189,15 +18114,15 @@ l35:
 	panic("unreachable")
 l6:
 	{
-		t399 := int32(load32(*m.memory, uint64(uint32(v4))+120))
-		v3 = t399
+		t395 := int32(load32(*m.memory, uint64(uint32(v4))+120))
+		v3 = t395
 		if v3 == 0 {
-			goto l165
+			goto l167
 		}
 		store32(*m.memory, uint32(v4+i32(124)), uint32(v3))
 		m.fn175(v3)
 	}
-l165:
+l167:
 	store64(*m.memory, uint64(uint32(v0))+12, uint64(int64(uint32(v5))<<32|int64(uint32(v6))))
 	m.g0 = v4 + i32(176)
 	return v9
@@ -18475,7 +18400,7 @@ func (m *Module) fn99(v0, v1, v2 int32) int32 {
 		return i32(1)
 	l19:
 		t26 := int32((*m.memory)[uint32(v0)])
-		t27 := int32((*m.memory)[uint32(t26+i32(1053584))])
+		t27 := int32((*m.memory)[uint32(t26+i32(1053520))])
 		var p28 int32
 		if t27 != i32(0) {
 			p28 = 1
@@ -19776,7 +19701,7 @@ l2:
 			store32(*m.memory, uint32(t83+v13+v12+i32(4)), uint32(v10))
 		}
 	l37:
-		t84 := int32(load32(*m.memory, uint32(v7<<3+i32(1053844))))
+		t84 := int32(load32(*m.memory, uint32(v7<<3+i32(1053780))))
 		t85 := v5
 		v7 = t84
 		v5 = t85 + v7
@@ -20184,7 +20109,7 @@ func (m *Module) fn111(v0, v1 int32) int32 {
 			t35 := int32(load32(*m.memory, uint32(v5+v4*i32(12)+v3<<2+i32(4))))
 			v4 = t35
 			if v4 != 0 {
-				t36 := int32(load32(*m.memory, uint32(v3<<3+i32(1053844))))
+				t36 := int32(load32(*m.memory, uint32(v3<<3+i32(1053780))))
 				t37 := v1
 				v3 = t36
 				v1 = t37 - v3
@@ -22223,7 +22148,7 @@ l2:
 		}
 		v14 = p4
 		v15 = v9 | v10
-		t5 := int32((*m.memory)[uint32(v13+i32(1053860))])
+		t5 := int32((*m.memory)[uint32(v13+i32(1053796))])
 		v16 = t5
 		if uint32((v12+i32(-48))&i32(255)) < uint32(i32(10)) {
 			goto l0
@@ -22382,82 +22307,82 @@ func (m *Module) fn118(v0, v1, v2, v3 int32) {
 						v14 = int32(v18)
 						v25 = v14 & i32(255)
 						v26 = v25 << 4
-						t16 := int64(load64(*m.memory, uint32(v26+i32(1054144))))
+						t16 := int64(load64(*m.memory, uint32(v26+i32(1054080))))
 						v23 = v12 << 6 & i64(65472) * i64(0x1000100010001)
 						store64(*m.memory, uint64(uint32(t15))+8, uint64(t16+v23))
-						t17 := int64(load64(*m.memory, uint32(v26+i32(1054136))))
+						t17 := int64(load64(*m.memory, uint32(v26+i32(1054072))))
 						store64(*m.memory, uint32(v9), uint64(t17+v23))
-						t18 := int32((*m.memory)[uint32(v25+i32(1060280))])
+						t18 := int32((*m.memory)[uint32(v25+i32(1060216))])
 						v9 = v9 + t18<<1
 						t19 := v9
 						v25 = int32(uint32(v14)>>8) & i32(255)
 						v26 = v25 << 4
-						t20 := int64(load64(*m.memory, uint32(v26+i32(1054144))))
+						t20 := int64(load64(*m.memory, uint32(v26+i32(1054080))))
 						v19 = v23 + i64(0x8000800080008)
 						store64(*m.memory, uint64(uint32(t19))+8, uint64(t20+v19))
-						t21 := int64(load64(*m.memory, uint32(v26+i32(1054136))))
+						t21 := int64(load64(*m.memory, uint32(v26+i32(1054072))))
 						store64(*m.memory, uint32(v9), uint64(t21+v19))
-						t22 := int32((*m.memory)[uint32(v25+i32(1060280))])
+						t22 := int32((*m.memory)[uint32(v25+i32(1060216))])
 						v9 = v9 + t22<<1
 						t23 := v9
 						v25 = int32(uint32(v14)>>16) & i32(255)
 						v26 = v25 << 4
-						t24 := int64(load64(*m.memory, uint32(v26+i32(1054144))))
+						t24 := int64(load64(*m.memory, uint32(v26+i32(1054080))))
 						v19 = v23 + i64(0x10001000100010)
 						store64(*m.memory, uint64(uint32(t23))+8, uint64(t24+v19))
-						t25 := int64(load64(*m.memory, uint32(v26+i32(1054136))))
+						t25 := int64(load64(*m.memory, uint32(v26+i32(1054072))))
 						store64(*m.memory, uint32(v9), uint64(t25+v19))
-						t26 := int32((*m.memory)[uint32(v25+i32(1060280))])
+						t26 := int32((*m.memory)[uint32(v25+i32(1060216))])
 						v9 = v9 + t26<<1
 						t27 := v9
 						v14 = int32(uint32(v14) >> 24)
 						v25 = v14 << 4
-						t28 := int64(load64(*m.memory, uint32(v25+i32(1054144))))
+						t28 := int64(load64(*m.memory, uint32(v25+i32(1054080))))
 						v19 = v23 + i64(0x18001800180018)
 						store64(*m.memory, uint64(uint32(t27))+8, uint64(t28+v19))
-						t29 := int64(load64(*m.memory, uint32(v25+i32(1054136))))
+						t29 := int64(load64(*m.memory, uint32(v25+i32(1054072))))
 						store64(*m.memory, uint32(v9), uint64(t29+v19))
-						t30 := int32((*m.memory)[uint32(v14+i32(1060280))])
+						t30 := int32((*m.memory)[uint32(v14+i32(1060216))])
 						v14 = v9 + t30<<1
 						t31 := v14
 						v9 = int32(int64(uint64(v18)>>32)) & i32(255)
 						v25 = v9 << 4
-						t32 := int64(load64(*m.memory, uint32(v25+i32(1054144))))
+						t32 := int64(load64(*m.memory, uint32(v25+i32(1054080))))
 						v19 = v23 + i64(0x20002000200020)
 						store64(*m.memory, uint64(uint32(t31))+8, uint64(t32+v19))
-						t33 := int64(load64(*m.memory, uint32(v25+i32(1054136))))
+						t33 := int64(load64(*m.memory, uint32(v25+i32(1054072))))
 						store64(*m.memory, uint32(v14), uint64(t33+v19))
-						t34 := int32((*m.memory)[uint32(v9+i32(1060280))])
+						t34 := int32((*m.memory)[uint32(v9+i32(1060216))])
 						v14 = v14 + t34<<1
 						t35 := v14
 						v9 = int32(int64(uint64(v18)>>40)) & i32(255)
 						v25 = v9 << 4
-						t36 := int64(load64(*m.memory, uint32(v25+i32(1054144))))
+						t36 := int64(load64(*m.memory, uint32(v25+i32(1054080))))
 						v19 = v23 + i64(0x28002800280028)
 						store64(*m.memory, uint64(uint32(t35))+8, uint64(t36+v19))
-						t37 := int64(load64(*m.memory, uint32(v25+i32(1054136))))
+						t37 := int64(load64(*m.memory, uint32(v25+i32(1054072))))
 						store64(*m.memory, uint32(v14), uint64(t37+v19))
-						t38 := int32((*m.memory)[uint32(v9+i32(1060280))])
+						t38 := int32((*m.memory)[uint32(v9+i32(1060216))])
 						v14 = v14 + t38<<1
 						t39 := v14
 						v9 = int32(int64(uint64(v18)>>48)) & i32(255)
 						v25 = v9 << 4
-						t40 := int64(load64(*m.memory, uint32(v25+i32(1054144))))
+						t40 := int64(load64(*m.memory, uint32(v25+i32(1054080))))
 						v19 = v23 + i64(0x30003000300030)
 						store64(*m.memory, uint64(uint32(t39))+8, uint64(t40+v19))
-						t41 := int64(load64(*m.memory, uint32(v25+i32(1054136))))
+						t41 := int64(load64(*m.memory, uint32(v25+i32(1054072))))
 						store64(*m.memory, uint32(v14), uint64(t41+v19))
-						t42 := int32((*m.memory)[uint32(v9+i32(1060280))])
+						t42 := int32((*m.memory)[uint32(v9+i32(1060216))])
 						v14 = v14 + t42<<1
 						t43 := v14
 						v9 = int32(int64(uint64(v18) >> 56))
 						v25 = v9 << 4
-						t44 := int64(load64(*m.memory, uint32(v25+i32(1054144))))
+						t44 := int64(load64(*m.memory, uint32(v25+i32(1054080))))
 						v23 = v23 + i64(0x38003800380038)
 						store64(*m.memory, uint64(uint32(t43))+8, uint64(t44+v23))
-						t45 := int64(load64(*m.memory, uint32(v25+i32(1054136))))
+						t45 := int64(load64(*m.memory, uint32(v25+i32(1054072))))
 						store64(*m.memory, uint32(v14), uint64(t45+v23))
-						t46 := int32((*m.memory)[uint32(v9+i32(1060280))])
+						t46 := int32((*m.memory)[uint32(v9+i32(1060216))])
 						v9 = v14 + t46<<1
 					}
 				l4:
@@ -22591,7 +22516,7 @@ l2:
 		}
 		v14 = p4
 		v15 = v9 | v10
-		t5 := int32((*m.memory)[uint32(v13+i32(1060536))])
+		t5 := int32((*m.memory)[uint32(v13+i32(1060472))])
 		v16 = t5
 		if uint32((v12+i32(-48))&i32(255)) < uint32(i32(10)) {
 			goto l0
@@ -22650,22 +22575,22 @@ func (m *Module) fn120(v0 int32) int32 {
 	v1 = i32(0)
 	switch v0 {
 	case 0:
-		t0 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1053856))
+		t0 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1053792))
 		return t0
 	case 1:
-		t1 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1054116))
+		t1 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1054052))
 		return t1
 	case 2:
-		t2 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1054120))
+		t2 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1054056))
 		return t2
 	case 3:
-		t3 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1054124))
+		t3 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1054060))
 		return t3
 	case 4:
-		t4 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1054128))
+		t4 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1054064))
 		return t4
 	case 5:
-		t5 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1054132))
+		t5 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1054068))
 		v1 = t5
 		fallthrough
 	default:
@@ -22675,33 +22600,33 @@ func (m *Module) fn120(v0 int32) int32 {
 func (m *Module) fn121() int32 {
 	var v0 int32
 	{
-		t0 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064240))
+		t0 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064176))
 		v0 = t0
 		if v0 > i32(-1) {
 			goto l0
 		}
 		v0 = i32(2)
 		{
-			t1 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1054120))
+			t1 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1054056))
 			if t1 != 0 {
 				goto l1
 			}
 			v0 = i32(3)
-			t2 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1054124))
+			t2 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1054060))
 			if t2 != 0 {
 				goto l1
 			}
 			v0 = i32(4)
-			t3 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1054128))
+			t3 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1054064))
 			if t3 != 0 {
 				goto l1
 			}
 			v0 = i32(1)
-			t4 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1054116))
+			t4 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1054052))
 			if t4 != 0 {
 				goto l1
 			}
-			t5 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1054132))
+			t5 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1054068))
 			p6 := i32(0)
 			if t5 != 0 {
 				p6 = i32(5)
@@ -22709,18 +22634,18 @@ func (m *Module) fn121() int32 {
 			v0 = p6
 		}
 	l1:
-		store32(*m.memory, uint64(uint32(i32(0)))+1064240, uint32(v0))
+		store32(*m.memory, uint64(uint32(i32(0)))+1064176, uint32(v0))
 	}
 l0:
 	return v0 & i32(255)
 }
 func fn122() int32 {
-	return i32(1060792)
+	return i32(1060728)
 }
 func (m *Module) fn123(v0, v1 int32) int32 {
 	var v2 int32
 	store64(*m.memory, uint64(uint32(v0))+12, uint64(i64(0)))
-	store32(*m.memory, uint64(uint32(v0))+8, uint32(i32(1060792)))
+	store32(*m.memory, uint64(uint32(v0))+8, uint32(i32(1060728)))
 	t0 := int32(load32(*m.memory, uint32(v1)))
 	t1 := v0
 	v2 = t0
@@ -22872,7 +22797,7 @@ func (m *Module) fn124(v0, v1 int32) {
 	}
 l0:
 	store16(*m.memory, uint32(v3), uint16(i32(0)))
-	store32(*m.memory, uint64(uint32(v1))+8, uint32(i32(1060792)))
+	store32(*m.memory, uint64(uint32(v1))+8, uint32(i32(1060728)))
 	store32(*m.memory, uint32(v0), uint32(v3))
 	store32(*m.memory, uint64(uint32(v0))+4, uint32(v3+i32(2)))
 l6:
@@ -22909,7 +22834,7 @@ func (m *Module) fn125(v0, v1 int32) {
 			goto l0
 		}
 		t6 := int32((*m.memory)[uint32(v1)])
-		t7 := int32((*m.memory)[uint32(t6+i32(1060793))])
+		t7 := int32((*m.memory)[uint32(t6+i32(1060729))])
 		if t7 == 0 {
 			goto l0
 		}
@@ -22920,7 +22845,7 @@ func (m *Module) fn125(v0, v1 int32) {
 			goto l0
 		}
 		t9 := int32((*m.memory)[uint32(v1)])
-		t10 := int32((*m.memory)[uint32(t9+i32(1060793))])
+		t10 := int32((*m.memory)[uint32(t9+i32(1060729))])
 		if t10 == 0 {
 			goto l0
 		}
@@ -22928,7 +22853,7 @@ func (m *Module) fn125(v0, v1 int32) {
 	l2:
 		{
 			t11 := int32((*m.memory)[uint32(v1)])
-			t12 := int32((*m.memory)[uint32(t11+i32(1060793))])
+			t12 := int32((*m.memory)[uint32(t11+i32(1060729))])
 			if t12 == 0 {
 				goto l1
 			}
@@ -22973,7 +22898,7 @@ l0:
 						l13:
 							{
 								t15 := int32((*m.memory)[uint32(v1)])
-								t16 := int32((*m.memory)[uint32(t15+i32(1061049))])
+								t16 := int32((*m.memory)[uint32(t15+i32(1060985))])
 								if t16 != 0 {
 									goto l12
 								}
@@ -23004,7 +22929,7 @@ l0:
 									goto l16
 								}
 								t19 := int32((*m.memory)[uint32(v4)])
-								t20 := int32((*m.memory)[uint32(t19+i32(1060793))])
+								t20 := int32((*m.memory)[uint32(t19+i32(1060729))])
 								if t20 == 0 {
 									goto l16
 								}
@@ -23015,7 +22940,7 @@ l0:
 									goto l16
 								}
 								t22 := int32((*m.memory)[uint32(v4)])
-								t23 := int32((*m.memory)[uint32(t22+i32(1060793))])
+								t23 := int32((*m.memory)[uint32(t22+i32(1060729))])
 								if t23 == 0 {
 									goto l16
 								}
@@ -23023,7 +22948,7 @@ l0:
 							l18:
 								{
 									t24 := int32((*m.memory)[uint32(v4)])
-									t25 := int32((*m.memory)[uint32(t24+i32(1060793))])
+									t25 := int32((*m.memory)[uint32(t24+i32(1060729))])
 									if t25 == 0 {
 										goto l17
 									}
@@ -23175,7 +23100,7 @@ l0:
 									goto l33
 								}
 								t45 := int32((*m.memory)[uint32(v4)])
-								t46 := int32((*m.memory)[uint32(t45+i32(1060793))])
+								t46 := int32((*m.memory)[uint32(t45+i32(1060729))])
 								if t46 == 0 {
 									goto l33
 								}
@@ -23186,7 +23111,7 @@ l0:
 									goto l33
 								}
 								t48 := int32((*m.memory)[uint32(v4)])
-								t49 := int32((*m.memory)[uint32(t48+i32(1060793))])
+								t49 := int32((*m.memory)[uint32(t48+i32(1060729))])
 								if t49 == 0 {
 									goto l33
 								}
@@ -23194,7 +23119,7 @@ l0:
 							l35:
 								{
 									t50 := int32((*m.memory)[uint32(v4)])
-									t51 := int32((*m.memory)[uint32(t50+i32(1060793))])
+									t51 := int32((*m.memory)[uint32(t50+i32(1060729))])
 									if t51 == 0 {
 										goto l34
 									}
@@ -23640,7 +23565,7 @@ l0:
 							goto l85
 						}
 						t124 := int32((*m.memory)[uint32(v1)])
-						t125 := int32((*m.memory)[uint32(t124+i32(1060793))])
+						t125 := int32((*m.memory)[uint32(t124+i32(1060729))])
 						if t125 == 0 {
 							goto l85
 						}
@@ -23651,7 +23576,7 @@ l0:
 							goto l85
 						}
 						t127 := int32((*m.memory)[uint32(v1)])
-						t128 := int32((*m.memory)[uint32(t127+i32(1060793))])
+						t128 := int32((*m.memory)[uint32(t127+i32(1060729))])
 						if t128 == 0 {
 							goto l85
 						}
@@ -23659,7 +23584,7 @@ l0:
 					l87:
 						{
 							t129 := int32((*m.memory)[uint32(v1)])
-							t130 := int32((*m.memory)[uint32(t129+i32(1060793))])
+							t130 := int32((*m.memory)[uint32(t129+i32(1060729))])
 							if t130 == 0 {
 								goto l86
 							}
@@ -23698,7 +23623,7 @@ l0:
 						goto l74
 					}
 					t96 := int32((*m.memory)[uint32(v1)])
-					t97 := int32((*m.memory)[uint32(t96+i32(1060793))])
+					t97 := int32((*m.memory)[uint32(t96+i32(1060729))])
 					if t97 == 0 {
 						goto l74
 					}
@@ -23709,7 +23634,7 @@ l0:
 						goto l74
 					}
 					t99 := int32((*m.memory)[uint32(v1)])
-					t100 := int32((*m.memory)[uint32(t99+i32(1060793))])
+					t100 := int32((*m.memory)[uint32(t99+i32(1060729))])
 					if t100 == 0 {
 						goto l74
 					}
@@ -23717,7 +23642,7 @@ l0:
 				l76:
 					{
 						t101 := int32((*m.memory)[uint32(v1)])
-						t102 := int32((*m.memory)[uint32(t101+i32(1060793))])
+						t102 := int32((*m.memory)[uint32(t101+i32(1060729))])
 						if t102 == 0 {
 							goto l75
 						}
@@ -23775,7 +23700,7 @@ l0:
 									goto l81
 								}
 								t113 := int32((*m.memory)[uint32(v6)])
-								t114 := int32((*m.memory)[uint32(t113+i32(1060793))])
+								t114 := int32((*m.memory)[uint32(t113+i32(1060729))])
 								if t114 == 0 {
 									goto l81
 								}
@@ -23786,7 +23711,7 @@ l0:
 									goto l81
 								}
 								t116 := int32((*m.memory)[uint32(v1)])
-								t117 := int32((*m.memory)[uint32(t116+i32(1060793))])
+								t117 := int32((*m.memory)[uint32(t116+i32(1060729))])
 								if t117 == 0 {
 									goto l81
 								}
@@ -23794,7 +23719,7 @@ l0:
 							l83:
 								{
 									t118 := int32((*m.memory)[uint32(v1)])
-									t119 := int32((*m.memory)[uint32(t118+i32(1060793))])
+									t119 := int32((*m.memory)[uint32(t118+i32(1060729))])
 									if t119 == 0 {
 										goto l82
 									}
@@ -23937,7 +23862,7 @@ func (m *Module) fn126(v0 int32) int32 {
 		l3:
 			{
 				t5 := int32((*m.memory)[uint32(v1)])
-				t6 := int32((*m.memory)[uint32(t5+i32(1061049))])
+				t6 := int32((*m.memory)[uint32(t5+i32(1060985))])
 				if t6 != 0 {
 					goto l2
 				}
@@ -23982,7 +23907,7 @@ func (m *Module) fn126(v0 int32) int32 {
 						goto l7
 					}
 					t12 := int32((*m.memory)[uint32(v1)])
-					t13 := int32((*m.memory)[uint32(t12+i32(1060793))])
+					t13 := int32((*m.memory)[uint32(t12+i32(1060729))])
 					if t13 == 0 {
 						goto l7
 					}
@@ -23993,7 +23918,7 @@ func (m *Module) fn126(v0 int32) int32 {
 						goto l7
 					}
 					t15 := int32((*m.memory)[uint32(v1)])
-					t16 := int32((*m.memory)[uint32(t15+i32(1060793))])
+					t16 := int32((*m.memory)[uint32(t15+i32(1060729))])
 					if t16 == 0 {
 						goto l7
 					}
@@ -24001,7 +23926,7 @@ func (m *Module) fn126(v0 int32) int32 {
 				l9:
 					{
 						t17 := int32((*m.memory)[uint32(v1)])
-						t18 := int32((*m.memory)[uint32(t17+i32(1060793))])
+						t18 := int32((*m.memory)[uint32(t17+i32(1060729))])
 						if t18 == 0 {
 							goto l8
 						}
@@ -24037,7 +23962,7 @@ func (m *Module) fn126(v0 int32) int32 {
 					goto l6
 				}
 				t21 := int32((*m.memory)[uint32(v3)])
-				t22 := int32((*m.memory)[uint32(t21+i32(1060793))])
+				t22 := int32((*m.memory)[uint32(t21+i32(1060729))])
 				if t22 == 0 {
 					goto l6
 				}
@@ -24048,7 +23973,7 @@ func (m *Module) fn126(v0 int32) int32 {
 					goto l6
 				}
 				t24 := int32((*m.memory)[uint32(v1)])
-				t25 := int32((*m.memory)[uint32(t24+i32(1060793))])
+				t25 := int32((*m.memory)[uint32(t24+i32(1060729))])
 				if t25 == 0 {
 					goto l6
 				}
@@ -24056,7 +23981,7 @@ func (m *Module) fn126(v0 int32) int32 {
 			l13:
 				{
 					t26 := int32((*m.memory)[uint32(v1)])
-					t27 := int32((*m.memory)[uint32(t26+i32(1060793))])
+					t27 := int32((*m.memory)[uint32(t26+i32(1060729))])
 					if t27 == 0 {
 						goto l12
 					}
@@ -24180,7 +24105,7 @@ func (m *Module) fn128(v0 int32) int32 {
 					v6 = i32(2)
 					t4 := int32((*m.memory)[uint32(v4)])
 					v5 = t4
-					t5 := int32((*m.memory)[uint32(v5+i32(1061305))])
+					t5 := int32((*m.memory)[uint32(v5+i32(1061241))])
 					if t5 != 0 {
 						goto l5
 					}
@@ -24293,7 +24218,7 @@ func (m *Module) fn128(v0 int32) int32 {
 		l17:
 			{
 				t14 := int32((*m.memory)[uint32(v4)])
-				t15 := int32((*m.memory)[uint32(t14+i32(1061049))])
+				t15 := int32((*m.memory)[uint32(t14+i32(1060985))])
 				if t15 == 0 {
 					goto l16
 				}
@@ -24454,13 +24379,13 @@ func (m *Module) fn129(v0, v1, v2, v3, v4 int32) {
 							store16(*m.memory, uint64(uint32(v5))+144, uint16(t32))
 							t33 := v5
 							v1 = v1 & i32(255)
-							t34 := int32((*m.memory)[uint32(int32(uint32(v1)>>4)+i32(1061568))])
+							t34 := int32((*m.memory)[uint32(int32(uint32(v1)>>4)+i32(1061504))])
 							(*m.memory)[uint64(uint32(t33))+147] = byte(t34)
 							t35 := int64(load64(*m.memory, uint64(uint32(v5))+144))
 							v9 = t35
 							store64(*m.memory, uint64(uint32(v5))+144, uint64(i64(0)))
 							store64(*m.memory, uint64(uint32(v5))+160, uint64(v9))
-							t36 := int32((*m.memory)[uint32(v1&i32(15)+i32(1061568))])
+							t36 := int32((*m.memory)[uint32(v1&i32(15)+i32(1061504))])
 							v2 = t36
 							{
 								{
@@ -25390,13 +25315,13 @@ func (m *Module) fn132(v0 int32) int32 {
 					t18 := int32((*m.memory)[uint64(uint32(v0))+1])
 					t19 := int32((*m.memory)[uint32(v0)])
 					v13 = t19 * i32(3)
-					t20 := int32((*m.memory)[uint32(v13+i32(1061586))])
-					t21 := int32((*m.memory)[uint32(v13+i32(1061587))])
+					t20 := int32((*m.memory)[uint32(v13+i32(1061522))])
+					t21 := int32((*m.memory)[uint32(v13+i32(1061523))])
 					if uint32(t18-t20) > uint32(t21) {
 						goto l8
 					}
 					t22 := int32(load16(*m.memory, uint64(uint32(v0))+2))
-					t23 := int32((*m.memory)[uint32(v13+i32(1061585))])
+					t23 := int32((*m.memory)[uint32(v13+i32(1061521))])
 					t24 := t22 ^ i32(32896)
 					v0 = t23
 					if t24&int32(i64_shr_u(i64(49344), int64(uint32(i32(32)-v0<<3)))) != 0 {
@@ -25622,18 +25547,18 @@ func (m *Module) fn133(v0, v1 int32) int32 {
 					goto l9
 				case 19:
 					t4 := int32((*m.memory)[uint64(uint32(v4))+4])
-					t5 := int32((*m.memory)[uint32(t4+i32(1062353))])
+					t5 := int32((*m.memory)[uint32(t4+i32(1062289))])
 					t6 := int32((*m.memory)[uint64(uint32(v4))+3])
-					t7 := int32((*m.memory)[uint32(t6+i32(1062353))])
+					t7 := int32((*m.memory)[uint32(t6+i32(1062289))])
 					t8 := int32((*m.memory)[uint64(uint32(v4))+2])
-					t9 := int32((*m.memory)[uint32(t8+i32(1062353))])
+					t9 := int32((*m.memory)[uint32(t8+i32(1062289))])
 					t10 := t5 << 4
 					t11 := t7 << 8
 					v6 = t9
 					v7 = t11 | v6<<12
 					v3 = t10 | v7
 					t12 := int32((*m.memory)[uint64(uint32(v4))+5])
-					t13 := int32((*m.memory)[uint32(t12+i32(1062353))])
+					t13 := int32((*m.memory)[uint32(t12+i32(1062289))])
 					v8 = v3 | t13
 					v0 = v4 + i32(6)
 					{
@@ -25652,17 +25577,17 @@ func (m *Module) fn133(v0, v1 int32) int32 {
 							goto l10
 						}
 						t16 := int32((*m.memory)[uint64(uint32(v4))+9])
-						t17 := int32((*m.memory)[uint32(t16+i32(1062353))])
+						t17 := int32((*m.memory)[uint32(t16+i32(1062289))])
 						t18 := int32((*m.memory)[uint64(uint32(v4))+8])
-						t19 := int32((*m.memory)[uint32(t18+i32(1062353))])
+						t19 := int32((*m.memory)[uint32(t18+i32(1062289))])
 						t20 := int32((*m.memory)[uint64(uint32(v4))+10])
-						t21 := int32((*m.memory)[uint32(t20+i32(1062353))])
+						t21 := int32((*m.memory)[uint32(t20+i32(1062289))])
 						v9 = t17<<8 | t19<<12 | t21<<4
 						if v9&i32(0xffc00) != i32(56320) {
 							goto l10
 						}
 						t22 := int32((*m.memory)[uint64(uint32(v4))+11])
-						t23 := int32((*m.memory)[uint32(t22+i32(1062353))])
+						t23 := int32((*m.memory)[uint32(t22+i32(1062289))])
 						t24 := v2
 						v0 = v9 | t23
 						(*m.memory)[uint64(uint32(t24))+3] = byte(v0&i32(63) | i32(128))
@@ -25823,13 +25748,13 @@ l17:
 			t11 := int32((*m.memory)[uint64(uint32(v0))+1])
 			t12 := int32((*m.memory)[uint32(v0)])
 			v12 = t12 * i32(3)
-			t13 := int32((*m.memory)[uint32(v12+i32(1061586))])
-			t14 := int32((*m.memory)[uint32(v12+i32(1061587))])
+			t13 := int32((*m.memory)[uint32(v12+i32(1061522))])
+			t14 := int32((*m.memory)[uint32(v12+i32(1061523))])
 			if uint32(t11-t13) > uint32(t14) {
 				goto l1
 			}
 			t15 := int32(load16(*m.memory, uint64(uint32(v0))+2))
-			t16 := int32((*m.memory)[uint32(v12+i32(1061585))])
+			t16 := int32((*m.memory)[uint32(v12+i32(1061521))])
 			t17 := t15 ^ i32(32896)
 			v0 = t16
 			if t17&int32(i64_shr_u(i64(49344), int64(uint32(i32(32)-v0<<3)))) != 0 {
@@ -25912,7 +25837,7 @@ l17:
 				if v12 == i32(117) {
 					goto l12
 				}
-				t28 := int32((*m.memory)[uint32(v12+i32(1062609))])
+				t28 := int32((*m.memory)[uint32(v12+i32(1062545))])
 				v18 = t28
 				v19 = i32(2)
 				v15 = i32(1)
@@ -25920,18 +25845,18 @@ l17:
 			}
 		l12:
 			t29 := int32((*m.memory)[uint64(uint32(v0))+4])
-			t30 := int32((*m.memory)[uint32(t29+i32(1062353))])
+			t30 := int32((*m.memory)[uint32(t29+i32(1062289))])
 			t31 := int32((*m.memory)[uint64(uint32(v0))+3])
-			t32 := int32((*m.memory)[uint32(t31+i32(1062353))])
+			t32 := int32((*m.memory)[uint32(t31+i32(1062289))])
 			t33 := int32((*m.memory)[uint64(uint32(v0))+2])
-			t34 := int32((*m.memory)[uint32(t33+i32(1062353))])
+			t34 := int32((*m.memory)[uint32(t33+i32(1062289))])
 			t35 := t30 << 4
 			t36 := t32 << 8
 			v18 = t34
 			v19 = t36 | v18<<12
 			v15 = t35 | v19
 			t37 := int32((*m.memory)[uint64(uint32(v0))+5])
-			t38 := int32((*m.memory)[uint32(t37+i32(1062353))])
+			t38 := int32((*m.memory)[uint32(t37+i32(1062289))])
 			v12 = v15 | t38
 			if v15&i32(63488) == i32(55296) {
 				goto l14
@@ -25954,7 +25879,7 @@ l17:
 				if v15 == i32(1) {
 					goto l15
 				}
-				t43 := int32(load32(*m.memory, uint32(v15<<2+i32(1062880))))
+				t43 := int32(load32(*m.memory, uint32(v15<<2+i32(1062816))))
 				v12 = v19<<4&i32(0x3f0000) | v18<<18&i32(0x3000000) | v12&i32(63) | v12<<2&i32(16128) | t43
 			}
 		l15:
@@ -25977,18 +25902,18 @@ l17:
 				goto l13
 			}
 			t46 := int32((*m.memory)[uint64(uint32(v0))+9])
-			t47 := int32((*m.memory)[uint32(t46+i32(1062353))])
+			t47 := int32((*m.memory)[uint32(t46+i32(1062289))])
 			t48 := int32((*m.memory)[uint64(uint32(v0))+8])
-			t49 := int32((*m.memory)[uint32(t48+i32(1062353))])
+			t49 := int32((*m.memory)[uint32(t48+i32(1062289))])
 			t50 := int32((*m.memory)[uint64(uint32(v0))+10])
-			t51 := int32((*m.memory)[uint32(t50+i32(1062353))])
+			t51 := int32((*m.memory)[uint32(t50+i32(1062289))])
 			v16 = t47<<8 | t49<<12 | t51<<4
 			if v16&i32(64512) != i32(56320) {
 				goto l13
 			}
 			v15 = i32(4)
 			t52 := int32((*m.memory)[uint64(uint32(v0))+11])
-			t53 := int32((*m.memory)[uint32(t52+i32(1062353))])
+			t53 := int32((*m.memory)[uint32(t52+i32(1062289))])
 			v0 = v16 | t53
 			t54 := v0 & i32(63)
 			v0 = v12<<10 + v0 + i32(-56613888)
@@ -26117,11 +26042,11 @@ func (m *Module) fn136(v0, v1, v2 int32, v3 int64) int32 {
 		return i32(0)
 	l7:
 		v4 = i32(0)
-		t11 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064368))
+		t11 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064304))
 		store32(*m.memory, uint32(v8), uint32(t11))
 		store32(*m.memory, uint64(uint32(v1))+4, uint32(v0))
 		store32(*m.memory, uint32(v1), uint32(v7))
-		store32(*m.memory, uint64(uint32(i32(0)))+1064368, uint32(v8))
+		store32(*m.memory, uint64(uint32(i32(0)))+1064304, uint32(v8))
 	}
 l0:
 	return v4
@@ -26145,7 +26070,7 @@ func (m *Module) fn137(v0, v1 int32) {
 			}
 			fn15()
 		l1:
-			t2 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064916))
+			t2 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064852))
 			v3 = t2
 			(*m.memory)[uint32(v0+i32(8))] = byte(i32(0))
 			store64(*m.memory, uint32(v0), uint64(i64(0)))
@@ -26200,7 +26125,7 @@ func (m *Module) fn137(v0, v1 int32) {
 			}
 			fn15()
 		l4:
-			t16 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064916))
+			t16 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064852))
 			v4 = t16
 			_ = m.fn196(v3)
 			(*m.memory)[uint32(v0+i32(8))] = byte(i32(0))
@@ -26454,7 +26379,7 @@ func (m *Module) fn141(v0, v1 int32) {
 		store64(*m.memory, uint64(uint32(v2))+8, uint64(t11))
 		t12 := int64(load64(*m.memory, uint64(uint32(v2))+16))
 		store64(*m.memory, uint32(v2), uint64(t12))
-		t13 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064916))
+		t13 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064852))
 		m.fn156(v3, v2+i32(8), v2, t13)
 		(*m.memory)[uint32(v0+i32(20))] = byte(i32(0))
 		goto l2
@@ -26474,7 +26399,7 @@ func (m *Module) fn142(v0, v1, v2 int32) int32 {
 	t0 := m.g0
 	v3 = t0 - i32(16)
 	m.g0 = v3
-	store32(*m.memory, uint64(uint32(v3))+12, uint32(i32(1062900)))
+	store32(*m.memory, uint64(uint32(v3))+12, uint32(i32(1062836)))
 	store32(*m.memory, uint64(uint32(v3))+8, uint32(i32(3)))
 	store32(*m.memory, uint32(v3), uint32(v0))
 	t1 := m.fn136(v1, v2, v3, i64(0xffffffff))
@@ -26508,7 +26433,7 @@ l2:
 		}
 		fn15()
 	l1:
-		t2 := int32(load32(*m.memory, uint32(i32(1064916))))
+		t2 := int32(load32(*m.memory, uint32(i32(1064852))))
 		v3 = t2
 		if v3 == i32(27) {
 			goto l2
@@ -26519,7 +26444,7 @@ l2:
 			goto l3
 		}
 		fn15()
-		t3 := int32(load32(*m.memory, uint32(i32(1064916))))
+		t3 := int32(load32(*m.memory, uint32(i32(1064852))))
 		v3 = t3
 	}
 l3:
@@ -26565,7 +26490,7 @@ func (m *Module) fn146(v0, v1 int32) int32 {
 				l5:
 					{
 						{
-							t7 := int32(load32(*m.memory, uint32(i32(1064916))))
+							t7 := int32(load32(*m.memory, uint32(i32(1064852))))
 							v1 = t7
 							if v1 == i32(6) {
 								goto l6
@@ -26574,7 +26499,7 @@ func (m *Module) fn146(v0, v1 int32) int32 {
 								goto l7
 							}
 							fn15()
-							t8 := int32(load32(*m.memory, uint32(i32(1064916))))
+							t8 := int32(load32(*m.memory, uint32(i32(1064852))))
 							v1 = t8
 							if v1 != i32(6) {
 								goto l8
@@ -26594,7 +26519,7 @@ func (m *Module) fn146(v0, v1 int32) int32 {
 							}
 							fn15()
 						l9:
-							t10 := int32(load32(*m.memory, uint32(i32(1064916))))
+							t10 := int32(load32(*m.memory, uint32(i32(1064852))))
 							v1 = t10
 							if v1 == i32(27) {
 								goto l10
@@ -26605,7 +26530,7 @@ func (m *Module) fn146(v0, v1 int32) int32 {
 								goto l11
 							}
 							fn15()
-							t11 := int32(load32(*m.memory, uint32(i32(1064916))))
+							t11 := int32(load32(*m.memory, uint32(i32(1064852))))
 							v1 = t11
 						}
 					l11:
@@ -26618,7 +26543,7 @@ func (m *Module) fn146(v0, v1 int32) int32 {
 							goto l7
 						}
 						fn15()
-						t12 := int32(load32(*m.memory, uint32(i32(1064916))))
+						t12 := int32(load32(*m.memory, uint32(i32(1064852))))
 						v1 = t12
 					}
 				l7:
@@ -26629,7 +26554,7 @@ func (m *Module) fn146(v0, v1 int32) int32 {
 						goto l4
 					}
 					fn15()
-					t13 := int32(load32(*m.memory, uint32(i32(1064916))))
+					t13 := int32(load32(*m.memory, uint32(i32(1064852))))
 					v1 = t13
 					goto l4
 				}
@@ -26661,7 +26586,7 @@ func (m *Module) fn147(v0 int32) int32 {
 			}
 			fn15()
 		l1:
-			t1 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064916))
+			t1 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064852))
 			v0 = t1
 			t2 := v0
 			var p3 int32
@@ -26682,7 +26607,7 @@ func (m *Module) fn147(v0 int32) int32 {
 					goto l2
 				}
 				fn15()
-				t5 := int32(load32(*m.memory, uint32(i32(1064916))))
+				t5 := int32(load32(*m.memory, uint32(i32(1064852))))
 				v0 = t5
 			}
 		l2:
@@ -26796,17 +26721,17 @@ func (m *Module) fn149(v0, v1 int32) int32 {
 			}
 			fn15()
 		l1:
-			store32(*m.memory, uint64(uint32(i32(0)))+1064916, uint32(i32(44)))
+			store32(*m.memory, uint64(uint32(i32(0)))+1064852, uint32(i32(44)))
 			v0 = i32(-1)
 			goto l2
 		}
 	l0:
 		{
-			t4 := int32((*m.memory)[uint64(uint32(i32(0)))+1064376])
+			t4 := int32((*m.memory)[uint64(uint32(i32(0)))+1064312])
 			if t4 == 0 {
 				goto l3
 			}
-			t5 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064372))
+			t5 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064308))
 			v3 = t5
 			goto l4
 		}
@@ -26848,8 +26773,8 @@ func (m *Module) fn149(v0, v1 int32) int32 {
 	l5:
 		v3 = i32(-1)
 	l7:
-		(*m.memory)[uint64(uint32(i32(0)))+1064376] = byte(i32(1))
-		store32(*m.memory, uint64(uint32(i32(0)))+1064372, uint32(v3))
+		(*m.memory)[uint64(uint32(i32(0)))+1064312] = byte(i32(1))
+		store32(*m.memory, uint64(uint32(i32(0)))+1064308, uint32(v3))
 	l4:
 		{
 			if v3 > i32(-1) {
@@ -26933,17 +26858,17 @@ func (m *Module) fn150(v0, v1 int32) int32 {
 			}
 			fn15()
 		l1:
-			store32(*m.memory, uint64(uint32(i32(0)))+1064916, uint32(i32(44)))
+			store32(*m.memory, uint64(uint32(i32(0)))+1064852, uint32(i32(44)))
 			v0 = i32(-1)
 			goto l2
 		}
 	l0:
 		{
-			t4 := int32((*m.memory)[uint64(uint32(i32(0)))+1064376])
+			t4 := int32((*m.memory)[uint64(uint32(i32(0)))+1064312])
 			if t4 == 0 {
 				goto l3
 			}
-			t5 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064372))
+			t5 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064308))
 			v3 = t5
 			goto l4
 		}
@@ -26985,8 +26910,8 @@ func (m *Module) fn150(v0, v1 int32) int32 {
 	l5:
 		v3 = i32(-1)
 	l7:
-		(*m.memory)[uint64(uint32(i32(0)))+1064376] = byte(i32(1))
-		store32(*m.memory, uint64(uint32(i32(0)))+1064372, uint32(v3))
+		(*m.memory)[uint64(uint32(i32(0)))+1064312] = byte(i32(1))
+		store32(*m.memory, uint64(uint32(i32(0)))+1064308, uint32(v3))
 	l4:
 		{
 			if v3 > i32(-1) {
@@ -27052,7 +26977,7 @@ func (m *Module) fn151(v0 int32) {
 	var v1, v2, v3, v4 int32
 	var v5 int64
 	t0 := int64(load64(*m.memory, uint32(v0)))
-	store64(*m.memory, uint64(uint32(i32(0)))+1064384, uint64(t0))
+	store64(*m.memory, uint64(uint32(i32(0)))+1064320, uint64(t0))
 	{
 		t1 := int32(load32(*m.memory, uint64(uint32(v0))+8))
 		v1 = t1
@@ -27081,17 +27006,17 @@ func (m *Module) fn151(v0 int32) {
 			p9 = v2
 		}
 		t10 := m.fn242(t8, p9, v4)
-		store32(*m.memory, uint64(uint32(i32(0)))+1064392, uint32(t10))
+		store32(*m.memory, uint64(uint32(i32(0)))+1064328, uint32(t10))
 		t11 := int32(load32(*m.memory, uint64(uint32(v1))+4))
 		v2 = t11
 		t12 := int32((*m.memory)[uint64(uint32(v1))+11])
 		v1 = t12
-		store32(*m.memory, uint64(uint32(i32(0)))+1064400, uint32(i32(1)))
+		store32(*m.memory, uint64(uint32(i32(0)))+1064336, uint32(i32(1)))
 		p13 := v1
 		if int32(int8(v1)) < i32(0) {
 			p13 = v2
 		}
-		store32(*m.memory, uint64(uint32(i32(0)))+1064396, uint32(p13))
+		store32(*m.memory, uint64(uint32(i32(0)))+1064332, uint32(p13))
 	}
 l0:
 	t14 := int64(load64(*m.memory, uint64(uint32(v0))+16))
@@ -27100,21 +27025,21 @@ l0:
 	if uint64(v5) > uint64(i64(0xfffffffe)) {
 		p15 = i32(-1)
 	}
-	store32(*m.memory, uint64(uint32(i32(0)))+1064404, uint32(p15))
+	store32(*m.memory, uint64(uint32(i32(0)))+1064340, uint32(p15))
 	t16 := int64(load64(*m.memory, uint64(uint32(v0))+24))
 	v5 = t16
 	p17 := int32(v5)
 	if uint64(v5) > uint64(i64(0xfffffffe)) {
 		p17 = i32(-1)
 	}
-	store32(*m.memory, uint64(uint32(i32(0)))+1064408, uint32(p17))
+	store32(*m.memory, uint64(uint32(i32(0)))+1064344, uint32(p17))
 	t18 := int64(load64(*m.memory, uint64(uint32(v0))+32))
 	v5 = t18
 	p19 := int32(v5)
 	if uint64(v5) > uint64(i64(0xfffffffe)) {
 		p19 = i32(-1)
 	}
-	store32(*m.memory, uint64(uint32(i32(0)))+1064412, uint32(p19))
+	store32(*m.memory, uint64(uint32(i32(0)))+1064348, uint32(p19))
 }
 func (m *Module) fn152(v0, v1 int32) int32 {
 	store64(*m.memory, uint32(v0), uint64(i64(0)))
@@ -27299,253 +27224,253 @@ func (m *Module) fn155(v0, v1 int32) {
 	t0 := m.g0
 	v2 = t0 - i32(16)
 	m.g0 = v2
-	v3 = i32(1063024)
+	v3 = i32(1062960)
 	{
 		{
 			switch v1 + i32(-1) {
 			case 2:
-				v3 = i32(1063496)
+				v3 = i32(1063432)
 				goto l62
 			case 3:
-				v3 = i32(1063504)
-				goto l62
-			case 4:
-				v3 = i32(1063488)
-				goto l62
-			case 6:
-				v3 = i32(1063600)
-				goto l62
-			case 8:
-				v3 = i32(1063408)
-				goto l62
-			case 10:
-				v3 = i32(1063632)
-				goto l62
-			case 12:
-				v3 = i32(1063536)
-				goto l62
-			case 13:
-				v3 = i32(1063584)
-				goto l62
-			case 14:
-				v3 = i32(1063544)
-				goto l62
-			case 16:
 				v3 = i32(1063440)
 				goto l62
-			case 18:
-				v3 = i32(1063624)
-				goto l62
-			case 22:
-				v3 = i32(1063592)
-				goto l62
-			case 24:
+			case 4:
 				v3 = i32(1063424)
 				goto l62
-			case 25:
-				v3 = i32(1063608)
+			case 6:
+				v3 = i32(1063536)
 				goto l62
-			case 29:
-				v3 = i32(1063560)
+			case 8:
+				v3 = i32(1063344)
 				goto l62
-			case 34:
-				v3 = i32(1063448)
+			case 10:
+				v3 = i32(1063568)
 				goto l62
-			case 35:
-				v3 = i32(1063400)
+			case 12:
+				v3 = i32(1063472)
 				goto l62
-			case 37:
-				v3 = i32(1063512)
-				goto l62
-			case 38:
-				v3 = i32(1063528)
-				goto l62
-			case 39:
+			case 13:
 				v3 = i32(1063520)
 				goto l62
-			case 41:
-				v3 = i32(1063552)
+			case 14:
+				v3 = i32(1063480)
 				goto l62
-			case 46:
+			case 16:
+				v3 = i32(1063376)
+				goto l62
+			case 18:
+				v3 = i32(1063560)
+				goto l62
+			case 22:
+				v3 = i32(1063528)
+				goto l62
+			case 24:
+				v3 = i32(1063360)
+				goto l62
+			case 25:
+				v3 = i32(1063544)
+				goto l62
+			case 29:
+				v3 = i32(1063496)
+				goto l62
+			case 34:
 				v3 = i32(1063384)
 				goto l62
-			case 49:
+			case 35:
+				v3 = i32(1063336)
+				goto l62
+			case 37:
+				v3 = i32(1063448)
+				goto l62
+			case 38:
 				v3 = i32(1063464)
 				goto l62
+			case 39:
+				v3 = i32(1063456)
+				goto l62
+			case 41:
+				v3 = i32(1063488)
+				goto l62
+			case 46:
+				v3 = i32(1063320)
+				goto l62
+			case 49:
+				v3 = i32(1063400)
+				goto l62
 			case 52:
-				v3 = i32(1063568)
+				v3 = i32(1063504)
 				goto l62
 			case 55:
 				goto l55
 			case 56:
-				v3 = i32(1063432)
+				v3 = i32(1063368)
 				goto l62
 			case 57:
-				v3 = i32(1063480)
-				goto l62
-			case 60:
 				v3 = i32(1063416)
 				goto l62
+			case 60:
+				v3 = i32(1063352)
+				goto l62
 			case 61:
-				v3 = i32(1063640)
+				v3 = i32(1063576)
 				goto l62
 			case 62:
 				goto l62
 			case 64:
-				v3 = i32(1063392)
+				v3 = i32(1063328)
 				goto l62
 			case 65:
-				v3 = i32(1063472)
+				v3 = i32(1063408)
 				goto l62
 			case 66:
-				v3 = i32(1063456)
+				v3 = i32(1063392)
 				goto l62
 			case 71:
-				v3 = i32(1063616)
+				v3 = i32(1063552)
 				goto l62
 			case 72:
-				v3 = i32(1063576)
+				v3 = i32(1063512)
 				goto l62
 			default:
 				switch v1 + i32(-9919) {
 				case 0:
-					v3 = i32(1063360)
+					v3 = i32(1063296)
 					goto l62
 				case 3:
-					v3 = i32(1063376)
+					v3 = i32(1063312)
 					goto l62
 				case 5:
-					v3 = i32(1063352)
+					v3 = i32(1063288)
 					goto l62
 				case 16:
-					v3 = i32(1063368)
+					v3 = i32(1063304)
 					goto l62
 				default:
 					goto l77
 				}
 			case 43:
-				v3 = i32(1063032)
+				v3 = i32(1062968)
 				goto l62
 			case 70:
-				v3 = i32(1063040)
+				v3 = i32(1062976)
 				goto l62
 			case 26:
-				v3 = i32(0x103888)
+				v3 = i32(1062984)
 				goto l62
 			case 28:
-				v3 = i32(1063056)
+				v3 = i32(1062992)
 				goto l62
 			case 59:
-				v3 = i32(1063064)
+				v3 = i32(1063000)
 				goto l62
 			case 0:
-				v3 = i32(1063072)
+				v3 = i32(1063008)
 				goto l62
 			case 44:
-				v3 = i32(1063080)
+				v3 = i32(1063016)
 				goto l62
 			case 7:
-				v3 = i32(1063088)
+				v3 = i32(1063024)
 				goto l62
 			case 11:
-				v3 = i32(1063096)
+				v3 = i32(1063032)
 				goto l62
 			case 5:
-				v3 = i32(1063104)
+				v3 = i32(1063040)
 				goto l62
 			case 47:
-				v3 = i32(1063112)
+				v3 = i32(0x103888)
 				goto l62
 			case 1:
-				v3 = i32(1063120)
+				v3 = i32(1063056)
 				goto l62
 			case 20:
-				v3 = i32(1063128)
+				v3 = i32(1063064)
 				goto l62
 			case 9:
-				v3 = i32(1063136)
+				v3 = i32(1063072)
 				goto l62
 			case 19:
-				v3 = i32(1063144)
+				v3 = i32(1063080)
 				goto l62
 			case 74:
-				v3 = i32(1063152)
+				v3 = i32(1063088)
 				goto l62
 			case 42:
-				v3 = i32(1063160)
+				v3 = i32(1063096)
 				goto l62
 			case 53:
-				v3 = i32(1063168)
+				v3 = i32(1063104)
 				goto l62
 			case 30:
-				v3 = i32(1063176)
+				v3 = i32(1063112)
 				goto l62
 			case 27:
-				v3 = i32(1063184)
+				v3 = i32(1063120)
 				goto l62
 			case 40:
-				v3 = i32(1063192)
+				v3 = i32(1063128)
 				goto l62
 			case 32:
-				v3 = i32(1063200)
+				v3 = i32(1063136)
 				goto l62
 			case 58:
-				v3 = i32(1063208)
+				v3 = i32(1063144)
 				goto l62
 			case 73:
-				v3 = i32(1063216)
+				v3 = i32(1063152)
 				goto l62
 			case 21:
-				v3 = i32(1063224)
+				v3 = i32(1063160)
 				goto l62
 			case 50:
-				v3 = i32(1063232)
+				v3 = i32(1063168)
 				goto l62
 			case 69:
-				v3 = i32(1063240)
+				v3 = i32(1063176)
 				goto l62
 			case 68:
-				v3 = i32(1063248)
+				v3 = i32(1063184)
 				goto l62
 			case 33:
-				v3 = i32(1063256)
+				v3 = i32(1063192)
 				goto l62
 			case 63:
-				v3 = i32(1063264)
+				v3 = i32(1063200)
 				goto l62
 			case 17:
-				v3 = i32(1063272)
+				v3 = i32(1063208)
 				goto l62
 			case 67:
-				v3 = i32(1063280)
+				v3 = i32(1063216)
 				goto l62
 			case 15:
-				v3 = i32(1063288)
+				v3 = i32(1063224)
 				goto l62
 			case 36:
-				v3 = i32(1063296)
+				v3 = i32(1063232)
 				goto l62
 			case 45:
-				v3 = i32(1063304)
+				v3 = i32(1063240)
 				goto l62
 			case 51:
-				v3 = i32(1063312)
+				v3 = i32(1063248)
 				goto l62
 			case 54:
-				v3 = i32(1063320)
+				v3 = i32(1063256)
 				goto l62
 			case 31:
-				v3 = i32(1063328)
+				v3 = i32(1063264)
 				goto l62
 			case 48:
-				v3 = i32(1063336)
+				v3 = i32(1063272)
 				goto l62
 			case 23:
-				v3 = i32(1063344)
+				v3 = i32(1063280)
 				goto l62
 			}
 		l55:
-			v3 = i32(1063648)
+			v3 = i32(1063584)
 		l62:
 			t1 := int32(load32(*m.memory, uint64(uint32(v3))+4))
 			v1 = t1
@@ -27713,7 +27638,7 @@ func (m *Module) fn163(v0, v1, v2 int32) int32 {
 		}
 	l0:
 		v4 = i32(0)
-		t3 := m.fn164(v1, i32(1063732), i32(1063780), i32(0))
+		t3 := m.fn164(v1, i32(1063668), i32(1063716), i32(0))
 		v1 = t3
 		if v1 == 0 {
 			goto l1
@@ -28335,7 +28260,7 @@ func (m *Module) fn170(v0, v1, v2, v3, v4, v5 int32) {
 	}
 }
 func (m *Module) fn171() int32 {
-	t0 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064416))
+	t0 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064352))
 	return t0
 }
 func (m *Module) fn172(v0 int32) int32 {
@@ -28984,7 +28909,7 @@ l0:
 				goto l1
 			}
 			v6 = int32(uint32((i32(32)-int32(bits.LeadingZeros32(uint32(v1|i32(1)))))*i32(1233)) >> 12)
-			t1 := int32(load32(*m.memory, uint32(v6<<2+i32(1063936))))
+			t1 := int32(load32(*m.memory, uint32(v6<<2+i32(1063872))))
 			t2 := v6
 			var p3 int32
 			if uint32(t1) > uint32(v1) {
@@ -29039,27 +28964,27 @@ func (m *Module) fn185(v0, v1 int32) int32 {
 			v3 = t34
 			{
 				if uint32(v1) > uint32(i32(999999999)) {
-					t46 := int32(load16(*m.memory, uint32(v3<<1+i32(1063984))))
+					t46 := int32(load16(*m.memory, uint32(v3<<1+i32(1063920))))
 					store16(*m.memory, uint32(v0), uint16(t46))
 					t47 := v0
 					v1 = v1 - v3*i32(100000000)
 					t48 := int32(uint32(v1) / uint32(i32(1000000)))
 					v3 = t48
-					t49 := int32(load16(*m.memory, uint32(v3<<1+i32(1063984))))
+					t49 := int32(load16(*m.memory, uint32(v3<<1+i32(1063920))))
 					store16(*m.memory, uint64(uint32(t47))+2, uint16(t49))
 					t50 := v0
 					v1 = v1 - v3*i32(1000000)
 					t51 := int32(uint32(v1) / uint32(i32(10000)))
 					v3 = t51
-					t52 := int32(load16(*m.memory, uint32(v3<<1+i32(1063984))))
+					t52 := int32(load16(*m.memory, uint32(v3<<1+i32(1063920))))
 					store16(*m.memory, uint64(uint32(t50))+4, uint16(t52))
 					t53 := v0
 					v1 = v1 - v3*i32(10000)
 					t54 := int32(uint32(v1&i32(0xffff)) / uint32(i32(100)))
 					v3 = t54
-					t55 := int32(load16(*m.memory, uint32(v3<<1+i32(1063984))))
+					t55 := int32(load16(*m.memory, uint32(v3<<1+i32(1063920))))
 					store16(*m.memory, uint64(uint32(t53))+6, uint16(t55))
-					t56 := int32(load16(*m.memory, uint32((v1-v3*i32(100))&i32(0xffff)<<1+i32(1063984))))
+					t56 := int32(load16(*m.memory, uint32((v1-v3*i32(100))&i32(0xffff)<<1+i32(1063920))))
 					store16(*m.memory, uint64(uint32(v0))+8, uint16(t56))
 					return v0 + i32(10)
 				}
@@ -29069,21 +28994,21 @@ func (m *Module) fn185(v0, v1 int32) int32 {
 				v1 = t35
 				t37 := int32(uint32(v1) / uint32(i32(1000000)))
 				v3 = t37
-				t38 := int32(load16(*m.memory, uint32(v3<<1+i32(1063984))))
+				t38 := int32(load16(*m.memory, uint32(v3<<1+i32(1063920))))
 				store16(*m.memory, uint64(uint32(t36))+1, uint16(t38))
 				t39 := v0
 				v1 = v1 - v3*i32(1000000)
 				t40 := int32(uint32(v1) / uint32(i32(10000)))
 				v3 = t40
-				t41 := int32(load16(*m.memory, uint32(v3<<1+i32(1063984))))
+				t41 := int32(load16(*m.memory, uint32(v3<<1+i32(1063920))))
 				store16(*m.memory, uint64(uint32(t39))+3, uint16(t41))
 				t42 := v0
 				v1 = v1 - v3*i32(10000)
 				t43 := int32(uint32(v1&i32(0xffff)) / uint32(i32(100)))
 				v3 = t43
-				t44 := int32(load16(*m.memory, uint32(v3<<1+i32(1063984))))
+				t44 := int32(load16(*m.memory, uint32(v3<<1+i32(1063920))))
 				store16(*m.memory, uint64(uint32(t42))+5, uint16(t44))
-				t45 := int32(load16(*m.memory, uint32((v1-v3*i32(100))&i32(0xffff)<<1+i32(1063984))))
+				t45 := int32(load16(*m.memory, uint32((v1-v3*i32(100))&i32(0xffff)<<1+i32(1063920))))
 				store16(*m.memory, uint64(uint32(v0))+7, uint16(t45))
 				return v0 + i32(9)
 			}
@@ -29092,21 +29017,21 @@ func (m *Module) fn185(v0, v1 int32) int32 {
 		v3 = t17
 		{
 			if uint32(v1) > uint32(i32(9999999)) {
-				t26 := int32(load16(*m.memory, uint32(v3<<1+i32(1063984))))
+				t26 := int32(load16(*m.memory, uint32(v3<<1+i32(1063920))))
 				store16(*m.memory, uint32(v0), uint16(t26))
 				t27 := v0
 				v1 = v1 - v3*i32(1000000)
 				t28 := int32(uint32(v1) / uint32(i32(10000)))
 				v3 = t28
-				t29 := int32(load16(*m.memory, uint32(v3<<1+i32(1063984))))
+				t29 := int32(load16(*m.memory, uint32(v3<<1+i32(1063920))))
 				store16(*m.memory, uint64(uint32(t27))+2, uint16(t29))
 				t30 := v0
 				v1 = v1 - v3*i32(10000)
 				t31 := int32(uint32(v1&i32(0xffff)) / uint32(i32(100)))
 				v3 = t31
-				t32 := int32(load16(*m.memory, uint32(v3<<1+i32(1063984))))
+				t32 := int32(load16(*m.memory, uint32(v3<<1+i32(1063920))))
 				store16(*m.memory, uint64(uint32(t30))+4, uint16(t32))
-				t33 := int32(load16(*m.memory, uint32((v1-v3*i32(100))&i32(0xffff)<<1+i32(1063984))))
+				t33 := int32(load16(*m.memory, uint32((v1-v3*i32(100))&i32(0xffff)<<1+i32(1063920))))
 				store16(*m.memory, uint64(uint32(v0))+6, uint16(t33))
 				return v0 + i32(8)
 			}
@@ -29116,15 +29041,15 @@ func (m *Module) fn185(v0, v1 int32) int32 {
 			v1 = t18
 			t20 := int32(uint32(v1) / uint32(i32(10000)))
 			v3 = t20
-			t21 := int32(load16(*m.memory, uint32(v3<<1+i32(1063984))))
+			t21 := int32(load16(*m.memory, uint32(v3<<1+i32(1063920))))
 			store16(*m.memory, uint64(uint32(t19))+1, uint16(t21))
 			t22 := v0
 			v1 = v1 - v3*i32(10000)
 			t23 := int32(uint32(v1&i32(0xffff)) / uint32(i32(100)))
 			v3 = t23
-			t24 := int32(load16(*m.memory, uint32(v3<<1+i32(1063984))))
+			t24 := int32(load16(*m.memory, uint32(v3<<1+i32(1063920))))
 			store16(*m.memory, uint64(uint32(t22))+3, uint16(t24))
-			t25 := int32(load16(*m.memory, uint32((v1-v3*i32(100))&i32(0xffff)<<1+i32(1063984))))
+			t25 := int32(load16(*m.memory, uint32((v1-v3*i32(100))&i32(0xffff)<<1+i32(1063920))))
 			store16(*m.memory, uint64(uint32(v0))+5, uint16(t25))
 			return v0 + i32(7)
 		}
@@ -29134,15 +29059,15 @@ func (m *Module) fn185(v0, v1 int32) int32 {
 		v3 = t6
 		{
 			if uint32(v1) > uint32(i32(99999)) {
-				t12 := int32(load16(*m.memory, uint32(v3<<1+i32(1063984))))
+				t12 := int32(load16(*m.memory, uint32(v3<<1+i32(1063920))))
 				store16(*m.memory, uint32(v0), uint16(t12))
 				t13 := v0
 				v1 = v1 - v3*i32(10000)
 				t14 := int32(uint32(v1&i32(0xffff)) / uint32(i32(100)))
 				v3 = t14
-				t15 := int32(load16(*m.memory, uint32(v3<<1+i32(1063984))))
+				t15 := int32(load16(*m.memory, uint32(v3<<1+i32(1063920))))
 				store16(*m.memory, uint64(uint32(t13))+2, uint16(t15))
-				t16 := int32(load16(*m.memory, uint32((v1-v3*i32(100))&i32(0xffff)<<1+i32(1063984))))
+				t16 := int32(load16(*m.memory, uint32((v1-v3*i32(100))&i32(0xffff)<<1+i32(1063920))))
 				store16(*m.memory, uint64(uint32(v0))+4, uint16(t16))
 				return v0 + i32(6)
 			}
@@ -29152,9 +29077,9 @@ func (m *Module) fn185(v0, v1 int32) int32 {
 			v1 = t7
 			t9 := int32(uint32(v1) / uint32(i32(100)))
 			v3 = t9
-			t10 := int32(load16(*m.memory, uint32(v3<<1+i32(1063984))))
+			t10 := int32(load16(*m.memory, uint32(v3<<1+i32(1063920))))
 			store16(*m.memory, uint64(uint32(t8))+1, uint16(t10))
-			t11 := int32(load16(*m.memory, uint32((v1-v3*i32(100))&i32(0xffff)<<1+i32(1063984))))
+			t11 := int32(load16(*m.memory, uint32((v1-v3*i32(100))&i32(0xffff)<<1+i32(1063920))))
 			store16(*m.memory, uint64(uint32(v0))+3, uint16(t11))
 			return v0 + i32(5)
 		}
@@ -29165,21 +29090,21 @@ func (m *Module) fn185(v0, v1 int32) int32 {
 		v3 = t1
 		{
 			if uint32(v1) > uint32(i32(999)) {
-				t4 := int32(load16(*m.memory, uint32(v3<<1+i32(1063984))))
+				t4 := int32(load16(*m.memory, uint32(v3<<1+i32(1063920))))
 				store16(*m.memory, uint32(v0), uint16(t4))
-				t5 := int32(load16(*m.memory, uint32((v1-v3*i32(100))&i32(0xffff)<<1+i32(1063984))))
+				t5 := int32(load16(*m.memory, uint32((v1-v3*i32(100))&i32(0xffff)<<1+i32(1063920))))
 				store16(*m.memory, uint64(uint32(v0))+2, uint16(t5))
 				return v0 + i32(4)
 			}
 			(*m.memory)[uint32(v0)] = byte(v3 + i32(48))
 			t2 := int32(uint32(v2) % uint32(i32(100)))
-			t3 := int32(load16(*m.memory, uint32(t2<<1+i32(1063984))))
+			t3 := int32(load16(*m.memory, uint32(t2<<1+i32(1063920))))
 			store16(*m.memory, uint64(uint32(v0))+1, uint16(t3))
 			return v0 + i32(3)
 		}
 	}
 	if uint32(v1) > uint32(i32(9)) {
-		t0 := int32(load16(*m.memory, uint32(v1<<1+i32(1063984))))
+		t0 := int32(load16(*m.memory, uint32(v1<<1+i32(1063920))))
 		store16(*m.memory, uint32(v0), uint16(t0))
 		return v0 + i32(2)
 	}
@@ -29238,73 +29163,73 @@ func (m *Module) fn188(v0 int32) int32 {
 	v1 = t0 - i32(16)
 	m.g0 = v1
 	{
-		t1 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064444))
+		t1 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064380))
 		if t1 != 0 {
 			goto l0
 		}
 		t2 := m.fn199(i32(0))
-		v2 = t2 - i32(0x104000)
+		v2 = t2 - i32(1064896)
 		if uint32(v2) < uint32(i32(89)) {
 			goto l0
 		}
 		v3 = i32(0)
 		{
-			t3 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064892))
+			t3 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064828))
 			v4 = t3
 			if v4 != 0 {
 				goto l1
 			}
-			store64(*m.memory, uint64(uint32(i32(0)))+1064904, uint64(i64(-1)))
-			store64(*m.memory, uint64(uint32(i32(0)))+1064896, uint64(i64(0x1000000010000)))
+			store64(*m.memory, uint64(uint32(i32(0)))+1064840, uint64(i64(-1)))
+			store64(*m.memory, uint64(uint32(i32(0)))+1064832, uint64(i64(0x1000000010000)))
 			v4 = (v1+i32(8))&i32(-16) ^ i32(0x55555558)
-			store32(*m.memory, uint64(uint32(i32(0)))+1064892, uint32(v4))
-			store32(*m.memory, uint64(uint32(i32(0)))+1064912, uint32(i32(0)))
-			store32(*m.memory, uint64(uint32(i32(0)))+1064864, uint32(i32(0)))
+			store32(*m.memory, uint64(uint32(i32(0)))+1064828, uint32(v4))
+			store32(*m.memory, uint64(uint32(i32(0)))+1064848, uint32(i32(0)))
+			store32(*m.memory, uint64(uint32(i32(0)))+1064800, uint32(i32(0)))
 		}
 	l1:
-		store32(*m.memory, uint64(uint32(i32(0)))+1064872, uint32(v2))
-		store32(*m.memory, uint64(uint32(i32(0)))+1064868, uint32(i32(0x104000)))
-		store32(*m.memory, uint64(uint32(i32(0)))+1064436, uint32(i32(0x104000)))
-		store32(*m.memory, uint64(uint32(i32(0)))+1064456, uint32(v4))
-		store32(*m.memory, uint64(uint32(i32(0)))+1064452, uint32(i32(-1)))
+		store32(*m.memory, uint64(uint32(i32(0)))+1064808, uint32(v2))
+		store32(*m.memory, uint64(uint32(i32(0)))+1064804, uint32(i32(1064896)))
+		store32(*m.memory, uint64(uint32(i32(0)))+1064372, uint32(i32(1064896)))
+		store32(*m.memory, uint64(uint32(i32(0)))+1064392, uint32(v4))
+		store32(*m.memory, uint64(uint32(i32(0)))+1064388, uint32(i32(-1)))
 	l2:
 		{
-			t4 := v3 + i32(1064480)
-			v4 = v3 + i32(1064468)
+			t4 := v3 + i32(1064416)
+			v4 = v3 + i32(1064404)
 			store32(*m.memory, uint32(t4), uint32(v4))
 			t5 := v4
-			v5 = v3 + i32(1064460)
+			v5 = v3 + i32(1064396)
 			store32(*m.memory, uint32(t5), uint32(v5))
-			store32(*m.memory, uint32(v3+i32(1064472)), uint32(v5))
-			t6 := v3 + i32(1064488)
-			v5 = v3 + i32(1064476)
+			store32(*m.memory, uint32(v3+i32(1064408)), uint32(v5))
+			t6 := v3 + i32(1064424)
+			v5 = v3 + i32(1064412)
 			store32(*m.memory, uint32(t6), uint32(v5))
 			store32(*m.memory, uint32(v5), uint32(v4))
-			t7 := v3 + i32(1064496)
-			v4 = v3 + i32(1064484)
+			t7 := v3 + i32(1064432)
+			v4 = v3 + i32(1064420)
 			store32(*m.memory, uint32(t7), uint32(v4))
 			store32(*m.memory, uint32(v4), uint32(v5))
-			store32(*m.memory, uint32(v3+i32(1064492)), uint32(v4))
+			store32(*m.memory, uint32(v3+i32(1064428)), uint32(v4))
 			v3 = v3 + i32(32)
 			if v3 != i32(256) {
 				goto l2
 			}
 		}
 		p8 := i32(0)
-		if (i32(0x104000)+i32(8))&i32(15) != 0 {
-			p8 = (i32(-8) - i32(0x104000)) & i32(15)
+		if (i32(1064896)+i32(8))&i32(15) != 0 {
+			p8 = (i32(-8) - i32(1064896)) & i32(15)
 		}
 		v3 = p8
-		v4 = i32(0x104000) + v3
+		v4 = i32(1064896) + v3
 		t9 := v4 + i32(4)
 		v5 = v2 + i32(-56)
 		v3 = v5 - v3
 		store32(*m.memory, uint32(t9), uint32(v3|i32(1)))
-		t10 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064908))
-		store32(*m.memory, uint64(uint32(i32(0)))+1064448, uint32(t10))
-		store32(*m.memory, uint64(uint32(i32(0)))+1064432, uint32(v3))
-		store32(*m.memory, uint64(uint32(i32(0)))+1064444, uint32(v4))
-		store32(*m.memory, uint64(uint32(i32(0x104000)+v5))+4, uint32(i32(56)))
+		t10 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064844))
+		store32(*m.memory, uint64(uint32(i32(0)))+1064384, uint32(t10))
+		store32(*m.memory, uint64(uint32(i32(0)))+1064368, uint32(v3))
+		store32(*m.memory, uint64(uint32(i32(0)))+1064380, uint32(v4))
+		store32(*m.memory, uint64(uint32(i32(1064896)+v5))+4, uint32(i32(56)))
 	}
 l0:
 	{
@@ -29317,7 +29242,7 @@ l0:
 					}
 					v3 = v0 + i32(19)
 					v2 = v3 & i32(-16)
-					t58 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064424))
+					t58 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064360))
 					v7 = t58
 					if v7 == 0 {
 						goto l8
@@ -29347,7 +29272,7 @@ l0:
 					v4 = i32(0) - v2
 					{
 						{
-							t62 := int32(load32(*m.memory, uint32(v11<<2+i32(1064724))))
+							t62 := int32(load32(*m.memory, uint32(v11<<2+i32(1064660))))
 							v5 = t62
 							if v5 != 0 {
 								goto l24
@@ -29431,7 +29356,7 @@ l0:
 						t76 := t75 | v5
 						v3 = i32_shr_u(v3, v5)
 						v5 = int32(uint32(v3)>>1) & i32(1)
-						t77 := int32(load32(*m.memory, uint32((t76|v5+i32_shr_u(v3, v5))<<2+i32(1064724))))
+						t77 := int32(load32(*m.memory, uint32((t76|v5+i32_shr_u(v3, v5))<<2+i32(1064660))))
 						v3 = t77
 					}
 				l29:
@@ -29476,7 +29401,7 @@ l0:
 					if v8 == 0 {
 						goto l8
 					}
-					t84 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064428))
+					t84 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064364))
 					if uint32(v4) >= uint32(t84-v2) {
 						goto l8
 					}
@@ -29521,7 +29446,7 @@ l0:
 							store32(*m.memory, uint32(v6), uint32(i32(0)))
 							goto l34
 						}
-						t87 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064436))
+						t87 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064372))
 						t88 := int32(load32(*m.memory, uint64(uint32(v8))+8))
 						v3 = t88
 						var p89 int32
@@ -29535,7 +29460,7 @@ l0:
 					}
 				}
 				{
-					t11 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064420))
+					t11 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064356))
 					v6 = t11
 					t13 := v6
 					p12 := (v0 + i32(19)) & i32(-16)
@@ -29546,7 +29471,7 @@ l0:
 					v4 = int32(uint32(v2) >> 3)
 					v3 = i32_shr_u(t13, v4)
 					if v3&i32(3) == 0 {
-						t19 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064428))
+						t19 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064364))
 						t20 := v2
 						v7 = t19
 						if uint32(t20) <= uint32(v7) {
@@ -29554,7 +29479,7 @@ l0:
 						}
 						{
 							if v3 == 0 {
-								t34 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064424))
+								t34 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064360))
 								v9 = t34
 								if v9 == 0 {
 									goto l8
@@ -29573,7 +29498,7 @@ l0:
 								t38 := t37 | v4
 								v3 = i32_shr_u(v3, v4)
 								v4 = int32(uint32(v3)>>1) & i32(1)
-								t39 := int32(load32(*m.memory, uint32((t38|v4+i32_shr_u(v3, v4))<<2+i32(1064724))))
+								t39 := int32(load32(*m.memory, uint32((t38|v4+i32_shr_u(v3, v4))<<2+i32(1064660))))
 								v0 = t39
 								t40 := int32(load32(*m.memory, uint64(uint32(v0))+4))
 								v4 = t40&i32(-8) - v2
@@ -29630,7 +29555,7 @@ l0:
 													store32(*m.memory, uint32(v11), uint32(i32(0)))
 													goto l19
 												}
-												t51 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064436))
+												t51 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064372))
 												t52 := int32(load32(*m.memory, uint64(uint32(v0))+8))
 												v3 = t52
 												var p53 int32
@@ -29688,17 +29613,17 @@ l0:
 								v4 = int32(uint32(v3)>>1) & i32(1)
 								v5 = t25 | v4 + i32_shr_u(v3, v4)
 								v0 = v5 << 3
-								t26 := int32(load32(*m.memory, uint32(v0+i32(1064468))))
+								t26 := int32(load32(*m.memory, uint32(v0+i32(1064404))))
 								v4 = t26
 								t27 := int32(load32(*m.memory, uint64(uint32(v4))+8))
 								v3 = t27
 								t28 := v3
-								v0 = v0 + i32(1064460)
+								v0 = v0 + i32(1064396)
 								if t28 != v0 {
 									goto l10
 								}
 								v6 = v6 & i32_rotl(i32(-2), v5)
-								store32(*m.memory, uint64(uint32(i32(0)))+1064420, uint32(v6))
+								store32(*m.memory, uint64(uint32(i32(0)))+1064356, uint32(v6))
 								goto l11
 							}
 						l10:
@@ -29719,8 +29644,8 @@ l0:
 									goto l12
 								}
 								v8 = int32(uint32(v7) >> 3)
-								v2 = v8<<3 + i32(1064460)
-								t31 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064440))
+								v2 = v8<<3 + i32(1064396)
+								t31 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064376))
 								v4 = t31
 								{
 									{
@@ -29729,7 +29654,7 @@ l0:
 										if t32&v8 != 0 {
 											goto l13
 										}
-										store32(*m.memory, uint64(uint32(i32(0)))+1064420, uint32(v6|v8))
+										store32(*m.memory, uint64(uint32(i32(0)))+1064356, uint32(v6|v8))
 										v8 = v2
 										goto l14
 									}
@@ -29744,25 +29669,25 @@ l0:
 								store32(*m.memory, uint64(uint32(v4))+8, uint32(v8))
 							}
 						l12:
-							store32(*m.memory, uint64(uint32(i32(0)))+1064440, uint32(v0))
-							store32(*m.memory, uint64(uint32(i32(0)))+1064428, uint32(v5))
+							store32(*m.memory, uint64(uint32(i32(0)))+1064376, uint32(v0))
+							store32(*m.memory, uint64(uint32(i32(0)))+1064364, uint32(v5))
 							goto l7
 						}
 					}
 					v5 = v3&i32(1) | v4 ^ i32(1)
 					v0 = v5 << 3
-					t14 := int32(load32(*m.memory, uint32(v0+i32(1064468))))
+					t14 := int32(load32(*m.memory, uint32(v0+i32(1064404))))
 					v4 = t14
 					v3 = v4 + i32(8)
 					{
 						t15 := int32(load32(*m.memory, uint64(uint32(v4))+8))
 						v2 = t15
 						t16 := v2
-						v0 = v0 + i32(1064460)
+						v0 = v0 + i32(1064396)
 						if t16 != v0 {
 							goto l5
 						}
-						store32(*m.memory, uint64(uint32(i32(0)))+1064420, uint32(v6&i32_rotl(i32(-2), v5)))
+						store32(*m.memory, uint64(uint32(i32(0)))+1064356, uint32(v6&i32_rotl(i32(-2), v5)))
 						goto l6
 					}
 				l5:
@@ -29779,27 +29704,27 @@ l0:
 				}
 			l8:
 				{
-					t94 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064428))
+					t94 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064364))
 					v3 = t94
 					if uint32(v3) < uint32(v2) {
-						t97 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064432))
+						t97 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064368))
 						v0 = t97
 						if uint32(v0) <= uint32(v2) {
 							{
-								t100 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064892))
+								t100 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064828))
 								if t100 == 0 {
 									goto l42
 								}
-								t101 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064900))
+								t101 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064836))
 								v4 = t101
 								goto l43
 							}
 						l42:
-							store64(*m.memory, uint64(uint32(i32(0)))+1064904, uint64(i64(-1)))
-							store64(*m.memory, uint64(uint32(i32(0)))+1064896, uint64(i64(0x1000000010000)))
-							store32(*m.memory, uint64(uint32(i32(0)))+1064892, uint32((v1+i32(12))&i32(-16)^i32(0x55555558)))
-							store32(*m.memory, uint64(uint32(i32(0)))+1064912, uint32(i32(0)))
-							store32(*m.memory, uint64(uint32(i32(0)))+1064864, uint32(i32(0)))
+							store64(*m.memory, uint64(uint32(i32(0)))+1064840, uint64(i64(-1)))
+							store64(*m.memory, uint64(uint32(i32(0)))+1064832, uint64(i64(0x1000000010000)))
+							store32(*m.memory, uint64(uint32(i32(0)))+1064828, uint32((v1+i32(12))&i32(-16)^i32(0x55555558)))
+							store32(*m.memory, uint64(uint32(i32(0)))+1064848, uint32(i32(0)))
+							store32(*m.memory, uint64(uint32(i32(0)))+1064800, uint32(i32(0)))
 							v4 = i32(65536)
 						l43:
 							v3 = i32(0)
@@ -29812,13 +29737,13 @@ l0:
 								v8 = t103 & v11
 								if uint32(v8) > uint32(v2) {
 									{
-										t104 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064860))
+										t104 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064796))
 										v3 = t104
 										if v3 == 0 {
 											goto l45
 										}
 										{
-											t105 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064852))
+											t105 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064788))
 											v4 = t105
 											v5 = v4 + v8
 											if uint32(v5) <= uint32(v4) {
@@ -29830,23 +29755,23 @@ l0:
 										}
 									l46:
 										v3 = i32(0)
-										store32(*m.memory, uint64(uint32(i32(0)))+1064916, uint32(i32(48)))
+										store32(*m.memory, uint64(uint32(i32(0)))+1064852, uint32(i32(48)))
 										goto l7
 									}
 								l45:
-									t106 := int32((*m.memory)[uint64(uint32(i32(0)))+1064864])
+									t106 := int32((*m.memory)[uint64(uint32(i32(0)))+1064800])
 									if t106&i32(4) != 0 {
 										goto l47
 									}
 									{
 										{
 											{
-												t107 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064444))
+												t107 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064380))
 												v4 = t107
 												if v4 == 0 {
 													goto l48
 												}
-												v3 = i32(1064868)
+												v3 = i32(1064804)
 											l51:
 												{
 													{
@@ -29876,7 +29801,7 @@ l0:
 											}
 											v6 = v8
 											{
-												t112 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064896))
+												t112 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064832))
 												v3 = t112
 												v4 = v3 + i32(-1)
 												if v4&v0 == 0 {
@@ -29892,12 +29817,12 @@ l0:
 												goto l52
 											}
 											{
-												t113 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064860))
+												t113 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064796))
 												v3 = t113
 												if v3 == 0 {
 													goto l54
 												}
-												t114 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064852))
+												t114 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064788))
 												v4 = t114
 												v5 = v4 + v6
 												if uint32(v5) <= uint32(v4) {
@@ -29937,7 +29862,7 @@ l0:
 										goto l58
 									}
 									{
-										t119 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064900))
+										t119 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064836))
 										t120 := v7 - v6
 										v4 = t119
 										v4 = (t120 + v4) & (i32(0) - v4)
@@ -29961,23 +29886,23 @@ l0:
 									}
 									goto l52
 								}
-								store32(*m.memory, uint64(uint32(i32(0)))+1064916, uint32(i32(48)))
+								store32(*m.memory, uint64(uint32(i32(0)))+1064852, uint32(i32(48)))
 								goto l7
 							}
 						}
-						t98 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064444))
+						t98 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064380))
 						v3 = t98
 						v4 = v3 + v2
 						t99 := v4
 						v5 = v0 - v2
 						store32(*m.memory, uint64(uint32(t99))+4, uint32(v5|i32(1)))
-						store32(*m.memory, uint64(uint32(i32(0)))+1064432, uint32(v5))
-						store32(*m.memory, uint64(uint32(i32(0)))+1064444, uint32(v4))
+						store32(*m.memory, uint64(uint32(i32(0)))+1064368, uint32(v5))
+						store32(*m.memory, uint64(uint32(i32(0)))+1064380, uint32(v4))
 						store32(*m.memory, uint64(uint32(v3))+4, uint32(v2|i32(3)))
 						v3 = v3 + i32(8)
 						goto l7
 					}
-					t95 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064440))
+					t95 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064376))
 					v4 = t95
 					{
 						v5 = v3 - v2
@@ -29986,8 +29911,8 @@ l0:
 						}
 						v0 = v4 + v2
 						store32(*m.memory, uint64(uint32(v0))+4, uint32(v5|i32(1)))
-						store32(*m.memory, uint64(uint32(i32(0)))+1064428, uint32(v5))
-						store32(*m.memory, uint64(uint32(i32(0)))+1064440, uint32(v0))
+						store32(*m.memory, uint64(uint32(i32(0)))+1064364, uint32(v5))
+						store32(*m.memory, uint64(uint32(i32(0)))+1064376, uint32(v0))
 						store32(*m.memory, uint32(v4+v3), uint32(v5))
 						store32(*m.memory, uint64(uint32(v4))+4, uint32(v2|i32(3)))
 						goto l40
@@ -29996,8 +29921,8 @@ l0:
 						v3 = v4 + v3
 						t96 := int32(load32(*m.memory, uint64(uint32(v3))+4))
 						store32(*m.memory, uint64(uint32(v3))+4, uint32(t96|i32(1)))
-						store32(*m.memory, uint64(uint32(i32(0)))+1064440, uint32(i32(0)))
-						store32(*m.memory, uint64(uint32(i32(0)))+1064428, uint32(i32(0)))
+						store32(*m.memory, uint64(uint32(i32(0)))+1064376, uint32(i32(0)))
+						store32(*m.memory, uint64(uint32(i32(0)))+1064364, uint32(i32(0)))
 					}
 				l40:
 					v3 = v4 + i32(8)
@@ -30008,8 +29933,8 @@ l0:
 					goto l56
 				}
 			l52:
-				t123 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064864))
-				store32(*m.memory, uint64(uint32(i32(0)))+1064864, uint32(t123|i32(4)))
+				t123 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064800))
+				store32(*m.memory, uint64(uint32(i32(0)))+1064800, uint32(t123|i32(4)))
 			}
 		l47:
 			if uint32(v8) > uint32(i32(0x7ffffffe)) {
@@ -30034,24 +29959,24 @@ l0:
 			}
 		}
 	l56:
-		t126 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064852))
+		t126 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064788))
 		v3 = t126 + v6
-		store32(*m.memory, uint64(uint32(i32(0)))+1064852, uint32(v3))
+		store32(*m.memory, uint64(uint32(i32(0)))+1064788, uint32(v3))
 		{
-			t127 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064856))
+			t127 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064792))
 			if uint32(v3) <= uint32(t127) {
 				goto l62
 			}
-			store32(*m.memory, uint64(uint32(i32(0)))+1064856, uint32(v3))
+			store32(*m.memory, uint64(uint32(i32(0)))+1064792, uint32(v3))
 		}
 	l62:
 		{
 			{
-				t128 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064444))
+				t128 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064380))
 				v4 = t128
 				if v4 == 0 {
 					{
-						t134 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064436))
+						t134 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064372))
 						v3 = t134
 						if v3 == 0 {
 							goto l67
@@ -30061,33 +29986,33 @@ l0:
 						}
 					}
 				l67:
-					store32(*m.memory, uint64(uint32(i32(0)))+1064436, uint32(v0))
+					store32(*m.memory, uint64(uint32(i32(0)))+1064372, uint32(v0))
 				l68:
 					v3 = i32(0)
-					store32(*m.memory, uint64(uint32(i32(0)))+1064872, uint32(v6))
-					store32(*m.memory, uint64(uint32(i32(0)))+1064868, uint32(v0))
-					store32(*m.memory, uint64(uint32(i32(0)))+1064452, uint32(i32(-1)))
-					t135 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064892))
-					store32(*m.memory, uint64(uint32(i32(0)))+1064456, uint32(t135))
-					store32(*m.memory, uint64(uint32(i32(0)))+1064880, uint32(i32(0)))
+					store32(*m.memory, uint64(uint32(i32(0)))+1064808, uint32(v6))
+					store32(*m.memory, uint64(uint32(i32(0)))+1064804, uint32(v0))
+					store32(*m.memory, uint64(uint32(i32(0)))+1064388, uint32(i32(-1)))
+					t135 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064828))
+					store32(*m.memory, uint64(uint32(i32(0)))+1064392, uint32(t135))
+					store32(*m.memory, uint64(uint32(i32(0)))+1064816, uint32(i32(0)))
 				l69:
 					{
-						t136 := v3 + i32(1064480)
-						v4 = v3 + i32(1064468)
+						t136 := v3 + i32(1064416)
+						v4 = v3 + i32(1064404)
 						store32(*m.memory, uint32(t136), uint32(v4))
 						t137 := v4
-						v5 = v3 + i32(1064460)
+						v5 = v3 + i32(1064396)
 						store32(*m.memory, uint32(t137), uint32(v5))
-						store32(*m.memory, uint32(v3+i32(1064472)), uint32(v5))
-						t138 := v3 + i32(1064488)
-						v5 = v3 + i32(1064476)
+						store32(*m.memory, uint32(v3+i32(1064408)), uint32(v5))
+						t138 := v3 + i32(1064424)
+						v5 = v3 + i32(1064412)
 						store32(*m.memory, uint32(t138), uint32(v5))
 						store32(*m.memory, uint32(v5), uint32(v4))
-						t139 := v3 + i32(1064496)
-						v4 = v3 + i32(1064484)
+						t139 := v3 + i32(1064432)
+						v4 = v3 + i32(1064420)
 						store32(*m.memory, uint32(t139), uint32(v4))
 						store32(*m.memory, uint32(v4), uint32(v5))
-						store32(*m.memory, uint32(v3+i32(1064492)), uint32(v4))
+						store32(*m.memory, uint32(v3+i32(1064428)), uint32(v4))
 						v3 = v3 + i32(32)
 						if v3 != i32(256) {
 							goto l69
@@ -30104,14 +30029,14 @@ l0:
 					v5 = v6 + i32(-56)
 					v3 = v5 - v3
 					store32(*m.memory, uint64(uint32(t142))+4, uint32(v3|i32(1)))
-					t143 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064908))
-					store32(*m.memory, uint64(uint32(i32(0)))+1064448, uint32(t143))
-					store32(*m.memory, uint64(uint32(i32(0)))+1064432, uint32(v3))
-					store32(*m.memory, uint64(uint32(i32(0)))+1064444, uint32(v4))
+					t143 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064844))
+					store32(*m.memory, uint64(uint32(i32(0)))+1064384, uint32(t143))
+					store32(*m.memory, uint64(uint32(i32(0)))+1064368, uint32(v3))
+					store32(*m.memory, uint64(uint32(i32(0)))+1064380, uint32(v4))
 					store32(*m.memory, uint64(uint32(v0+v5))+4, uint32(i32(56)))
 					goto l70
 				}
-				v3 = i32(1064868)
+				v3 = i32(1064804)
 			l65:
 				{
 					t129 := int32(load32(*m.memory, uint32(v3)))
@@ -30138,16 +30063,16 @@ l0:
 						}
 						v5 = p145
 						v0 = t146 + v5
-						t147 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064432))
+						t147 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064368))
 						t148 := v0
 						v11 = t147 + v6
 						v5 = v11 - v5
 						store32(*m.memory, uint64(uint32(t148))+4, uint32(v5|i32(1)))
 						store32(*m.memory, uint64(uint32(v3))+4, uint32(v8+v6))
-						t149 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064908))
-						store32(*m.memory, uint64(uint32(i32(0)))+1064448, uint32(t149))
-						store32(*m.memory, uint64(uint32(i32(0)))+1064432, uint32(v5))
-						store32(*m.memory, uint64(uint32(i32(0)))+1064444, uint32(v0))
+						t149 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064844))
+						store32(*m.memory, uint64(uint32(i32(0)))+1064384, uint32(t149))
+						store32(*m.memory, uint64(uint32(i32(0)))+1064368, uint32(v5))
+						store32(*m.memory, uint64(uint32(i32(0)))+1064380, uint32(v0))
 						store32(*m.memory, uint64(uint32(v4+v11))+4, uint32(i32(56)))
 						goto l70
 					}
@@ -30161,18 +30086,18 @@ l0:
 			}
 		l66:
 			{
-				t150 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064436))
+				t150 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064372))
 				t151 := v0
 				v8 = t150
 				if uint32(t151) >= uint32(v8) {
 					goto l71
 				}
-				store32(*m.memory, uint64(uint32(i32(0)))+1064436, uint32(v0))
+				store32(*m.memory, uint64(uint32(i32(0)))+1064372, uint32(v0))
 				v8 = v0
 			}
 		l71:
 			v5 = v0 + v6
-			v3 = i32(1064868)
+			v3 = i32(1064804)
 			{
 				{
 				l73:
@@ -30212,7 +30137,7 @@ l0:
 						v5 = t163 - v2
 						{
 							if v4 != v6 {
-								t165 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064440))
+								t165 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064376))
 								if t165 != v6 {
 									{
 										t167 := int32(load32(*m.memory, uint64(uint32(v6))+4))
@@ -30230,7 +30155,7 @@ l0:
 												v4 = t168
 												t169 := v4
 												v8 = int32(uint32(v3) >> 3)
-												v0 = v8<<3 + i32(1064460)
+												v0 = v8<<3 + i32(1064396)
 												var p170 int32
 												if t169 == v0 {
 													p170 = 1
@@ -30249,8 +30174,8 @@ l0:
 														store32(*m.memory, uint64(uint32(v4))+12, uint32(v3))
 														goto l85
 													}
-													t172 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064420))
-													store32(*m.memory, uint64(uint32(i32(0)))+1064420, uint32(t172&i32_rotl(i32(-2), v8)))
+													t172 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064356))
+													store32(*m.memory, uint64(uint32(i32(0)))+1064356, uint32(t172&i32_rotl(i32(-2), v8)))
 													goto l85
 												}
 											}
@@ -30318,7 +30243,7 @@ l0:
 												{
 													t183 := int32(load32(*m.memory, uint64(uint32(v6))+28))
 													v4 = t183
-													v3 = v4<<2 + i32(1064724)
+													v3 = v4<<2 + i32(1064660)
 													t184 := int32(load32(*m.memory, uint32(v3)))
 													if t184 != v6 {
 														goto l90
@@ -30327,8 +30252,8 @@ l0:
 													if v0 != 0 {
 														goto l91
 													}
-													t185 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064424))
-													store32(*m.memory, uint64(uint32(i32(0)))+1064424, uint32(t185&i32_rotl(i32(-2), v4)))
+													t185 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064360))
+													store32(*m.memory, uint64(uint32(i32(0)))+1064360, uint32(t185&i32_rotl(i32(-2), v4)))
 													goto l85
 												}
 											l90:
@@ -30393,9 +30318,9 @@ l0:
 									l96:
 										store32(*m.memory, uint64(uint32(v2))+28, uint32(v3))
 										store64(*m.memory, uint64(uint32(v2))+16, uint64(i64(0)))
-										v4 = v3<<2 + i32(1064724)
+										v4 = v3<<2 + i32(1064660)
 										{
-											t198 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064424))
+											t198 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064360))
 											v0 = t198
 											t199 := v0
 											v8 = i32_shl(i32(1), v3)
@@ -30431,7 +30356,7 @@ l0:
 												goto l80
 											}
 											store32(*m.memory, uint32(v4), uint32(v2))
-											store32(*m.memory, uint64(uint32(i32(0)))+1064424, uint32(v0|v8))
+											store32(*m.memory, uint64(uint32(i32(0)))+1064360, uint32(v0|v8))
 											store32(*m.memory, uint64(uint32(v2))+24, uint32(v4))
 											store32(*m.memory, uint64(uint32(v2))+8, uint32(v2))
 											store32(*m.memory, uint64(uint32(v2))+12, uint32(v2))
@@ -30439,17 +30364,17 @@ l0:
 										}
 									}
 									v4 = int32(uint32(v5) >> 3)
-									v3 = v4<<3 + i32(1064460)
+									v3 = v4<<3 + i32(1064396)
 									{
 										{
-											t192 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064420))
+											t192 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064356))
 											v5 = t192
 											t193 := v5
 											v4 = i32_shl(i32(1), v4)
 											if t193&v4 != 0 {
 												goto l94
 											}
-											store32(*m.memory, uint64(uint32(i32(0)))+1064420, uint32(v5|v4))
+											store32(*m.memory, uint64(uint32(i32(0)))+1064356, uint32(v5|v4))
 											v4 = v3
 											goto l95
 										}
@@ -30464,25 +30389,25 @@ l0:
 									store32(*m.memory, uint64(uint32(v2))+8, uint32(v4))
 									goto l80
 								}
-								store32(*m.memory, uint64(uint32(i32(0)))+1064440, uint32(v2))
-								t166 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064428))
+								store32(*m.memory, uint64(uint32(i32(0)))+1064376, uint32(v2))
+								t166 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064364))
 								v3 = t166 + v5
-								store32(*m.memory, uint64(uint32(i32(0)))+1064428, uint32(v3))
+								store32(*m.memory, uint64(uint32(i32(0)))+1064364, uint32(v3))
 								store32(*m.memory, uint64(uint32(v2))+4, uint32(v3|i32(1)))
 								store32(*m.memory, uint32(v2+v3), uint32(v3))
 								goto l80
 							}
-							store32(*m.memory, uint64(uint32(i32(0)))+1064444, uint32(v2))
-							t164 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064432))
+							store32(*m.memory, uint64(uint32(i32(0)))+1064380, uint32(v2))
+							t164 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064368))
 							v3 = t164 + v5
-							store32(*m.memory, uint64(uint32(i32(0)))+1064432, uint32(v3))
+							store32(*m.memory, uint64(uint32(i32(0)))+1064368, uint32(v3))
 							store32(*m.memory, uint64(uint32(v2))+4, uint32(v3|i32(1)))
 							goto l80
 						}
 					}
 				}
 			l74:
-				v3 = i32(1064868)
+				v3 = i32(1064804)
 			l78:
 				{
 					{
@@ -30519,18 +30444,18 @@ l0:
 							}
 							v8 = p211
 							store32(*m.memory, uint64(uint32(v8))+4, uint32(i32(35)))
-							t212 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064908))
-							store32(*m.memory, uint64(uint32(i32(0)))+1064448, uint32(t212))
-							store32(*m.memory, uint64(uint32(i32(0)))+1064432, uint32(v3))
-							store32(*m.memory, uint64(uint32(i32(0)))+1064444, uint32(v11))
-							t213 := int64(load64(*m.memory, uint64(uint32(i32(0)))+1064876))
+							t212 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064844))
+							store32(*m.memory, uint64(uint32(i32(0)))+1064384, uint32(t212))
+							store32(*m.memory, uint64(uint32(i32(0)))+1064368, uint32(v3))
+							store32(*m.memory, uint64(uint32(i32(0)))+1064380, uint32(v11))
+							t213 := int64(load64(*m.memory, uint64(uint32(i32(0)))+1064812))
 							store64(*m.memory, uint32(v8+i32(16)), uint64(t213))
-							t214 := int64(load64(*m.memory, uint64(uint32(i32(0)))+1064868))
+							t214 := int64(load64(*m.memory, uint64(uint32(i32(0)))+1064804))
 							store64(*m.memory, uint64(uint32(v8))+8, uint64(t214))
-							store32(*m.memory, uint64(uint32(i32(0)))+1064876, uint32(v8+i32(8)))
-							store32(*m.memory, uint64(uint32(i32(0)))+1064872, uint32(v6))
-							store32(*m.memory, uint64(uint32(i32(0)))+1064868, uint32(v0))
-							store32(*m.memory, uint64(uint32(i32(0)))+1064880, uint32(i32(0)))
+							store32(*m.memory, uint64(uint32(i32(0)))+1064812, uint32(v8+i32(8)))
+							store32(*m.memory, uint64(uint32(i32(0)))+1064808, uint32(v6))
+							store32(*m.memory, uint64(uint32(i32(0)))+1064804, uint32(v0))
+							store32(*m.memory, uint64(uint32(i32(0)))+1064816, uint32(i32(0)))
 							v3 = v8 + i32(36)
 						l100:
 							{
@@ -30571,9 +30496,9 @@ l0:
 							l104:
 								store64(*m.memory, uint64(uint32(v4))+16, uint64(i64(0)))
 								store32(*m.memory, uint32(v4+i32(28)), uint32(v3))
-								v5 = v3<<2 + i32(1064724)
+								v5 = v3<<2 + i32(1064660)
 								{
-									t224 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064424))
+									t224 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064360))
 									v0 = t224
 									t225 := v0
 									v8 = i32_shl(i32(1), v3)
@@ -30609,7 +30534,7 @@ l0:
 										goto l70
 									}
 									store32(*m.memory, uint32(v5), uint32(v4))
-									store32(*m.memory, uint64(uint32(i32(0)))+1064424, uint32(v0|v8))
+									store32(*m.memory, uint64(uint32(i32(0)))+1064360, uint32(v0|v8))
 									store32(*m.memory, uint32(v4+i32(24)), uint32(v5))
 									store32(*m.memory, uint64(uint32(v4))+8, uint32(v4))
 									store32(*m.memory, uint64(uint32(v4))+12, uint32(v4))
@@ -30617,17 +30542,17 @@ l0:
 								}
 							}
 							v5 = int32(uint32(v6) >> 3)
-							v3 = v5<<3 + i32(1064460)
+							v3 = v5<<3 + i32(1064396)
 							{
 								{
-									t218 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064420))
+									t218 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064356))
 									v0 = t218
 									t219 := v0
 									v5 = i32_shl(i32(1), v5)
 									if t219&v5 != 0 {
 										goto l102
 									}
-									store32(*m.memory, uint64(uint32(i32(0)))+1064420, uint32(v0|v5))
+									store32(*m.memory, uint64(uint32(i32(0)))+1064356, uint32(v0|v5))
 									v5 = v3
 									goto l103
 								}
@@ -30670,26 +30595,26 @@ l0:
 			store32(*m.memory, uint64(uint32(v4))+8, uint32(v3))
 		}
 	l70:
-		t233 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064432))
+		t233 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064368))
 		v3 = t233
 		if uint32(v3) <= uint32(v2) {
 			goto l61
 		}
-		t234 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064444))
+		t234 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064380))
 		v4 = t234
 		v5 = v4 + v2
 		t235 := v5
 		v3 = v3 - v2
 		store32(*m.memory, uint64(uint32(t235))+4, uint32(v3|i32(1)))
-		store32(*m.memory, uint64(uint32(i32(0)))+1064432, uint32(v3))
-		store32(*m.memory, uint64(uint32(i32(0)))+1064444, uint32(v5))
+		store32(*m.memory, uint64(uint32(i32(0)))+1064368, uint32(v3))
+		store32(*m.memory, uint64(uint32(i32(0)))+1064380, uint32(v5))
 		store32(*m.memory, uint64(uint32(v4))+4, uint32(v2|i32(3)))
 		v3 = v4 + i32(8)
 		goto l7
 	}
 l61:
 	v3 = i32(0)
-	store32(*m.memory, uint64(uint32(i32(0)))+1064916, uint32(i32(48)))
+	store32(*m.memory, uint64(uint32(i32(0)))+1064852, uint32(i32(48)))
 	goto l7
 l34:
 	{
@@ -30701,7 +30626,7 @@ l34:
 				t236 := int32(load32(*m.memory, uint64(uint32(v8))+28))
 				t237 := v8
 				v5 = t236
-				v3 = v5<<2 + i32(1064724)
+				v3 = v5<<2 + i32(1064660)
 				t238 := int32(load32(*m.memory, uint32(v3)))
 				if t237 != t238 {
 					goto l109
@@ -30711,7 +30636,7 @@ l34:
 					goto l110
 				}
 				v7 = v7 & i32_rotl(i32(-2), v5)
-				store32(*m.memory, uint64(uint32(i32(0)))+1064424, uint32(v7))
+				store32(*m.memory, uint64(uint32(i32(0)))+1064360, uint32(v7))
 				goto l108
 			}
 		l109:
@@ -30769,17 +30694,17 @@ l108:
 			goto l114
 		}
 		v4 = int32(uint32(v4) >> 3)
-		v3 = v4<<3 + i32(1064460)
+		v3 = v4<<3 + i32(1064396)
 		{
 			{
-				t246 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064420))
+				t246 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064356))
 				v5 = t246
 				t247 := v5
 				v4 = i32_shl(i32(1), v4)
 				if t247&v4 != 0 {
 					goto l115
 				}
-				store32(*m.memory, uint64(uint32(i32(0)))+1064420, uint32(v5|v4))
+				store32(*m.memory, uint64(uint32(i32(0)))+1064356, uint32(v5|v4))
 				v4 = v3
 				goto l116
 			}
@@ -30814,7 +30739,7 @@ l108:
 	l117:
 		store32(*m.memory, uint64(uint32(v0))+28, uint32(v3))
 		store64(*m.memory, uint64(uint32(v0))+16, uint64(i64(0)))
-		v5 = v3<<2 + i32(1064724)
+		v5 = v3<<2 + i32(1064660)
 		{
 			t252 := v7
 			v2 = i32_shl(i32(1), v3)
@@ -30822,7 +30747,7 @@ l108:
 				goto l118
 			}
 			store32(*m.memory, uint32(v5), uint32(v0))
-			store32(*m.memory, uint64(uint32(i32(0)))+1064424, uint32(v7|v2))
+			store32(*m.memory, uint64(uint32(i32(0)))+1064360, uint32(v7|v2))
 			store32(*m.memory, uint64(uint32(v0))+24, uint32(v5))
 			store32(*m.memory, uint64(uint32(v0))+8, uint32(v0))
 			store32(*m.memory, uint64(uint32(v0))+12, uint32(v0))
@@ -30880,7 +30805,7 @@ l19:
 				t259 := int32(load32(*m.memory, uint64(uint32(v0))+28))
 				t260 := v0
 				v5 = t259
-				v3 = v5<<2 + i32(1064724)
+				v3 = v5<<2 + i32(1064660)
 				t261 := int32(load32(*m.memory, uint32(v3)))
 				if t260 != t261 {
 					goto l122
@@ -30889,7 +30814,7 @@ l19:
 				if v8 != 0 {
 					goto l123
 				}
-				store32(*m.memory, uint64(uint32(i32(0)))+1064424, uint32(v9&i32_rotl(i32(-2), v5)))
+				store32(*m.memory, uint64(uint32(i32(0)))+1064360, uint32(v9&i32_rotl(i32(-2), v5)))
 				goto l121
 			}
 		l122:
@@ -30947,15 +30872,15 @@ l125:
 			goto l127
 		}
 		v8 = int32(uint32(v7) >> 3)
-		v2 = v8<<3 + i32(1064460)
-		t269 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064440))
+		v2 = v8<<3 + i32(1064396)
+		t269 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064376))
 		v3 = t269
 		{
 			v8 = i32_shl(i32(1), v8)
 			if v8&v6 != 0 {
 				goto l128
 			}
-			store32(*m.memory, uint64(uint32(i32(0)))+1064420, uint32(v8|v6))
+			store32(*m.memory, uint64(uint32(i32(0)))+1064356, uint32(v8|v6))
 			v8 = v2
 			goto l129
 		l128:
@@ -30969,8 +30894,8 @@ l125:
 		store32(*m.memory, uint64(uint32(v3))+8, uint32(v8))
 	}
 l127:
-	store32(*m.memory, uint64(uint32(i32(0)))+1064440, uint32(v5))
-	store32(*m.memory, uint64(uint32(i32(0)))+1064428, uint32(v4))
+	store32(*m.memory, uint64(uint32(i32(0)))+1064376, uint32(v5))
+	store32(*m.memory, uint64(uint32(i32(0)))+1064364, uint32(v4))
 l126:
 	v3 = v0 + i32(8)
 l7:
@@ -31003,7 +30928,7 @@ func (m *Module) fn190(v0 int32) {
 			t3 := v1
 			v2 = t2
 			v1 = t3 - v2
-			t4 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064436))
+			t4 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064372))
 			t5 := v1
 			v4 = t4
 			if uint32(t5) < uint32(v4) {
@@ -31011,7 +30936,7 @@ func (m *Module) fn190(v0 int32) {
 			}
 			v0 = v2 + v0
 			{
-				t6 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064440))
+				t6 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064376))
 				if t6 == v1 {
 					t30 := int32(load32(*m.memory, uint64(uint32(v3))+4))
 					v2 = t30
@@ -31019,7 +30944,7 @@ func (m *Module) fn190(v0 int32) {
 						goto l1
 					}
 					store32(*m.memory, uint64(uint32(v3))+4, uint32(v2&i32(-2)))
-					store32(*m.memory, uint64(uint32(i32(0)))+1064428, uint32(v0))
+					store32(*m.memory, uint64(uint32(i32(0)))+1064364, uint32(v0))
 					store32(*m.memory, uint32(v1+v0), uint32(v0))
 					store32(*m.memory, uint64(uint32(v1))+4, uint32(v0|i32(1)))
 					return
@@ -31089,7 +31014,7 @@ func (m *Module) fn190(v0 int32) {
 							{
 								t22 := int32(load32(*m.memory, uint64(uint32(v1))+28))
 								v4 = t22
-								v2 = v4<<2 + i32(1064724)
+								v2 = v4<<2 + i32(1064660)
 								t23 := int32(load32(*m.memory, uint32(v2)))
 								if t23 != v1 {
 									goto l9
@@ -31098,8 +31023,8 @@ func (m *Module) fn190(v0 int32) {
 								if v6 != 0 {
 									goto l10
 								}
-								t24 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064424))
-								store32(*m.memory, uint64(uint32(i32(0)))+1064424, uint32(t24&i32_rotl(i32(-2), v4)))
+								t24 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064360))
+								store32(*m.memory, uint64(uint32(i32(0)))+1064360, uint32(t24&i32_rotl(i32(-2), v4)))
 								goto l1
 							}
 						l9:
@@ -31139,7 +31064,7 @@ func (m *Module) fn190(v0 int32) {
 					v4 = t7
 					t8 := v4
 					v5 = int32(uint32(v2) >> 3)
-					v6 = v5<<3 + i32(1064460)
+					v6 = v5<<3 + i32(1064396)
 					var p9 int32
 					if t8 == v6 {
 						p9 = 1
@@ -31158,8 +31083,8 @@ func (m *Module) fn190(v0 int32) {
 							store32(*m.memory, uint64(uint32(v4))+12, uint32(v2))
 							goto l1
 						}
-						t11 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064420))
-						store32(*m.memory, uint64(uint32(i32(0)))+1064420, uint32(t11&i32_rotl(i32(-2), v5)))
+						t11 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064356))
+						store32(*m.memory, uint64(uint32(i32(0)))+1064356, uint32(t11&i32_rotl(i32(-2), v5)))
 						goto l1
 					}
 				}
@@ -31178,9 +31103,9 @@ func (m *Module) fn190(v0 int32) {
 			goto l12
 		}
 		{
-			t32 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064444))
+			t32 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064380))
 			if t32 != v3 {
-				t35 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064440))
+				t35 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064376))
 				if t35 != v3 {
 					v0 = v2&i32(-8) + v0
 					{
@@ -31192,7 +31117,7 @@ func (m *Module) fn190(v0 int32) {
 							v4 = t37
 							t38 := v4
 							v5 = int32(uint32(v2) >> 3)
-							v6 = v5<<3 + i32(1064460)
+							v6 = v5<<3 + i32(1064396)
 							var p39 int32
 							if t38 == v6 {
 								p39 = 1
@@ -31211,8 +31136,8 @@ func (m *Module) fn190(v0 int32) {
 									store32(*m.memory, uint64(uint32(v4))+12, uint32(v2))
 									goto l17
 								}
-								t41 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064420))
-								store32(*m.memory, uint64(uint32(i32(0)))+1064420, uint32(t41&i32_rotl(i32(-2), v5)))
+								t41 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064356))
+								store32(*m.memory, uint64(uint32(i32(0)))+1064356, uint32(t41&i32_rotl(i32(-2), v5)))
 								goto l17
 							}
 						}
@@ -31225,7 +31150,7 @@ func (m *Module) fn190(v0 int32) {
 							if v6 == v3 {
 								goto l18
 							}
-							t45 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064436))
+							t45 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064372))
 							t46 := int32(load32(*m.memory, uint64(uint32(v3))+8))
 							v2 = t46
 							var p47 int32
@@ -31280,7 +31205,7 @@ func (m *Module) fn190(v0 int32) {
 							{
 								t52 := int32(load32(*m.memory, uint64(uint32(v3))+28))
 								v4 = t52
-								v2 = v4<<2 + i32(1064724)
+								v2 = v4<<2 + i32(1064660)
 								t53 := int32(load32(*m.memory, uint32(v2)))
 								if t53 != v3 {
 									goto l22
@@ -31289,8 +31214,8 @@ func (m *Module) fn190(v0 int32) {
 								if v6 != 0 {
 									goto l23
 								}
-								t54 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064424))
-								store32(*m.memory, uint64(uint32(i32(0)))+1064424, uint32(t54&i32_rotl(i32(-2), v4)))
+								t54 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064360))
+								store32(*m.memory, uint64(uint32(i32(0)))+1064360, uint32(t54&i32_rotl(i32(-2), v4)))
 								goto l17
 							}
 						l22:
@@ -31328,32 +31253,32 @@ func (m *Module) fn190(v0 int32) {
 				l17:
 					store32(*m.memory, uint32(v1+v0), uint32(v0))
 					store32(*m.memory, uint64(uint32(v1))+4, uint32(v0|i32(1)))
-					t60 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064440))
+					t60 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064376))
 					if v1 != t60 {
 						goto l25
 					}
-					store32(*m.memory, uint64(uint32(i32(0)))+1064428, uint32(v0))
+					store32(*m.memory, uint64(uint32(i32(0)))+1064364, uint32(v0))
 					return
 				}
-				store32(*m.memory, uint64(uint32(i32(0)))+1064440, uint32(v1))
-				t36 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064428))
+				store32(*m.memory, uint64(uint32(i32(0)))+1064376, uint32(v1))
+				t36 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064364))
 				v0 = t36 + v0
-				store32(*m.memory, uint64(uint32(i32(0)))+1064428, uint32(v0))
+				store32(*m.memory, uint64(uint32(i32(0)))+1064364, uint32(v0))
 				store32(*m.memory, uint64(uint32(v1))+4, uint32(v0|i32(1)))
 				store32(*m.memory, uint32(v1+v0), uint32(v0))
 				return
 			}
-			store32(*m.memory, uint64(uint32(i32(0)))+1064444, uint32(v1))
-			t33 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064432))
+			store32(*m.memory, uint64(uint32(i32(0)))+1064380, uint32(v1))
+			t33 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064368))
 			v0 = t33 + v0
-			store32(*m.memory, uint64(uint32(i32(0)))+1064432, uint32(v0))
+			store32(*m.memory, uint64(uint32(i32(0)))+1064368, uint32(v0))
 			store32(*m.memory, uint64(uint32(v1))+4, uint32(v0|i32(1)))
-			t34 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064440))
+			t34 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064376))
 			if v1 != t34 {
 				return
 			}
-			store32(*m.memory, uint64(uint32(i32(0)))+1064428, uint32(i32(0)))
-			store32(*m.memory, uint64(uint32(i32(0)))+1064440, uint32(i32(0)))
+			store32(*m.memory, uint64(uint32(i32(0)))+1064364, uint32(i32(0)))
+			store32(*m.memory, uint64(uint32(i32(0)))+1064376, uint32(i32(0)))
 			return
 		}
 	l12:
@@ -31365,17 +31290,17 @@ func (m *Module) fn190(v0 int32) {
 			goto l26
 		}
 		v2 = int32(uint32(v0) >> 3)
-		v0 = v2<<3 + i32(1064460)
+		v0 = v2<<3 + i32(1064396)
 		{
 			{
-				t61 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064420))
+				t61 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064356))
 				v4 = t61
 				t62 := v4
 				v2 = i32_shl(i32(1), v2)
 				if t62&v2 != 0 {
 					goto l27
 				}
-				store32(*m.memory, uint64(uint32(i32(0)))+1064420, uint32(v4|v2))
+				store32(*m.memory, uint64(uint32(i32(0)))+1064356, uint32(v4|v2))
 				v2 = v0
 				goto l28
 			}
@@ -31410,10 +31335,10 @@ func (m *Module) fn190(v0 int32) {
 	l29:
 		store64(*m.memory, uint64(uint32(v1))+16, uint64(i64(0)))
 		store32(*m.memory, uint32(v1+i32(28)), uint32(v2))
-		v4 = v2<<2 + i32(1064724)
+		v4 = v2<<2 + i32(1064660)
 		{
 			{
-				t67 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064424))
+				t67 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064360))
 				v6 = t67
 				t68 := v6
 				v3 = i32_shl(i32(1), v2)
@@ -31421,7 +31346,7 @@ func (m *Module) fn190(v0 int32) {
 					goto l30
 				}
 				store32(*m.memory, uint32(v4), uint32(v1))
-				store32(*m.memory, uint64(uint32(i32(0)))+1064424, uint32(v6|v3))
+				store32(*m.memory, uint64(uint32(i32(0)))+1064360, uint32(v6|v3))
 				store32(*m.memory, uint32(v1+i32(24)), uint32(v4))
 				store32(*m.memory, uint64(uint32(v1))+8, uint32(v1))
 				store32(*m.memory, uint64(uint32(v1))+12, uint32(v1))
@@ -31467,13 +31392,13 @@ func (m *Module) fn190(v0 int32) {
 			store32(*m.memory, uint64(uint32(v1))+8, uint32(v0))
 		}
 	l31:
-		t75 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064452))
+		t75 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064388))
 		v1 = t75 + i32(-1)
 		p76 := i32(-1)
 		if v1 != 0 {
 			p76 = v1
 		}
-		store32(*m.memory, uint64(uint32(i32(0)))+1064452, uint32(p76))
+		store32(*m.memory, uint64(uint32(i32(0)))+1064388, uint32(p76))
 	}
 }
 func (m *Module) fn191(v0, v1 int32) int32 {
@@ -31534,9 +31459,9 @@ func (m *Module) fn192(v0, v1 int32) int32 {
 							v7 = v6 + v5
 							{
 								if uint32(v5) < uint32(v2) {
-									t5 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064444))
+									t5 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064380))
 									if t5 != v7 {
-										t7 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064440))
+										t7 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064376))
 										if t7 != v7 {
 											t11 := int32(load32(*m.memory, uint64(uint32(v7))+4))
 											v8 = t11
@@ -31557,7 +31482,7 @@ func (m *Module) fn192(v0, v1 int32) int32 {
 													v1 = t12
 													t13 := v1
 													v11 = int32(uint32(v8) >> 3)
-													v8 = v11<<3 + i32(1064460)
+													v8 = v11<<3 + i32(1064396)
 													var p14 int32
 													if t13 == v8 {
 														p14 = 1
@@ -31576,8 +31501,8 @@ func (m *Module) fn192(v0, v1 int32) int32 {
 															store32(*m.memory, uint64(uint32(v1))+12, uint32(v5))
 															goto l12
 														}
-														t16 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064420))
-														store32(*m.memory, uint64(uint32(i32(0)))+1064420, uint32(t16&i32_rotl(i32(-2), v11)))
+														t16 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064356))
+														store32(*m.memory, uint64(uint32(i32(0)))+1064356, uint32(t16&i32_rotl(i32(-2), v11)))
 														goto l12
 													}
 												}
@@ -31590,7 +31515,7 @@ func (m *Module) fn192(v0, v1 int32) int32 {
 													if v8 == v7 {
 														goto l13
 													}
-													t20 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064436))
+													t20 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064372))
 													t21 := int32(load32(*m.memory, uint64(uint32(v7))+8))
 													v1 = t21
 													var p22 int32
@@ -31645,7 +31570,7 @@ func (m *Module) fn192(v0, v1 int32) int32 {
 													{
 														t27 := int32(load32(*m.memory, uint64(uint32(v7))+28))
 														v5 = t27
-														v1 = v5<<2 + i32(1064724)
+														v1 = v5<<2 + i32(1064660)
 														t28 := int32(load32(*m.memory, uint32(v1)))
 														if t28 != v7 {
 															goto l17
@@ -31654,8 +31579,8 @@ func (m *Module) fn192(v0, v1 int32) int32 {
 														if v8 != 0 {
 															goto l18
 														}
-														t29 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064424))
-														store32(*m.memory, uint64(uint32(i32(0)))+1064424, uint32(t29&i32_rotl(i32(-2), v5)))
+														t29 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064360))
+														store32(*m.memory, uint64(uint32(i32(0)))+1064360, uint32(t29&i32_rotl(i32(-2), v5)))
 														goto l12
 													}
 												l17:
@@ -31709,7 +31634,7 @@ func (m *Module) fn192(v0, v1 int32) int32 {
 												return v0
 											}
 										}
-										t8 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064428))
+										t8 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064364))
 										v5 = t8 + v5
 										if uint32(v5) < uint32(v2) {
 											goto l3
@@ -31738,20 +31663,20 @@ func (m *Module) fn192(v0, v1 int32) int32 {
 											v2 = i32(0)
 										}
 									l9:
-										store32(*m.memory, uint64(uint32(i32(0)))+1064440, uint32(v2))
-										store32(*m.memory, uint64(uint32(i32(0)))+1064428, uint32(v1))
+										store32(*m.memory, uint64(uint32(i32(0)))+1064376, uint32(v2))
+										store32(*m.memory, uint64(uint32(i32(0)))+1064364, uint32(v1))
 										return v0
 									}
-									t6 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064432))
+									t6 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064368))
 									v5 = t6 + v5
 									if uint32(v5) <= uint32(v2) {
 										goto l3
 									}
 									store32(*m.memory, uint32(v3), uint32(v2|v4&i32(1)|i32(2)))
 									v1 = v6 + v2
-									store32(*m.memory, uint64(uint32(i32(0)))+1064444, uint32(v1))
+									store32(*m.memory, uint64(uint32(i32(0)))+1064380, uint32(v1))
 									v2 = v5 - v2
-									store32(*m.memory, uint64(uint32(i32(0)))+1064432, uint32(v2))
+									store32(*m.memory, uint64(uint32(i32(0)))+1064368, uint32(v2))
 									store32(*m.memory, uint64(uint32(v1))+4, uint32(v2|i32(1)))
 									return v0
 								}
@@ -31774,7 +31699,7 @@ func (m *Module) fn192(v0, v1 int32) int32 {
 						if uint32(v5) < uint32(v2|i32(4)) {
 							goto l3
 						}
-						t3 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064900))
+						t3 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064836))
 						if uint32(v5-v2) <= uint32(t3<<1) {
 							goto l4
 						}
@@ -31811,7 +31736,7 @@ func (m *Module) fn192(v0, v1 int32) int32 {
 			l4:
 				return v0
 			}
-			store32(*m.memory, uint64(uint32(i32(0)))+1064916, uint32(i32(48)))
+			store32(*m.memory, uint64(uint32(i32(0)))+1064852, uint32(i32(48)))
 			return i32(0)
 		}
 		t0 := m.fn188(v1)
@@ -31835,7 +31760,7 @@ func (m *Module) fn193(v0, v1 int32) {
 			v3 = t1
 			v1 = v3 + v1
 			{
-				t2 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064440))
+				t2 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064376))
 				v0 = v0 - v3
 				if t2 == v0 {
 					t25 := int32(load32(*m.memory, uint64(uint32(v2))+4))
@@ -31844,7 +31769,7 @@ func (m *Module) fn193(v0, v1 int32) {
 						goto l0
 					}
 					store32(*m.memory, uint64(uint32(v2))+4, uint32(v3&i32(-2)))
-					store32(*m.memory, uint64(uint32(i32(0)))+1064428, uint32(v1))
+					store32(*m.memory, uint64(uint32(i32(0)))+1064364, uint32(v1))
 					store32(*m.memory, uint32(v2), uint32(v1))
 					store32(*m.memory, uint64(uint32(v0))+4, uint32(v1|i32(1)))
 					return
@@ -31859,7 +31784,7 @@ func (m *Module) fn193(v0, v1 int32) {
 							if v6 == v0 {
 								goto l5
 							}
-							t10 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064436))
+							t10 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064372))
 							t11 := int32(load32(*m.memory, uint64(uint32(v0))+8))
 							v3 = t11
 							var p12 int32
@@ -31914,7 +31839,7 @@ func (m *Module) fn193(v0, v1 int32) {
 							{
 								t17 := int32(load32(*m.memory, uint64(uint32(v0))+28))
 								v4 = t17
-								v3 = v4<<2 + i32(1064724)
+								v3 = v4<<2 + i32(1064660)
 								t18 := int32(load32(*m.memory, uint32(v3)))
 								if t18 != v0 {
 									goto l9
@@ -31923,8 +31848,8 @@ func (m *Module) fn193(v0, v1 int32) {
 								if v6 != 0 {
 									goto l10
 								}
-								t19 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064424))
-								store32(*m.memory, uint64(uint32(i32(0)))+1064424, uint32(t19&i32_rotl(i32(-2), v4)))
+								t19 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064360))
+								store32(*m.memory, uint64(uint32(i32(0)))+1064360, uint32(t19&i32_rotl(i32(-2), v4)))
 								goto l0
 							}
 						l9:
@@ -31964,7 +31889,7 @@ func (m *Module) fn193(v0, v1 int32) {
 					v4 = t3
 					t4 := v4
 					v5 = int32(uint32(v3) >> 3)
-					v6 = v5<<3 + i32(1064460)
+					v6 = v5<<3 + i32(1064396)
 					var p5 int32
 					if t4 == v6 {
 						p5 = 1
@@ -31975,8 +31900,8 @@ func (m *Module) fn193(v0, v1 int32) {
 					if v3 != v4 {
 						goto l4
 					}
-					t7 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064420))
-					store32(*m.memory, uint64(uint32(i32(0)))+1064420, uint32(t7&i32_rotl(i32(-2), v5)))
+					t7 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064356))
+					store32(*m.memory, uint64(uint32(i32(0)))+1064356, uint32(t7&i32_rotl(i32(-2), v5)))
 					goto l0
 				}
 			}
@@ -31998,9 +31923,9 @@ func (m *Module) fn193(v0, v1 int32) {
 				goto l12
 			}
 			{
-				t28 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064444))
+				t28 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064380))
 				if t28 != v2 {
-					t31 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064440))
+					t31 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064376))
 					if t31 != v2 {
 						v1 = v3&i32(-8) + v1
 						{
@@ -32012,7 +31937,7 @@ func (m *Module) fn193(v0, v1 int32) {
 								v4 = t33
 								t34 := v4
 								v5 = int32(uint32(v3) >> 3)
-								v6 = v5<<3 + i32(1064460)
+								v6 = v5<<3 + i32(1064396)
 								var p35 int32
 								if t34 == v6 {
 									p35 = 1
@@ -32031,8 +31956,8 @@ func (m *Module) fn193(v0, v1 int32) {
 										store32(*m.memory, uint64(uint32(v4))+12, uint32(v3))
 										goto l17
 									}
-									t37 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064420))
-									store32(*m.memory, uint64(uint32(i32(0)))+1064420, uint32(t37&i32_rotl(i32(-2), v5)))
+									t37 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064356))
+									store32(*m.memory, uint64(uint32(i32(0)))+1064356, uint32(t37&i32_rotl(i32(-2), v5)))
 									goto l17
 								}
 							}
@@ -32045,7 +31970,7 @@ func (m *Module) fn193(v0, v1 int32) {
 								if v6 == v2 {
 									goto l18
 								}
-								t41 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064436))
+								t41 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064372))
 								t42 := int32(load32(*m.memory, uint64(uint32(v2))+8))
 								v3 = t42
 								var p43 int32
@@ -32100,7 +32025,7 @@ func (m *Module) fn193(v0, v1 int32) {
 								{
 									t48 := int32(load32(*m.memory, uint64(uint32(v2))+28))
 									v4 = t48
-									v3 = v4<<2 + i32(1064724)
+									v3 = v4<<2 + i32(1064660)
 									t49 := int32(load32(*m.memory, uint32(v3)))
 									if t49 != v2 {
 										goto l22
@@ -32109,8 +32034,8 @@ func (m *Module) fn193(v0, v1 int32) {
 									if v6 != 0 {
 										goto l23
 									}
-									t50 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064424))
-									store32(*m.memory, uint64(uint32(i32(0)))+1064424, uint32(t50&i32_rotl(i32(-2), v4)))
+									t50 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064360))
+									store32(*m.memory, uint64(uint32(i32(0)))+1064360, uint32(t50&i32_rotl(i32(-2), v4)))
 									goto l17
 								}
 							l22:
@@ -32148,32 +32073,32 @@ func (m *Module) fn193(v0, v1 int32) {
 					l17:
 						store32(*m.memory, uint32(v0+v1), uint32(v1))
 						store32(*m.memory, uint64(uint32(v0))+4, uint32(v1|i32(1)))
-						t56 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064440))
+						t56 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064376))
 						if v0 != t56 {
 							goto l25
 						}
-						store32(*m.memory, uint64(uint32(i32(0)))+1064428, uint32(v1))
+						store32(*m.memory, uint64(uint32(i32(0)))+1064364, uint32(v1))
 						return
 					}
-					store32(*m.memory, uint64(uint32(i32(0)))+1064440, uint32(v0))
-					t32 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064428))
+					store32(*m.memory, uint64(uint32(i32(0)))+1064376, uint32(v0))
+					t32 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064364))
 					v1 = t32 + v1
-					store32(*m.memory, uint64(uint32(i32(0)))+1064428, uint32(v1))
+					store32(*m.memory, uint64(uint32(i32(0)))+1064364, uint32(v1))
 					store32(*m.memory, uint64(uint32(v0))+4, uint32(v1|i32(1)))
 					store32(*m.memory, uint32(v0+v1), uint32(v1))
 					return
 				}
-				store32(*m.memory, uint64(uint32(i32(0)))+1064444, uint32(v0))
-				t29 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064432))
+				store32(*m.memory, uint64(uint32(i32(0)))+1064380, uint32(v0))
+				t29 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064368))
 				v1 = t29 + v1
-				store32(*m.memory, uint64(uint32(i32(0)))+1064432, uint32(v1))
+				store32(*m.memory, uint64(uint32(i32(0)))+1064368, uint32(v1))
 				store32(*m.memory, uint64(uint32(v0))+4, uint32(v1|i32(1)))
-				t30 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064440))
+				t30 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064376))
 				if v0 != t30 {
 					return
 				}
-				store32(*m.memory, uint64(uint32(i32(0)))+1064428, uint32(i32(0)))
-				store32(*m.memory, uint64(uint32(i32(0)))+1064440, uint32(i32(0)))
+				store32(*m.memory, uint64(uint32(i32(0)))+1064364, uint32(i32(0)))
+				store32(*m.memory, uint64(uint32(i32(0)))+1064376, uint32(i32(0)))
 				return
 			}
 		}
@@ -32186,17 +32111,17 @@ func (m *Module) fn193(v0, v1 int32) {
 			goto l26
 		}
 		v3 = int32(uint32(v1) >> 3)
-		v1 = v3<<3 + i32(1064460)
+		v1 = v3<<3 + i32(1064396)
 		{
 			{
-				t57 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064420))
+				t57 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064356))
 				v4 = t57
 				t58 := v4
 				v3 = i32_shl(i32(1), v3)
 				if t58&v3 != 0 {
 					goto l27
 				}
-				store32(*m.memory, uint64(uint32(i32(0)))+1064420, uint32(v4|v3))
+				store32(*m.memory, uint64(uint32(i32(0)))+1064356, uint32(v4|v3))
 				v3 = v1
 				goto l28
 			}
@@ -32231,9 +32156,9 @@ func (m *Module) fn193(v0, v1 int32) {
 	l29:
 		store64(*m.memory, uint64(uint32(v0))+16, uint64(i64(0)))
 		store32(*m.memory, uint32(v0+i32(28)), uint32(v3))
-		v4 = v3<<2 + i32(1064724)
+		v4 = v3<<2 + i32(1064660)
 		{
-			t63 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064424))
+			t63 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064360))
 			v6 = t63
 			t64 := v6
 			v2 = i32_shl(i32(1), v3)
@@ -32241,7 +32166,7 @@ func (m *Module) fn193(v0, v1 int32) {
 				goto l30
 			}
 			store32(*m.memory, uint32(v4), uint32(v0))
-			store32(*m.memory, uint64(uint32(i32(0)))+1064424, uint32(v6|v2))
+			store32(*m.memory, uint64(uint32(i32(0)))+1064360, uint32(v6|v2))
 			store32(*m.memory, uint32(v0+i32(24)), uint32(v4))
 			store32(*m.memory, uint64(uint32(v0))+8, uint32(v0))
 			store32(*m.memory, uint64(uint32(v0))+12, uint32(v0))
@@ -32305,7 +32230,7 @@ func (m *Module) fn194(v0, v1, v2 int32) int32 {
 			if v0 == i32(76) {
 				p2 = i32(8)
 			}
-			store32(*m.memory, uint64(uint32(i32(0)))+1064916, uint32(p2))
+			store32(*m.memory, uint64(uint32(i32(0)))+1064852, uint32(p2))
 			v0 = i32(-1)
 			goto l1
 		}
@@ -32335,7 +32260,7 @@ func (m *Module) fn195(v0, v1, v2 int32) int32 {
 			if v0 == i32(76) {
 				p2 = i32(8)
 			}
-			store32(*m.memory, uint64(uint32(i32(0)))+1064916, uint32(p2))
+			store32(*m.memory, uint64(uint32(i32(0)))+1064852, uint32(p2))
 			v0 = i32(-1)
 			goto l1
 		}
@@ -32351,7 +32276,7 @@ func (m *Module) fn196(v0 int32) int32 {
 	t0 := m.fn216(v0)
 	v0 = t0
 	if v0 != 0 {
-		store32(*m.memory, uint64(uint32(i32(0)))+1064916, uint32(v0))
+		store32(*m.memory, uint64(uint32(i32(0)))+1064852, uint32(v0))
 		return i32(-1)
 	}
 	return i32(0)
@@ -32370,7 +32295,7 @@ func (m *Module) fn197(v0, v1 int32) int32 {
 			if v0 == 0 {
 				goto l0
 			}
-			store32(*m.memory, uint64(uint32(i32(0)))+1064916, uint32(v0))
+			store32(*m.memory, uint64(uint32(i32(0)))+1064852, uint32(v0))
 			v0 = i32(-1)
 			goto l1
 		}
@@ -32426,7 +32351,7 @@ func (m *Module) fn197(v0, v1 int32) int32 {
 		if uint32(v9&i32(255)) > uint32(i32(6)) {
 			goto l1
 		}
-		t20 := int32(load32(*m.memory, uint32(v9<<24>>24<<2+i32(1064184))))
+		t20 := int32(load32(*m.memory, uint32(v9<<24>>24<<2+i32(1064120))))
 		store32(*m.memory, uint32(v1+i32(24)), uint32(t20))
 	}
 l1:
@@ -32467,7 +32392,7 @@ func (m *Module) fn198(v0, v1, v2 int32) int32 {
 				if v12&i32(2) != 0 {
 					goto l3
 				}
-				store32(*m.memory, uint64(uint32(i32(0)))+1064916, uint32(i32(52)))
+				store32(*m.memory, uint64(uint32(i32(0)))+1064852, uint32(i32(52)))
 				v8 = i32(-1)
 				goto l4
 			}
@@ -32529,7 +32454,7 @@ func (m *Module) fn198(v0, v1, v2 int32) int32 {
 				if v7 != 0 {
 					p18 = v3
 				}
-				store32(*m.memory, uint64(uint32(i32(0)))+1064916, uint32(p18))
+				store32(*m.memory, uint64(uint32(i32(0)))+1064852, uint32(p18))
 				v8 = i32(-1)
 				goto l4
 			}
@@ -32750,7 +32675,7 @@ func (m *Module) fn199(v0 int32) int32 {
 			if v0 != i32(-1) {
 				return v0 << 16
 			}
-			store32(*m.memory, uint64(uint32(i32(0)))+1064916, uint32(i32(48)))
+			store32(*m.memory, uint64(uint32(i32(0)))+1064852, uint32(i32(48)))
 			return i32(-1)
 		}
 	l1:
@@ -32775,13 +32700,13 @@ func (m *Module) fn201(v0, v1 int32) int32 {
 			goto l0
 		}
 		{
-			t0 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064920))
+			t0 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064856))
 			v2 = t0
-			t1 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064928))
+			t1 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064864))
 			if v2 != t1 {
 				goto l7
 			}
-			t2 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064924))
+			t2 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064860))
 			v3 = t2
 			{
 				p3 := i32(4)
@@ -32799,8 +32724,8 @@ func (m *Module) fn201(v0, v1 int32) int32 {
 		l3:
 			t5 := m.fn242(v5, v3, v2<<3)
 			v2 = t5
-			store32(*m.memory, uint64(uint32(i32(0)))+1064928, uint32(v4))
-			store32(*m.memory, uint64(uint32(i32(0)))+1064924, uint32(v2))
+			store32(*m.memory, uint64(uint32(i32(0)))+1064864, uint32(v4))
+			store32(*m.memory, uint64(uint32(i32(0)))+1064860, uint32(v2))
 			m.fn189(v3)
 			m.fn202()
 		}
@@ -32833,10 +32758,10 @@ func (m *Module) fn201(v0, v1 int32) int32 {
 			t8 := m.fn246(v2)
 			v2 = t8
 			if v2 != 0 {
-				t9 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064920))
+				t9 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064856))
 				v1 = t9
-				store32(*m.memory, uint64(uint32(i32(0)))+1064920, uint32(v1+i32(1)))
-				t10 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064924))
+				store32(*m.memory, uint64(uint32(i32(0)))+1064856, uint32(v1+i32(1)))
+				t10 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064860))
 				v1 = t10 + v1<<3
 				store32(*m.memory, uint64(uint32(v1))+4, uint32(v0))
 				store32(*m.memory, uint32(v1), uint32(v2))
@@ -32853,15 +32778,15 @@ l0:
 func (m *Module) fn202() {
 	var v0, v1, v2 int32
 	{
-		t0 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064920))
+		t0 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064856))
 		v0 = t0
-		t1 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064928))
+		t1 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064864))
 		t2 := v0
 		v1 = t1
 		if uint32(t2) > uint32(v1) {
 			goto l0
 		}
-		t3 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064924))
+		t3 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064860))
 		v2 = t3
 		if v1 == 0 {
 			goto l1
@@ -32943,12 +32868,12 @@ l0:
 	}
 	v4 = i32(0)
 	{
-		t1 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064920))
+		t1 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064856))
 		v5 = t1
 		if v5 == 0 {
 			goto l1
 		}
-		t2 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064924))
+		t2 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064860))
 		v6 = t2
 		v7 = i32(-1)
 	l8:
@@ -33039,7 +32964,7 @@ l0:
 		}
 	}
 l1:
-	store32(*m.memory, uint64(uint32(i32(0)))+1064916, uint32(i32(44)))
+	store32(*m.memory, uint64(uint32(i32(0)))+1064852, uint32(i32(44)))
 	return i32(-1)
 }
 func (m *Module) fn205() {
@@ -33115,7 +33040,7 @@ func (m *Module) fn206(v0, v1, v2 int32) int32 {
 				goto l2
 			}
 		l0:
-			store32(*m.memory, uint64(uint32(i32(0)))+1064916, uint32(i32(28)))
+			store32(*m.memory, uint64(uint32(i32(0)))+1064852, uint32(i32(28)))
 			v4 = i32(-1)
 			goto l3
 		l1:
@@ -33137,7 +33062,7 @@ func (m *Module) fn206(v0, v1, v2 int32) int32 {
 			if v4 == 0 {
 				goto l4
 			}
-			store32(*m.memory, uint64(uint32(i32(0)))+1064916, uint32(v4))
+			store32(*m.memory, uint64(uint32(i32(0)))+1064852, uint32(v4))
 			v4 = i32(-1)
 			goto l3
 		}
@@ -33155,7 +33080,7 @@ func (m *Module) fn206(v0, v1, v2 int32) int32 {
 			if v2 == 0 {
 				goto l5
 			}
-			store32(*m.memory, uint64(uint32(i32(0)))+1064916, uint32(v2))
+			store32(*m.memory, uint64(uint32(i32(0)))+1064852, uint32(v2))
 			goto l3
 		}
 	l5:
@@ -33180,7 +33105,7 @@ func (m *Module) fn207(v0, v1, v2, v3 int32) int32 {
 			if v0 == 0 {
 				goto l0
 			}
-			store32(*m.memory, uint64(uint32(i32(0)))+1064916, uint32(v0))
+			store32(*m.memory, uint64(uint32(i32(0)))+1064852, uint32(v0))
 			goto l1
 		}
 	l0:
@@ -33235,7 +33160,7 @@ func (m *Module) fn207(v0, v1, v2, v3 int32) int32 {
 		if uint32(v0&i32(255)) > uint32(i32(6)) {
 			goto l1
 		}
-		t20 := int32(load32(*m.memory, uint32(v0<<24>>24<<2+i32(1064212))))
+		t20 := int32(load32(*m.memory, uint32(v0<<24>>24<<2+i32(1064148))))
 		store32(*m.memory, uint32(v2+i32(24)), uint32(t20))
 	}
 l1:
@@ -33252,13 +33177,13 @@ func (m *Module) fn208(v0, v1, v2 int32) int32 {
 			if i32(0) == 0 {
 				goto l0
 			}
-			t1 := fn16(v0, v3+i32(12), i32(1064932), i32(1064936), i32(1))
+			t1 := fn16(v0, v3+i32(12), i32(1064868), i32(1064872), i32(1))
 			v4 = t1
 			goto l1
 		}
 	l0:
-		t2 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064936))
-		t3 := m.fn203(v0, v3+i32(12), i32(1064932), t2)
+		t2 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064872))
+		t3 := m.fn203(v0, v3+i32(12), i32(1064868), t2)
 		v4 = t3
 	}
 l1:
@@ -33267,10 +33192,10 @@ l1:
 		if v4 != i32(-1) {
 			goto l2
 		}
-		store32(*m.memory, uint64(uint32(i32(0)))+1064916, uint32(i32(76)))
+		store32(*m.memory, uint64(uint32(i32(0)))+1064852, uint32(i32(76)))
 		goto l3
 	l2:
-		t4 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064932))
+		t4 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064868))
 		t5 := m.fn206(v4, t4, v1)
 		v0 = t5
 	}
@@ -33288,13 +33213,13 @@ func (m *Module) fn209(v0, v1 int32) int32 {
 			if i32(0) == 0 {
 				goto l0
 			}
-			t1 := fn16(v0, v2+i32(12), i32(1064932), i32(1064936), i32(1))
+			t1 := fn16(v0, v2+i32(12), i32(1064868), i32(1064872), i32(1))
 			v3 = t1
 			goto l1
 		}
 	l0:
-		t2 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064936))
-		t3 := m.fn203(v0, v2+i32(12), i32(1064932), t2)
+		t2 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064872))
+		t3 := m.fn203(v0, v2+i32(12), i32(1064868), t2)
 		v3 = t3
 	}
 l1:
@@ -33303,10 +33228,10 @@ l1:
 		if v3 != i32(-1) {
 			goto l2
 		}
-		store32(*m.memory, uint64(uint32(i32(0)))+1064916, uint32(i32(76)))
+		store32(*m.memory, uint64(uint32(i32(0)))+1064852, uint32(i32(76)))
 		goto l3
 	l2:
-		t4 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064932))
+		t4 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064868))
 		t5 := m.fn207(v3, t4, v1, i32(0))
 		v0 = t5
 	}
@@ -33324,13 +33249,13 @@ func (m *Module) fn210(v0, v1, v2 int32) int32 {
 			if i32(0) == 0 {
 				goto l0
 			}
-			t1 := fn16(v0, v3+i32(12), i32(1064932), i32(1064936), i32(1))
+			t1 := fn16(v0, v3+i32(12), i32(1064868), i32(1064872), i32(1))
 			v4 = t1
 			goto l1
 		}
 	l0:
-		t2 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064936))
-		t3 := m.fn203(v0, v3+i32(12), i32(1064932), t2)
+		t2 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064872))
+		t3 := m.fn203(v0, v3+i32(12), i32(1064868), t2)
 		v4 = t3
 	}
 l1:
@@ -33339,10 +33264,10 @@ l1:
 		if v4 != i32(-1) {
 			goto l2
 		}
-		store32(*m.memory, uint64(uint32(i32(0)))+1064916, uint32(i32(76)))
+		store32(*m.memory, uint64(uint32(i32(0)))+1064852, uint32(i32(76)))
 		goto l3
 	l2:
-		t4 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064932))
+		t4 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064868))
 		t5 := m.fn207(v4, t4, v1, v2)
 		v0 = t5
 	}
@@ -33546,7 +33471,7 @@ func (m *Module) fn233() {
 	}
 l0:
 	{
-		t12 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064940))
+		t12 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064876))
 		v0 = t12
 		if v0 == 0 {
 			goto l4
@@ -33574,7 +33499,7 @@ l0:
 	}
 l4:
 	{
-		t22 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064940))
+		t22 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064876))
 		v0 = t22
 		if v0 == 0 {
 			goto l6
@@ -33602,7 +33527,7 @@ l4:
 	}
 l6:
 	{
-		t32 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064360))
+		t32 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064296))
 		v0 = t32
 		if v0 == 0 {
 			return
@@ -33630,7 +33555,7 @@ l6:
 	}
 }
 func fn234() int32 {
-	return i32(1064944)
+	return i32(1064880)
 }
 func (m *Module) fn235(v0 int32) int32 {
 	t0 := int32(load32(*m.memory, uint64(uint32(v0))+56))
@@ -33647,7 +33572,7 @@ func (m *Module) fn236(v0, v1, v2 int32) int32 {
 		if v2 > i32(-1) {
 			goto l0
 		}
-		store32(*m.memory, uint64(uint32(i32(0)))+1064916, uint32(i32(28)))
+		store32(*m.memory, uint64(uint32(i32(0)))+1064852, uint32(i32(28)))
 		goto l1
 	l0:
 		{
@@ -33656,7 +33581,7 @@ func (m *Module) fn236(v0, v1, v2 int32) int32 {
 			if v2 == 0 {
 				goto l2
 			}
-			store32(*m.memory, uint64(uint32(i32(0)))+1064916, uint32(v2))
+			store32(*m.memory, uint64(uint32(i32(0)))+1064852, uint32(v2))
 			v4 = i32(-1)
 			goto l1
 		}
@@ -33788,7 +33713,7 @@ func (m *Module) fn238(v0 int32, v1 int64, v2 int32) int64 {
 			if v0 == i32(76) {
 				p2 = i32(70)
 			}
-			store32(*m.memory, uint64(uint32(i32(0)))+1064916, uint32(p2))
+			store32(*m.memory, uint64(uint32(i32(0)))+1064852, uint32(p2))
 			v1 = i64(-1)
 			goto l1
 		}
@@ -34965,4 +34890,4 @@ func table_init[T1, T2, T3 int | int32 | int64](tab, elems []any, dest T1, src T
 	copy(tab[x:y:len(tab)], elems[z:w:len(elems)])
 }
 
-const data0 = "ſ\x00�\x00[]interface{}\x00directory not empty\x00text file busy\x00device or resource busy\x00null-entry\x00no such file or directory\x00not a directory\x00is a directory\x00cannot allocate memory\x00JSON schema must have a $schema key\x00array\x00syntax\x00'\\x\x00the control byte 0x\x00a text\x00unexpected end of input\x00/dev/stdout\x00connection timed out\x00schemastruct-host\x00no route to host\x00software caused connection abort\x00the root\x00Root\x00int\x00invalid argument\x00network dropped connection on reset\x00socket operation on non-socket\x00protocol wrong type for socket\x00object\x00\\t\x00file exists\x00operation already in progress\x00operation now in progress\x00no such device or address\x00cannot assign requested address\x00bad address\x00no such process\x00definitions\x00too many links\x00too many levels of symbolic links\x00no child processes\x00too many open files\x00properties\x00out of streams resources\x00bad file descriptor\x00input/output error\x00exec format error\x00protocol error\x00invalid or incomplete multibyte or wide character\x00integer\x00connection reset by peer\x00number\x00\\r\x00a map\x00network is down\x00description\x00numerical argument out of domain\x00open\x00boolean\x00\\n\x00too many open files in system\x00read-only file system\x00device not a stream\x00bool\x00address family not supported by protocol\x00null\x00interrupted system call\x00nil\x00in a string literal\x00in a numeric literal\x00internal\x00invalid cross-device link\x00illegal seek\x00argument list too long\x00file name too long\x00message too long\x00looking for the beginning of an object key string\x00$ref\x00true\x00after the top-level value\x00looking for the beginning of a value\x00write\x00address already in use\x00false\x00no message of desired type\x00value too large for defined data type\x00broken pipe\x00in a \\u hexadecimal character escape\x00refused-name\x00title\x00stale file handle\x00state not recoverable\x00resource temporarily unavailable\x00protocol not available\x00no locks available\x00no buffer space available\x00no data available\x00network is unreachable\x00too-large\x00file too large\x00numerical result out of range\x00bad message\x00in a string escape code\x00, which could change the meaning of the Go source\x00inappropriate ioctl for device\x00no space left on device\x00no such device\x00id\x00identifier removed\x00operation not permitted\x00operation not supported\x00protocol not supported\x00multihop attempted\x00function not implemented\x00transport endpoint is already connected\x00transport endpoint is not connected\x00connection refused\x00destination address required\x00timer expired\x00link has been severed\x00undefined\x00internal error: the reader refused a text that the syntax check finds well-formed\x00operation canceled\x00permission denied\x00owner died\x00resource deadlock avoided\x00disc quota exceeded\x00the file shrank while it was being read\x00no-schema\x00$schema\x00 is null, not a schema\x00\\\\\x00%2F\x00%2E\x00document too large: its text and decoded names pass 4 GiB\x00%25\x00float64\x00\\u00\x00definitions/\x00properties/\x00..\x00flag needs an argument: -\x00flag provided but not defined: -\x00*\x00after an object member (expecting ',' or '}')\x00after an array element (expecting ',' or ']')\x00after an object key (expecting ':')\x00'\x00\"definitions\"\x00\"properties\"\x00\\\"\x00 `json:\"\x00 entry \x00 (key \x00 in struct \x00 contains \x00Failed to read the input file with error \x00Failed to generate the Go source with error \x00Failed to parse the input JSON schema with error \x00invalid character \x00 into \x00errno \x00, column \x00in the literal \x00Usage of \x00\ntype \x00syntax error at line \x00struct name \x00field name \x00JSON name \x00package \x00 of field \x00read \x00type error: cannot read a JSON \x00bad flag syntax: \x00Error writing output: \x00Error opening output file: \x00  \x00}\n\x00 struct {\n\x00,omitempty\"`\n\x00:\n\x00  -i string\n    \tThe input JSON Schema file.\n  -o string\n    \tThe output file for the schema.\n  -p string\n    \tThe package that the structs are created in. (default \"main\")\n\x00\x9f\v\x10\x00\n\x00\x00\x000123456789abcdef\x00\x00\x00\x00\x00\x00\x00\x00\x80\a\x10\x001\x00\x00\x00\xf3\f\x10\x00\xb8\n\x10\x00\x9e\n\x10\x00\x11\x00\x00\x00 \x00\x00\x00\x19\x00\x00\x00\xd5\x00\x10\x00&\x06\x10\x00P\x00\x10\x00\x03\n\x10\x00%\a\x10\x00\\\x06\x10\x00\xe1\x04\x10\x00\x06\x00\x00\x00\x04\x00\x00\x00\n\x00\x00\x00\t\x00\x00\x00\t\x00\x00\x00\f\x00\x00\x00\b\x00\x00\x00\xfe\t\x10\x00\xe1\x04\x10\x00\xe1\x04\x10\x00\x11\x04\x10\x00\xc7\x05\x10\x00\x04\x00\x00\x00\b\x00\x00\x00\b\x00\x00\x00\x04\x00\x00\x00\x05\x00\x00\x00\xaa\v\x10\x00\x01\f\x10\x00\xd4\v\x10\x00\x1c\r\x10\x00\x05\r\x10\x00)\x00\x00\x001\x00\x00\x00,\x00\x00\x00\x1b\x00\x00\x00\x16\x00\x00\x00\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x00\x00\x01\x00\x00\x00\x00\x01\x00\x00\x00\x00\x00\x00\x00\x02\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x00\x00\x01\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x00\x00\x01\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x00\x00\x01\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\xb9\f\x10\x00\b\x00\x00\x00\x06\x0e\x10\x00\x01\x00\x00\x00x\f\x10\x00\x06\x00\x00\x00>\r\x10\x00\n\x00\x00\x00;\r\x10\x00\x02\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\a\x00\x10\x00\r\x00\x00\x00i\x04\x10\x00\x04\x00\x00\x00\x86\x01\x10\x00\x03\x00\x00\x00\xb4\x04\x10\x00\x03\x00\x00\x00u\n\x10\x00\a\x00\x00\x00\t\x00\x10\x00\v\x00\x00\x00w\x05\x10\x00\x06\x00\x00\x00!\t\x10\x00\t\x00\x00\x008\r\x10\x00\x02\x00\x00\x009\r\x10\x00\x01\x00\x00\x00{\v\x10\x00\b\x00\x00\x00I\r\x10\x00\r\x00\x00\x00\xcf\x00\x10\x00\x05\x00\x00\x00\x16\x04\x10\x00\a\x00\x00\x00\xa3\x03\x10\x00\a\x00\x00\x00\x97\x04\x10\x00\x04\x00\x00\x00\xc4\x03\x10\x00\x06\x00\x00\x00\xfd\x01\x10\x00\x06\x00\x00\x00w\x05\x10\x00\x06\x00\x00\x00\x81\x01\x10\x00\x04\x00\x00\x00w\x05\x10\x00\xc4\x03\x10\x00\x16\x04\x10\x00\xcf\x00\x10\x00\xfd\x01\x10\x00\xf4\x00\x10\x00\xce\x03\x10\x00#\n\x10\x00x\x01\x10\x00i\x06\x10\x00\x05\x00\x00\x00\x01\x00\x00\x00\x05\x00\x00\x00\xf8\a\x10\x00\x02\x00\x00\x00\x02\x00\x00\x00\x02\x00\x00\x00&\x06\x10\x00\x04\x00\x00\x00\x03\x00\x00\x00\x04\x00\x00\x00\xe4\x03\x10\x00\v\x00\x00\x00\x04\x00\x00\x00\f\x00\x00\x00\xa1\x02\x10\x00\v\x00\x00\x00\x05\x00\x00\x00\f\x00\x00\x00\x05\x03\x10\x00\n\x00\x00\x00\x06\x00\x00\x00\v\x00\x00\x00~\x05\x10\x00\x04\x00\x00\x00\a\x00\x00\x00\x04\x00\x00\x00\r\n\x10\x00\a\x00\x00\x00\b\x01\x00\x00\b\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\xcf\x00\x10\x00\x05\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x16\x04\x10\x00\a\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\xa3\x03\x10\x00\a\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x97\x04\x10\x00\x04\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\xc4\x03\x10\x00\x06\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\xfd\x01\x10\x00\x06\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00w\x05\x10\x00\x06\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00yarra\x00naeloob\x00regetni\x00\x00\x00\x00llun\x00\x00rebmun\x00\x00tcejbo\x00\x00gnirts\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x01\x00\x00\x01\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x01\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x01\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x01\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x82\n\x10\x00\f\x00\x00\x00\x8f\n\x10\x00\v\x00\x00\x00\x01\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x00\x00\x00\x00\x01\x00\x00\x00\x01\x00\x00\x00\x00\x00\x00\x00\x01\x00\x00\x00\x01\x00\x01\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x02\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x02\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x02\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x02\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x02\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x03\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x03\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x03\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x03\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x02\x00\x03\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x02\x00\x03\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x02\x00\x03\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x02\x00\x03\x00\x00\x00\x00\x00\x00\x00\x00\x00\x04\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x04\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x04\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x04\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x02\x00\x04\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x02\x00\x04\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x02\x00\x04\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x02\x00\x04\x00\x00\x00\x00\x00\x00\x00\x00\x00\x03\x00\x04\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x03\x00\x04\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x03\x00\x04\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x03\x00\x04\x00\x00\x00\x00\x00\x00\x00\x00\x00\x02\x00\x03\x00\x04\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x02\x00\x03\x00\x04\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x02\x00\x03\x00\x04\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x02\x00\x03\x00\x04\x00\x00\x00\x00\x00\x00\x00\x05\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x05\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x05\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x05\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x02\x00\x05\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x02\x00\x05\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x02\x00\x05\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x02\x00\x05\x00\x00\x00\x00\x00\x00\x00\x00\x00\x03\x00\x05\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x03\x00\x05\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x03\x00\x05\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x03\x00\x05\x00\x00\x00\x00\x00\x00\x00\x00\x00\x02\x00\x03\x00\x05\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x02\x00\x03\x00\x05\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x02\x00\x03\x00\x05\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x02\x00\x03\x00\x05\x00\x00\x00\x00\x00\x00\x00\x04\x00\x05\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x04\x00\x05\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x04\x00\x05\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x04\x00\x05\x00\x00\x00\x00\x00\x00\x00\x00\x00\x02\x00\x04\x00\x05\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x02\x00\x04\x00\x05\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x02\x00\x04\x00\x05\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x02\x00\x04\x00\x05\x00\x00\x00\x00\x00\x00\x00\x03\x00\x04\x00\x05\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x03\x00\x04\x00\x05\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x03\x00\x04\x00\x05\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x03\x00\x04\x00\x05\x00\x00\x00\x00\x00\x00\x00\x02\x00\x03\x00\x04\x00\x05\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x02\x00\x03\x00\x04\x00\x05\x00\x00\x00\x00\x00\x00\x00\x01\x00\x02\x00\x03\x00\x04\x00\x05\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x02\x00\x03\x00\x04\x00\x05\x00\x00\x00\x00\x00\x06\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x06\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x06\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x06\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x02\x00\x06\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x02\x00\x06\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x02\x00\x06\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x02\x00\x06\x00\x00\x00\x00\x00\x00\x00\x00\x00\x03\x00\x06\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x03\x00\x06\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x03\x00\x06\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x03\x00\x06\x00\x00\x00\x00\x00\x00\x00\x00\x00\x02\x00\x03\x00\x06\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x02\x00\x03\x00\x06\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x02\x00\x03\x00\x06\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x02\x00\x03\x00\x06\x00\x00\x00\x00\x00\x00\x00\x04\x00\x06\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x04\x00\x06\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x04\x00\x06\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x04\x00\x06\x00\x00\x00\x00\x00\x00\x00\x00\x00\x02\x00\x04\x00\x06\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x02\x00\x04\x00\x06\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x02\x00\x04\x00\x06\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x02\x00\x04\x00\x06\x00\x00\x00\x00\x00\x00\x00\x03\x00\x04\x00\x06\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x03\x00\x04\x00\x06\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x03\x00\x04\x00\x06\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x03\x00\x04\x00\x06\x00\x00\x00\x00\x00\x00\x00\x02\x00\x03\x00\x04\x00\x06\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x02\x00\x03\x00\x04\x00\x06\x00\x00\x00\x00\x00\x00\x00\x01\x00\x02\x00\x03\x00\x04\x00\x06\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x02\x00\x03\x00\x04\x00\x06\x00\x00\x00\x00\x00\x05\x00\x06\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x05\x00\x06\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x05\x00\x06\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x05\x00\x06\x00\x00\x00\x00\x00\x00\x00\x00\x00\x02\x00\x05\x00\x06\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x02\x00\x05\x00\x06\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x02\x00\x05\x00\x06\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x02\x00\x05\x00\x06\x00\x00\x00\x00\x00\x00\x00\x03\x00\x05\x00\x06\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x03\x00\x05\x00\x06\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x03\x00\x05\x00\x06\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x03\x00\x05\x00\x06\x00\x00\x00\x00\x00\x00\x00\x02\x00\x03\x00\x05\x00\x06\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x02\x00\x03\x00\x05\x00\x06\x00\x00\x00\x00\x00\x00\x00\x01\x00\x02\x00\x03\x00\x05\x00\x06\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x02\x00\x03\x00\x05\x00\x06\x00\x00\x00\x00\x00\x04\x00\x05\x00\x06\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x04\x00\x05\x00\x06\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x04\x00\x05\x00\x06\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x04\x00\x05\x00\x06\x00\x00\x00\x00\x00\x00\x00\x02\x00\x04\x00\x05\x00\x06\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x02\x00\x04\x00\x05\x00\x06\x00\x00\x00\x00\x00\x00\x00\x01\x00\x02\x00\x04\x00\x05\x00\x06\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x02\x00\x04\x00\x05\x00\x06\x00\x00\x00\x00\x00\x03\x00\x04\x00\x05\x00\x06\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x03\x00\x04\x00\x05\x00\x06\x00\x00\x00\x00\x00\x00\x00\x01\x00\x03\x00\x04\x00\x05\x00\x06\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x03\x00\x04\x00\x05\x00\x06\x00\x00\x00\x00\x00\x02\x00\x03\x00\x04\x00\x05\x00\x06\x00\x00\x00\x00\x00\x00\x00\x00\x00\x02\x00\x03\x00\x04\x00\x05\x00\x06\x00\x00\x00\x00\x00\x01\x00\x02\x00\x03\x00\x04\x00\x05\x00\x06\x00\x00\x00\x00\x00\x00\x00\x01\x00\x02\x00\x03\x00\x04\x00\x05\x00\x06\x00\x00\x00\a\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\a\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\a\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\a\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x02\x00\a\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x02\x00\a\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x02\x00\a\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x02\x00\a\x00\x00\x00\x00\x00\x00\x00\x00\x00\x03\x00\a\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x03\x00\a\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x03\x00\a\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x03\x00\a\x00\x00\x00\x00\x00\x00\x00\x00\x00\x02\x00\x03\x00\a\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x02\x00\x03\x00\a\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x02\x00\x03\x00\a\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x02\x00\x03\x00\a\x00\x00\x00\x00\x00\x00\x00\x04\x00\a\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x04\x00\a\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x04\x00\a\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x04\x00\a\x00\x00\x00\x00\x00\x00\x00\x00\x00\x02\x00\x04\x00\a\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x02\x00\x04\x00\a\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x02\x00\x04\x00\a\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x02\x00\x04\x00\a\x00\x00\x00\x00\x00\x00\x00\x03\x00\x04\x00\a\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x03\x00\x04\x00\a\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x03\x00\x04\x00\a\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x03\x00\x04\x00\a\x00\x00\x00\x00\x00\x00\x00\x02\x00\x03\x00\x04\x00\a\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x02\x00\x03\x00\x04\x00\a\x00\x00\x00\x00\x00\x00\x00\x01\x00\x02\x00\x03\x00\x04\x00\a\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x02\x00\x03\x00\x04\x00\a\x00\x00\x00\x00\x00\x05\x00\a\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x05\x00\a\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x05\x00\a\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x05\x00\a\x00\x00\x00\x00\x00\x00\x00\x00\x00\x02\x00\x05\x00\a\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x02\x00\x05\x00\a\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x02\x00\x05\x00\a\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x02\x00\x05\x00\a\x00\x00\x00\x00\x00\x00\x00\x03\x00\x05\x00\a\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x03\x00\x05\x00\a\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x03\x00\x05\x00\a\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x03\x00\x05\x00\a\x00\x00\x00\x00\x00\x00\x00\x02\x00\x03\x00\x05\x00\a\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x02\x00\x03\x00\x05\x00\a\x00\x00\x00\x00\x00\x00\x00\x01\x00\x02\x00\x03\x00\x05\x00\a\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x02\x00\x03\x00\x05\x00\a\x00\x00\x00\x00\x00\x04\x00\x05\x00\a\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x04\x00\x05\x00\a\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x04\x00\x05\x00\a\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x04\x00\x05\x00\a\x00\x00\x00\x00\x00\x00\x00\x02\x00\x04\x00\x05\x00\a\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x02\x00\x04\x00\x05\x00\a\x00\x00\x00\x00\x00\x00\x00\x01\x00\x02\x00\x04\x00\x05\x00\a\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x02\x00\x04\x00\x05\x00\a\x00\x00\x00\x00\x00\x03\x00\x04\x00\x05\x00\a\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x03\x00\x04\x00\x05\x00\a\x00\x00\x00\x00\x00\x00\x00\x01\x00\x03\x00\x04\x00\x05\x00\a\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x03\x00\x04\x00\x05\x00\a\x00\x00\x00\x00\x00\x02\x00\x03\x00\x04\x00\x05\x00\a\x00\x00\x00\x00\x00\x00\x00\x00\x00\x02\x00\x03\x00\x04\x00\x05\x00\a\x00\x00\x00\x00\x00\x01\x00\x02\x00\x03\x00\x04\x00\x05\x00\a\x00\x00\x00\x00\x00\x00\x00\x01\x00\x02\x00\x03\x00\x04\x00\x05\x00\a\x00\x00\x00\x06\x00\a\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x06\x00\a\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x06\x00\a\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x06\x00\a\x00\x00\x00\x00\x00\x00\x00\x00\x00\x02\x00\x06\x00\a\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x02\x00\x06\x00\a\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x02\x00\x06\x00\a\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x02\x00\x06\x00\a\x00\x00\x00\x00\x00\x00\x00\x03\x00\x06\x00\a\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x03\x00\x06\x00\a\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x03\x00\x06\x00\a\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x03\x00\x06\x00\a\x00\x00\x00\x00\x00\x00\x00\x02\x00\x03\x00\x06\x00\a\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x02\x00\x03\x00\x06\x00\a\x00\x00\x00\x00\x00\x00\x00\x01\x00\x02\x00\x03\x00\x06\x00\a\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x02\x00\x03\x00\x06\x00\a\x00\x00\x00\x00\x00\x04\x00\x06\x00\a\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x04\x00\x06\x00\a\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x04\x00\x06\x00\a\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x04\x00\x06\x00\a\x00\x00\x00\x00\x00\x00\x00\x02\x00\x04\x00\x06\x00\a\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x02\x00\x04\x00\x06\x00\a\x00\x00\x00\x00\x00\x00\x00\x01\x00\x02\x00\x04\x00\x06\x00\a\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x02\x00\x04\x00\x06\x00\a\x00\x00\x00\x00\x00\x03\x00\x04\x00\x06\x00\a\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x03\x00\x04\x00\x06\x00\a\x00\x00\x00\x00\x00\x00\x00\x01\x00\x03\x00\x04\x00\x06\x00\a\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x03\x00\x04\x00\x06\x00\a\x00\x00\x00\x00\x00\x02\x00\x03\x00\x04\x00\x06\x00\a\x00\x00\x00\x00\x00\x00\x00\x00\x00\x02\x00\x03\x00\x04\x00\x06\x00\a\x00\x00\x00\x00\x00\x01\x00\x02\x00\x03\x00\x04\x00\x06\x00\a\x00\x00\x00\x00\x00\x00\x00\x01\x00\x02\x00\x03\x00\x04\x00\x06\x00\a\x00\x00\x00\x05\x00\x06\x00\a\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x05\x00\x06\x00\a\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x05\x00\x06\x00\a\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x05\x00\x06\x00\a\x00\x00\x00\x00\x00\x00\x00\x02\x00\x05\x00\x06\x00\a\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x02\x00\x05\x00\x06\x00\a\x00\x00\x00\x00\x00\x00\x00\x01\x00\x02\x00\x05\x00\x06\x00\a\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x02\x00\x05\x00\x06\x00\a\x00\x00\x00\x00\x00\x03\x00\x05\x00\x06\x00\a\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x03\x00\x05\x00\x06\x00\a\x00\x00\x00\x00\x00\x00\x00\x01\x00\x03\x00\x05\x00\x06\x00\a\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x03\x00\x05\x00\x06\x00\a\x00\x00\x00\x00\x00\x02\x00\x03\x00\x05\x00\x06\x00\a\x00\x00\x00\x00\x00\x00\x00\x00\x00\x02\x00\x03\x00\x05\x00\x06\x00\a\x00\x00\x00\x00\x00\x01\x00\x02\x00\x03\x00\x05\x00\x06\x00\a\x00\x00\x00\x00\x00\x00\x00\x01\x00\x02\x00\x03\x00\x05\x00\x06\x00\a\x00\x00\x00\x04\x00\x05\x00\x06\x00\a\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x04\x00\x05\x00\x06\x00\a\x00\x00\x00\x00\x00\x00\x00\x01\x00\x04\x00\x05\x00\x06\x00\a\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x04\x00\x05\x00\x06\x00\a\x00\x00\x00\x00\x00\x02\x00\x04\x00\x05\x00\x06\x00\a\x00\x00\x00\x00\x00\x00\x00\x00\x00\x02\x00\x04\x00\x05\x00\x06\x00\a\x00\x00\x00\x00\x00\x01\x00\x02\x00\x04\x00\x05\x00\x06\x00\a\x00\x00\x00\x00\x00\x00\x00\x01\x00\x02\x00\x04\x00\x05\x00\x06\x00\a\x00\x00\x00\x03\x00\x04\x00\x05\x00\x06\x00\a\x00\x00\x00\x00\x00\x00\x00\x00\x00\x03\x00\x04\x00\x05\x00\x06\x00\a\x00\x00\x00\x00\x00\x01\x00\x03\x00\x04\x00\x05\x00\x06\x00\a\x00\x00\x00\x00\x00\x00\x00\x01\x00\x03\x00\x04\x00\x05\x00\x06\x00\a\x00\x00\x00\x02\x00\x03\x00\x04\x00\x05\x00\x06\x00\a\x00\x00\x00\x00\x00\x00\x00\x02\x00\x03\x00\x04\x00\x05\x00\x06\x00\a\x00\x00\x00\x01\x00\x02\x00\x03\x00\x04\x00\x05\x00\x06\x00\a\x00\x00\x00\x00\x00\x01\x00\x02\x00\x03\x00\x04\x00\x05\x00\x06\x00\a\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x00\x00\x00\x00\x00\x02\x00\x00\x00\x00\x00\x00\x00\x00\x02\x00\x00\x00\x00\x00\x00\x01\x02\x00\x00\x00\x00\x00\x00\x00\x01\x02\x00\x00\x00\x00\x00\x03\x00\x00\x00\x00\x00\x00\x00\x00\x03\x00\x00\x00\x00\x00\x00\x01\x03\x00\x00\x00\x00\x00\x00\x00\x01\x03\x00\x00\x00\x00\x00\x02\x03\x00\x00\x00\x00\x00\x00\x00\x02\x03\x00\x00\x00\x00\x00\x01\x02\x03\x00\x00\x00\x00\x00\x00\x01\x02\x03\x00\x00\x00\x00\x04\x00\x00\x00\x00\x00\x00\x00\x00\x04\x00\x00\x00\x00\x00\x00\x01\x04\x00\x00\x00\x00\x00\x00\x00\x01\x04\x00\x00\x00\x00\x00\x02\x04\x00\x00\x00\x00\x00\x00\x00\x02\x04\x00\x00\x00\x00\x00\x01\x02\x04\x00\x00\x00\x00\x00\x00\x01\x02\x04\x00\x00\x00\x00\x03\x04\x00\x00\x00\x00\x00\x00\x00\x03\x04\x00\x00\x00\x00\x00\x01\x03\x04\x00\x00\x00\x00\x00\x00\x01\x03\x04\x00\x00\x00\x00\x02\x03\x04\x00\x00\x00\x00\x00\x00\x02\x03\x04\x00\x00\x00\x00\x01\x02\x03\x04\x00\x00\x00\x00\x00\x01\x02\x03\x04\x00\x00\x00\x05\x00\x00\x00\x00\x00\x00\x00\x00\x05\x00\x00\x00\x00\x00\x00\x01\x05\x00\x00\x00\x00\x00\x00\x00\x01\x05\x00\x00\x00\x00\x00\x02\x05\x00\x00\x00\x00\x00\x00\x00\x02\x05\x00\x00\x00\x00\x00\x01\x02\x05\x00\x00\x00\x00\x00\x00\x01\x02\x05\x00\x00\x00\x00\x03\x05\x00\x00\x00\x00\x00\x00\x00\x03\x05\x00\x00\x00\x00\x00\x01\x03\x05\x00\x00\x00\x00\x00\x00\x01\x03\x05\x00\x00\x00\x00\x02\x03\x05\x00\x00\x00\x00\x00\x00\x02\x03\x05\x00\x00\x00\x00\x01\x02\x03\x05\x00\x00\x00\x00\x00\x01\x02\x03\x05\x00\x00\x00\x04\x05\x00\x00\x00\x00\x00\x00\x00\x04\x05\x00\x00\x00\x00\x00\x01\x04\x05\x00\x00\x00\x00\x00\x00\x01\x04\x05\x00\x00\x00\x00\x02\x04\x05\x00\x00\x00\x00\x00\x00\x02\x04\x05\x00\x00\x00\x00\x01\x02\x04\x05\x00\x00\x00\x00\x00\x01\x02\x04\x05\x00\x00\x00\x03\x04\x05\x00\x00\x00\x00\x00\x00\x03\x04\x05\x00\x00\x00\x00\x01\x03\x04\x05\x00\x00\x00\x00\x00\x01\x03\x04\x05\x00\x00\x00\x02\x03\x04\x05\x00\x00\x00\x00\x00\x02\x03\x04\x05\x00\x00\x00\x01\x02\x03\x04\x05\x00\x00\x00\x00\x01\x02\x03\x04\x05\x00\x00\x06\x00\x00\x00\x00\x00\x00\x00\x00\x06\x00\x00\x00\x00\x00\x00\x01\x06\x00\x00\x00\x00\x00\x00\x00\x01\x06\x00\x00\x00\x00\x00\x02\x06\x00\x00\x00\x00\x00\x00\x00\x02\x06\x00\x00\x00\x00\x00\x01\x02\x06\x00\x00\x00\x00\x00\x00\x01\x02\x06\x00\x00\x00\x00\x03\x06\x00\x00\x00\x00\x00\x00\x00\x03\x06\x00\x00\x00\x00\x00\x01\x03\x06\x00\x00\x00\x00\x00\x00\x01\x03\x06\x00\x00\x00\x00\x02\x03\x06\x00\x00\x00\x00\x00\x00\x02\x03\x06\x00\x00\x00\x00\x01\x02\x03\x06\x00\x00\x00\x00\x00\x01\x02\x03\x06\x00\x00\x00\x04\x06\x00\x00\x00\x00\x00\x00\x00\x04\x06\x00\x00\x00\x00\x00\x01\x04\x06\x00\x00\x00\x00\x00\x00\x01\x04\x06\x00\x00\x00\x00\x02\x04\x06\x00\x00\x00\x00\x00\x00\x02\x04\x06\x00\x00\x00\x00\x01\x02\x04\x06\x00\x00\x00\x00\x00\x01\x02\x04\x06\x00\x00\x00\x03\x04\x06\x00\x00\x00\x00\x00\x00\x03\x04\x06\x00\x00\x00\x00\x01\x03\x04\x06\x00\x00\x00\x00\x00\x01\x03\x04\x06\x00\x00\x00\x02\x03\x04\x06\x00\x00\x00\x00\x00\x02\x03\x04\x06\x00\x00\x00\x01\x02\x03\x04\x06\x00\x00\x00\x00\x01\x02\x03\x04\x06\x00\x00\x05\x06\x00\x00\x00\x00\x00\x00\x00\x05\x06\x00\x00\x00\x00\x00\x01\x05\x06\x00\x00\x00\x00\x00\x00\x01\x05\x06\x00\x00\x00\x00\x02\x05\x06\x00\x00\x00\x00\x00\x00\x02\x05\x06\x00\x00\x00\x00\x01\x02\x05\x06\x00\x00\x00\x00\x00\x01\x02\x05\x06\x00\x00\x00\x03\x05\x06\x00\x00\x00\x00\x00\x00\x03\x05\x06\x00\x00\x00\x00\x01\x03\x05\x06\x00\x00\x00\x00\x00\x01\x03\x05\x06\x00\x00\x00\x02\x03\x05\x06\x00\x00\x00\x00\x00\x02\x03\x05\x06\x00\x00\x00\x01\x02\x03\x05\x06\x00\x00\x00\x00\x01\x02\x03\x05\x06\x00\x00\x04\x05\x06\x00\x00\x00\x00\x00\x00\x04\x05\x06\x00\x00\x00\x00\x01\x04\x05\x06\x00\x00\x00\x00\x00\x01\x04\x05\x06\x00\x00\x00\x02\x04\x05\x06\x00\x00\x00\x00\x00\x02\x04\x05\x06\x00\x00\x00\x01\x02\x04\x05\x06\x00\x00\x00\x00\x01\x02\x04\x05\x06\x00\x00\x03\x04\x05\x06\x00\x00\x00\x00\x00\x03\x04\x05\x06\x00\x00\x00\x01\x03\x04\x05\x06\x00\x00\x00\x00\x01\x03\x04\x05\x06\x00\x00\x02\x03\x04\x05\x06\x00\x00\x00\x00\x02\x03\x04\x05\x06\x00\x00\x01\x02\x03\x04\x05\x06\x00\x00\x00\x01\x02\x03\x04\x05\x06\x00\a\x00\x00\x00\x00\x00\x00\x00\x00\a\x00\x00\x00\x00\x00\x00\x01\a\x00\x00\x00\x00\x00\x00\x00\x01\a\x00\x00\x00\x00\x00\x02\a\x00\x00\x00\x00\x00\x00\x00\x02\a\x00\x00\x00\x00\x00\x01\x02\a\x00\x00\x00\x00\x00\x00\x01\x02\a\x00\x00\x00\x00\x03\a\x00\x00\x00\x00\x00\x00\x00\x03\a\x00\x00\x00\x00\x00\x01\x03\a\x00\x00\x00\x00\x00\x00\x01\x03\a\x00\x00\x00\x00\x02\x03\a\x00\x00\x00\x00\x00\x00\x02\x03\a\x00\x00\x00\x00\x01\x02\x03\a\x00\x00\x00\x00\x00\x01\x02\x03\a\x00\x00\x00\x04\a\x00\x00\x00\x00\x00\x00\x00\x04\a\x00\x00\x00\x00\x00\x01\x04\a\x00\x00\x00\x00\x00\x00\x01\x04\a\x00\x00\x00\x00\x02\x04\a\x00\x00\x00\x00\x00\x00\x02\x04\a\x00\x00\x00\x00\x01\x02\x04\a\x00\x00\x00\x00\x00\x01\x02\x04\a\x00\x00\x00\x03\x04\a\x00\x00\x00\x00\x00\x00\x03\x04\a\x00\x00\x00\x00\x01\x03\x04\a\x00\x00\x00\x00\x00\x01\x03\x04\a\x00\x00\x00\x02\x03\x04\a\x00\x00\x00\x00\x00\x02\x03\x04\a\x00\x00\x00\x01\x02\x03\x04\a\x00\x00\x00\x00\x01\x02\x03\x04\a\x00\x00\x05\a\x00\x00\x00\x00\x00\x00\x00\x05\a\x00\x00\x00\x00\x00\x01\x05\a\x00\x00\x00\x00\x00\x00\x01\x05\a\x00\x00\x00\x00\x02\x05\a\x00\x00\x00\x00\x00\x00\x02\x05\a\x00\x00\x00\x00\x01\x02\x05\a\x00\x00\x00\x00\x00\x01\x02\x05\a\x00\x00\x00\x03\x05\a\x00\x00\x00\x00\x00\x00\x03\x05\a\x00\x00\x00\x00\x01\x03\x05\a\x00\x00\x00\x00\x00\x01\x03\x05\a\x00\x00\x00\x02\x03\x05\a\x00\x00\x00\x00\x00\x02\x03\x05\a\x00\x00\x00\x01\x02\x03\x05\a\x00\x00\x00\x00\x01\x02\x03\x05\a\x00\x00\x04\x05\a\x00\x00\x00\x00\x00\x00\x04\x05\a\x00\x00\x00\x00\x01\x04\x05\a\x00\x00\x00\x00\x00\x01\x04\x05\a\x00\x00\x00\x02\x04\x05\a\x00\x00\x00\x00\x00\x02\x04\x05\a\x00\x00\x00\x01\x02\x04\x05\a\x00\x00\x00\x00\x01\x02\x04\x05\a\x00\x00\x03\x04\x05\a\x00\x00\x00\x00\x00\x03\x04\x05\a\x00\x00\x00\x01\x03\x04\x05\a\x00\x00\x00\x00\x01\x03\x04\x05\a\x00\x00\x02\x03\x04\x05\a\x00\x00\x00\x00\x02\x03\x04\x05\a\x00\x00\x01\x02\x03\x04\x05\a\x00\x00\x00\x01\x02\x03\x04\x05\a\x00\x06\a\x00\x00\x00\x00\x00\x00\x00\x06\a\x00\x00\x00\x00\x00\x01\x06\a\x00\x00\x00\x00\x00\x00\x01\x06\a\x00\x00\x00\x00\x02\x06\a\x00\x00\x00\x00\x00\x00\x02\x06\a\x00\x00\x00\x00\x01\x02\x06\a\x00\x00\x00\x00\x00\x01\x02\x06\a\x00\x00\x00\x03\x06\a\x00\x00\x00\x00\x00\x00\x03\x06\a\x00\x00\x00\x00\x01\x03\x06\a\x00\x00\x00\x00\x00\x01\x03\x06\a\x00\x00\x00\x02\x03\x06\a\x00\x00\x00\x00\x00\x02\x03\x06\a\x00\x00\x00\x01\x02\x03\x06\a\x00\x00\x00\x00\x01\x02\x03\x06\a\x00\x00\x04\x06\a\x00\x00\x00\x00\x00\x00\x04\x06\a\x00\x00\x00\x00\x01\x04\x06\a\x00\x00\x00\x00\x00\x01\x04\x06\a\x00\x00\x00\x02\x04\x06\a\x00\x00\x00\x00\x00\x02\x04\x06\a\x00\x00\x00\x01\x02\x04\x06\a\x00\x00\x00\x00\x01\x02\x04\x06\a\x00\x00\x03\x04\x06\a\x00\x00\x00\x00\x00\x03\x04\x06\a\x00\x00\x00\x01\x03\x04\x06\a\x00\x00\x00\x00\x01\x03\x04\x06\a\x00\x00\x02\x03\x04\x06\a\x00\x00\x00\x00\x02\x03\x04\x06\a\x00\x00\x01\x02\x03\x04\x06\a\x00\x00\x00\x01\x02\x03\x04\x06\a\x00\x05\x06\a\x00\x00\x00\x00\x00\x00\x05\x06\a\x00\x00\x00\x00\x01\x05\x06\a\x00\x00\x00\x00\x00\x01\x05\x06\a\x00\x00\x00\x02\x05\x06\a\x00\x00\x00\x00\x00\x02\x05\x06\a\x00\x00\x00\x01\x02\x05\x06\a\x00\x00\x00\x00\x01\x02\x05\x06\a\x00\x00\x03\x05\x06\a\x00\x00\x00\x00\x00\x03\x05\x06\a\x00\x00\x00\x01\x03\x05\x06\a\x00\x00\x00\x00\x01\x03\x05\x06\a\x00\x00\x02\x03\x05\x06\a\x00\x00\x00\x00\x02\x03\x05\x06\a\x00\x00\x01\x02\x03\x05\x06\a\x00\x00\x00\x01\x02\x03\x05\x06\a\x00\x04\x05\x06\a\x00\x00\x00\x00\x00\x04\x05\x06\a\x00\x00\x00\x01\x04\x05\x06\a\x00\x00\x00\x00\x01\x04\x05\x06\a\x00\x00\x02\x04\x05\x06\a\x00\x00\x00\x00\x02\x04\x05\x06\a\x00\x00\x01\x02\x04\x05\x06\a\x00\x00\x00\x01\x02\x04\x05\x06\a\x00\x03\x04\x05\x06\a\x00\x00\x00\x00\x03\x04\x05\x06\a\x00\x00\x01\x03\x04\x05\x06\a\x00\x00\x00\x01\x03\x04\x05\x06\a\x00\x02\x03\x04\x05\x06\a\x00\x00\x00\x02\x03\x04\x05\x06\a\x00\x01\x02\x03\x04\x05\x06\a\x00\x00\x01\x02\x03\x04\x05\x06\a\x00\x01\x01\x02\x01\x02\x02\x03\x01\x02\x02\x03\x02\x03\x03\x04\x01\x02\x02\x03\x02\x03\x03\x04\x02\x03\x03\x04\x03\x04\x04\x05\x01\x02\x02\x03\x02\x03\x03\x04\x02\x03\x03\x04\x03\x04\x04\x05\x02\x03\x03\x04\x03\x04\x04\x05\x03\x04\x04\x05\x04\x05\x05\x06\x01\x02\x02\x03\x02\x03\x03\x04\x02\x03\x03\x04\x03\x04\x04\x05\x02\x03\x03\x04\x03\x04\x04\x05\x03\x04\x04\x05\x04\x05\x05\x06\x02\x03\x03\x04\x03\x04\x04\x05\x03\x04\x04\x05\x04\x05\x05\x06\x03\x04\x04\x05\x04\x05\x05\x06\x04\x05\x05\x06\x05\x06\x06\a\x01\x02\x02\x03\x02\x03\x03\x04\x02\x03\x03\x04\x03\x04\x04\x05\x02\x03\x03\x04\x03\x04\x04\x05\x03\x04\x04\x05\x04\x05\x05\x06\x02\x03\x03\x04\x03\x04\x04\x05\x03\x04\x04\x05\x04\x05\x05\x06\x03\x04\x04\x05\x04\x05\x05\x06\x04\x05\x05\x06\x05\x06\x06\a\x02\x03\x03\x04\x03\x04\x04\x05\x03\x04\x04\x05\x04\x05\x05\x06\x03\x04\x04\x05\x04\x05\x05\x06\x04\x05\x05\x06\x05\x06\x06\a\x03\x04\x04\x05\x04\x05\x05\x06\x04\x05\x05\x06\x05\x06\x06\a\x04\x05\x05\x06\x05\x06\x06\a\x05\x06\x06\a\x06\a\a\b\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x00\x00\x00\x00\x01\x00\x00\x00\x01\x00\x00\x00\x00\x00\x00\x00\x01\x00\x00\x00\x01\x00\x01\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x01\x00\x00\x01\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x00\x00\x01\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x00\x00\x00\x00\x01\x00\x00\x00\x01\x00\x00\x00\x00\x00\x00\x00\x01\x00\x00\x00\x01\x00\x01\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x000123456789ABCDEF\x00\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x02\x80?\x02\x80?\x02\x80?\x02\x80?\x02\x80?\x02\x80?\x02\x80?\x02\x80?\x02\x80?\x02\x80?\x02\x80?\x02\x80?\x02\x80?\x02\x80?\x02\x80?\x02\x80?\x02\x80?\x02\x80?\x02\x80?\x02\x80?\x02\x80?\x02\x80?\x02\x80?\x02\x80?\x02\x80?\x02\x80?\x02\x80?\x02\x80?\x02\x80?\x02\x80?\x03\xa0\x1f\x03\x80?\x03\x80?\x03\x80?\x03\x80?\x03\x80?\x03\x80?\x03\x80?\x03\x80?\x03\x80?\x03\x80?\x03\x80?\x03\x80?\x03\x80\x1f\x03\x80?\x03\x80?\x04\x90/\x04\x80?\x04\x80?\x04\x80?\x04\x80\x0f\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\x00\x01\x02\x03\x04\x05\x06\a\b\t\xff\xff\xff\xff\xff\xff\xff\n\v\f\r\x0e\x0f\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\n\v\f\r\x0e\x0f\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\x00\x01\x02\x03\x04\x05\x06\a\b\t\n\v\f\r\x0e\x0f\x10\x11\x12\x13\x14\x15\x16\x17\x18\x19\x1a\x1b\x1c\x1d\x1e\x1f !\"#$%&'()*+,-./0123456789:;<=>?@ABCDEFGHIJKLMNOPQRSTUVWXYZ[\\]^_`a\bcde\fghijklm\nopq\rs\tuvwxyz{|}~\x7f\x80\x81\x82\x83\x84\x85\x86\x87\x88\x89\x8a\x8b\x8c\x8d\x8e\x8f\x90\x91\x92\x93\x94\x95\x96\x97\x98\x99\x9a\x9b\x9c\x9d\x9e\x9f\xa0\xa1\xa2\xa3\xa4\xa5\xa6\xa7\xa8\xa9\xaa\xab\xac\xad\xae\xaf\xb0\xb1\xb2\xb3\xb4\xb5\xb6\xb7\xb8\xb9\xba\xbb\xbc\xbd\xbe\xbf\xc0\xc1\xc2\xc3\xc4\xc5\xc6\xc7\xc8\xc9\xca\xcb\xcc\xcd\xce\xcf\xd0\xd1\xd2\xd3\xd4\xd5\xd6\xd7\xd8\xd9\xda\xdb\xdc\xdd\xde\xdf\xe0\xe1\xe2\xe3\xe4\xe5\xe6\xe7\xe8\xe9\xea\xeb\xec\xed\xee\xef\xf0\xf1\xf2\xf3\xf4\xf5\xf6\xf7\xf8\xf9\xfa\xfb\xfc\xfd\xfe\xff\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x80\xc0\x00\x00\x80\x80\xe0\x00\x80\x80\x80\xf0\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00h8\x10\x00ZN8platform5posix19readDescriptorToEndEimRNSt3__217basic_string_viewIcNS1_11char_traitsIcEEEEE3$_0\x00\x00x;\x10\x00\x048\x10\x00?\x00\x00\x00\x0e\b\x10\x00,\x00\x00\x00[\x00\x10\x00G\x00\x00\x00\x91\x02\x10\x00\x1b\x00\x00\x00\x9c\x04\x10\x00\x1d\x00\x00\x00=\x03\x10\x00<\x00\x00\x00K\x02\x10\x00\x01\x00\x00\x00\x11\x05\x10\x00-\x00\x00\x00P\x03\x10\x00\b\x00\x00\x00)\x03\x10\x00\f\x00\x00\x00\xde\x02\x10\x00\x06\x00\x00\x00\x97\x06\x10\x000\x00\x00\x00\x94\x00\x10\x00\x02\x00\x00\x00\x90\t\x10\x00\x15\x00\x00\x00\x85\x02\x10\x00\n\x00\x00\x008\x00\x10\x00\x14\x00\x00\x00\a\x02\x10\x00K\x00\x00\x00\xea\x04\x10\x00+\x00\x00\x00\xe9\a\x10\x006\x00\x00\x00u\x00\x10\x00\x1f\x00\x00\x00\x85\x00\x10\x00\x1c\x00\x00\x00\x8a\x01\x10\x00)\x00\x00\x00!\x04\x10\x00!\x00\x00\x00\xf1\x02\x10\x00;\x00\x00\x00\xb2\a\x10\x00J\x00\x00\x00)\x00\x10\x00\x16\x00\x00\x00/\a\x10\x003\x00\x00\x00\xd1\a\x10\x00F\x00\x00\x00\x04\x05\x10\x00E\x00\x00\x00?\x04\x10\x00\"\x00\x00\x00\xad\x02\x10\x00@\x00\x00\x00+\x06\x10\x00\x12\x00\x00\x00\xf0\x03\x10\x00D\x00\x00\x00>\a\x10\x00\x10\x00\x00\x00\xad\t\x10\x00%\x00\x00\x00(\x05\x10\x00.\x00\x00\x00\xcf\x06\x10\x004\x00\x00\x00h\b\x10\x007\x00\x00\x00\x15\x00\x10\x00 \x00\x00\x00\xbc\x02\x10\x001\x00\x00\x00\xea\x05\x10\x00\x18\x00\x00\x00\xfb\a\x10\x00\xc4&\x00\x00U\x04\x10\x00\xbf&\x00\x00\xfc\x06\x10\x00\xcf&\x00\x00\xfd\b\x10\x00\xc2&\x00\x00\x10\x03\x10\x00/\x00\x00\x00\v\t\x10\x00A\x00\x00\x00b\x03\x10\x00$\x00\x00\x00U\b\x10\x00\t\x00\x00\x00\\\a\x10\x00=\x00\x00\x00\x05\x06\x10\x00\x19\x00\x00\x00q\x03\x10\x009\x00\x00\x00\xbf\x01\x10\x00\x11\x00\x00\x00\xe0\b\x10\x00#\x00\x00\x00;\x05\x10\x00C\x00\x00\x00\xde\x01\x10\x002\x00\x00\x00\xb8\x06\x10\x00B\x00\x00\x00>\b\x10\x00:\x00\x00\x00&\b\x10\x00\x05\x00\x00\x00n\x04\x10\x00\x03\x00\x00\x00\xcd\x05\x10\x00\x04\x00\x00\x00e\x02\x10\x00&\x00\x00\x00\xd4\x03\x10\x00(\x00\x00\x00\x0e\a\x10\x00'\x00\x00\x00\x9b\x01\x10\x00\r\x00\x00\x00W\x01\x10\x00\x0f\x00\x00\x00\xab\x03\x10\x00*\x00\x00\x00\xe2\x06\x10\x00\x1e\x00\x00\x00\x81\b\x10\x005\x00\x00\x00\xa9\b\x10\x00I\x00\x00\x00\x1f\x01\x10\x00\x0e\x00\x00\x00\xcd\b\x10\x00\x17\x00\x00\x00F\x01\x10\x00\a\x00\x00\x00\x13\x02\x10\x00\x1a\x00\x00\x001\x02\x10\x00H\x00\x00\x00o\x06\x10\x00\x13\x00\x00\x00\xc7\t\x10\x00\v\x00\x00\x00}\t\x10\x00>\x00\x00\x00\xa2\t\x10\x008\x00\x00\x00\x81\x06\x10\x00:\x00\x00\x00&\b\x10\x00\x06\x00\x00\x00\x97\x06\x10\x00St9type_info\x00\x00\x00\x00x;\x10\x00\xf8:\x10\x00N10__cxxabiv116__shim_type_infoE\x00\x00\x00\x00\xa0;\x10\x00\x10;\x10\x00\b;\x10\x00N10__cxxabiv117__class_type_infoE\x00\x00\x00\xa0;\x10\x00@;\x10\x004;\x10\x00\x00\x00\x00\x00d;\x10\x00\x04\x00\x00\x00\x05\x00\x00\x00\x06\x00\x00\x00\a\x00\x00\x00\b\x00\x00\x00\t\x00\x00\x00\n\x00\x00\x00\v\x00\x00\x00\x00\x00\x00\x00\xe8;\x10\x00\x04\x00\x00\x00\f\x00\x00\x00\x06\x00\x00\x00\a\x00\x00\x00\b\x00\x00\x00\r\x00\x00\x00\x0e\x00\x00\x00\x0f\x00\x00\x00N10__cxxabiv120__si_class_type_infoE\x00\x00\x00\x00\xa0;\x10\x00\xc0;\x10\x00d;\x10\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\n\x00\x00\x00d\x00\x00\x00\xe8\x03\x00\x00\x10'\x00\x00\xa0\x86\x01\x00@B\x0f\x00\x80\x96\x98\x00\x00\xe1\xf5\x05\x00ʚ;\x00\x00\x00\x00\x00\x00\x00\x0000010203040506070809101112131415161718192021222324252627282930313233343536373839404142434445464748495051525354555657585960616263646566676869707172737475767778798081828384858687888990919293949596979899\x00`\x00\x00\x00 \x00\x00\x00@\x00\x00\x00\x80\x00\x00\x00\xc0\x00\x00\x00\xc0\x00\x00\x00\xa0\x00\x00\x00`\x00\x00\x00 \x00\x00\x00@\x00\x00\x00\x80\x00\x00\x00\xc0\x00\x00\x00\xc0\x00\x00\x00\xa0\x00\x00\xff\xff\xff\xff\x00\x00\x00\x00\x05\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x10\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x11\x00\x00\x00\x12\x00\x00\x00\xfc?\x10\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x02\x00\x00\x00\x00\x00\x00\x00\xff\xff\xff\xff\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x008=\x10\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00"
+const data0 = "ſ\x00�\x00[]interface{}\x00directory not empty\x00text file busy\x00device or resource busy\x00null-entry\x00no such file or directory\x00not a directory\x00is a directory\x00cannot allocate memory\x00JSON schema must have a $schema key\x00array\x00syntax\x00'\\x\x00the control byte 0x\x00a text\x00unexpected end of input\x00/dev/stdout\x00connection timed out\x00schemastruct-host\x00no route to host\x00software caused connection abort\x00the root\x00Root\x00int\x00invalid argument\x00network dropped connection on reset\x00socket operation on non-socket\x00protocol wrong type for socket\x00object\x00\\t\x00file exists\x00operation already in progress\x00operation now in progress\x00no such device or address\x00cannot assign requested address\x00bad address\x00no such process\x00definitions\x00too many links\x00too many levels of symbolic links\x00no child processes\x00too many open files\x00properties\x00out of streams resources\x00bad file descriptor\x00input/output error\x00exec format error\x00protocol error\x00invalid or incomplete multibyte or wide character\x00integer\x00connection reset by peer\x00number\x00\\r\x00a map\x00network is down\x00description\x00numerical argument out of domain\x00open\x00boolean\x00\\n\x00too many open files in system\x00read-only file system\x00device not a stream\x00bool\x00address family not supported by protocol\x00null\x00interrupted system call\x00nil\x00in a string literal\x00in a numeric literal\x00internal\x00invalid cross-device link\x00illegal seek\x00argument list too long\x00file name too long\x00message too long\x00looking for the beginning of an object key string\x00$ref\x00true\x00after the top-level value\x00looking for the beginning of a value\x00write\x00address already in use\x00false\x00no message of desired type\x00value too large for defined data type\x00broken pipe\x00in a \\u hexadecimal character escape\x00refused-name\x00title\x00stale file handle\x00state not recoverable\x00resource temporarily unavailable\x00protocol not available\x00no locks available\x00no buffer space available\x00no data available\x00network is unreachable\x00too-large\x00file too large\x00numerical result out of range\x00bad message\x00in a string escape code\x00, which could change the meaning of the Go source\x00inappropriate ioctl for device\x00no space left on device\x00no such device\x00id\x00identifier removed\x00operation not permitted\x00operation not supported\x00protocol not supported\x00multihop attempted\x00function not implemented\x00transport endpoint is already connected\x00transport endpoint is not connected\x00connection refused\x00destination address required\x00timer expired\x00link has been severed\x00undefined\x00internal error: the reader refused a text that the syntax check finds well-formed\x00operation canceled\x00permission denied\x00owner died\x00resource deadlock avoided\x00disc quota exceeded\x00the file shrank while it was being read\x00no-schema\x00$schema\x00 is null, not a schema\x00\\\\\x00%2F\x00%2E\x00document too large: its text and decoded names pass 4 GiB\x00%25\x00float64\x00\\u00\x00definitions/\x00properties/\x00..\x00flag needs an argument: -\x00flag provided but not defined: -\x00*\x00after an object member (expecting ',' or '}')\x00after an array element (expecting ',' or ']')\x00after an object key (expecting ':')\x00'\x00\"definitions\"\x00\"properties\"\x00\\\"\x00 `json:\"\x00 entry \x00 (key \x00 in struct \x00 contains \x00Failed to read the input file with error \x00Failed to generate the Go source with error \x00Failed to parse the input JSON schema with error \x00invalid character \x00 into \x00errno \x00, column \x00in the literal \x00Usage of \x00\ntype \x00syntax error at line \x00struct name \x00field name \x00JSON name \x00package \x00 of field \x00read \x00type error: cannot read a JSON \x00bad flag syntax: \x00Error writing output: \x00Error opening output file: \x00  \x00}\n\x00 struct {\n\x00,omitempty\"`\n\x00:\n\x00  -i string\n    \tThe input JSON Schema file.\n  -o string\n    \tThe output file for the schema.\n  -p string\n    \tThe package that the structs are created in. (default \"main\")\n\x00\x9f\v\x10\x00\n\x00\x00\x000123456789abcdef\x00\x00\x00\x00\x00\x00\x00\x00\x80\a\x10\x001\x00\x00\x00\xf3\f\x10\x00\xb8\n\x10\x00\x9e\n\x10\x00\x11\x00\x00\x00 \x00\x00\x00\x19\x00\x00\x00\xd5\x00\x10\x00&\x06\x10\x00P\x00\x10\x00\x03\n\x10\x00%\a\x10\x00\\\x06\x10\x00\xe1\x04\x10\x00\x06\x00\x00\x00\x04\x00\x00\x00\n\x00\x00\x00\t\x00\x00\x00\t\x00\x00\x00\f\x00\x00\x00\b\x00\x00\x00\xfe\t\x10\x00\xe1\x04\x10\x00\xe1\x04\x10\x00\x11\x04\x10\x00\xc7\x05\x10\x00\x04\x00\x00\x00\b\x00\x00\x00\b\x00\x00\x00\x04\x00\x00\x00\x05\x00\x00\x00\xaa\v\x10\x00\x01\f\x10\x00\xd4\v\x10\x00\x1c\r\x10\x00\x05\r\x10\x00)\x00\x00\x001\x00\x00\x00,\x00\x00\x00\x1b\x00\x00\x00\x16\x00\x00\x00\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x00\x00\x01\x00\x00\x00\x00\x01\x00\x00\x00\x00\x00\x00\x00\x02\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x00\x00\x01\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x00\x00\x01\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x00\x00\x01\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\xb9\f\x10\x00\b\x00\x00\x00\x06\x0e\x10\x00\x01\x00\x00\x00x\f\x10\x00\x06\x00\x00\x00>\r\x10\x00\n\x00\x00\x00;\r\x10\x00\x02\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\a\x00\x10\x00\r\x00\x00\x00i\x04\x10\x00\x04\x00\x00\x00\x86\x01\x10\x00\x03\x00\x00\x00\xb4\x04\x10\x00\x03\x00\x00\x00u\n\x10\x00\a\x00\x00\x00\t\x00\x10\x00\v\x00\x00\x00w\x05\x10\x00\x06\x00\x00\x00!\t\x10\x00\t\x00\x00\x008\r\x10\x00\x02\x00\x00\x009\r\x10\x00\x01\x00\x00\x00{\v\x10\x00\b\x00\x00\x00I\r\x10\x00\r\x00\x00\x00\x00\x00\x00yarra\x00naeloob\x00regetni\x00\x00\x00\x00llun\x00\x00rebmun\x00\x00tcejbo\x00\x00gnirts\x81\x01\x10\x00\x04\x00\x00\x00w\x05\x10\x00\xc4\x03\x10\x00\x16\x04\x10\x00\xcf\x00\x10\x00\xfd\x01\x10\x00\xf4\x00\x10\x00\xce\x03\x10\x00#\n\x10\x00x\x01\x10\x00i\x06\x10\x00\x05\x00\x00\x00\x01\x00\x00\x00\x05\x00\x00\x00\xf8\a\x10\x00\x02\x00\x00\x00\x02\x00\x00\x00\x02\x00\x00\x00&\x06\x10\x00\x04\x00\x00\x00\x03\x00\x00\x00\x04\x00\x00\x00\xe4\x03\x10\x00\v\x00\x00\x00\x04\x00\x00\x00\f\x00\x00\x00\xa1\x02\x10\x00\v\x00\x00\x00\x05\x00\x00\x00\f\x00\x00\x00\x05\x03\x10\x00\n\x00\x00\x00\x06\x00\x00\x00\v\x00\x00\x00~\x05\x10\x00\x04\x00\x00\x00\a\x00\x00\x00\x04\x00\x00\x00\r\n\x10\x00\a\x00\x00\x00\b\x01\x00\x00\b\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\xcf\x00\x10\x00\x05\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x16\x04\x10\x00\a\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\xa3\x03\x10\x00\a\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x97\x04\x10\x00\x04\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\xc4\x03\x10\x00\x06\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\xfd\x01\x10\x00\x06\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00w\x05\x10\x00\x06\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x01\x00\x00\x01\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x01\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x01\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x01\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x82\n\x10\x00\f\x00\x00\x00\x8f\n\x10\x00\v\x00\x00\x00\x01\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x00\x00\x00\x00\x01\x00\x00\x00\x01\x00\x00\x00\x00\x00\x00\x00\x01\x00\x00\x00\x01\x00\x01\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x02\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x02\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x02\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x02\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x02\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x03\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x03\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x03\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x03\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x02\x00\x03\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x02\x00\x03\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x02\x00\x03\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x02\x00\x03\x00\x00\x00\x00\x00\x00\x00\x00\x00\x04\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x04\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x04\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x04\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x02\x00\x04\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x02\x00\x04\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x02\x00\x04\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x02\x00\x04\x00\x00\x00\x00\x00\x00\x00\x00\x00\x03\x00\x04\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x03\x00\x04\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x03\x00\x04\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x03\x00\x04\x00\x00\x00\x00\x00\x00\x00\x00\x00\x02\x00\x03\x00\x04\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x02\x00\x03\x00\x04\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x02\x00\x03\x00\x04\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x02\x00\x03\x00\x04\x00\x00\x00\x00\x00\x00\x00\x05\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x05\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x05\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x05\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x02\x00\x05\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x02\x00\x05\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x02\x00\x05\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x02\x00\x05\x00\x00\x00\x00\x00\x00\x00\x00\x00\x03\x00\x05\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x03\x00\x05\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x03\x00\x05\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x03\x00\x05\x00\x00\x00\x00\x00\x00\x00\x00\x00\x02\x00\x03\x00\x05\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x02\x00\x03\x00\x05\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x02\x00\x03\x00\x05\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x02\x00\x03\x00\x05\x00\x00\x00\x00\x00\x00\x00\x04\x00\x05\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x04\x00\x05\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x04\x00\x05\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x04\x00\x05\x00\x00\x00\x00\x00\x00\x00\x00\x00\x02\x00\x04\x00\x05\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x02\x00\x04\x00\x05\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x02\x00\x04\x00\x05\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x02\x00\x04\x00\x05\x00\x00\x00\x00\x00\x00\x00\x03\x00\x04\x00\x05\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x03\x00\x04\x00\x05\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x03\x00\x04\x00\x05\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x03\x00\x04\x00\x05\x00\x00\x00\x00\x00\x00\x00\x02\x00\x03\x00\x04\x00\x05\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x02\x00\x03\x00\x04\x00\x05\x00\x00\x00\x00\x00\x00\x00\x01\x00\x02\x00\x03\x00\x04\x00\x05\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x02\x00\x03\x00\x04\x00\x05\x00\x00\x00\x00\x00\x06\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x06\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x06\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x06\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x02\x00\x06\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x02\x00\x06\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x02\x00\x06\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x02\x00\x06\x00\x00\x00\x00\x00\x00\x00\x00\x00\x03\x00\x06\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x03\x00\x06\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x03\x00\x06\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x03\x00\x06\x00\x00\x00\x00\x00\x00\x00\x00\x00\x02\x00\x03\x00\x06\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x02\x00\x03\x00\x06\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x02\x00\x03\x00\x06\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x02\x00\x03\x00\x06\x00\x00\x00\x00\x00\x00\x00\x04\x00\x06\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x04\x00\x06\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x04\x00\x06\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x04\x00\x06\x00\x00\x00\x00\x00\x00\x00\x00\x00\x02\x00\x04\x00\x06\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x02\x00\x04\x00\x06\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x02\x00\x04\x00\x06\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x02\x00\x04\x00\x06\x00\x00\x00\x00\x00\x00\x00\x03\x00\x04\x00\x06\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x03\x00\x04\x00\x06\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x03\x00\x04\x00\x06\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x03\x00\x04\x00\x06\x00\x00\x00\x00\x00\x00\x00\x02\x00\x03\x00\x04\x00\x06\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x02\x00\x03\x00\x04\x00\x06\x00\x00\x00\x00\x00\x00\x00\x01\x00\x02\x00\x03\x00\x04\x00\x06\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x02\x00\x03\x00\x04\x00\x06\x00\x00\x00\x00\x00\x05\x00\x06\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x05\x00\x06\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x05\x00\x06\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x05\x00\x06\x00\x00\x00\x00\x00\x00\x00\x00\x00\x02\x00\x05\x00\x06\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x02\x00\x05\x00\x06\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x02\x00\x05\x00\x06\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x02\x00\x05\x00\x06\x00\x00\x00\x00\x00\x00\x00\x03\x00\x05\x00\x06\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x03\x00\x05\x00\x06\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x03\x00\x05\x00\x06\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x03\x00\x05\x00\x06\x00\x00\x00\x00\x00\x00\x00\x02\x00\x03\x00\x05\x00\x06\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x02\x00\x03\x00\x05\x00\x06\x00\x00\x00\x00\x00\x00\x00\x01\x00\x02\x00\x03\x00\x05\x00\x06\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x02\x00\x03\x00\x05\x00\x06\x00\x00\x00\x00\x00\x04\x00\x05\x00\x06\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x04\x00\x05\x00\x06\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x04\x00\x05\x00\x06\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x04\x00\x05\x00\x06\x00\x00\x00\x00\x00\x00\x00\x02\x00\x04\x00\x05\x00\x06\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x02\x00\x04\x00\x05\x00\x06\x00\x00\x00\x00\x00\x00\x00\x01\x00\x02\x00\x04\x00\x05\x00\x06\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x02\x00\x04\x00\x05\x00\x06\x00\x00\x00\x00\x00\x03\x00\x04\x00\x05\x00\x06\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x03\x00\x04\x00\x05\x00\x06\x00\x00\x00\x00\x00\x00\x00\x01\x00\x03\x00\x04\x00\x05\x00\x06\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x03\x00\x04\x00\x05\x00\x06\x00\x00\x00\x00\x00\x02\x00\x03\x00\x04\x00\x05\x00\x06\x00\x00\x00\x00\x00\x00\x00\x00\x00\x02\x00\x03\x00\x04\x00\x05\x00\x06\x00\x00\x00\x00\x00\x01\x00\x02\x00\x03\x00\x04\x00\x05\x00\x06\x00\x00\x00\x00\x00\x00\x00\x01\x00\x02\x00\x03\x00\x04\x00\x05\x00\x06\x00\x00\x00\a\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\a\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\a\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\a\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x02\x00\a\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x02\x00\a\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x02\x00\a\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x02\x00\a\x00\x00\x00\x00\x00\x00\x00\x00\x00\x03\x00\a\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x03\x00\a\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x03\x00\a\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x03\x00\a\x00\x00\x00\x00\x00\x00\x00\x00\x00\x02\x00\x03\x00\a\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x02\x00\x03\x00\a\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x02\x00\x03\x00\a\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x02\x00\x03\x00\a\x00\x00\x00\x00\x00\x00\x00\x04\x00\a\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x04\x00\a\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x04\x00\a\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x04\x00\a\x00\x00\x00\x00\x00\x00\x00\x00\x00\x02\x00\x04\x00\a\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x02\x00\x04\x00\a\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x02\x00\x04\x00\a\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x02\x00\x04\x00\a\x00\x00\x00\x00\x00\x00\x00\x03\x00\x04\x00\a\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x03\x00\x04\x00\a\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x03\x00\x04\x00\a\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x03\x00\x04\x00\a\x00\x00\x00\x00\x00\x00\x00\x02\x00\x03\x00\x04\x00\a\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x02\x00\x03\x00\x04\x00\a\x00\x00\x00\x00\x00\x00\x00\x01\x00\x02\x00\x03\x00\x04\x00\a\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x02\x00\x03\x00\x04\x00\a\x00\x00\x00\x00\x00\x05\x00\a\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x05\x00\a\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x05\x00\a\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x05\x00\a\x00\x00\x00\x00\x00\x00\x00\x00\x00\x02\x00\x05\x00\a\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x02\x00\x05\x00\a\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x02\x00\x05\x00\a\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x02\x00\x05\x00\a\x00\x00\x00\x00\x00\x00\x00\x03\x00\x05\x00\a\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x03\x00\x05\x00\a\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x03\x00\x05\x00\a\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x03\x00\x05\x00\a\x00\x00\x00\x00\x00\x00\x00\x02\x00\x03\x00\x05\x00\a\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x02\x00\x03\x00\x05\x00\a\x00\x00\x00\x00\x00\x00\x00\x01\x00\x02\x00\x03\x00\x05\x00\a\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x02\x00\x03\x00\x05\x00\a\x00\x00\x00\x00\x00\x04\x00\x05\x00\a\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x04\x00\x05\x00\a\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x04\x00\x05\x00\a\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x04\x00\x05\x00\a\x00\x00\x00\x00\x00\x00\x00\x02\x00\x04\x00\x05\x00\a\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x02\x00\x04\x00\x05\x00\a\x00\x00\x00\x00\x00\x00\x00\x01\x00\x02\x00\x04\x00\x05\x00\a\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x02\x00\x04\x00\x05\x00\a\x00\x00\x00\x00\x00\x03\x00\x04\x00\x05\x00\a\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x03\x00\x04\x00\x05\x00\a\x00\x00\x00\x00\x00\x00\x00\x01\x00\x03\x00\x04\x00\x05\x00\a\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x03\x00\x04\x00\x05\x00\a\x00\x00\x00\x00\x00\x02\x00\x03\x00\x04\x00\x05\x00\a\x00\x00\x00\x00\x00\x00\x00\x00\x00\x02\x00\x03\x00\x04\x00\x05\x00\a\x00\x00\x00\x00\x00\x01\x00\x02\x00\x03\x00\x04\x00\x05\x00\a\x00\x00\x00\x00\x00\x00\x00\x01\x00\x02\x00\x03\x00\x04\x00\x05\x00\a\x00\x00\x00\x06\x00\a\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x06\x00\a\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x06\x00\a\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x06\x00\a\x00\x00\x00\x00\x00\x00\x00\x00\x00\x02\x00\x06\x00\a\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x02\x00\x06\x00\a\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x02\x00\x06\x00\a\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x02\x00\x06\x00\a\x00\x00\x00\x00\x00\x00\x00\x03\x00\x06\x00\a\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x03\x00\x06\x00\a\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x03\x00\x06\x00\a\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x03\x00\x06\x00\a\x00\x00\x00\x00\x00\x00\x00\x02\x00\x03\x00\x06\x00\a\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x02\x00\x03\x00\x06\x00\a\x00\x00\x00\x00\x00\x00\x00\x01\x00\x02\x00\x03\x00\x06\x00\a\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x02\x00\x03\x00\x06\x00\a\x00\x00\x00\x00\x00\x04\x00\x06\x00\a\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x04\x00\x06\x00\a\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x04\x00\x06\x00\a\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x04\x00\x06\x00\a\x00\x00\x00\x00\x00\x00\x00\x02\x00\x04\x00\x06\x00\a\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x02\x00\x04\x00\x06\x00\a\x00\x00\x00\x00\x00\x00\x00\x01\x00\x02\x00\x04\x00\x06\x00\a\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x02\x00\x04\x00\x06\x00\a\x00\x00\x00\x00\x00\x03\x00\x04\x00\x06\x00\a\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x03\x00\x04\x00\x06\x00\a\x00\x00\x00\x00\x00\x00\x00\x01\x00\x03\x00\x04\x00\x06\x00\a\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x03\x00\x04\x00\x06\x00\a\x00\x00\x00\x00\x00\x02\x00\x03\x00\x04\x00\x06\x00\a\x00\x00\x00\x00\x00\x00\x00\x00\x00\x02\x00\x03\x00\x04\x00\x06\x00\a\x00\x00\x00\x00\x00\x01\x00\x02\x00\x03\x00\x04\x00\x06\x00\a\x00\x00\x00\x00\x00\x00\x00\x01\x00\x02\x00\x03\x00\x04\x00\x06\x00\a\x00\x00\x00\x05\x00\x06\x00\a\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x05\x00\x06\x00\a\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x05\x00\x06\x00\a\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x05\x00\x06\x00\a\x00\x00\x00\x00\x00\x00\x00\x02\x00\x05\x00\x06\x00\a\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x02\x00\x05\x00\x06\x00\a\x00\x00\x00\x00\x00\x00\x00\x01\x00\x02\x00\x05\x00\x06\x00\a\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x02\x00\x05\x00\x06\x00\a\x00\x00\x00\x00\x00\x03\x00\x05\x00\x06\x00\a\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x03\x00\x05\x00\x06\x00\a\x00\x00\x00\x00\x00\x00\x00\x01\x00\x03\x00\x05\x00\x06\x00\a\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x03\x00\x05\x00\x06\x00\a\x00\x00\x00\x00\x00\x02\x00\x03\x00\x05\x00\x06\x00\a\x00\x00\x00\x00\x00\x00\x00\x00\x00\x02\x00\x03\x00\x05\x00\x06\x00\a\x00\x00\x00\x00\x00\x01\x00\x02\x00\x03\x00\x05\x00\x06\x00\a\x00\x00\x00\x00\x00\x00\x00\x01\x00\x02\x00\x03\x00\x05\x00\x06\x00\a\x00\x00\x00\x04\x00\x05\x00\x06\x00\a\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x04\x00\x05\x00\x06\x00\a\x00\x00\x00\x00\x00\x00\x00\x01\x00\x04\x00\x05\x00\x06\x00\a\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x04\x00\x05\x00\x06\x00\a\x00\x00\x00\x00\x00\x02\x00\x04\x00\x05\x00\x06\x00\a\x00\x00\x00\x00\x00\x00\x00\x00\x00\x02\x00\x04\x00\x05\x00\x06\x00\a\x00\x00\x00\x00\x00\x01\x00\x02\x00\x04\x00\x05\x00\x06\x00\a\x00\x00\x00\x00\x00\x00\x00\x01\x00\x02\x00\x04\x00\x05\x00\x06\x00\a\x00\x00\x00\x03\x00\x04\x00\x05\x00\x06\x00\a\x00\x00\x00\x00\x00\x00\x00\x00\x00\x03\x00\x04\x00\x05\x00\x06\x00\a\x00\x00\x00\x00\x00\x01\x00\x03\x00\x04\x00\x05\x00\x06\x00\a\x00\x00\x00\x00\x00\x00\x00\x01\x00\x03\x00\x04\x00\x05\x00\x06\x00\a\x00\x00\x00\x02\x00\x03\x00\x04\x00\x05\x00\x06\x00\a\x00\x00\x00\x00\x00\x00\x00\x02\x00\x03\x00\x04\x00\x05\x00\x06\x00\a\x00\x00\x00\x01\x00\x02\x00\x03\x00\x04\x00\x05\x00\x06\x00\a\x00\x00\x00\x00\x00\x01\x00\x02\x00\x03\x00\x04\x00\x05\x00\x06\x00\a\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x00\x00\x00\x00\x00\x02\x00\x00\x00\x00\x00\x00\x00\x00\x02\x00\x00\x00\x00\x00\x00\x01\x02\x00\x00\x00\x00\x00\x00\x00\x01\x02\x00\x00\x00\x00\x00\x03\x00\x00\x00\x00\x00\x00\x00\x00\x03\x00\x00\x00\x00\x00\x00\x01\x03\x00\x00\x00\x00\x00\x00\x00\x01\x03\x00\x00\x00\x00\x00\x02\x03\x00\x00\x00\x00\x00\x00\x00\x02\x03\x00\x00\x00\x00\x00\x01\x02\x03\x00\x00\x00\x00\x00\x00\x01\x02\x03\x00\x00\x00\x00\x04\x00\x00\x00\x00\x00\x00\x00\x00\x04\x00\x00\x00\x00\x00\x00\x01\x04\x00\x00\x00\x00\x00\x00\x00\x01\x04\x00\x00\x00\x00\x00\x02\x04\x00\x00\x00\x00\x00\x00\x00\x02\x04\x00\x00\x00\x00\x00\x01\x02\x04\x00\x00\x00\x00\x00\x00\x01\x02\x04\x00\x00\x00\x00\x03\x04\x00\x00\x00\x00\x00\x00\x00\x03\x04\x00\x00\x00\x00\x00\x01\x03\x04\x00\x00\x00\x00\x00\x00\x01\x03\x04\x00\x00\x00\x00\x02\x03\x04\x00\x00\x00\x00\x00\x00\x02\x03\x04\x00\x00\x00\x00\x01\x02\x03\x04\x00\x00\x00\x00\x00\x01\x02\x03\x04\x00\x00\x00\x05\x00\x00\x00\x00\x00\x00\x00\x00\x05\x00\x00\x00\x00\x00\x00\x01\x05\x00\x00\x00\x00\x00\x00\x00\x01\x05\x00\x00\x00\x00\x00\x02\x05\x00\x00\x00\x00\x00\x00\x00\x02\x05\x00\x00\x00\x00\x00\x01\x02\x05\x00\x00\x00\x00\x00\x00\x01\x02\x05\x00\x00\x00\x00\x03\x05\x00\x00\x00\x00\x00\x00\x00\x03\x05\x00\x00\x00\x00\x00\x01\x03\x05\x00\x00\x00\x00\x00\x00\x01\x03\x05\x00\x00\x00\x00\x02\x03\x05\x00\x00\x00\x00\x00\x00\x02\x03\x05\x00\x00\x00\x00\x01\x02\x03\x05\x00\x00\x00\x00\x00\x01\x02\x03\x05\x00\x00\x00\x04\x05\x00\x00\x00\x00\x00\x00\x00\x04\x05\x00\x00\x00\x00\x00\x01\x04\x05\x00\x00\x00\x00\x00\x00\x01\x04\x05\x00\x00\x00\x00\x02\x04\x05\x00\x00\x00\x00\x00\x00\x02\x04\x05\x00\x00\x00\x00\x01\x02\x04\x05\x00\x00\x00\x00\x00\x01\x02\x04\x05\x00\x00\x00\x03\x04\x05\x00\x00\x00\x00\x00\x00\x03\x04\x05\x00\x00\x00\x00\x01\x03\x04\x05\x00\x00\x00\x00\x00\x01\x03\x04\x05\x00\x00\x00\x02\x03\x04\x05\x00\x00\x00\x00\x00\x02\x03\x04\x05\x00\x00\x00\x01\x02\x03\x04\x05\x00\x00\x00\x00\x01\x02\x03\x04\x05\x00\x00\x06\x00\x00\x00\x00\x00\x00\x00\x00\x06\x00\x00\x00\x00\x00\x00\x01\x06\x00\x00\x00\x00\x00\x00\x00\x01\x06\x00\x00\x00\x00\x00\x02\x06\x00\x00\x00\x00\x00\x00\x00\x02\x06\x00\x00\x00\x00\x00\x01\x02\x06\x00\x00\x00\x00\x00\x00\x01\x02\x06\x00\x00\x00\x00\x03\x06\x00\x00\x00\x00\x00\x00\x00\x03\x06\x00\x00\x00\x00\x00\x01\x03\x06\x00\x00\x00\x00\x00\x00\x01\x03\x06\x00\x00\x00\x00\x02\x03\x06\x00\x00\x00\x00\x00\x00\x02\x03\x06\x00\x00\x00\x00\x01\x02\x03\x06\x00\x00\x00\x00\x00\x01\x02\x03\x06\x00\x00\x00\x04\x06\x00\x00\x00\x00\x00\x00\x00\x04\x06\x00\x00\x00\x00\x00\x01\x04\x06\x00\x00\x00\x00\x00\x00\x01\x04\x06\x00\x00\x00\x00\x02\x04\x06\x00\x00\x00\x00\x00\x00\x02\x04\x06\x00\x00\x00\x00\x01\x02\x04\x06\x00\x00\x00\x00\x00\x01\x02\x04\x06\x00\x00\x00\x03\x04\x06\x00\x00\x00\x00\x00\x00\x03\x04\x06\x00\x00\x00\x00\x01\x03\x04\x06\x00\x00\x00\x00\x00\x01\x03\x04\x06\x00\x00\x00\x02\x03\x04\x06\x00\x00\x00\x00\x00\x02\x03\x04\x06\x00\x00\x00\x01\x02\x03\x04\x06\x00\x00\x00\x00\x01\x02\x03\x04\x06\x00\x00\x05\x06\x00\x00\x00\x00\x00\x00\x00\x05\x06\x00\x00\x00\x00\x00\x01\x05\x06\x00\x00\x00\x00\x00\x00\x01\x05\x06\x00\x00\x00\x00\x02\x05\x06\x00\x00\x00\x00\x00\x00\x02\x05\x06\x00\x00\x00\x00\x01\x02\x05\x06\x00\x00\x00\x00\x00\x01\x02\x05\x06\x00\x00\x00\x03\x05\x06\x00\x00\x00\x00\x00\x00\x03\x05\x06\x00\x00\x00\x00\x01\x03\x05\x06\x00\x00\x00\x00\x00\x01\x03\x05\x06\x00\x00\x00\x02\x03\x05\x06\x00\x00\x00\x00\x00\x02\x03\x05\x06\x00\x00\x00\x01\x02\x03\x05\x06\x00\x00\x00\x00\x01\x02\x03\x05\x06\x00\x00\x04\x05\x06\x00\x00\x00\x00\x00\x00\x04\x05\x06\x00\x00\x00\x00\x01\x04\x05\x06\x00\x00\x00\x00\x00\x01\x04\x05\x06\x00\x00\x00\x02\x04\x05\x06\x00\x00\x00\x00\x00\x02\x04\x05\x06\x00\x00\x00\x01\x02\x04\x05\x06\x00\x00\x00\x00\x01\x02\x04\x05\x06\x00\x00\x03\x04\x05\x06\x00\x00\x00\x00\x00\x03\x04\x05\x06\x00\x00\x00\x01\x03\x04\x05\x06\x00\x00\x00\x00\x01\x03\x04\x05\x06\x00\x00\x02\x03\x04\x05\x06\x00\x00\x00\x00\x02\x03\x04\x05\x06\x00\x00\x01\x02\x03\x04\x05\x06\x00\x00\x00\x01\x02\x03\x04\x05\x06\x00\a\x00\x00\x00\x00\x00\x00\x00\x00\a\x00\x00\x00\x00\x00\x00\x01\a\x00\x00\x00\x00\x00\x00\x00\x01\a\x00\x00\x00\x00\x00\x02\a\x00\x00\x00\x00\x00\x00\x00\x02\a\x00\x00\x00\x00\x00\x01\x02\a\x00\x00\x00\x00\x00\x00\x01\x02\a\x00\x00\x00\x00\x03\a\x00\x00\x00\x00\x00\x00\x00\x03\a\x00\x00\x00\x00\x00\x01\x03\a\x00\x00\x00\x00\x00\x00\x01\x03\a\x00\x00\x00\x00\x02\x03\a\x00\x00\x00\x00\x00\x00\x02\x03\a\x00\x00\x00\x00\x01\x02\x03\a\x00\x00\x00\x00\x00\x01\x02\x03\a\x00\x00\x00\x04\a\x00\x00\x00\x00\x00\x00\x00\x04\a\x00\x00\x00\x00\x00\x01\x04\a\x00\x00\x00\x00\x00\x00\x01\x04\a\x00\x00\x00\x00\x02\x04\a\x00\x00\x00\x00\x00\x00\x02\x04\a\x00\x00\x00\x00\x01\x02\x04\a\x00\x00\x00\x00\x00\x01\x02\x04\a\x00\x00\x00\x03\x04\a\x00\x00\x00\x00\x00\x00\x03\x04\a\x00\x00\x00\x00\x01\x03\x04\a\x00\x00\x00\x00\x00\x01\x03\x04\a\x00\x00\x00\x02\x03\x04\a\x00\x00\x00\x00\x00\x02\x03\x04\a\x00\x00\x00\x01\x02\x03\x04\a\x00\x00\x00\x00\x01\x02\x03\x04\a\x00\x00\x05\a\x00\x00\x00\x00\x00\x00\x00\x05\a\x00\x00\x00\x00\x00\x01\x05\a\x00\x00\x00\x00\x00\x00\x01\x05\a\x00\x00\x00\x00\x02\x05\a\x00\x00\x00\x00\x00\x00\x02\x05\a\x00\x00\x00\x00\x01\x02\x05\a\x00\x00\x00\x00\x00\x01\x02\x05\a\x00\x00\x00\x03\x05\a\x00\x00\x00\x00\x00\x00\x03\x05\a\x00\x00\x00\x00\x01\x03\x05\a\x00\x00\x00\x00\x00\x01\x03\x05\a\x00\x00\x00\x02\x03\x05\a\x00\x00\x00\x00\x00\x02\x03\x05\a\x00\x00\x00\x01\x02\x03\x05\a\x00\x00\x00\x00\x01\x02\x03\x05\a\x00\x00\x04\x05\a\x00\x00\x00\x00\x00\x00\x04\x05\a\x00\x00\x00\x00\x01\x04\x05\a\x00\x00\x00\x00\x00\x01\x04\x05\a\x00\x00\x00\x02\x04\x05\a\x00\x00\x00\x00\x00\x02\x04\x05\a\x00\x00\x00\x01\x02\x04\x05\a\x00\x00\x00\x00\x01\x02\x04\x05\a\x00\x00\x03\x04\x05\a\x00\x00\x00\x00\x00\x03\x04\x05\a\x00\x00\x00\x01\x03\x04\x05\a\x00\x00\x00\x00\x01\x03\x04\x05\a\x00\x00\x02\x03\x04\x05\a\x00\x00\x00\x00\x02\x03\x04\x05\a\x00\x00\x01\x02\x03\x04\x05\a\x00\x00\x00\x01\x02\x03\x04\x05\a\x00\x06\a\x00\x00\x00\x00\x00\x00\x00\x06\a\x00\x00\x00\x00\x00\x01\x06\a\x00\x00\x00\x00\x00\x00\x01\x06\a\x00\x00\x00\x00\x02\x06\a\x00\x00\x00\x00\x00\x00\x02\x06\a\x00\x00\x00\x00\x01\x02\x06\a\x00\x00\x00\x00\x00\x01\x02\x06\a\x00\x00\x00\x03\x06\a\x00\x00\x00\x00\x00\x00\x03\x06\a\x00\x00\x00\x00\x01\x03\x06\a\x00\x00\x00\x00\x00\x01\x03\x06\a\x00\x00\x00\x02\x03\x06\a\x00\x00\x00\x00\x00\x02\x03\x06\a\x00\x00\x00\x01\x02\x03\x06\a\x00\x00\x00\x00\x01\x02\x03\x06\a\x00\x00\x04\x06\a\x00\x00\x00\x00\x00\x00\x04\x06\a\x00\x00\x00\x00\x01\x04\x06\a\x00\x00\x00\x00\x00\x01\x04\x06\a\x00\x00\x00\x02\x04\x06\a\x00\x00\x00\x00\x00\x02\x04\x06\a\x00\x00\x00\x01\x02\x04\x06\a\x00\x00\x00\x00\x01\x02\x04\x06\a\x00\x00\x03\x04\x06\a\x00\x00\x00\x00\x00\x03\x04\x06\a\x00\x00\x00\x01\x03\x04\x06\a\x00\x00\x00\x00\x01\x03\x04\x06\a\x00\x00\x02\x03\x04\x06\a\x00\x00\x00\x00\x02\x03\x04\x06\a\x00\x00\x01\x02\x03\x04\x06\a\x00\x00\x00\x01\x02\x03\x04\x06\a\x00\x05\x06\a\x00\x00\x00\x00\x00\x00\x05\x06\a\x00\x00\x00\x00\x01\x05\x06\a\x00\x00\x00\x00\x00\x01\x05\x06\a\x00\x00\x00\x02\x05\x06\a\x00\x00\x00\x00\x00\x02\x05\x06\a\x00\x00\x00\x01\x02\x05\x06\a\x00\x00\x00\x00\x01\x02\x05\x06\a\x00\x00\x03\x05\x06\a\x00\x00\x00\x00\x00\x03\x05\x06\a\x00\x00\x00\x01\x03\x05\x06\a\x00\x00\x00\x00\x01\x03\x05\x06\a\x00\x00\x02\x03\x05\x06\a\x00\x00\x00\x00\x02\x03\x05\x06\a\x00\x00\x01\x02\x03\x05\x06\a\x00\x00\x00\x01\x02\x03\x05\x06\a\x00\x04\x05\x06\a\x00\x00\x00\x00\x00\x04\x05\x06\a\x00\x00\x00\x01\x04\x05\x06\a\x00\x00\x00\x00\x01\x04\x05\x06\a\x00\x00\x02\x04\x05\x06\a\x00\x00\x00\x00\x02\x04\x05\x06\a\x00\x00\x01\x02\x04\x05\x06\a\x00\x00\x00\x01\x02\x04\x05\x06\a\x00\x03\x04\x05\x06\a\x00\x00\x00\x00\x03\x04\x05\x06\a\x00\x00\x01\x03\x04\x05\x06\a\x00\x00\x00\x01\x03\x04\x05\x06\a\x00\x02\x03\x04\x05\x06\a\x00\x00\x00\x02\x03\x04\x05\x06\a\x00\x01\x02\x03\x04\x05\x06\a\x00\x00\x01\x02\x03\x04\x05\x06\a\x00\x01\x01\x02\x01\x02\x02\x03\x01\x02\x02\x03\x02\x03\x03\x04\x01\x02\x02\x03\x02\x03\x03\x04\x02\x03\x03\x04\x03\x04\x04\x05\x01\x02\x02\x03\x02\x03\x03\x04\x02\x03\x03\x04\x03\x04\x04\x05\x02\x03\x03\x04\x03\x04\x04\x05\x03\x04\x04\x05\x04\x05\x05\x06\x01\x02\x02\x03\x02\x03\x03\x04\x02\x03\x03\x04\x03\x04\x04\x05\x02\x03\x03\x04\x03\x04\x04\x05\x03\x04\x04\x05\x04\x05\x05\x06\x02\x03\x03\x04\x03\x04\x04\x05\x03\x04\x04\x05\x04\x05\x05\x06\x03\x04\x04\x05\x04\x05\x05\x06\x04\x05\x05\x06\x05\x06\x06\a\x01\x02\x02\x03\x02\x03\x03\x04\x02\x03\x03\x04\x03\x04\x04\x05\x02\x03\x03\x04\x03\x04\x04\x05\x03\x04\x04\x05\x04\x05\x05\x06\x02\x03\x03\x04\x03\x04\x04\x05\x03\x04\x04\x05\x04\x05\x05\x06\x03\x04\x04\x05\x04\x05\x05\x06\x04\x05\x05\x06\x05\x06\x06\a\x02\x03\x03\x04\x03\x04\x04\x05\x03\x04\x04\x05\x04\x05\x05\x06\x03\x04\x04\x05\x04\x05\x05\x06\x04\x05\x05\x06\x05\x06\x06\a\x03\x04\x04\x05\x04\x05\x05\x06\x04\x05\x05\x06\x05\x06\x06\a\x04\x05\x05\x06\x05\x06\x06\a\x05\x06\x06\a\x06\a\a\b\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x00\x00\x00\x00\x01\x00\x00\x00\x01\x00\x00\x00\x00\x00\x00\x00\x01\x00\x00\x00\x01\x00\x01\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x01\x00\x00\x01\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x00\x00\x01\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x00\x00\x00\x00\x01\x00\x00\x00\x01\x00\x00\x00\x00\x00\x00\x00\x01\x00\x00\x00\x01\x00\x01\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x000123456789ABCDEF\x00\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x01\x00\xff\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x02\x80?\x02\x80?\x02\x80?\x02\x80?\x02\x80?\x02\x80?\x02\x80?\x02\x80?\x02\x80?\x02\x80?\x02\x80?\x02\x80?\x02\x80?\x02\x80?\x02\x80?\x02\x80?\x02\x80?\x02\x80?\x02\x80?\x02\x80?\x02\x80?\x02\x80?\x02\x80?\x02\x80?\x02\x80?\x02\x80?\x02\x80?\x02\x80?\x02\x80?\x02\x80?\x03\xa0\x1f\x03\x80?\x03\x80?\x03\x80?\x03\x80?\x03\x80?\x03\x80?\x03\x80?\x03\x80?\x03\x80?\x03\x80?\x03\x80?\x03\x80?\x03\x80\x1f\x03\x80?\x03\x80?\x04\x90/\x04\x80?\x04\x80?\x04\x80?\x04\x80\x0f\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\x00\x01\x02\x03\x04\x05\x06\a\b\t\xff\xff\xff\xff\xff\xff\xff\n\v\f\r\x0e\x0f\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\n\v\f\r\x0e\x0f\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\x00\x01\x02\x03\x04\x05\x06\a\b\t\n\v\f\r\x0e\x0f\x10\x11\x12\x13\x14\x15\x16\x17\x18\x19\x1a\x1b\x1c\x1d\x1e\x1f !\"#$%&'()*+,-./0123456789:;<=>?@ABCDEFGHIJKLMNOPQRSTUVWXYZ[\\]^_`a\bcde\fghijklm\nopq\rs\tuvwxyz{|}~\x7f\x80\x81\x82\x83\x84\x85\x86\x87\x88\x89\x8a\x8b\x8c\x8d\x8e\x8f\x90\x91\x92\x93\x94\x95\x96\x97\x98\x99\x9a\x9b\x9c\x9d\x9e\x9f\xa0\xa1\xa2\xa3\xa4\xa5\xa6\xa7\xa8\xa9\xaa\xab\xac\xad\xae\xaf\xb0\xb1\xb2\xb3\xb4\xb5\xb6\xb7\xb8\xb9\xba\xbb\xbc\xbd\xbe\xbf\xc0\xc1\xc2\xc3\xc4\xc5\xc6\xc7\xc8\xc9\xca\xcb\xcc\xcd\xce\xcf\xd0\xd1\xd2\xd3\xd4\xd5\xd6\xd7\xd8\xd9\xda\xdb\xdc\xdd\xde\xdf\xe0\xe1\xe2\xe3\xe4\xe5\xe6\xe7\xe8\xe9\xea\xeb\xec\xed\xee\xef\xf0\xf1\xf2\xf3\xf4\xf5\xf6\xf7\xf8\xf9\xfa\xfb\xfc\xfd\xfe\xff\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x80\xc0\x00\x00\x80\x80\xe0\x00\x80\x80\x80\xf0\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00(8\x10\x00ZN8platform5posix19readDescriptorToEndEimRNSt3__217basic_string_viewIcNS1_11char_traitsIcEEEEE3$_0\x00\x008;\x10\x00\xc47\x10\x00?\x00\x00\x00\x0e\b\x10\x00,\x00\x00\x00[\x00\x10\x00G\x00\x00\x00\x91\x02\x10\x00\x1b\x00\x00\x00\x9c\x04\x10\x00\x1d\x00\x00\x00=\x03\x10\x00<\x00\x00\x00K\x02\x10\x00\x01\x00\x00\x00\x11\x05\x10\x00-\x00\x00\x00P\x03\x10\x00\b\x00\x00\x00)\x03\x10\x00\f\x00\x00\x00\xde\x02\x10\x00\x06\x00\x00\x00\x97\x06\x10\x000\x00\x00\x00\x94\x00\x10\x00\x02\x00\x00\x00\x90\t\x10\x00\x15\x00\x00\x00\x85\x02\x10\x00\n\x00\x00\x008\x00\x10\x00\x14\x00\x00\x00\a\x02\x10\x00K\x00\x00\x00\xea\x04\x10\x00+\x00\x00\x00\xe9\a\x10\x006\x00\x00\x00u\x00\x10\x00\x1f\x00\x00\x00\x85\x00\x10\x00\x1c\x00\x00\x00\x8a\x01\x10\x00)\x00\x00\x00!\x04\x10\x00!\x00\x00\x00\xf1\x02\x10\x00;\x00\x00\x00\xb2\a\x10\x00J\x00\x00\x00)\x00\x10\x00\x16\x00\x00\x00/\a\x10\x003\x00\x00\x00\xd1\a\x10\x00F\x00\x00\x00\x04\x05\x10\x00E\x00\x00\x00?\x04\x10\x00\"\x00\x00\x00\xad\x02\x10\x00@\x00\x00\x00+\x06\x10\x00\x12\x00\x00\x00\xf0\x03\x10\x00D\x00\x00\x00>\a\x10\x00\x10\x00\x00\x00\xad\t\x10\x00%\x00\x00\x00(\x05\x10\x00.\x00\x00\x00\xcf\x06\x10\x004\x00\x00\x00h\b\x10\x007\x00\x00\x00\x15\x00\x10\x00 \x00\x00\x00\xbc\x02\x10\x001\x00\x00\x00\xea\x05\x10\x00\x18\x00\x00\x00\xfb\a\x10\x00\xc4&\x00\x00U\x04\x10\x00\xbf&\x00\x00\xfc\x06\x10\x00\xcf&\x00\x00\xfd\b\x10\x00\xc2&\x00\x00\x10\x03\x10\x00/\x00\x00\x00\v\t\x10\x00A\x00\x00\x00b\x03\x10\x00$\x00\x00\x00U\b\x10\x00\t\x00\x00\x00\\\a\x10\x00=\x00\x00\x00\x05\x06\x10\x00\x19\x00\x00\x00q\x03\x10\x009\x00\x00\x00\xbf\x01\x10\x00\x11\x00\x00\x00\xe0\b\x10\x00#\x00\x00\x00;\x05\x10\x00C\x00\x00\x00\xde\x01\x10\x002\x00\x00\x00\xb8\x06\x10\x00B\x00\x00\x00>\b\x10\x00:\x00\x00\x00&\b\x10\x00\x05\x00\x00\x00n\x04\x10\x00\x03\x00\x00\x00\xcd\x05\x10\x00\x04\x00\x00\x00e\x02\x10\x00&\x00\x00\x00\xd4\x03\x10\x00(\x00\x00\x00\x0e\a\x10\x00'\x00\x00\x00\x9b\x01\x10\x00\r\x00\x00\x00W\x01\x10\x00\x0f\x00\x00\x00\xab\x03\x10\x00*\x00\x00\x00\xe2\x06\x10\x00\x1e\x00\x00\x00\x81\b\x10\x005\x00\x00\x00\xa9\b\x10\x00I\x00\x00\x00\x1f\x01\x10\x00\x0e\x00\x00\x00\xcd\b\x10\x00\x17\x00\x00\x00F\x01\x10\x00\a\x00\x00\x00\x13\x02\x10\x00\x1a\x00\x00\x001\x02\x10\x00H\x00\x00\x00o\x06\x10\x00\x13\x00\x00\x00\xc7\t\x10\x00\v\x00\x00\x00}\t\x10\x00>\x00\x00\x00\xa2\t\x10\x008\x00\x00\x00\x81\x06\x10\x00:\x00\x00\x00&\b\x10\x00\x06\x00\x00\x00\x97\x06\x10\x00St9type_info\x00\x00\x00\x008;\x10\x00\xb8:\x10\x00N10__cxxabiv116__shim_type_infoE\x00\x00\x00\x00`;\x10\x00\xd0:\x10\x00\xc8:\x10\x00N10__cxxabiv117__class_type_infoE\x00\x00\x00`;\x10\x00\x00;\x10\x00\xf4:\x10\x00\x00\x00\x00\x00$;\x10\x00\x04\x00\x00\x00\x05\x00\x00\x00\x06\x00\x00\x00\a\x00\x00\x00\b\x00\x00\x00\t\x00\x00\x00\n\x00\x00\x00\v\x00\x00\x00\x00\x00\x00\x00\xa8;\x10\x00\x04\x00\x00\x00\f\x00\x00\x00\x06\x00\x00\x00\a\x00\x00\x00\b\x00\x00\x00\r\x00\x00\x00\x0e\x00\x00\x00\x0f\x00\x00\x00N10__cxxabiv120__si_class_type_infoE\x00\x00\x00\x00`;\x10\x00\x80;\x10\x00$;\x10\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\n\x00\x00\x00d\x00\x00\x00\xe8\x03\x00\x00\x10'\x00\x00\xa0\x86\x01\x00@B\x0f\x00\x80\x96\x98\x00\x00\xe1\xf5\x05\x00ʚ;\x00\x00\x00\x00\x00\x00\x00\x0000010203040506070809101112131415161718192021222324252627282930313233343536373839404142434445464748495051525354555657585960616263646566676869707172737475767778798081828384858687888990919293949596979899\x00`\x00\x00\x00 \x00\x00\x00@\x00\x00\x00\x80\x00\x00\x00\xc0\x00\x00\x00\xc0\x00\x00\x00\xa0\x00\x00\x00`\x00\x00\x00 \x00\x00\x00@\x00\x00\x00\x80\x00\x00\x00\xc0\x00\x00\x00\xc0\x00\x00\x00\xa0\x00\x00\xff\xff\xff\xff\x00\x00\x00\x00\x05\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x10\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x11\x00\x00\x00\x12\x00\x00\x00\xbc?\x10\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x02\x00\x00\x00\x00\x00\x00\x00\xff\xff\xff\xff\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\xf8<\x10\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00"
