@@ -30,8 +30,9 @@ class StructuralIndex {
   void setCursor(Cursor cursor) { cursor_ = cursor; }
 
   // The next indexed byte. Once the text is used up, or a chunk was found malformed, every call
-  // returns a NUL byte outside the text, which no step of the grammar accepts.
-  const char* next(Cursor& cursor) {
+  // returns a NUL byte outside the text, which no step of the grammar accepts. Inlined always:
+  // it is called for every entry, and -O2 would leave some of those calls out of line.
+  [[gnu::always_inline]] const char* next(Cursor& cursor) {
     while (cursor.At == cursor.Last) [[unlikely]] cursor = refill();
     return base_ + *cursor.At++;
   }

@@ -23,7 +23,7 @@ class OpenContainers {
  public:
   bool empty() const { return depth_ == 0; }
   bool topIsObject() const { return topIsObject_; }
-  void push(bool object) {
+  [[gnu::always_inline]] void push(bool object) {
     if (depth_ >= 64) [[unlikely]] {
       pushDeep(object);
     } else {

@@ -61,7 +61,8 @@ constexpr SchemaField selectedAt(SchemaField field, bool topLevel) {
 
 // What the keyword spelled exactly as `key` selects at its level, if `key` spells one; the length
 // picks the one or two candidates.
-constexpr std::optional<SchemaField> exactKeyword(std::string_view key, bool topLevel) {
+[[gnu::always_inline]] constexpr std::optional<SchemaField> exactKeyword(std::string_view key,
+                                                                         bool topLevel) {
   const auto at = [topLevel](SchemaField field) { return selectedAt(field, topLevel); };
   switch (key.size()) {
     case 2:

@@ -27,7 +27,7 @@ func New(v0 Xenv, v1 Xwasi_snapshot_preview1) *Module {
 	m.t0 = make([]any, 19)
 	m.memImp = v0.Xmemory()
 	m.memory = m.memImp.Slice()
-	m.elements = [][]any{{m.fn116, m.fn118, m.fn143, fn158, m.fn161, fn159, fn160, m.fn163, m.fn170, m.fn168, m.fn165, m.fn162, m.fn169, m.fn167, m.fn166, m.fn235, m.fn237, m.fn239}}
+	m.elements = [][]any{{m.fn115, m.fn117, m.fn142, fn157, m.fn160, fn158, fn159, m.fn162, m.fn169, m.fn167, m.fn164, m.fn161, m.fn168, m.fn166, m.fn165, m.fn234, m.fn236, m.fn238}}
 	table_init(m.t0, m.elements[0], i32(1), 0, len(m.elements[0]))
 	m.elements[0] = nil
 	memory_init(*m.memory, data0, uint32(i32(0x100000)), 0, len(data0))
@@ -115,7 +115,7 @@ func (m *Module) fn13(v0 int32) {
 	m._wasi_snapshot_preview1.Xproc_exit(v0)
 }
 func (m *Module) fn14() {
-	m.fn205()
+	m.fn204()
 }
 func fn15() {
 	panic("unreachable")
@@ -126,12 +126,12 @@ func fn16(v0, v1, v2, v3, v4 int32) int32 {
 func (m *Module) fn17() {
 	var v0 int32
 	{
-		t0 := m.fn228()
+		t0 := m.fn227()
 		v0 = t0
 		if v0 == 0 {
 			return
 		}
-		m.fn232(v0)
+		m.fn231(v0)
 		panic("unreachable")
 	}
 }
@@ -142,7 +142,7 @@ func (m *Module) fn18(v0, v1 int32) int32 {
 	t0 := m.g0
 	v2 = t0 - i32(608)
 	m.g0 = v2
-	m.fn140(v2+i32(72), v0, v1)
+	m.fn139(v2+i32(72), v0, v1)
 	t1 := int64(load64(*m.memory, uint64(uint32(v2))+72))
 	t2 := v2
 	v3 = t1
@@ -161,7 +161,7 @@ func (m *Module) fn18(v0, v1 int32) int32 {
 			if p5 == 0 {
 				goto l0
 			}
-			t6 := fn145()
+			t6 := fn144()
 			v1 = t6
 			t7 := int32(load32(*m.memory, uint64(uint32(v2))+572))
 			t8 := int32((*m.memory)[uint64(uint32(v2))+579])
@@ -187,12 +187,12 @@ func (m *Module) fn18(v0, v1 int32) int32 {
 			store32(*m.memory, uint64(uint32(t15))+312, uint32(p14))
 			t16 := int64(load64(*m.memory, uint64(uint32(v2))+312))
 			store64(*m.memory, uint64(uint32(v2))+56, uint64(t16))
-			_ = m.fn146(v1, v2+i32(56))
+			_ = m.fn145(v1, v2+i32(56))
 			v4 = i32(2)
 			goto l1
 		}
 	l0:
-		m.fn137(v2+i32(448), v2+i32(528))
+		m.fn136(v2+i32(448), v2+i32(528))
 		{
 			{
 				t18 := int32(load32(*m.memory, uint32(v2+i32(484))))
@@ -235,14 +235,14 @@ func (m *Module) fn18(v0, v1 int32) int32 {
 			t30 := int64(load64(*m.memory, uint64(uint32(v2))+424))
 			store64(*m.memory, uint64(uint32(v2))+48, uint64(t30))
 			m.fn27(v2+i32(432), v2+i32(48))
-			fn138(v2 + i32(432))
+			fn137(v2 + i32(432))
 			{
 				t31 := int32(int8((*m.memory)[uint64(uint32(v2))+443]))
 				if t31 > i32(-1) {
 					goto l4
 				}
 				t32 := int32(load32(*m.memory, uint64(uint32(v2))+432))
-				m.fn175(t32)
+				m.fn174(t32)
 			}
 		l4:
 			t33 := int64(load64(*m.memory, uint64(uint32(v2))+448))
@@ -269,7 +269,7 @@ func (m *Module) fn18(v0, v1 int32) int32 {
 					goto l6
 				}
 			l5:
-				t39 := m.fn172(i32(168))
+				t39 := m.fn171(i32(168))
 				v1 = t39
 				t40 := int64(load64(*m.memory, uint32(v2+i32(312)+i32(24))))
 				store64(*m.memory, uint32(v1+i32(24)), uint64(t40))
@@ -298,7 +298,7 @@ func (m *Module) fn18(v0, v1 int32) int32 {
 				t49 := int32(load32(*m.memory, uint64(uint32(v2))+380))
 				store32(*m.memory, uint64(uint32(v1))+68, uint32(t49))
 				store32(*m.memory, uint64(uint32(v2))+380, uint32(i32(0)))
-				_ = m.fn104(v1 + i32(96))
+				_ = m.fn103(v1 + i32(96))
 				store64(*m.memory, uint32(v1+i32(160)), uint64(i64(0)))
 				store64(*m.memory, uint32(v1+i32(152)), uint64(i64(0)))
 				store64(*m.memory, uint32(v1+i32(144)), uint64(i64(0)))
@@ -338,7 +338,7 @@ func (m *Module) fn18(v0, v1 int32) int32 {
 							goto l8
 						}
 						t62 := int32(load32(*m.memory, uint64(uint32(v2))+232))
-						m.fn175(t62)
+						m.fn174(t62)
 					}
 				l8:
 					{
@@ -347,7 +347,7 @@ func (m *Module) fn18(v0, v1 int32) int32 {
 							goto l9
 						}
 						t64 := int32(load32(*m.memory, uint64(uint32(v2))+208))
-						m.fn175(t64)
+						m.fn174(t64)
 					}
 				l9:
 					v4 = i32(1)
@@ -364,7 +364,7 @@ func (m *Module) fn18(v0, v1 int32) int32 {
 						goto l10
 					}
 					t67 := int32(load32(*m.memory, uint64(uint32(v2))+232))
-					m.fn175(t67)
+					m.fn174(t67)
 					t68 := int32((*m.memory)[uint64(uint32(v2))+219])
 					v0 = t68
 				}
@@ -374,7 +374,7 @@ func (m *Module) fn18(v0, v1 int32) int32 {
 						goto l11
 					}
 					t69 := int32(load32(*m.memory, uint64(uint32(v2))+208))
-					m.fn175(t69)
+					m.fn174(t69)
 				}
 			l11:
 				{
@@ -388,7 +388,7 @@ func (m *Module) fn18(v0, v1 int32) int32 {
 					if p72 != 0 {
 						goto l12
 					}
-					t73 := fn144()
+					t73 := fn143()
 					v0 = t73
 					m.fn28(v2 + i32(168))
 					t74 := m.fn35(v2+i32(80), v0, v2+i32(168))
@@ -399,7 +399,7 @@ func (m *Module) fn18(v0, v1 int32) int32 {
 							goto l13
 						}
 						t76 := int32(load32(*m.memory, uint64(uint32(v2))+168))
-						m.fn175(t76)
+						m.fn174(t76)
 					}
 				l13:
 					t77 := int32(load32(*m.memory, uint32(v2+i32(556))))
@@ -453,7 +453,7 @@ func (m *Module) fn18(v0, v1 int32) int32 {
 							goto l15
 						}
 						t92 := int32(load32(*m.memory, uint64(uint32(v2))+232))
-						m.fn175(t92)
+						m.fn174(t92)
 					}
 				l15:
 					{
@@ -462,7 +462,7 @@ func (m *Module) fn18(v0, v1 int32) int32 {
 							goto l16
 						}
 						t94 := int32(load32(*m.memory, uint64(uint32(v2))+208))
-						m.fn175(t94)
+						m.fn174(t94)
 					}
 				l16:
 					t95 := int32(load32(*m.memory, uint64(uint32(v0))+16))
@@ -471,7 +471,7 @@ func (m *Module) fn18(v0, v1 int32) int32 {
 					if v1 == 0 {
 						goto l17
 					}
-					m.fn176(v1)
+					m.fn175(v1)
 				l17:
 					{
 						t96 := int32(int8((*m.memory)[uint64(uint32(v0))+15]))
@@ -479,7 +479,7 @@ func (m *Module) fn18(v0, v1 int32) int32 {
 							goto l18
 						}
 						t97 := int32(load32(*m.memory, uint64(uint32(v0))+4))
-						m.fn175(t97)
+						m.fn174(t97)
 					}
 				l18:
 					;
@@ -492,7 +492,7 @@ func (m *Module) fn18(v0, v1 int32) int32 {
 				}
 			l12:
 				v4 = v2 + i32(540)
-				t99 := m.fn139(v4, v2+i32(448)+i32(16))
+				t99 := m.fn138(v4, v2+i32(448)+i32(16))
 				v5 = t99
 				{
 					{
@@ -525,14 +525,14 @@ func (m *Module) fn18(v0, v1 int32) int32 {
 							goto l23
 						}
 						v8 = v0 | i32(15) + i32(1)
-						t105 := m.fn172(v8)
+						t105 := m.fn171(v8)
 						v7 = t105
 						store32(*m.memory, uint64(uint32(v2))+160, uint32(v8|i32(-0x80000000)))
 						store32(*m.memory, uint64(uint32(v2))+152, uint32(v7))
 						store32(*m.memory, uint64(uint32(v2))+156, uint32(v0))
 					}
 				l22:
-					_ = m.fn243(v7, v6, v0+i32(1))
+					_ = m.fn242(v7, v6, v0+i32(1))
 				}
 			l20:
 				t107 := m.fn35(v2+i32(168), i32(-1), v2+i32(152))
@@ -543,7 +543,7 @@ func (m *Module) fn18(v0, v1 int32) int32 {
 						goto l24
 					}
 					t109 := int32(load32(*m.memory, uint64(uint32(v2))+152))
-					m.fn175(t109)
+					m.fn174(t109)
 				}
 			l24:
 				{
@@ -577,7 +577,7 @@ func (m *Module) fn18(v0, v1 int32) int32 {
 					m.fn48(v0, v1, v2+i32(24))
 				}
 			l25:
-				m.fn141(v2+i32(208), v4)
+				m.fn140(v2+i32(208), v4)
 				{
 					{
 						t120 := int32(load32(*m.memory, uint32(v2+i32(220))))
@@ -628,14 +628,14 @@ func (m *Module) fn18(v0, v1 int32) int32 {
 								goto l23
 							}
 							v9 = v4 | i32(15) + i32(1)
-							t129 := m.fn172(v9)
+							t129 := m.fn171(v9)
 							v6 = t129
 							store32(*m.memory, uint64(uint32(v2))+136, uint32(v9|i32(-0x80000000)))
 							store32(*m.memory, uint64(uint32(v2))+128, uint32(v6))
 							store32(*m.memory, uint64(uint32(v2))+132, uint32(v4))
 						}
 					l31:
-						_ = m.fn243(v6, v8, v4+i32(1))
+						_ = m.fn242(v6, v8, v4+i32(1))
 					}
 				l29:
 					m.fn39(v0, v7, v2+i32(128))
@@ -645,7 +645,7 @@ func (m *Module) fn18(v0, v1 int32) int32 {
 							goto l32
 						}
 						t132 := int32(load32(*m.memory, uint64(uint32(v2))+128))
-						m.fn175(t132)
+						m.fn174(t132)
 					}
 				l32:
 					{
@@ -705,7 +705,7 @@ func (m *Module) fn18(v0, v1 int32) int32 {
 							goto l35
 						}
 						t148 := int32(load32(*m.memory, uint64(uint32(v2))+104))
-						m.fn175(t148)
+						m.fn174(t148)
 					}
 				l35:
 					{
@@ -714,7 +714,7 @@ func (m *Module) fn18(v0, v1 int32) int32 {
 							goto l36
 						}
 						t150 := int32(load32(*m.memory, uint64(uint32(v2))+80))
-						m.fn175(t150)
+						m.fn174(t150)
 					}
 				l36:
 					;
@@ -735,7 +735,7 @@ func (m *Module) fn18(v0, v1 int32) int32 {
 						goto l37
 					}
 					t154 := int32(load32(*m.memory, uint32(v2+i32(240))))
-					m.fn175(t154)
+					m.fn174(t154)
 				}
 			l37:
 				{
@@ -744,7 +744,7 @@ func (m *Module) fn18(v0, v1 int32) int32 {
 						goto l38
 					}
 					t156 := int32(load32(*m.memory, uint64(uint32(v2))+216))
-					m.fn175(t156)
+					m.fn174(t156)
 				}
 			l38:
 				t157 := int32(load32(*m.memory, uint64(uint32(v0))+16))
@@ -753,14 +753,14 @@ func (m *Module) fn18(v0, v1 int32) int32 {
 				if v1 == 0 {
 					goto l39
 				}
-				m.fn176(v1)
+				m.fn175(v1)
 			l39:
 				t158 := int32(int8((*m.memory)[uint64(uint32(v0))+15]))
 				if t158 > i32(-1) {
 					goto l6
 				}
 				t159 := int32(load32(*m.memory, uint64(uint32(v0))+4))
-				m.fn175(t159)
+				m.fn174(t159)
 			}
 		l6:
 			{
@@ -773,7 +773,7 @@ func (m *Module) fn18(v0, v1 int32) int32 {
 					goto l40
 				}
 				t162 := int32(load32(*m.memory, uint32(v2+i32(408))))
-				m.fn175(t162)
+				m.fn174(t162)
 			}
 		l40:
 			{
@@ -782,7 +782,7 @@ func (m *Module) fn18(v0, v1 int32) int32 {
 					goto l41
 				}
 				t164 := int32(load32(*m.memory, uint64(uint32(v2))+384))
-				m.fn175(t164)
+				m.fn174(t164)
 			}
 		l41:
 			t165 := int32(load32(*m.memory, uint64(uint32(v2))+380))
@@ -813,7 +813,7 @@ func (m *Module) fn18(v0, v1 int32) int32 {
 						if v0 == 0 {
 							goto l45
 						}
-						m.fn176(v0)
+						m.fn175(v0)
 					l45:
 						if v1 != v5 {
 							goto l46
@@ -824,10 +824,10 @@ func (m *Module) fn18(v0, v1 int32) int32 {
 				}
 			l44:
 				store32(*m.memory, uint64(uint32(v7))+4, uint32(v5))
-				m.fn175(v0)
+				m.fn174(v0)
 			}
 		l43:
-			m.fn175(v7)
+			m.fn174(v7)
 		l42:
 			v0 = v2 + i32(368)
 			t170 := int32(load32(*m.memory, uint32(v0)))
@@ -836,7 +836,7 @@ func (m *Module) fn18(v0, v1 int32) int32 {
 			if v1 == 0 {
 				goto l3
 			}
-			m.fn176(v1)
+			m.fn175(v1)
 		}
 	l3:
 		{
@@ -849,7 +849,7 @@ func (m *Module) fn18(v0, v1 int32) int32 {
 				goto l47
 			}
 			t173 := int32(load32(*m.memory, uint32(v2+i32(504))))
-			m.fn175(t173)
+			m.fn174(t173)
 		}
 	l47:
 		t174 := int32(int8((*m.memory)[uint64(uint32(v2))+491]))
@@ -857,7 +857,7 @@ func (m *Module) fn18(v0, v1 int32) int32 {
 			goto l1
 		}
 		t175 := int32(load32(*m.memory, uint64(uint32(v2))+480))
-		m.fn175(t175)
+		m.fn174(t175)
 	}
 l1:
 	{
@@ -870,7 +870,7 @@ l1:
 			goto l48
 		}
 		t178 := int32(load32(*m.memory, uint32(v2+i32(592))))
-		m.fn175(t178)
+		m.fn174(t178)
 	}
 l48:
 	{
@@ -879,7 +879,7 @@ l48:
 			goto l49
 		}
 		t180 := int32(load32(*m.memory, uint64(uint32(v2))+568))
-		m.fn175(t180)
+		m.fn174(t180)
 	}
 l49:
 	{
@@ -888,7 +888,7 @@ l49:
 			goto l50
 		}
 		t182 := int32(load32(*m.memory, uint64(uint32(v2))+552))
-		m.fn175(t182)
+		m.fn174(t182)
 	}
 l50:
 	{
@@ -897,7 +897,7 @@ l50:
 			goto l51
 		}
 		t184 := int32(load32(*m.memory, uint64(uint32(v2))+540))
-		m.fn175(t184)
+		m.fn174(t184)
 	}
 l51:
 	{
@@ -906,13 +906,13 @@ l51:
 			goto l52
 		}
 		t186 := int32(load32(*m.memory, uint64(uint32(v2))+528))
-		m.fn175(t186)
+		m.fn174(t186)
 	}
 l52:
 	m.g0 = v2 + i32(608)
 	return v4
 l23:
-	fn213()
+	fn212()
 	panic("unreachable")
 }
 func (m *Module) fn19(v0, v1 int32, v2 int64) {
@@ -943,15 +943,15 @@ func (m *Module) fn19(v0, v1 int32, v2 int64) {
 		}
 		store64(*m.memory, uint64(uint32(v3))+64, uint64(v2))
 		store64(*m.memory, uint64(uint32(v3))+24, uint64(v2))
-		m.fn130(v3+i32(40), v3+i32(24), int32(v4))
+		m.fn129(v3+i32(40), v3+i32(24), int32(v4))
 		t7 := int64(load32(*m.memory, uint64(uint32(v3))+40))
 		store64(*m.memory, uint64(uint32(v3))+96, uint64(t7))
 		t8 := int64(load32(*m.memory, uint64(uint32(v3))+44))
 		store64(*m.memory, uint64(uint32(v3))+104, uint64(t8))
 	}
 l0:
-	m.fn151(v3 + i32(72))
-	t9 := fn145()
+	m.fn150(v3 + i32(72))
+	t9 := fn144()
 	v5 = t9
 	t10 := int32(load32(*m.memory, uint64(uint32(v1))+4))
 	t11 := int32((*m.memory)[uint64(uint32(v1))+11])
@@ -1002,14 +1002,14 @@ l0:
 	store32(*m.memory, uint64(uint32(t28))+56, uint32(p27))
 	t29 := int64(load64(*m.memory, uint64(uint32(v3))+56))
 	store64(*m.memory, uint64(uint32(v3))+8, uint64(t29))
-	_ = m.fn146(v5, v3+i32(8))
+	_ = m.fn145(v5, v3+i32(8))
 	{
 		t31 := int32(int8((*m.memory)[uint64(uint32(v3))+51]))
 		if t31 > i32(-1) {
 			goto l1
 		}
 		t32 := int32(load32(*m.memory, uint64(uint32(v3))+40))
-		m.fn175(t32)
+		m.fn174(t32)
 	}
 l1:
 	m.g0 = v3 + i32(112)
@@ -1023,7 +1023,7 @@ func (m *Module) fn20(v0, v1 int32) int32 {
 			goto l0
 		}
 		store32(*m.memory, uint64(uint32(v0))+4, uint32(v2))
-		m.fn175(v2)
+		m.fn174(v2)
 		store32(*m.memory, uint64(uint32(v0))+8, uint32(i32(0)))
 		store64(*m.memory, uint32(v0), uint64(i64(0)))
 	}
@@ -1041,7 +1041,7 @@ l0:
 			goto l1
 		}
 		store32(*m.memory, uint32(v0+i32(16)), uint32(v2))
-		m.fn175(v2)
+		m.fn174(v2)
 		store32(*m.memory, uint32(v0+i32(20)), uint32(i32(0)))
 		store64(*m.memory, uint64(uint32(v0))+12, uint64(i64(0)))
 	}
@@ -1064,7 +1064,7 @@ l1:
 			goto l2
 		}
 		store32(*m.memory, uint32(v0+i32(80)), uint32(v2))
-		m.fn175(v2)
+		m.fn174(v2)
 		store32(*m.memory, uint32(v0+i32(84)), uint32(i32(0)))
 		store64(*m.memory, uint64(uint32(v0))+76, uint64(i64(0)))
 	}
@@ -1112,7 +1112,7 @@ l2:
 				if v2 == 0 {
 					goto l6
 				}
-				m.fn176(v2)
+				m.fn175(v2)
 			l6:
 				if v1 != v3 {
 					goto l7
@@ -1123,10 +1123,10 @@ l2:
 		}
 	l5:
 		store32(*m.memory, uint64(uint32(v4))+4, uint32(v3))
-		m.fn175(v2)
+		m.fn174(v2)
 	}
 l4:
-	m.fn175(v4)
+	m.fn174(v4)
 l3:
 	return v0
 }
@@ -1160,7 +1160,7 @@ func (m *Module) fn21(v0 int32) int32 {
 				if v3 == 0 {
 					goto l3
 				}
-				m.fn176(v3)
+				m.fn175(v3)
 			l3:
 				if v4 != v2 {
 					goto l4
@@ -1171,10 +1171,10 @@ func (m *Module) fn21(v0 int32) int32 {
 		}
 	l2:
 		store32(*m.memory, uint64(uint32(v1))+4, uint32(v2))
-		m.fn175(v3)
+		m.fn174(v3)
 	}
 l1:
-	m.fn175(v1)
+	m.fn174(v1)
 l0:
 	{
 		t5 := int32(load32(*m.memory, uint32(v0+i32(76))))
@@ -1183,11 +1183,11 @@ l0:
 			goto l5
 		}
 		store32(*m.memory, uint32(v0+i32(80)), uint32(v4))
-		m.fn175(v4)
+		m.fn174(v4)
 	}
 l5:
 	t6 := int32(load32(*m.memory, uint32(v0+i32(60))))
-	m.fn189(t6)
+	m.fn188(t6)
 	{
 		t7 := int32(load32(*m.memory, uint32(v0+i32(48))))
 		v4 = t7
@@ -1195,13 +1195,13 @@ l5:
 			goto l6
 		}
 		store32(*m.memory, uint32(v0+i32(52)), uint32(v4))
-		m.fn175(v4)
+		m.fn174(v4)
 	}
 l6:
 	t8 := int32(load32(*m.memory, uint32(v0+i32(36))))
-	m.fn189(t8)
+	m.fn188(t8)
 	t9 := int32(load32(*m.memory, uint64(uint32(v0))+24))
-	m.fn189(t9)
+	m.fn188(t9)
 	{
 		t10 := int32(load32(*m.memory, uint64(uint32(v0))+12))
 		v4 = t10
@@ -1209,7 +1209,7 @@ l6:
 			goto l7
 		}
 		store32(*m.memory, uint32(v0+i32(16)), uint32(v4))
-		m.fn175(v4)
+		m.fn174(v4)
 	}
 l7:
 	{
@@ -1219,7 +1219,7 @@ l7:
 			goto l8
 		}
 		store32(*m.memory, uint64(uint32(v0))+4, uint32(v4))
-		m.fn175(v4)
+		m.fn174(v4)
 	}
 l8:
 	return v0
@@ -1238,7 +1238,7 @@ func (m *Module) fn22(v0, v1 int32) int32 {
 	t2 := int32(load32(*m.memory, uint32(v0)))
 	v4 = t2
 	store32(*m.memory, uint32(v0), uint32(v2))
-	m.fn189(v4)
+	m.fn188(v4)
 	t3 := int64(load64(*m.memory, uint32(v1+i32(16))))
 	v3 = t3
 	t4 := int32(load32(*m.memory, uint64(uint32(v1))+12))
@@ -1249,7 +1249,7 @@ func (m *Module) fn22(v0, v1 int32) int32 {
 	t5 := int32(load32(*m.memory, uint64(uint32(v0))+12))
 	v4 = t5
 	store32(*m.memory, uint64(uint32(v0))+12, uint32(v2))
-	m.fn189(v4)
+	m.fn188(v4)
 	{
 		t6 := int32(load32(*m.memory, uint64(uint32(v0))+24))
 		v2 = t6
@@ -1257,7 +1257,7 @@ func (m *Module) fn22(v0, v1 int32) int32 {
 			goto l0
 		}
 		store32(*m.memory, uint32(v0+i32(28)), uint32(v2))
-		m.fn175(v2)
+		m.fn174(v2)
 		store32(*m.memory, uint32(v0+i32(32)), uint32(i32(0)))
 		store64(*m.memory, uint64(uint32(v0))+24, uint64(i64(0)))
 	}
@@ -1280,7 +1280,7 @@ l0:
 	t12 := int32(load32(*m.memory, uint64(uint32(v0))+36))
 	v2 = t12
 	store32(*m.memory, uint64(uint32(v0))+36, uint32(v1))
-	m.fn189(v2)
+	m.fn188(v2)
 	return v0
 }
 func (m *Module) fn23(v0, v1 int32) {
@@ -1292,7 +1292,7 @@ func (m *Module) fn23(v0, v1 int32) {
 		t0 := int32(load32(*m.memory, uint64(uint32(v1))+4))
 		v2 = t0 + i32(185)
 		if uint32(v2) >= uint32(i32(0x7ffffff0)) {
-			fn213()
+			fn212()
 			panic("unreachable")
 		}
 		{
@@ -1300,7 +1300,7 @@ func (m *Module) fn23(v0, v1 int32) {
 				goto l1
 			}
 			v3 = v2 | i32(15) + i32(1)
-			t1 := m.fn172(v3)
+			t1 := m.fn171(v3)
 			v2 = t1
 			store32(*m.memory, uint64(uint32(v0))+8, uint32(v3|i32(-0x80000000)))
 			store32(*m.memory, uint64(uint32(v0))+4, uint32(i32(0)))
@@ -1311,10 +1311,10 @@ func (m *Module) fn23(v0, v1 int32) {
 	l1:
 		t3 := int64(load64(*m.memory, uint32(v1)))
 		v4 = t3
-		t4 := m.fn181(v0, i32(1051758), i32(9))
-		t5 := m.fn181(t4, int32(v4), int32(int64(uint64(v4)>>32)))
-		t6 := m.fn181(t5, i32(1051991), i32(2))
-		_ = m.fn181(t6, i32(1051994), i32(173))
+		t4 := m.fn180(v0, i32(1051758), i32(9))
+		t5 := m.fn180(t4, int32(v4), int32(int64(uint64(v4)>>32)))
+		t6 := m.fn180(t5, i32(1051991), i32(2))
+		_ = m.fn180(t6, i32(1051994), i32(173))
 		return
 	}
 }
@@ -1341,17 +1341,17 @@ l0:
 	t4 := v5
 	v1 = t2
 	t5 := int32(load32(*m.memory, uint64(uint32(v3))+4))
-	m.fn180(t3, t4+v1+t5+i32(186))
-	t6 := m.fn181(v0, v4, v5)
+	m.fn179(t3, t4+v1+t5+i32(186))
+	t6 := m.fn180(v0, v4, v5)
 	t7 := int32(load32(*m.memory, uint32(v2)))
-	t8 := m.fn181(t6, t7, v1)
-	m.fn182(t8, i32(10))
+	t8 := m.fn180(t6, t7, v1)
+	m.fn181(t8, i32(10))
 	t9 := int64(load64(*m.memory, uint32(v3)))
 	v6 = t9
-	t10 := m.fn181(v0, i32(1051758), i32(9))
-	t11 := m.fn181(t10, int32(v6), int32(int64(uint64(v6)>>32)))
-	t12 := m.fn181(t11, i32(1051991), i32(2))
-	_ = m.fn181(t12, i32(1051994), i32(173))
+	t10 := m.fn180(v0, i32(1051758), i32(9))
+	t11 := m.fn180(t10, int32(v6), int32(int64(uint64(v6)>>32)))
+	t12 := m.fn180(t11, i32(1051991), i32(2))
+	_ = m.fn180(t12, i32(1051994), i32(173))
 }
 func (m *Module) fn25(v0, v1, v2 int32) {
 	{
@@ -1405,7 +1405,7 @@ l0:
 		v5 = t2
 		v1 = t3 + v5 + i32(2)
 		if uint32(v1) >= uint32(i32(0x7ffffff0)) {
-			fn213()
+			fn212()
 			panic("unreachable")
 		}
 		{
@@ -1413,7 +1413,7 @@ l0:
 				goto l2
 			}
 			v6 = v1 | i32(15) + i32(1)
-			t4 := m.fn172(v6)
+			t4 := m.fn171(v6)
 			v1 = t4
 			store32(*m.memory, uint64(uint32(v0))+8, uint32(v6|i32(-0x80000000)))
 			store32(*m.memory, uint64(uint32(v0))+4, uint32(i32(0)))
@@ -1422,11 +1422,11 @@ l0:
 			store32(*m.memory, uint32(v0), uint32(v1))
 		}
 	l2:
-		t6 := m.fn181(v0, v3, v4)
-		t7 := m.fn181(t6, i32(1051961), i32(1))
+		t6 := m.fn180(v0, v3, v4)
+		t7 := m.fn180(t6, i32(1051961), i32(1))
 		t8 := int32(load32(*m.memory, uint32(v2)))
-		t9 := m.fn181(t7, t8, v5)
-		_ = m.fn181(t9, i32(1052166), i32(1))
+		t9 := m.fn180(t7, t8, v5)
+		_ = m.fn180(t9, i32(1052166), i32(1))
 		return
 	}
 }
@@ -1443,9 +1443,9 @@ func (m *Module) fn27(v0, v1 int32) {
 	(*m.memory)[uint64(uint32(v2))+20] = byte(t2)
 	t3 := int32(load32(*m.memory, uint32(v1)))
 	t4 := int32(load32(*m.memory, uint64(uint32(v1))+4))
-	t5 := m.fn181(v2+i32(16), t3, t4)
-	t6 := m.fn181(t5, i32(1051957), i32(2))
-	_ = m.fn181(t6, i32(1051099), i32(39))
+	t5 := m.fn180(v2+i32(16), t3, t4)
+	t6 := m.fn180(t5, i32(1051957), i32(2))
+	_ = m.fn180(t6, i32(1051099), i32(39))
 	t8 := int32(load32(*m.memory, uint64(uint32(v2))+20))
 	t9 := int32((*m.memory)[uint64(uint32(v2))+27])
 	t10 := v2
@@ -1477,14 +1477,14 @@ func (m *Module) fn27(v0, v1 int32) {
 			goto l0
 		}
 		t19 := int32(load32(*m.memory, uint64(uint32(v2))+16))
-		m.fn175(t19)
+		m.fn174(t19)
 	}
 l0:
 	m.g0 = v2 + i32(32)
 }
 func (m *Module) fn28(v0 int32) {
 	var v1 int32
-	t0 := m.fn172(i32(16))
+	t0 := m.fn171(i32(16))
 	t1 := v0
 	v1 = t0
 	store32(*m.memory, uint32(t1), uint32(v1))
@@ -1510,7 +1510,7 @@ func (m *Module) fn29(v0, v1, v2 int32) {
 	store64(*m.memory, uint64(uint32(v3))+16, uint64(v4))
 	t3 := int64(load64(*m.memory, uint64(uint32(v3))+24))
 	store64(*m.memory, uint64(uint32(v3))+8, uint64(t3))
-	m.fn156(v0, v3+i32(8), v3, v2)
+	m.fn155(v0, v3+i32(8), v3, v2)
 	m.g0 = v3 + i32(32)
 }
 func (m *Module) fn30(v0, v1, v2, v3, v4, v5 int32) {
@@ -1547,7 +1547,7 @@ func (m *Module) fn30(v0, v1, v2, v3, v4, v5 int32) {
 		v9 = i32(11)
 		v10 = i32(1051810)
 	l0:
-		t1 := m.fn172(i32(16))
+		t1 := m.fn171(i32(16))
 		v1 = t1
 		store32(*m.memory, uint64(uint32(v0))+8, uint32(i32(-0x7ffffff0)))
 		store32(*m.memory, uint32(v0), uint32(v1))
@@ -1556,7 +1556,7 @@ func (m *Module) fn30(v0, v1, v2, v3, v4, v5 int32) {
 		v8 = v10
 	}
 l5:
-	t2 := m.fn242(v1, v8, v7)
+	t2 := m.fn241(v1, v8, v7)
 	(*m.memory)[uint32(t2+v7)] = byte(i32(0))
 	t3 := int64(load64(*m.memory, uint32(v2)))
 	t4 := v6
@@ -1583,21 +1583,21 @@ l5:
 	if v8 != 0 {
 		p12 = t11
 	}
-	_ = m.fn181(t7, p10, p12)
+	_ = m.fn180(t7, p10, p12)
 	{
 		t14 := int32(int8((*m.memory)[uint64(uint32(v6))+75]))
 		if t14 > i32(-1) {
 			goto l6
 		}
 		t15 := int32(load32(*m.memory, uint64(uint32(v6))+64))
-		m.fn175(t15)
+		m.fn174(t15)
 	}
 l6:
 	{
 		if v5 == 0 {
 			goto l7
 		}
-		t16 := m.fn181(v0, i32(0x100cc2), i32(10))
+		t16 := m.fn180(v0, i32(0x100cc2), i32(10))
 		v7 = t16
 		t17 := int64(load64(*m.memory, uint32(v5)))
 		t18 := v6
@@ -1624,20 +1624,20 @@ l6:
 		if v5 != 0 {
 			p26 = t25
 		}
-		_ = m.fn181(t21, p24, p26)
+		_ = m.fn180(t21, p24, p26)
 		t28 := int32(int8((*m.memory)[uint64(uint32(v6))+75]))
 		if t28 > i32(-1) {
 			goto l7
 		}
 		t29 := int32(load32(*m.memory, uint64(uint32(v6))+64))
-		m.fn175(t29)
+		m.fn174(t29)
 	}
 l7:
 	{
 		if v4 == 0 {
 			goto l8
 		}
-		t30 := m.fn181(v0, i32(1051539), i32(11))
+		t30 := m.fn180(v0, i32(1051539), i32(11))
 		v7 = t30
 		t31 := int64(load64(*m.memory, uint32(v4)))
 		t32 := v6
@@ -1664,19 +1664,19 @@ l7:
 		if v5 != 0 {
 			p40 = t39
 		}
-		_ = m.fn181(t35, p38, p40)
+		_ = m.fn180(t35, p38, p40)
 		t42 := int32(int8((*m.memory)[uint64(uint32(v6))+75]))
 		if t42 > i32(-1) {
 			goto l8
 		}
 		t43 := int32(load32(*m.memory, uint64(uint32(v6))+64))
-		m.fn175(t43)
+		m.fn174(t43)
 	}
 l8:
 	t44 := int64(load64(*m.memory, uint64(uint32(i32(0)))+1052168))
 	t45 := v0
 	v11 = t44
-	_ = m.fn181(t45, int32(v11), int32(int64(uint64(v11)>>32)))
+	_ = m.fn180(t45, int32(v11), int32(int64(uint64(v11)>>32)))
 	{
 		{
 			t47 := int32(load32(*m.memory, uint64(uint32(v3))+4))
@@ -1697,12 +1697,12 @@ l8:
 		l10:
 			t50 := int32((*m.memory)[uint32(v7&i32(15)+i32(1052176))])
 			v3 = t50
-			t51 := m.fn181(v0, i32(1048800), i32(19))
+			t51 := m.fn180(v0, i32(1048800), i32(19))
 			v8 = t51
 			(*m.memory)[uint64(uint32(v6))+65] = byte(v3)
 			t52 := int32((*m.memory)[uint32(int32(uint32(v7)>>4)+i32(1052176))])
 			(*m.memory)[uint64(uint32(v6))+64] = byte(t52)
-			_ = m.fn181(v8, v6+i32(64), i32(2))
+			_ = m.fn180(v8, v6+i32(64), i32(2))
 			goto l11
 		}
 	l9:
@@ -1731,19 +1731,19 @@ l8:
 		if v3 != 0 {
 			p63 = t62
 		}
-		_ = m.fn181(t58, p61, p63)
+		_ = m.fn180(t58, p61, p63)
 		t65 := int32(int8((*m.memory)[uint64(uint32(v6))+75]))
 		if t65 > i32(-1) {
 			goto l11
 		}
 		t66 := int32(load32(*m.memory, uint64(uint32(v6))+64))
-		m.fn175(t66)
+		m.fn174(t66)
 	}
 l11:
 	t67 := int64(load64(*m.memory, uint64(uint32(i32(0)))+1052200))
 	t68 := v0
 	v11 = t67
-	_ = m.fn181(t68, int32(v11), int32(int64(uint64(v11)>>32)))
+	_ = m.fn180(t68, int32(v11), int32(int64(uint64(v11)>>32)))
 	m.g0 = v6 + i32(80)
 }
 func (m *Module) fn31(v0, v1 int32) {
@@ -1764,16 +1764,16 @@ func (m *Module) fn31(v0, v1 int32) {
 			v3 = t2
 			switch v3 + i32(-9) {
 			case 25:
-				_ = m.fn181(v0, i32(1051512), i32(2))
+				_ = m.fn180(v0, i32(1051512), i32(2))
 				goto l7
 			case 1:
-				_ = m.fn181(v0, i32(1049630), i32(2))
+				_ = m.fn180(v0, i32(1049630), i32(2))
 				goto l7
 			case 4:
-				_ = m.fn181(v0, i32(1049547), i32(2))
+				_ = m.fn180(v0, i32(1049547), i32(2))
 				goto l7
 			case 0:
-				_ = m.fn181(v0, i32(1049092), i32(2))
+				_ = m.fn180(v0, i32(1049092), i32(2))
 				goto l7
 			default:
 				if v3 == i32(92) {
@@ -1785,22 +1785,22 @@ func (m *Module) fn31(v0, v1 int32) {
 					goto l9
 				}
 				if v3 != i32(127) {
-					m.fn182(v0, v3)
+					m.fn181(v0, v3)
 					goto l7
 				}
 			l9:
-				_ = m.fn181(v0, i32(1051261), i32(4))
+				_ = m.fn180(v0, i32(1051261), i32(4))
 				t8 := v0
 				v3 = v3 & i32(255)
 				t9 := int32(int8((*m.memory)[uint32(int32(uint32(v3)>>4)+i32(1052176))]))
-				m.fn182(t8, t9)
+				m.fn181(t8, t9)
 				t10 := int32(int8((*m.memory)[uint32(v3&i32(15)+i32(1052176))]))
-				m.fn182(v0, t10)
+				m.fn181(v0, t10)
 				goto l7
 			}
 		}
 	l8:
-		_ = m.fn181(v0, i32(1051180), i32(2))
+		_ = m.fn180(v0, i32(1051180), i32(2))
 	l7:
 		v1 = v1 + i32(1)
 		v2 = v2 + i32(-1)
@@ -1809,7 +1809,7 @@ func (m *Module) fn31(v0, v1 int32) {
 		}
 	}
 l0:
-	m.fn182(v0, i32(34))
+	m.fn181(v0, i32(34))
 }
 func (m *Module) fn32(v0, v1 int32) {
 	var v2, v3, v4, v5, v6, v7, v8, v9, v10, v11, v12, v13, v14, v15, v16 int32
@@ -1828,7 +1828,7 @@ func (m *Module) fn32(v0, v1 int32) {
 		t2 := int32(load32(*m.memory, uint32(v1)))
 		t3 := int32(load32(*m.memory, uint32(t2)))
 		v3 = t3
-		t4 := m.fn247(v3)
+		t4 := m.fn246(v3)
 		v4 = t4
 	}
 l0:
@@ -1853,7 +1853,7 @@ l0:
 			{
 				t6 := int32(load32(*m.memory, uint32(v8+v10<<2)))
 				v1 = t6
-				t7 := m.fn247(v1)
+				t7 := m.fn246(v1)
 				v11 = t7
 				if uint32(v11) < uint32(i32(2)) {
 					goto l1
@@ -1889,7 +1889,7 @@ l0:
 					if uint32(v12) >= uint32(i32(2)) {
 						v16 = i32(1)
 						v1 = i32(0)
-						t11 := m.fn240(v15+i32(1), i32(61), v12+i32(-1))
+						t11 := m.fn239(v15+i32(1), i32(61), v12+i32(-1))
 						v11 = t11
 						if v11 == 0 {
 							goto l7
@@ -1900,7 +1900,7 @@ l0:
 						}
 						{
 							if uint32(v12) <= uint32(v11) {
-								fn213()
+								fn212()
 								panic("unreachable")
 							}
 							t12 := v12
@@ -1991,11 +1991,11 @@ l0:
 						v10 = v10 + i32(2)
 						t16 := int32(load32(*m.memory, uint32(v8+v11<<2)))
 						v1 = t16
-						t17 := m.fn247(v1)
+						t17 := m.fn246(v1)
 						v13 = t17
 					}
 				l19:
-					_ = m.fn179(v12, v1, v13)
+					_ = m.fn178(v12, v1, v13)
 					if uint32(v10) < uint32(v5) {
 						goto l21
 					}
@@ -2038,7 +2038,7 @@ l5:
 			goto l22
 		}
 		t27 := int32(load32(*m.memory, uint64(uint32(v2))+48))
-		m.fn175(t27)
+		m.fn174(t27)
 	}
 l22:
 	{
@@ -2047,7 +2047,7 @@ l22:
 			goto l23
 		}
 		t29 := int32(load32(*m.memory, uint64(uint32(v2))+36))
-		m.fn175(t29)
+		m.fn174(t29)
 	}
 l23:
 	{
@@ -2056,7 +2056,7 @@ l23:
 			goto l24
 		}
 		t31 := int32(load32(*m.memory, uint64(uint32(v2))+24))
-		m.fn175(t31)
+		m.fn174(t31)
 	}
 l24:
 	m.g0 = v2 + i32(64)
@@ -2084,10 +2084,10 @@ func (m *Module) fn33(v0, v1 int32, v2, v3 int64) {
 func (m *Module) fn34(v0, v1 int32) int32 {
 	var v2, v3, v4 int32
 	{
-		t0 := m.fn247(v1)
+		t0 := m.fn246(v1)
 		v2 = t0
 		if uint32(v2) >= uint32(i32(0x7ffffff0)) {
-			fn213()
+			fn212()
 			panic("unreachable")
 		}
 		{
@@ -2099,14 +2099,14 @@ func (m *Module) fn34(v0, v1 int32) int32 {
 			goto l2
 		l1:
 			v4 = v2 | i32(15) + i32(1)
-			t1 := m.fn172(v4)
+			t1 := m.fn171(v4)
 			v3 = t1
 			store32(*m.memory, uint64(uint32(v0))+8, uint32(v4|i32(-0x80000000)))
 			store32(*m.memory, uint32(v0), uint32(v3))
 			store32(*m.memory, uint64(uint32(v0))+4, uint32(v2))
 		}
 	l2:
-		t2 := m.fn243(v3, v1, v2)
+		t2 := m.fn242(v3, v1, v2)
 		(*m.memory)[uint32(t2+v2)] = byte(i32(0))
 		return v0
 	}
@@ -2164,20 +2164,20 @@ func (m *Module) fn37(v0, v1 int32) {
 			p8 = t7
 		}
 		v4 = p8
-		t9 := m.fn174(v4)
+		t9 := m.fn173(v4)
 		v3 = t9
 		t10 := int32(load32(*m.memory, uint64(uint32(v0))+16))
 		v2 = t10
 		if v1 == 0 {
 			goto l1
 		}
-		_ = m.fn242(v3, v2, v1)
+		_ = m.fn241(v3, v2, v1)
 	l1:
 		store32(*m.memory, uint64(uint32(v0))+16, uint32(v3))
 		if v2 == 0 {
 			goto l2
 		}
-		m.fn176(v2)
+		m.fn175(v2)
 	l2:
 		store32(*m.memory, uint64(uint32(v0))+24, uint32(v4))
 	}
@@ -2195,20 +2195,20 @@ func (m *Module) fn38(v0, v1 int32) {
 		p3 = t2
 	}
 	v4 = p3
-	t4 := m.fn174(v4)
+	t4 := m.fn173(v4)
 	v3 = t4
 	t5 := int32(load32(*m.memory, uint64(uint32(v0))+16))
 	v1 = t5
 	if v2 == 0 {
 		goto l0
 	}
-	_ = m.fn242(v3, v1, v2)
+	_ = m.fn241(v3, v1, v2)
 l0:
 	store32(*m.memory, uint64(uint32(v0))+16, uint32(v3))
 	if v1 == 0 {
 		goto l1
 	}
-	m.fn176(v1)
+	m.fn175(v1)
 l1:
 	store32(*m.memory, uint64(uint32(v0))+24, uint32(v4))
 }
@@ -2221,7 +2221,7 @@ func (m *Module) fn39(v0, v1, v2 int32) {
 			goto l0
 		}
 		t1 := int32(load32(*m.memory, uint32(v1)))
-		m.fn175(t1)
+		m.fn174(t1)
 	}
 l0:
 	t2 := int64(load64(*m.memory, uint32(v2)))
@@ -2253,7 +2253,7 @@ func (m *Module) fn40(v0 int32) {
 		v2 = t4
 		t5 := int64(load64(*m.memory, uint64(uint32(v1))+8))
 		store64(*m.memory, uint32(v1), uint64(t5))
-		t6 := m.fn146(v2, v1)
+		t6 := m.fn145(v2, v1)
 		store32(*m.memory, uint64(uint32(v0))+28, uint32(t6))
 	}
 l0:
@@ -2294,7 +2294,7 @@ func (m *Module) fn41(v0, v1 int32) {
 			v3 = t5
 			t6 := int64(load64(*m.memory, uint64(uint32(v2))+24))
 			store64(*m.memory, uint64(uint32(v2))+8, uint64(t6))
-			t7 := m.fn146(v3, v2+i32(8))
+			t7 := m.fn145(v3, v2+i32(8))
 			t8 := v0
 			v3 = t7
 			store32(*m.memory, uint64(uint32(t8))+28, uint32(v3))
@@ -2311,7 +2311,7 @@ func (m *Module) fn41(v0, v1 int32) {
 		t11 := int32(load32(*m.memory, uint32(v0)))
 		v1 = t11
 		store64(*m.memory, uint32(v2), uint64(v5))
-		t12 := m.fn146(v1, v2)
+		t12 := m.fn145(v1, v2)
 		store32(*m.memory, uint64(uint32(v0))+28, uint32(t12))
 	}
 l1:
@@ -2364,21 +2364,21 @@ func (m *Module) fn42(v0, v1 int32) {
 				p7 = t6
 			}
 			v8 = p7
-			t8 := m.fn174(v8)
+			t8 := m.fn173(v8)
 			v7 = t8
 			t9 := int32(load32(*m.memory, uint64(uint32(v0))+16))
 			v5 = t9
 			if v6 == 0 {
 				goto l4
 			}
-			_ = m.fn242(v7, v5, v6)
+			_ = m.fn241(v7, v5, v6)
 		l4:
 			store32(*m.memory, uint64(uint32(v0))+16, uint32(v7))
 			{
 				if v5 == 0 {
 					goto l5
 				}
-				m.fn176(v5)
+				m.fn175(v5)
 				t11 := int32(load32(*m.memory, uint64(uint32(v0))+20))
 				v6 = t11
 			}
@@ -2438,7 +2438,7 @@ func (m *Module) fn42(v0, v1 int32) {
 			goto l7
 		}
 	l9:
-		_ = m.fn242(v6, v5, v1)
+		_ = m.fn241(v6, v5, v1)
 	l7:
 		t22 := int32(load32(*m.memory, uint64(uint32(v0))+20))
 		t23 := v0
@@ -2462,7 +2462,7 @@ func (m *Module) fn42(v0, v1 int32) {
 			store32(*m.memory, uint64(uint32(v2))+24, uint32(t26))
 			t27 := int64(load64(*m.memory, uint64(uint32(v2))+24))
 			store64(*m.memory, uint32(v2), uint64(t27))
-			t28 := m.fn146(v4, v2)
+			t28 := m.fn145(v4, v2)
 			store32(*m.memory, uint64(uint32(v0))+28, uint32(t28))
 		}
 	l10:
@@ -2503,7 +2503,7 @@ l0:
 		store32(*m.memory, uint64(uint32(v3))+24, uint32(t5))
 		t6 := int64(load64(*m.memory, uint64(uint32(v3))+24))
 		store64(*m.memory, uint64(uint32(v3))+8, uint64(t6))
-		t7 := m.fn146(v4, v3+i32(8))
+		t7 := m.fn145(v4, v3+i32(8))
 		t8 := v1
 		v5 = t7
 		store32(*m.memory, uint64(uint32(t8))+28, uint32(v5))
@@ -2515,7 +2515,7 @@ l2:
 			goto l3
 		}
 		t9 := int32(load32(*m.memory, uint32(v1)))
-		t10 := m.fn147(t9)
+		t10 := m.fn146(t9)
 		v2 = t10
 		t11 := int32(load32(*m.memory, uint64(uint32(v1))+28))
 		v5 = t11
@@ -2652,7 +2652,7 @@ l0:
 	m.g0 = v3 + i32(16)
 	return
 l4:
-	fn213()
+	fn212()
 	panic("unreachable")
 }
 func (m *Module) fn45(v0, v1, v2 int32, v3 int64, v4, v5 int32) {
@@ -2675,7 +2675,7 @@ func (m *Module) fn45(v0, v1, v2 int32, v3 int64, v4, v5 int32) {
 		v3 = int64(uint64(v7) >> 32)
 		v2 = int32(v3)
 		if uint32(v2) >= uint32(i32(0x7ffffff0)) {
-			fn213()
+			fn212()
 			panic("unreachable")
 		}
 		{
@@ -2687,14 +2687,14 @@ func (m *Module) fn45(v0, v1, v2 int32, v3 int64, v4, v5 int32) {
 			goto l2
 		l1:
 			v4 = v2 | i32(15) + i32(1)
-			t3 := m.fn172(v4)
+			t3 := m.fn171(v4)
 			v5 = t3
 			store32(*m.memory, uint64(uint32(v6))+24, uint32(v4|i32(-0x80000000)))
 			store32(*m.memory, uint64(uint32(v6))+16, uint32(v5))
 			store32(*m.memory, uint64(uint32(v6))+20, uint32(v2))
 		}
 	l2:
-		t4 := m.fn243(v5, int32(v7), v2)
+		t4 := m.fn242(v5, int32(v7), v2)
 		(*m.memory)[uint32(t4+v2)] = byte(i32(0))
 		(*m.memory)[uint32(v0+i32(36))] = byte(i32(1))
 		t5 := int64(load64(*m.memory, uint64(uint32(v6))+16))
@@ -3880,7 +3880,7 @@ func (m *Module) fn47(v0, v1, v2 int32) {
 						goto l86
 					}
 				l55:
-					fn213()
+					fn212()
 					panic("unreachable")
 				l97:
 					if v8 == 0 {
@@ -3903,7 +3903,7 @@ func (m *Module) fn47(v0, v1, v2 int32) {
 							goto l101
 						}
 						t216 := int32(load32(*m.memory, uint64(uint32(v3))+40))
-						m.fn175(t216)
+						m.fn174(t216)
 					}
 				l101:
 					{
@@ -3912,7 +3912,7 @@ func (m *Module) fn47(v0, v1, v2 int32) {
 							goto l102
 						}
 						t218 := int32(load32(*m.memory, uint64(uint32(v3))+56))
-						m.fn175(t218)
+						m.fn174(t218)
 					}
 				l102:
 					{
@@ -3957,7 +3957,7 @@ func (m *Module) fn47(v0, v1, v2 int32) {
 							goto l105
 						}
 						t228 := int32(load32(*m.memory, uint64(uint32(v0))+24))
-						m.fn175(t228)
+						m.fn174(t228)
 						t229 := int32((*m.memory)[uint64(uint32(v0))+11])
 						v8 = t229
 					}
@@ -3966,7 +3966,7 @@ func (m *Module) fn47(v0, v1, v2 int32) {
 						goto l38
 					}
 					t230 := int32(load32(*m.memory, uint32(v0)))
-					m.fn175(t230)
+					m.fn174(t230)
 				}
 			l38:
 				v10 = v10 + i32(12)
@@ -4357,7 +4357,7 @@ l0:
 						goto l24
 					}
 				l26:
-					_ = m.fn242(v11, v5, v12)
+					_ = m.fn241(v11, v5, v12)
 				l24:
 					v10 = v11 + v12
 					if v4 != i32(8) {
@@ -4409,7 +4409,7 @@ l0:
 						goto l32
 					}
 				l34:
-					_ = m.fn242(v10, v6, v2)
+					_ = m.fn241(v10, v6, v2)
 				l32:
 					v10 = v10 + v2
 				l30:
@@ -4494,7 +4494,7 @@ l0:
 						goto l36
 					}
 				l38:
-					_ = m.fn242(v6, v5, v12)
+					_ = m.fn241(v6, v5, v12)
 				l36:
 					v10 = v6 + v12
 					store64(*m.memory, uint32(v10), uint64(i64(8101242855368781612)))
@@ -4634,7 +4634,7 @@ func (m *Module) fn49(v0, v1, v2, v3 int32) {
 			goto l4
 		}
 	l6:
-		_ = m.fn242(v1, v10, v6)
+		_ = m.fn241(v1, v10, v6)
 	l4:
 		v11 = v1 + v6
 		t22 := int64(load64(*m.memory, uint32(v2)))
@@ -4716,7 +4716,7 @@ func (m *Module) fn49(v0, v1, v2, v3 int32) {
 			goto l8
 		}
 	l10:
-		_ = m.fn242(v11, v12, v13)
+		_ = m.fn241(v11, v12, v13)
 	l8:
 		v12 = v11 + v13
 		t35 := int64(load64(*m.memory, uint32(v3)))
@@ -4798,7 +4798,7 @@ func (m *Module) fn49(v0, v1, v2, v3 int32) {
 			goto l15
 		}
 	l17:
-		_ = m.fn242(v12, v11, v2)
+		_ = m.fn241(v12, v11, v2)
 	l15:
 		t48 := int32(load32(*m.memory, uint64(uint32(v0))+20))
 		t49 := v0
@@ -5163,7 +5163,7 @@ func (m *Module) fn51(v0, v1, v2 int32) {
 			goto l4
 		}
 	l6:
-		_ = m.fn242(v1, v9, v5)
+		_ = m.fn241(v1, v9, v5)
 	l4:
 		v11 = v1 + v5
 		t19 := int64(load64(*m.memory, uint32(v2)))
@@ -5245,7 +5245,7 @@ func (m *Module) fn51(v0, v1, v2 int32) {
 			goto l8
 		}
 	l10:
-		_ = m.fn242(v11, v10, v2)
+		_ = m.fn241(v11, v10, v2)
 	l8:
 		t32 := int32(load32(*m.memory, uint64(uint32(v0))+20))
 		t33 := v0
@@ -5634,8 +5634,8 @@ func (m *Module) fn55(v0, v1, v2 int32) int32 {
 			}
 			v13 = i32(0)
 			v14 = v1 << 2
-			t16 := m.fn172(v14)
-			t17 := m.fn244(t16, i32(0), v14)
+			t16 := m.fn171(v14)
+			t17 := m.fn243(t16, i32(0), v14)
 			v15 = t17
 			v11 = v1 & i32(3)
 			v16 = v1 + i32(-1)
@@ -5682,16 +5682,16 @@ func (m *Module) fn55(v0, v1, v2 int32) int32 {
 				}
 			}
 		l8:
-			t24 := m.fn172(v14)
-			t25 := m.fn244(t24, i32(0), v14)
+			t24 := m.fn171(v14)
+			t25 := m.fn243(t24, i32(0), v14)
 			v18 = t25
 			if uint32(v1) >= uint32(i32(0x10000000)) {
 				goto l5
 			}
 			v19 = v18 + v1<<2
 			v4 = v1 << 4
-			t26 := m.fn172(v4)
-			t27 := m.fn244(t26, i32(0), v4)
+			t26 := m.fn171(v4)
+			t27 := m.fn243(t26, i32(0), v4)
 			v7 = t27
 			t28 := int32(load32(*m.memory, uint32(v2+i32(56))))
 			v17 = t28
@@ -5736,7 +5736,7 @@ func (m *Module) fn55(v0, v1, v2 int32) int32 {
 					goto l10
 				}
 			}
-			t42 := m.fn172(i32(12))
+			t42 := m.fn171(i32(12))
 			v20 = t42
 			store32(*m.memory, uint64(uint32(v20))+8, uint32(i32(0)))
 			store32(*m.memory, uint64(uint32(v20))+4, uint32(v1))
@@ -6005,7 +6005,7 @@ func (m *Module) fn55(v0, v1, v2 int32) int32 {
 					if uint32(v17) >= uint32(i32(0x15555556)) {
 						goto l39
 					}
-					t73 := m.fn172(v17 * i32(12))
+					t73 := m.fn171(v17 * i32(12))
 					v14 = t73
 				}
 			l38:
@@ -6043,7 +6043,7 @@ func (m *Module) fn55(v0, v1, v2 int32) int32 {
 				if v13 == 0 {
 					goto l34
 				}
-				m.fn175(v13)
+				m.fn174(v13)
 			l34:
 				v24 = v10
 			l29:
@@ -6059,7 +6059,7 @@ func (m *Module) fn55(v0, v1, v2 int32) int32 {
 			if v20 == 0 {
 				goto l45
 			}
-			m.fn175(v20)
+			m.fn174(v20)
 		l45:
 			v11 = v1 & i32(3)
 			v13 = i32(0)
@@ -6106,12 +6106,12 @@ func (m *Module) fn55(v0, v1, v2 int32) int32 {
 				}
 			}
 		l48:
-			m.fn175(v7)
+			m.fn174(v7)
 			if uint32(v1) >= uint32(i32(0x15555556)) {
 				goto l5
 			}
 			v4 = v1 * i32(12)
-			t83 := m.fn172(v4)
+			t83 := m.fn171(v4)
 			v11 = t83
 			if v1 != 0 {
 				v14 = v11 + v4
@@ -6163,7 +6163,7 @@ func (m *Module) fn55(v0, v1, v2 int32) int32 {
 						if uint32(v14) >= uint32(i32(0x15555556)) {
 							goto l39
 						}
-						t90 := m.fn172(v14 * i32(12))
+						t90 := m.fn171(v14 * i32(12))
 						v22 = t90
 					}
 				l55:
@@ -6196,7 +6196,7 @@ func (m *Module) fn55(v0, v1, v2 int32) int32 {
 					if v11 == 0 {
 						goto l58
 					}
-					m.fn175(v11)
+					m.fn174(v11)
 				l58:
 					v11 = v10
 				l53:
@@ -6211,13 +6211,13 @@ func (m *Module) fn55(v0, v1, v2 int32) int32 {
 			goto l51
 		}
 	l5:
-		fn213()
+		fn212()
 		panic("unreachable")
 	l39:
 		m.fn62()
 		panic("unreachable")
 	l51:
-		t94 := m.fn243(v0, v11, v4-v11)
+		t94 := m.fn242(v0, v11, v4-v11)
 		v14 = t94
 		v10 = v14
 		v4 = i32(0)
@@ -6290,13 +6290,13 @@ func (m *Module) fn55(v0, v1, v2 int32) int32 {
 		if v11 == 0 {
 			goto l67
 		}
-		m.fn175(v11)
+		m.fn174(v11)
 	l67:
-		m.fn175(v18)
-		m.fn175(v15)
+		m.fn174(v18)
+		m.fn174(v15)
 		goto l2
 	}
-	_ = m.fn242(v3+i32(688), v0, v1*i32(12))
+	_ = m.fn241(v3+i32(688), v0, v1*i32(12))
 	if v1 != 0 {
 		t2 := int32(load32(*m.memory, uint32(v2+i32(56))))
 		v5 = t2
@@ -7126,7 +7126,7 @@ l2:
 	return v4
 }
 func (m *Module) fn56() {
-	fn213()
+	fn212()
 	panic("unreachable")
 }
 func (m *Module) fn57(v0, v1 int32) {
@@ -7144,7 +7144,7 @@ func (m *Module) fn57(v0, v1 int32) {
 	store64(*m.memory, uint32(v0), uint64(i64(0)))
 	store64(*m.memory, uint32(v0+i32(16)), uint64(i64(0)))
 	store64(*m.memory, uint32(v0+i32(8)), uint64(i64(0)))
-	t1 := m.fn104(v0 + i32(24))
+	t1 := m.fn103(v0 + i32(24))
 	v3 = t1
 	v4 = v0 + i32(88)
 	store64(*m.memory, uint32(v4), uint64(i64(0)))
@@ -7163,7 +7163,7 @@ func (m *Module) fn57(v0, v1 int32) {
 	store64(*m.memory, uint32(v0+i32(28)), uint64(t6))
 	store64(*m.memory, uint64(uint32(v2))+176, uint64(i64(0)))
 	store32(*m.memory, uint64(uint32(v2))+184, uint32(i32(0)))
-	m.fn189(v4)
+	m.fn188(v4)
 	t7 := int64(load64(*m.memory, uint32(v2+i32(176)+i32(16))))
 	v6 = t7
 	store32(*m.memory, uint32(v2+i32(196)), uint32(i32(0)))
@@ -7174,7 +7174,7 @@ func (m *Module) fn57(v0, v1 int32) {
 	store32(*m.memory, uint32(v4), uint32(t9))
 	store64(*m.memory, uint32(v0+i32(40)), uint64(v6))
 	store64(*m.memory, uint64(uint32(v2))+188, uint64(i64(0)))
-	m.fn189(v5)
+	m.fn188(v5)
 	{
 		t10 := int32(load32(*m.memory, uint32(v0+i32(48))))
 		v4 = t10
@@ -7182,7 +7182,7 @@ func (m *Module) fn57(v0, v1 int32) {
 			goto l0
 		}
 		store32(*m.memory, uint32(v0+i32(52)), uint32(v4))
-		m.fn175(v4)
+		m.fn174(v4)
 	}
 l0:
 	t11 := int64(load64(*m.memory, uint64(uint32(v2))+200))
@@ -7200,9 +7200,9 @@ l0:
 	store64(*m.memory, uint32(v0+i32(56)), uint64(v6))
 	store64(*m.memory, uint32(v0+i32(64)), uint64(v7))
 	store64(*m.memory, uint64(uint32(v2))+200, uint64(i64(0)))
-	m.fn189(v4)
+	m.fn188(v4)
 	t15 := int32(load32(*m.memory, uint64(uint32(v2))+212))
-	m.fn189(t15)
+	m.fn188(t15)
 	{
 		t16 := int32(load32(*m.memory, uint64(uint32(v2))+200))
 		v4 = t16
@@ -7210,15 +7210,15 @@ l0:
 			goto l1
 		}
 		store32(*m.memory, uint64(uint32(v2))+204, uint32(v4))
-		m.fn175(v4)
+		m.fn174(v4)
 	}
 l1:
 	t17 := int32(load32(*m.memory, uint64(uint32(v2))+188))
-	m.fn189(t17)
+	m.fn188(t17)
 	t18 := int32(load32(*m.memory, uint64(uint32(v2))+176))
-	m.fn189(t18)
-	t19 := m.fn172(i32(28))
-	t20 := m.fn152(t19, i32(4096))
+	m.fn188(t18)
+	t19 := m.fn171(i32(28))
+	t20 := m.fn151(t19, i32(4096))
 	v8 = t20
 	t21 := int32(load32(*m.memory, uint64(uint32(v0))+92))
 	v9 = t21
@@ -7249,7 +7249,7 @@ l1:
 					if v5 == 0 {
 						goto l5
 					}
-					m.fn176(v5)
+					m.fn175(v5)
 				l5:
 					if v4 != v10 {
 						goto l6
@@ -7260,10 +7260,10 @@ l1:
 			}
 		l4:
 			store32(*m.memory, uint64(uint32(v9))+4, uint32(v10))
-			m.fn175(v5)
+			m.fn174(v5)
 		}
 	l3:
-		m.fn175(v9)
+		m.fn174(v9)
 		t26 := int32(load32(*m.memory, uint64(uint32(v0))+92))
 		v8 = t26
 	}
@@ -7356,7 +7356,7 @@ l8:
 			if uint32(v5) <= uint32(t40) {
 				goto l13
 			}
-			t41 := m.fn153(v8, v12, i32(1))
+			t41 := m.fn152(v8, v12, i32(1))
 			v13 = t41
 			t42 := int32(load32(*m.memory, uint64(uint32(v0))+40))
 			v11 = t42
@@ -7383,7 +7383,7 @@ l14:
 				goto l17
 			}
 			v4 = v11 << 2
-			t44 := m.fn172(v4)
+			t44 := m.fn171(v4)
 			v14 = t44
 			v4 = v14 + v4
 			v15 = i32(0)
@@ -7414,7 +7414,7 @@ l14:
 						goto l18
 					}
 					t52 := int32(load32(*m.memory, uint64(uint32(v2))+180))
-					_ = m.fn243(v11, v16, t52)
+					_ = m.fn242(v11, v16, t52)
 				}
 			l18:
 				t54 := int32(load32(*m.memory, uint64(uint32(v2))+180))
@@ -7453,7 +7453,7 @@ l14:
 					if uint32(v14) >= uint32(i32(0x40000000)) {
 						goto l23
 					}
-					t57 := m.fn172(v14 << 2)
+					t57 := m.fn171(v14 << 2)
 					v11 = t57
 				}
 			l22:
@@ -7481,7 +7481,7 @@ l14:
 				if v5 == 0 {
 					goto l26
 				}
-				m.fn175(v5)
+				m.fn174(v5)
 			l26:
 				v5 = v14
 			l20:
@@ -7515,7 +7515,7 @@ l14:
 				goto l29
 			}
 			store32(*m.memory, uint32(v0+i32(80)), uint32(v5))
-			m.fn175(v5)
+			m.fn174(v5)
 		}
 	l29:
 		v17 = v0 + i32(72)
@@ -7540,14 +7540,14 @@ l14:
 					}
 					t67 := v2
 					v5 = v19 << 2
-					t68 := m.fn172(v5)
+					t68 := m.fn171(v5)
 					v18 = t68
 					store32(*m.memory, uint64(uint32(t67))+32, uint32(v18))
 					t69 := v2
 					v20 = v18 + v5
 					store32(*m.memory, uint64(uint32(t69))+40, uint32(v20))
 					v4 = i32(0)
-					t70 := m.fn244(v18, i32(0), v5)
+					t70 := m.fn243(v18, i32(0), v5)
 					v21 = t70
 					store32(*m.memory, uint64(uint32(v2))+36, uint32(v20))
 					v10 = v19 & i32(7)
@@ -7725,8 +7725,8 @@ l14:
 					v7 = i64(0)
 					v10 = v21
 					v4 = v19 << 4
-					t90 := m.fn172(v4)
-					t91 := m.fn244(t90, i32(0), v4)
+					t90 := m.fn171(v4)
+					t91 := m.fn243(t90, i32(0), v4)
 					v25 = t91
 					v5 = v25
 				l52:
@@ -7804,7 +7804,7 @@ l14:
 							goto l52
 						}
 					}
-					t109 := m.fn172(i32(12))
+					t109 := m.fn171(i32(12))
 					v15 = t109
 					store32(*m.memory, uint64(uint32(v15))+8, uint32(i32(0)))
 					store32(*m.memory, uint64(uint32(v15))+4, uint32(v19))
@@ -8017,7 +8017,7 @@ l14:
 							if uint32(v12) >= uint32(i32(0x15555556)) {
 								goto l23
 							}
-							t141 := m.fn172(v12 * i32(12))
+							t141 := m.fn171(v12 * i32(12))
 							v16 = t141
 						}
 					l71:
@@ -8055,7 +8055,7 @@ l14:
 						if v11 == 0 {
 							goto l67
 						}
-						m.fn175(v11)
+						m.fn174(v11)
 					l67:
 						v9 = v14
 					l62:
@@ -8071,14 +8071,14 @@ l14:
 					if v15 == 0 {
 						goto l77
 					}
-					m.fn175(v15)
+					m.fn174(v15)
 				l77:
 					{
 						if uint32(v22) > uint32(i32(0x4000)) {
 							if v19 <= i32(-1) {
 								goto l17
 							}
-							t154 := m.fn172(v22)
+							t154 := m.fn171(v22)
 							v10 = t154
 							v14 = v10 + v19<<2
 							v9 = v25
@@ -8125,7 +8125,7 @@ l14:
 										if uint32(v14) >= uint32(i32(0x40000000)) {
 											goto l23
 										}
-										t159 := m.fn172(v14 << 2)
+										t159 := m.fn171(v14 << 2)
 										v11 = t159
 									}
 								l86:
@@ -8154,7 +8154,7 @@ l14:
 									if v10 == 0 {
 										goto l89
 									}
-									m.fn175(v10)
+									m.fn174(v10)
 								l89:
 									v4 = v15
 									v10 = v5
@@ -8216,13 +8216,13 @@ l14:
 					}
 				}
 			l90:
-				_ = m.fn243(v21, v10, v4-v10)
+				_ = m.fn242(v21, v10, v4-v10)
 				if v10 == 0 {
 					goto l82
 				}
-				m.fn175(v10)
+				m.fn174(v10)
 			l82:
-				m.fn175(v25)
+				m.fn174(v25)
 				t164 := int32(load32(*m.memory, uint64(uint32(v2))+36))
 				v20 = t164
 				t165 := int32(load32(*m.memory, uint64(uint32(v2))+32))
@@ -8232,7 +8232,7 @@ l14:
 				goto l47
 			}
 		l35:
-			_ = m.fn242(v2+i32(48), v21, v22)
+			_ = m.fn241(v2+i32(48), v21, v22)
 			if v19 == 0 {
 				goto l47
 			}
@@ -8670,7 +8670,7 @@ l14:
 					if v11 == v15 {
 						goto l130
 					}
-					t239 := m.fn241(v8, v21, v12)
+					t239 := m.fn240(v8, v21, v12)
 					if t239 == 0 {
 						goto l130
 					}
@@ -8748,7 +8748,7 @@ l14:
 			t250 := int32(load32(*m.memory, uint32(v0+i32(16))))
 			v4 = t250
 			v5 = v10 * i32(12)
-			t251 := m.fn172(v5)
+			t251 := m.fn171(v5)
 			v10 = t251
 			v15 = v10 + v5
 			v10 = v10 + (v4-v9)/i32(12)*i32(12)
@@ -8777,7 +8777,7 @@ l14:
 			if v9 == 0 {
 				goto l134
 			}
-			m.fn175(v9)
+			m.fn174(v9)
 		}
 	l134:
 		t255 := int32(load32(*m.memory, uint32(v1)))
@@ -8795,7 +8795,7 @@ l14:
 			t258 := int32(load32(*m.memory, uint64(uint32(v0))+4))
 			v4 = t258
 			v5 = v25 * i32(28)
-			t259 := m.fn172(v5)
+			t259 := m.fn171(v5)
 			v9 = t259
 			v15 = v9 + v5
 			v9 = v9 + (v4-v10)/i32(28)*i32(28)
@@ -8828,7 +8828,7 @@ l14:
 			if v10 == 0 {
 				goto l138
 			}
-			m.fn175(v10)
+			m.fn174(v10)
 		}
 	l138:
 		if v14 != 0 {
@@ -9068,7 +9068,7 @@ l14:
 							v6 = t319
 							store64(*m.memory, uint64(uint32(t320))+696, uint64(v6))
 							store64(*m.memory, uint64(uint32(v2))+8, uint64(v6))
-							t321 := m.fn111(v3, v2+i32(8))
+							t321 := m.fn110(v3, v2+i32(8))
 							v5 = t321
 							if v5 == 0 {
 								goto l151
@@ -9185,7 +9185,7 @@ l14:
 							if uint32(v12) >= uint32(i32(0x15555556)) {
 								goto l23
 							}
-							t342 := m.fn172(v12 * i32(12))
+							t342 := m.fn171(v12 * i32(12))
 							v13 = t342
 						}
 					l160:
@@ -9222,7 +9222,7 @@ l14:
 						if v4 == 0 {
 							goto l158
 						}
-						m.fn175(v4)
+						m.fn174(v4)
 					}
 				l158:
 					v9 = v9 + i32(12)
@@ -9316,7 +9316,7 @@ l14:
 					if uint32(v11) >= uint32(i32(153391690)) {
 						goto l23
 					}
-					t362 := m.fn172(v11 * i32(28))
+					t362 := m.fn171(v11 * i32(28))
 					v12 = t362
 				}
 			l169:
@@ -9362,7 +9362,7 @@ l14:
 				if v4 == 0 {
 					goto l167
 				}
-				m.fn175(v4)
+				m.fn174(v4)
 			}
 		l167:
 			if v24 != v25 {
@@ -9372,7 +9372,7 @@ l14:
 		}
 	}
 l17:
-	fn213()
+	fn212()
 	panic("unreachable")
 l23:
 	m.fn62()
@@ -9385,7 +9385,7 @@ l141:
 			goto l173
 		}
 		store32(*m.memory, uint64(uint32(v2))+36, uint32(v4))
-		m.fn175(v4)
+		m.fn174(v4)
 	}
 l173:
 	m.g0 = v2 + i32(704)
@@ -9448,11 +9448,11 @@ func (m *Module) fn58(v0, v1 int32) {
 				v6 = v4
 			l5:
 				{
-					t9 := m.fn173(v6<<4, i32(1063860))
+					t9 := m.fn172(v6<<4, i32(1063860))
 					v10 = t9
 					if v10 != 0 {
 						m.fn63(v0, v1, v2+i32(72), v4, v10, v6)
-						m.fn175(v10)
+						m.fn174(v10)
 						goto l0
 					}
 					var p10 int32
@@ -9515,7 +9515,7 @@ func (m *Module) fn58(v0, v1 int32) {
 			}
 		l10:
 			{
-				t17 := m.fn173(v6<<4, i32(1063860))
+				t17 := m.fn172(v6<<4, i32(1063860))
 				v10 = t17
 				if v10 != 0 {
 					goto l9
@@ -9536,7 +9536,7 @@ func (m *Module) fn58(v0, v1 int32) {
 		goto l11
 	l9:
 		m.fn64(v0, v14, v13, v2+i32(72), v5, v3, v10, v6)
-		m.fn175(v10)
+		m.fn174(v10)
 	l11:
 		v6 = v1
 		if v1 != v9 {
@@ -9547,7 +9547,7 @@ l0:
 	m.g0 = v2 + i32(80)
 }
 func (m *Module) fn59() {
-	fn213()
+	fn212()
 	panic("unreachable")
 }
 func (m *Module) fn60(v0, v1 int32) {
@@ -9565,7 +9565,7 @@ func (m *Module) fn60(v0, v1 int32) {
 			v5 = (t6 - v4) >> 2
 			v6 = v5 + v1
 			if uint32(v6) >= uint32(i32(0x40000000)) {
-				fn213()
+				fn212()
 				panic("unreachable")
 			}
 			v7 = i32(0)
@@ -9588,14 +9588,14 @@ func (m *Module) fn60(v0, v1 int32) {
 					m.fn62()
 					panic("unreachable")
 				}
-				t9 := m.fn172(v6 << 2)
+				t9 := m.fn171(v6 << 2)
 				v7 = t9
 			}
 		l3:
 			v2 = v7 + v5<<2
 			t10 := v2
 			v1 = v1 << 2
-			t11 := m.fn244(t10, i32(0), v1)
+			t11 := m.fn243(t10, i32(0), v1)
 			v1 = t11 + v1
 			v7 = v7 + v6<<2
 			if v3 == v4 {
@@ -9619,7 +9619,7 @@ func (m *Module) fn60(v0, v1 int32) {
 			if v4 == 0 {
 				return
 			}
-			m.fn175(v4)
+			m.fn174(v4)
 			return
 		}
 		{
@@ -9628,7 +9628,7 @@ func (m *Module) fn60(v0, v1 int32) {
 			}
 			t3 := v3
 			v2 = v1 << 2
-			t4 := m.fn244(t3, i32(0), v2)
+			t4 := m.fn243(t3, i32(0), v2)
 			v3 = t4 + v2
 		}
 	l1:
@@ -9651,7 +9651,7 @@ func (m *Module) fn61(v0, v1 int32) {
 			v5 = (t7 - v4) / i32(12)
 			v6 = v5 + v1
 			if uint32(v6) >= uint32(i32(0x15555556)) {
-				fn213()
+				fn212()
 				panic("unreachable")
 			}
 			v7 = i32(0)
@@ -9674,7 +9674,7 @@ func (m *Module) fn61(v0, v1 int32) {
 					m.fn62()
 					panic("unreachable")
 				}
-				t10 := m.fn172(v6 * i32(12))
+				t10 := m.fn171(v6 * i32(12))
 				v7 = t10
 			}
 		l3:
@@ -9682,7 +9682,7 @@ func (m *Module) fn61(v0, v1 int32) {
 			t11 := v2
 			v1 = v1 * i32(12)
 			t12 := int32(uint32(v1+i32(-12)) % uint32(i32(12)))
-			t13 := m.fn244(t11, i32(0), v1-t12)
+			t13 := m.fn243(t11, i32(0), v1-t12)
 			v1 = t13 + v1
 			v7 = v7 + v6*i32(12)
 			{
@@ -9712,7 +9712,7 @@ func (m *Module) fn61(v0, v1 int32) {
 			if v3 == 0 {
 				return
 			}
-			m.fn175(v3)
+			m.fn174(v3)
 			return
 		}
 		{
@@ -9722,7 +9722,7 @@ func (m *Module) fn61(v0, v1 int32) {
 			t3 := v3
 			v2 = v1 * i32(12)
 			t4 := int32(uint32(v2+i32(-12)) % uint32(i32(12)))
-			t5 := m.fn244(t3, i32(0), v2-t4)
+			t5 := m.fn243(t3, i32(0), v2-t4)
 			v3 = t5 + v2
 		}
 	l1:
@@ -9731,7 +9731,7 @@ func (m *Module) fn61(v0, v1 int32) {
 	}
 }
 func (m *Module) fn62() {
-	fn213()
+	fn212()
 	panic("unreachable")
 }
 func (m *Module) fn63(v0, v1, v2, v3, v4, v5 int32) {
@@ -10275,7 +10275,7 @@ l9:
 		}
 		goto l0
 	}
-	_ = m.fn243(v0, v10, v6-v10+v9)
+	_ = m.fn242(v0, v10, v6-v10+v9)
 	goto l0
 l4:
 	if v1 == v2 {
@@ -10671,7 +10671,7 @@ l2:
 		t3 := v1
 		t4 := v2
 		v5 = v3 - v2
-		t5 := m.fn243(t3, t4, v5)
+		t5 := m.fn242(t3, t4, v5)
 		v5 = t5 + v5
 		t6 := int64(load64(*m.memory, uint32(v6)))
 		store64(*m.memory, uint32(v5+i32(8)), uint64(t6))
@@ -10694,7 +10694,7 @@ l3:
 		t11 := v3
 		v7 = v5 - v1
 		v5 = t11 - v7
-		_ = m.fn243(v5, v1, v7)
+		_ = m.fn242(v5, v1, v7)
 		t13 := int64(load64(*m.memory, uint32(v6)))
 		store64(*m.memory, uint32(v1+i32(8)), uint64(t13))
 		t14 := int64(load64(*m.memory, uint32(v4)))
@@ -11003,7 +11003,7 @@ func (m *Module) fn68(v0, v1 int32) {
 		t1 := int32(load32(*m.memory, uint64(uint32(v1))+4))
 		v3 = t1
 		if uint32(v3) >= uint32(i32(0x7ffffff0)) {
-			fn213()
+			fn212()
 			panic("unreachable")
 		}
 		{
@@ -11011,7 +11011,7 @@ func (m *Module) fn68(v0, v1 int32) {
 				goto l1
 			}
 			v4 = v3 | i32(15) + i32(1)
-			t2 := m.fn172(v4)
+			t2 := m.fn171(v4)
 			v5 = t2
 			store32(*m.memory, uint64(uint32(v0))+8, uint32(v4|i32(-0x80000000)))
 			store32(*m.memory, uint32(v0), uint32(v5))
@@ -11025,7 +11025,7 @@ func (m *Module) fn68(v0, v1 int32) {
 			goto l3
 		}
 	l2:
-		_ = m.fn244(v5, i32(0), v3)
+		_ = m.fn243(v5, i32(0), v3)
 	l3:
 		(*m.memory)[uint32(v5+v3)] = byte(i32(0))
 		t4 := int64(load64(*m.memory, uint32(v1)))
@@ -11059,7 +11059,7 @@ func (m *Module) fn68(v0, v1 int32) {
 			if uint32(t13) <= uint32(v1) {
 				goto l4
 			}
-			_ = m.fn183(v0, v3-v1, i32(0))
+			_ = m.fn182(v0, v3-v1, i32(0))
 			goto l5
 		}
 	l4:
@@ -11482,7 +11482,7 @@ func (m *Module) fn72(v0, v1, v2 int32) {
 			}
 		l1:
 			if uint32(v5) >= uint32(i32(0x7ffffff0)) {
-				fn213()
+				fn212()
 				panic("unreachable")
 			}
 			if uint32(v5) > uint32(i32(10)) {
@@ -11494,14 +11494,14 @@ func (m *Module) fn72(v0, v1, v2 int32) {
 			goto l8
 		l7:
 			v8 = v5 | i32(15) + i32(1)
-			t10 := m.fn172(v8)
+			t10 := m.fn171(v8)
 			v7 = t10
 			store32(*m.memory, uint64(uint32(v0))+8, uint32(v8|i32(-0x80000000)))
 			store32(*m.memory, uint32(v0), uint32(v7))
 			store32(*m.memory, uint64(uint32(v0))+4, uint32(v5))
 		}
 	l8:
-		t11 := m.fn243(v7, v6, v5)
+		t11 := m.fn242(v7, v6, v5)
 		(*m.memory)[uint32(t11+v5)] = byte(i32(0))
 		{
 			if v4 != i32(8) {
@@ -11554,13 +11554,13 @@ func (m *Module) fn72(v0, v1, v2 int32) {
 			if v4 != 0 {
 				p27 = t26
 			}
-			_ = m.fn181(t22, p25, p27)
+			_ = m.fn180(t22, p25, p27)
 			t29 := int32(int8((*m.memory)[uint64(uint32(v3))+19]))
 			if t29 > i32(-1) {
 				goto l9
 			}
 			t30 := int32(load32(*m.memory, uint64(uint32(v3))+8))
-			m.fn175(t30)
+			m.fn174(t30)
 		}
 	l9:
 		m.g0 = v3 + i32(32)
@@ -11574,7 +11574,7 @@ func (m *Module) fn73(v0, v1 int32) {
 	t0 := m.g0
 	v2 = t0 - i32(32)
 	m.g0 = v2
-	t1 := m.fn104(v0)
+	t1 := m.fn103(v0)
 	v3 = t1
 	t2 := int64(load64(*m.memory, uint64(uint32(v1))+32))
 	v4 = t2
@@ -11648,9 +11648,9 @@ l0:
 		goto l5
 	}
 	store32(*m.memory, uint64(uint32(v2))+20, uint32(v5))
-	m.fn175(v5)
+	m.fn174(v5)
 l5:
-	m.fn115(v3)
+	m.fn114(v3)
 	m.g0 = v2 + i32(32)
 }
 func (m *Module) fn74(v0, v1 int32, v2 int64, v3 int32) {
@@ -11667,11 +11667,11 @@ func (m *Module) fn74(v0, v1 int32, v2 int64, v3 int32) {
 		t2 := int32(load32(*m.memory, uint32(v0)))
 		v5 = t2
 		store64(*m.memory, uint32(v4), uint64(v2))
-		m.fn107(v5, v1, v4, v3)
+		m.fn106(v5, v1, v4, v3)
 		t3 := int32(load32(*m.memory, uint64(uint32(v0))+4))
 		v6 = t3
 		t4 := int32(load32(*m.memory, uint32(v0)))
-		t5 := m.fn106(t4, v1, i32(1))
+		t5 := m.fn105(t4, v1, i32(1))
 		v7 = t5
 		t6 := int32(load32(*m.memory, uint64(uint32(v3))+24))
 		v8 = t6
@@ -11725,7 +11725,7 @@ func (m *Module) fn74(v0, v1 int32, v2 int64, v3 int32) {
 			if uint32(v11) >= uint32(i32(0x15555556)) {
 				goto l5
 			}
-			t15 := m.fn172(v11 * i32(12))
+			t15 := m.fn171(v11 * i32(12))
 			v14 = t15
 		}
 	l4:
@@ -11762,7 +11762,7 @@ func (m *Module) fn74(v0, v1 int32, v2 int64, v3 int32) {
 		if v5 == 0 {
 			goto l0
 		}
-		m.fn175(v5)
+		m.fn174(v5)
 	}
 l0:
 	{
@@ -11773,7 +11773,7 @@ l0:
 		t21 := int32(load32(*m.memory, uint64(uint32(v0))+4))
 		v6 = t21
 		t22 := int32(load32(*m.memory, uint32(v0)))
-		t23 := m.fn106(t22, v1, i32(0))
+		t23 := m.fn105(t22, v1, i32(0))
 		v0 = t23
 		t24 := int32(load32(*m.memory, uint64(uint32(v3))+16))
 		v1 = t24
@@ -11827,7 +11827,7 @@ l0:
 			if uint32(v7) >= uint32(i32(0x15555556)) {
 				goto l5
 			}
-			t33 := m.fn172(v7 * i32(12))
+			t33 := m.fn171(v7 * i32(12))
 			v8 = t33
 		}
 	l11:
@@ -11864,7 +11864,7 @@ l0:
 		if v5 == 0 {
 			goto l8
 		}
-		m.fn175(v5)
+		m.fn174(v5)
 	}
 l8:
 	m.g0 = v4 + i32(16)
@@ -11877,7 +11877,7 @@ l5:
 	panic("unreachable")
 }
 func (m *Module) fn75() {
-	fn213()
+	fn212()
 	panic("unreachable")
 }
 func (m *Module) fn76(v0, v1 int32) {
@@ -11892,7 +11892,7 @@ func (m *Module) fn76(v0, v1 int32) {
 	v3 = t1
 	store64(*m.memory, uint64(uint32(t2))+16, uint64(v3))
 	store64(*m.memory, uint64(uint32(v2))+8, uint64(v3))
-	m.fn125(v2+i32(24), v2+i32(8))
+	m.fn124(v2+i32(24), v2+i32(8))
 	{
 		{
 			{
@@ -11959,7 +11959,7 @@ func (m *Module) fn76(v0, v1 int32) {
 			goto l2
 		}
 		t18 := int32(load32(*m.memory, uint64(uint32(v2))+48))
-		m.fn175(t18)
+		m.fn174(t18)
 	}
 l2:
 	{
@@ -11968,7 +11968,7 @@ l2:
 			goto l3
 		}
 		t20 := int32(load32(*m.memory, uint64(uint32(v2))+24))
-		m.fn175(t20)
+		m.fn174(t20)
 	}
 l3:
 	m.g0 = v2 + i32(64)
@@ -12006,7 +12006,7 @@ func (m *Module) fn77(v0, v1, v2, v3 int32, v4 int64) {
 		store64(*m.memory, uint64(uint32(t3))+48, uint64(v7))
 		store64(*m.memory, uint64(uint32(v5))+216, uint64(v7))
 		store64(*m.memory, uint64(uint32(v5))+8, uint64(v7))
-		t4 := m.fn123(v5+i32(224), v5+i32(8))
+		t4 := m.fn122(v5+i32(224), v5+i32(8))
 		v1 = t4
 		store64(*m.memory, uint32(v5+i32(76)), uint64(i64(0)))
 		(*m.memory)[uint32(v5+i32(84))] = byte(i32(0))
@@ -12048,7 +12048,7 @@ func (m *Module) fn77(v0, v1, v2, v3 int32, v4 int64) {
 			}
 		l3:
 			{
-				m.fn124(v5+i32(296), v1)
+				m.fn123(v5+i32(296), v1)
 				t8 := int64(load64(*m.memory, uint64(uint32(v5))+296))
 				t9 := v1
 				v4 = t8
@@ -12065,7 +12065,7 @@ func (m *Module) fn77(v0, v1, v2, v3 int32, v4 int64) {
 			{
 				t10 := int32(load32(*m.memory, uint64(uint32(v1))+8))
 				t11 := int32(load16(*m.memory, uint32(v2)))
-				t12 := m.fn98(v1, v3, t10+t11, v5+i32(32))
+				t12 := m.fn97(v1, v3, t10+t11, v5+i32(32))
 				if t12 == 0 {
 					goto l4
 				}
@@ -12078,7 +12078,7 @@ func (m *Module) fn77(v0, v1, v2, v3 int32, v4 int64) {
 					}
 				l6:
 					{
-						m.fn124(v5+i32(296), v1)
+						m.fn123(v5+i32(296), v1)
 						t15 := int64(load64(*m.memory, uint64(uint32(v5))+296))
 						t16 := v1
 						v4 = t15
@@ -12093,7 +12093,7 @@ func (m *Module) fn77(v0, v1, v2, v3 int32, v4 int64) {
 				store32(*m.memory, uint64(uint32(v1))+12, uint32(v2+i32(2)))
 				t17 := int32(load32(*m.memory, uint64(uint32(v1))+8))
 				t18 := int32(load16(*m.memory, uint32(v2)))
-				t19 := fn122()
+				t19 := fn121()
 				if t17+t18 != t19 {
 					goto l4
 				}
@@ -12204,13 +12204,13 @@ func (m *Module) fn77(v0, v1, v2, v3 int32, v4 int64) {
 			if int32(int8(v15)) > i32(-1) {
 				goto l13
 			}
-			m.fn175(v12)
+			m.fn174(v12)
 		l13:
 			v3 = v5 + i32(176)
 			if v2 > i32(-1) {
 				goto l14
 			}
-			m.fn175(v11)
+			m.fn174(v11)
 		l14:
 			store64(*m.memory, uint32(v0+i32(5)), uint64(i64(0)))
 			store64(*m.memory, uint32(v0), uint64(i64(0)))
@@ -12258,7 +12258,7 @@ func (m *Module) fn77(v0, v1, v2, v3 int32, v4 int64) {
 				goto l15
 			}
 			t49 := int32(load32(*m.memory, uint64(uint32(v5))+200))
-			m.fn175(t49)
+			m.fn174(t49)
 		}
 	l15:
 		{
@@ -12267,7 +12267,7 @@ func (m *Module) fn77(v0, v1, v2, v3 int32, v4 int64) {
 				goto l16
 			}
 			t51 := int32(load32(*m.memory, uint64(uint32(v5))+176))
-			m.fn175(t51)
+			m.fn174(t51)
 		}
 	l16:
 		{
@@ -12280,7 +12280,7 @@ func (m *Module) fn77(v0, v1, v2, v3 int32, v4 int64) {
 				goto l17
 			}
 			t54 := int32(load32(*m.memory, uint64(uint32(v5))+160))
-			m.fn175(t54)
+			m.fn174(t54)
 		}
 	l17:
 		{
@@ -12289,7 +12289,7 @@ func (m *Module) fn77(v0, v1, v2, v3 int32, v4 int64) {
 				goto l18
 			}
 			t56 := int32(load32(*m.memory, uint64(uint32(v5))+136))
-			m.fn175(t56)
+			m.fn174(t56)
 		}
 	l18:
 		{
@@ -12298,22 +12298,22 @@ func (m *Module) fn77(v0, v1, v2, v3 int32, v4 int64) {
 				goto l19
 			}
 			t58 := int32(load32(*m.memory, uint64(uint32(v5))+124))
-			m.fn175(t58)
+			m.fn174(t58)
 		}
 	l19:
 		t59 := int32(load32(*m.memory, uint64(uint32(v5))+112))
-		m.fn189(t59)
+		m.fn188(t59)
 		t60 := int32(load32(*m.memory, uint64(uint32(v5))+100))
-		m.fn189(t60)
+		m.fn188(t60)
 		t61 := int32(load32(*m.memory, uint64(uint32(v5))+88))
-		m.fn189(t61)
+		m.fn188(t61)
 		t62 := int32(load32(*m.memory, uint64(uint32(v1))+68))
 		v0 = t62
 		store32(*m.memory, uint64(uint32(v1))+68, uint32(i32(0)))
 		if v0 == 0 {
 			goto l20
 		}
-		m.fn176(v0)
+		m.fn175(v0)
 	l20:
 		t63 := int32(load32(*m.memory, uint64(uint32(v1))+64))
 		v0 = t63
@@ -12321,7 +12321,7 @@ func (m *Module) fn77(v0, v1, v2, v3 int32, v4 int64) {
 		if v0 == 0 {
 			goto l1
 		}
-		m.fn176(v0)
+		m.fn175(v0)
 	}
 l1:
 	m.g0 = v5 + i32(304)
@@ -12333,7 +12333,7 @@ func (m *Module) fn78(v0, v1 int32) {
 	t0 := m.g0
 	v2 = t0 - i32(144)
 	m.g0 = v2
-	t1 := m.fn244(v0, i32(0), i32(85))
+	t1 := m.fn243(v0, i32(0), i32(85))
 	v0 = t1
 	(*m.memory)[uint32(v0+i32(108))] = byte(i32(0))
 	v3 = v0 + i32(96)
@@ -12341,14 +12341,14 @@ func (m *Module) fn78(v0, v1 int32) {
 	store64(*m.memory, uint32(v0+i32(88)), uint64(i64(-1)))
 	t2 := int32(load32(*m.memory, uint64(uint32(v1))+4))
 	v4 = t2
-	t3 := m.fn172(i32(28))
+	t3 := m.fn171(i32(28))
 	t4 := v0
 	v4 = int32(uint32(v4) >> 1)
 	p5 := i32(4096)
 	if uint32(v4) > uint32(i32(4096)) {
 		p5 = v4
 	}
-	t6 := m.fn152(t3, p5)
+	t6 := m.fn151(t3, p5)
 	v4 = t6
 	store32(*m.memory, uint64(uint32(t4))+68, uint32(v4))
 	t7 := int64(load64(*m.memory, uint32(v1)))
@@ -12376,7 +12376,7 @@ func (m *Module) fn78(v0, v1 int32) {
 					goto l1
 				}
 				t13 := int32(load32(*m.memory, uint32(v1)))
-				m.fn175(t13)
+				m.fn174(t13)
 			}
 		l1:
 			t14 := int64(load64(*m.memory, uint64(uint32(v2))+64))
@@ -12413,7 +12413,7 @@ func (m *Module) fn78(v0, v1 int32) {
 							goto l6
 						}
 						t25 := int32(load32(*m.memory, uint32(v3)))
-						m.fn175(t25)
+						m.fn174(t25)
 					}
 				l6:
 					(*m.memory)[uint64(uint32(v0))+108] = byte(i32(0))
@@ -12428,7 +12428,7 @@ func (m *Module) fn78(v0, v1 int32) {
 						goto l4
 					}
 					t21 := int32(load32(*m.memory, uint32(v3)))
-					m.fn175(t21)
+					m.fn174(t21)
 				}
 			l4:
 				t22 := int64(load64(*m.memory, uint32(v1)))
@@ -12460,7 +12460,7 @@ func (m *Module) fn78(v0, v1 int32) {
 					goto l8
 				}
 				t31 := int32(load32(*m.memory, uint32(v1)))
-				m.fn175(t31)
+				m.fn174(t31)
 				t32 := int32((*m.memory)[uint64(uint32(v2))+52])
 				v6 = t32
 			}
@@ -12492,7 +12492,7 @@ func (m *Module) fn78(v0, v1 int32) {
 							goto l11
 						}
 						t39 := int32(load32(*m.memory, uint32(v3)))
-						m.fn175(t39)
+						m.fn174(t39)
 					}
 				l11:
 					t40 := int64(load64(*m.memory, uint32(v7)))
@@ -12513,7 +12513,7 @@ func (m *Module) fn78(v0, v1 int32) {
 						goto l13
 					}
 					t43 := int32(load32(*m.memory, uint32(v3)))
-					m.fn175(t43)
+					m.fn174(t43)
 				}
 			l13:
 				(*m.memory)[uint64(uint32(v0))+108] = byte(i32(0))
@@ -12540,7 +12540,7 @@ func (m *Module) fn78(v0, v1 int32) {
 					goto l14
 				}
 				t49 := int32(load32(*m.memory, uint64(uint32(v2))+40))
-				m.fn175(t49)
+				m.fn174(t49)
 			}
 		l14:
 			t50 := int32(int8((*m.memory)[uint64(uint32(v2))+27]))
@@ -12548,7 +12548,7 @@ func (m *Module) fn78(v0, v1 int32) {
 				goto l3
 			}
 			t51 := int32(load32(*m.memory, uint64(uint32(v2))+16))
-			m.fn175(t51)
+			m.fn174(t51)
 			goto l3
 		}
 	l7:
@@ -12570,7 +12570,7 @@ func (m *Module) fn78(v0, v1 int32) {
 				goto l15
 			}
 			t56 := int32(load32(*m.memory, uint32(v1)))
-			m.fn175(t56)
+			m.fn174(t56)
 		}
 	l15:
 		t57 := int64(load64(*m.memory, uint32(v4)))
@@ -12600,7 +12600,7 @@ func (m *Module) fn78(v0, v1 int32) {
 					goto l17
 				}
 				t64 := int32(load32(*m.memory, uint32(v3)))
-				m.fn175(t64)
+				m.fn174(t64)
 			}
 		l17:
 			t65 := int64(load64(*m.memory, uint32(v1)))
@@ -12621,7 +12621,7 @@ func (m *Module) fn78(v0, v1 int32) {
 				goto l19
 			}
 			t68 := int32(load32(*m.memory, uint32(v3)))
-			m.fn175(t68)
+			m.fn174(t68)
 		}
 	l19:
 		(*m.memory)[uint64(uint32(v0))+108] = byte(i32(0))
@@ -12648,7 +12648,7 @@ l3:
 			goto l20
 		}
 		t74 := int32(load32(*m.memory, uint32(v2+i32(128))))
-		m.fn175(t74)
+		m.fn174(t74)
 	}
 l20:
 	{
@@ -12657,7 +12657,7 @@ l20:
 			goto l21
 		}
 		t76 := int32(load32(*m.memory, uint64(uint32(v2))+104))
-		m.fn175(t76)
+		m.fn174(t76)
 	}
 l21:
 	{
@@ -12670,7 +12670,7 @@ l21:
 			goto l22
 		}
 		t79 := int32(load32(*m.memory, uint64(uint32(v2))+88))
-		m.fn175(t79)
+		m.fn174(t79)
 	}
 l22:
 	{
@@ -12679,7 +12679,7 @@ l22:
 			goto l23
 		}
 		t81 := int32(load32(*m.memory, uint64(uint32(v2))+64))
-		m.fn175(t81)
+		m.fn174(t81)
 	}
 l23:
 	m.g0 = v2 + i32(144)
@@ -12690,7 +12690,7 @@ func (m *Module) fn79(v0, v1, v2, v3 int32) {
 	t0 := m.g0
 	v4 = t0 - i32(64)
 	m.g0 = v4
-	t1 := m.fn172(i32(32))
+	t1 := m.fn171(i32(32))
 	v5 = t1
 	(*m.memory)[uint64(uint32(v5))+31] = byte(i32(0))
 	t2 := int64(load64(*m.memory, uint64(uint32(i32(0)))+1051859))
@@ -12713,8 +12713,8 @@ func (m *Module) fn79(v0, v1, v2, v3 int32) {
 		v6 = t6
 	}
 l0:
-	t7 := m.fn247(v6)
-	t8 := m.fn181(v4+i32(16), v6, t7)
+	t7 := m.fn246(v6)
+	t8 := m.fn180(v4+i32(16), v6, t7)
 	t9 := v4 + i32(32) + i32(8)
 	v6 = t8
 	v1 = v6 + i32(8)
@@ -12724,7 +12724,7 @@ l0:
 	store64(*m.memory, uint64(uint32(v4))+32, uint64(t11))
 	store64(*m.memory, uint32(v6), uint64(i64(0)))
 	store32(*m.memory, uint32(v1), uint32(i32(0)))
-	t12 := m.fn181(v4+i32(32), i32(1051718), i32(6))
+	t12 := m.fn180(v4+i32(32), i32(1051718), i32(6))
 	t13 := v4 + i32(48) + i32(8)
 	v6 = t12
 	v1 = v6 + i32(8)
@@ -12742,8 +12742,8 @@ l0:
 		v5 = t16
 	}
 l1:
-	t17 := m.fn247(v5)
-	t18 := m.fn181(v4+i32(48), v5, t17)
+	t17 := m.fn246(v5)
+	t18 := m.fn180(v4+i32(48), v5, t17)
 	t19 := v0
 	v5 = t18
 	t20 := int64(load64(*m.memory, uint32(v5)))
@@ -12760,7 +12760,7 @@ l1:
 			goto l2
 		}
 		t24 := int32(load32(*m.memory, uint64(uint32(v4))+48))
-		m.fn175(t24)
+		m.fn174(t24)
 	}
 l2:
 	{
@@ -12769,7 +12769,7 @@ l2:
 			goto l3
 		}
 		t26 := int32(load32(*m.memory, uint64(uint32(v4))+32))
-		m.fn175(t26)
+		m.fn174(t26)
 	}
 l3:
 	{
@@ -12778,7 +12778,7 @@ l3:
 			goto l4
 		}
 		t28 := int32(load32(*m.memory, uint64(uint32(v4))+16))
-		m.fn175(t28)
+		m.fn174(t28)
 	}
 l4:
 	{
@@ -12791,7 +12791,7 @@ l4:
 		store64(*m.memory, uint64(uint32(t30))+8, uint64(v7))
 		store64(*m.memory, uint32(v4), uint64(v7))
 		m.fn31(v4+i32(16), v4)
-		t31 := m.fn178(v4+i32(16), i32(0), i32(1051532), i32(6))
+		t31 := m.fn177(v4+i32(16), i32(0), i32(1051532), i32(6))
 		t32 := v4 + i32(32) + i32(8)
 		v5 = t31
 		v2 = v5 + i32(8)
@@ -12801,7 +12801,7 @@ l4:
 		store64(*m.memory, uint64(uint32(v4))+32, uint64(t34))
 		store64(*m.memory, uint32(v5), uint64(i64(0)))
 		store32(*m.memory, uint32(v2), uint32(i32(0)))
-		t35 := m.fn181(v4+i32(32), i32(1051481), i32(1))
+		t35 := m.fn180(v4+i32(32), i32(1051481), i32(1))
 		t36 := v4 + i32(48) + i32(8)
 		v5 = t35
 		v2 = v5 + i32(8)
@@ -12830,14 +12830,14 @@ l4:
 		if v2 != 0 {
 			p46 = t45
 		}
-		_ = m.fn181(t41, p44, p46)
+		_ = m.fn180(t41, p44, p46)
 		{
 			t48 := int32(int8((*m.memory)[uint64(uint32(v4))+59]))
 			if t48 > i32(-1) {
 				goto l6
 			}
 			t49 := int32(load32(*m.memory, uint64(uint32(v4))+48))
-			m.fn175(t49)
+			m.fn174(t49)
 		}
 	l6:
 		{
@@ -12846,7 +12846,7 @@ l4:
 				goto l7
 			}
 			t51 := int32(load32(*m.memory, uint64(uint32(v4))+32))
-			m.fn175(t51)
+			m.fn174(t51)
 		}
 	l7:
 		t52 := int32(int8((*m.memory)[uint64(uint32(v4))+27]))
@@ -12854,7 +12854,7 @@ l4:
 			goto l5
 		}
 		t53 := int32(load32(*m.memory, uint64(uint32(v4))+16))
-		m.fn175(t53)
+		m.fn174(t53)
 	}
 l5:
 	m.g0 = v4 + i32(64)
@@ -12883,7 +12883,7 @@ func (m *Module) fn80(v0, v1, v2 int32) {
 	if v1 != 0 {
 		p5 = i32(12)
 	}
-	t6 := m.fn181(t2, p4, p5)
+	t6 := m.fn180(t2, p4, p5)
 	v1 = t6
 	v4 = v1 + i32(8)
 	t7 := int32(load32(*m.memory, uint32(v4)))
@@ -12892,7 +12892,7 @@ func (m *Module) fn80(v0, v1, v2 int32) {
 	store64(*m.memory, uint64(uint32(v3))+48, uint64(t8))
 	store64(*m.memory, uint32(v1), uint64(i64(0)))
 	store32(*m.memory, uint32(v4), uint32(i32(0)))
-	t9 := m.fn181(v3+i32(48), i32(1051524), i32(7))
+	t9 := m.fn180(v3+i32(48), i32(1051524), i32(7))
 	t10 := v3 + i32(64) + i32(8)
 	v1 = t9
 	v4 = v1 + i32(8)
@@ -12928,7 +12928,7 @@ func (m *Module) fn80(v0, v1, v2 int32) {
 	if v2 != 0 {
 		p23 = t22
 	}
-	t24 := m.fn181(t18, p21, p23)
+	t24 := m.fn180(t18, p21, p23)
 	v1 = t24
 	v2 = v1 + i32(8)
 	t25 := int32(load32(*m.memory, uint32(v2)))
@@ -12937,7 +12937,7 @@ func (m *Module) fn80(v0, v1, v2 int32) {
 	store64(*m.memory, uint64(uint32(v3))+80, uint64(t26))
 	store64(*m.memory, uint32(v1), uint64(i64(0)))
 	store32(*m.memory, uint32(v2), uint32(i32(0)))
-	t27 := m.fn181(v3+i32(80), i32(1051157), i32(22))
+	t27 := m.fn180(v3+i32(80), i32(1051157), i32(22))
 	v1 = t27
 	t28 := int64(load64(*m.memory, uint32(v1)))
 	v5 = t28
@@ -12954,7 +12954,7 @@ func (m *Module) fn80(v0, v1, v2 int32) {
 			goto l0
 		}
 		t31 := int32(load32(*m.memory, uint64(uint32(v3))+80))
-		m.fn175(t31)
+		m.fn174(t31)
 	}
 l0:
 	{
@@ -12963,7 +12963,7 @@ l0:
 			goto l1
 		}
 		t33 := int32(load32(*m.memory, uint64(uint32(v3))+16))
-		m.fn175(t33)
+		m.fn174(t33)
 	}
 l1:
 	{
@@ -12972,7 +12972,7 @@ l1:
 			goto l2
 		}
 		t35 := int32(load32(*m.memory, uint64(uint32(v3))+64))
-		m.fn175(t35)
+		m.fn174(t35)
 	}
 l2:
 	{
@@ -12981,7 +12981,7 @@ l2:
 			goto l3
 		}
 		t37 := int32(load32(*m.memory, uint64(uint32(v3))+48))
-		m.fn175(t37)
+		m.fn174(t37)
 	}
 l3:
 	{
@@ -12990,14 +12990,14 @@ l3:
 			goto l4
 		}
 		t39 := int32(load32(*m.memory, uint64(uint32(v3))+32))
-		m.fn175(t39)
+		m.fn174(t39)
 	}
 l4:
 	m.g0 = v3 + i32(96)
 }
 func (m *Module) fn81(v0 int32) {
 	var v1 int32
-	t0 := m.fn172(i32(48))
+	t0 := m.fn171(i32(48))
 	t1 := v0
 	v1 = t0
 	store32(*m.memory, uint32(t1), uint32(v1))
@@ -13016,7 +13016,7 @@ func (m *Module) fn81(v0 int32) {
 }
 func (m *Module) fn82(v0 int32) {
 	var v1 int32
-	t0 := m.fn172(i32(64))
+	t0 := m.fn171(i32(64))
 	t1 := v0
 	v1 = t0
 	store32(*m.memory, uint32(t1), uint32(v1))
@@ -13041,12 +13041,12 @@ func (m *Module) fn82(v0 int32) {
 }
 func (m *Module) fn83(v0 int32) {
 	var v1 int32
-	t0 := m.fn172(i32(96))
+	t0 := m.fn171(i32(96))
 	t1 := v0
 	v1 = t0
 	store32(*m.memory, uint32(t1), uint32(v1))
 	store64(*m.memory, uint64(uint32(v0))+4, uint64(i64(-0x7fffff9fffffffaf)))
-	t2 := m.fn242(v1, i32(1050923), i32(81))
+	t2 := m.fn241(v1, i32(1050923), i32(81))
 	(*m.memory)[uint64(uint32(t2))+81] = byte(i32(0))
 }
 func (m *Module) fn84(v0, v1, v2, v3 int32) int32 {
@@ -13180,8 +13180,8 @@ func (m *Module) fn84(v0, v1, v2, v3 int32) int32 {
 					v26 = i64(0)
 					v17 = v0
 					v7 = v1 << 4
-					t34 := m.fn172(v7)
-					t35 := m.fn244(t34, i32(0), v7)
+					t34 := m.fn171(v7)
+					t35 := m.fn243(t34, i32(0), v7)
 					v20 = t35
 					v15 = v20
 				l21:
@@ -13253,7 +13253,7 @@ func (m *Module) fn84(v0, v1, v2, v3 int32) int32 {
 							goto l21
 						}
 					}
-					t52 := m.fn172(i32(12))
+					t52 := m.fn171(i32(12))
 					v24 = t52
 					store32(*m.memory, uint64(uint32(v24))+8, uint32(i32(0)))
 					store32(*m.memory, uint64(uint32(v24))+4, uint32(v1))
@@ -13456,7 +13456,7 @@ func (m *Module) fn84(v0, v1, v2, v3 int32) int32 {
 								m.fn62()
 								panic("unreachable")
 							}
-							t84 := m.fn172(v21 * i32(12))
+							t84 := m.fn171(v21 * i32(12))
 							v16 = t84
 						}
 					l38:
@@ -13494,7 +13494,7 @@ func (m *Module) fn84(v0, v1, v2, v3 int32) int32 {
 						if v25 == 0 {
 							goto l34
 						}
-						m.fn175(v25)
+						m.fn174(v25)
 					l34:
 						v22 = v23
 					l29:
@@ -13510,7 +13510,7 @@ func (m *Module) fn84(v0, v1, v2, v3 int32) int32 {
 					if v24 == 0 {
 						goto l45
 					}
-					m.fn175(v24)
+					m.fn174(v24)
 				l45:
 					p88 := i32(1)
 					if uint32(v1) > uint32(i32(1)) {
@@ -13565,7 +13565,7 @@ func (m *Module) fn84(v0, v1, v2, v3 int32) int32 {
 						store32(*m.memory, uint32(v7+i32(8)), uint32(t101))
 					}
 				l48:
-					m.fn175(v20)
+					m.fn174(v20)
 					goto l49
 				}
 				v10 = int64(uint32(v1))
@@ -13845,7 +13845,7 @@ func (m *Module) fn84(v0, v1, v2, v3 int32) int32 {
 					goto l15
 				}
 			l16:
-				fn213()
+				fn212()
 				panic("unreachable")
 			l50:
 				v24 = v1 & i32(1)
@@ -14021,14 +14021,14 @@ func (m *Module) fn84(v0, v1, v2, v3 int32) int32 {
 		}
 	}
 l0:
-	_ = m.fn243(v2, v0, v5)
+	_ = m.fn242(v2, v0, v5)
 	v24 = v1
 l82:
 	m.g0 = v4 + i32(512)
 	return v24
 }
 func (m *Module) fn85() {
-	fn213()
+	fn212()
 	panic("unreachable")
 }
 func (m *Module) fn86(v0, v1 int32) int32 {
@@ -14036,401 +14036,448 @@ func (m *Module) fn86(v0, v1 int32) int32 {
 	var v3 int64
 	var v4, v5, v6, v7, v8, v9, v10, v11, v12 int32
 	t0 := m.g0
-	v2 = t0 - i32(64)
+	v2 = t0 - i32(16)
 	m.g0 = v2
 	t1 := int64(load64(*m.memory, uint32(v0)))
-	t2 := v2
 	v3 = t1
-	store64(*m.memory, uint64(uint32(t2))+56, uint64(v3))
-	store64(*m.memory, uint64(uint32(v2))+16, uint64(v3))
-	m.fn87(v2+i32(40), v2+i32(16), v1)
+	v4 = int32(v3)
+	v0 = i32(0)
 	{
-		{
-			t3 := int32((*m.memory)[uint64(uint32(v2))+41])
-			if t3 == 0 {
+		v5 = int32(int64(uint64(v3) >> 32))
+		switch v5 {
+		case 0:
+			goto l0
+		default:
+			goto l1
+		case 2:
+			t2 := int32(load16(*m.memory, uint32(v4)))
+			if t2 != i32(25705) {
+				goto l1
+			}
+			v0 = i32(2)
+			goto l0
+		case 4:
+			t3 := int32(load32(*m.memory, uint32(v4)))
+			if t3 != i32(1701869940) {
+				t4 := int32(load32(*m.memory, uint32(v4)))
+				if t4 != i32(0x66657224) {
+					goto l1
+				}
+				v0 = i32(7)
 				goto l0
 			}
-			t4 := int32((*m.memory)[uint64(uint32(v2))+40])
-			v0 = t4
-			goto l1
-		}
-	l0:
-		v0 = i32(0)
-		v4 = int32(int64(uint64(v3) >> 32))
-		if v4 == 0 {
-			goto l1
-		}
-		{
-			v5 = int32(v3)
-			t5 := int32((*m.memory)[uint32(v5)])
-			v6 = t5
-			p6 := v6
-			if uint32((v6+i32(-65))&i32(255)) < uint32(i32(26)) {
-				p6 = v6 + i32(32)
+			v0 = i32(3)
+			goto l0
+		case 5:
+			t5 := m.fn240(v4, i32(0x100669), i32(5))
+			if t5 != 0 {
+				goto l1
 			}
-			v7 = p6 & i32(255)
+			v0 = i32(1)
+			goto l0
+		case 7:
+			t6 := m.fn240(v4, i32(1051149), i32(7))
+			if t6 != 0 {
+				goto l1
+			}
+			p7 := i32(0)
+			if v1 != 0 {
+				p7 = i32(8)
+			}
+			v0 = p7
+			goto l0
+		case 10:
+			t8 := m.fn240(v4, i32(1049349), i32(10))
+			if t8 != 0 {
+				goto l1
+			}
+			v0 = i32(6)
+			goto l0
+		case 11:
+			t9 := m.fn240(v4, i32(1049249), i32(11))
+			if t9 != 0 {
+				t10 := m.fn240(v4, i32(1049572), i32(11))
+				if t10 != 0 {
+					goto l1
+				}
+				v0 = i32(4)
+				goto l0
+			}
+			v0 = i32(5)
+			goto l0
+		}
+	l1:
+		{
+			t11 := int32((*m.memory)[uint32(v4)])
+			v6 = t11
+			p12 := v6
+			if uint32((v6+i32(-65))&i32(255)) < uint32(i32(26)) {
+				p12 = v6 + i32(32)
+			}
+			v7 = p12 & i32(255)
 			v6 = v7 + i32(-100)
 			if uint32(v6) > uint32(i32(16)) {
-				goto l2
+				goto l10
 			}
 			if i32_shl(i32(1), v6)&i32(69665) != 0 {
-				goto l3
+				goto l11
 			}
 		}
-	l2:
+	l10:
 		if v7 != i32(36) {
-			goto l1
+			goto l0
 		}
-	l3:
-		if uint32(v4) > uint32(i32(12)) {
-			goto l1
+	l11:
+		if uint32(v5) > uint32(i32(12)) {
+			goto l0
 		}
-		v8 = v4 & i32(1)
-		if v4 != i32(1) {
-			goto l4
+		p13 := i32(1)
+		if uint32(v5) > uint32(i32(1)) {
+			p13 = v5
+		}
+		v0 = p13
+		v8 = v0 & i32(1)
+		if uint32(v5) >= uint32(i32(2)) {
+			goto l12
 		}
 		v9 = i32(0)
 		v0 = i32(0)
-		goto l5
-	l4:
-		v10 = v4 & i32(-2)
+		goto l13
+	l12:
+		v10 = v0 & i32(-2)
 		v9 = i32(0)
 		v0 = i32(0)
-	l6:
-		{
-			v7 = v2 + i32(40) + v0
-			t7 := v7
-			v11 = v5 + v0
-			t8 := int32((*m.memory)[uint32(v11)])
-			v6 = t8
-			p9 := v6
-			if uint32((v6+i32(-65))&i32(255)) < uint32(i32(26)) {
-				p9 = v6 + i32(32)
-			}
-			(*m.memory)[uint32(t7)] = byte(p9)
-			t10 := int32((*m.memory)[uint32(v11+i32(1))])
-			t11 := v7 + i32(1)
-			v7 = t10
-			p12 := v7
-			if uint32((v7+i32(-65))&i32(255)) < uint32(i32(26)) {
-				p12 = v7 + i32(32)
-			}
-			(*m.memory)[uint32(t11)] = byte(p12)
-			v9 = v7 | (v6 | v9)
-			t13 := v10
-			v0 = v0 + i32(2)
-			if t13 != v0 {
-				goto l6
-			}
-		}
-	l5:
-		{
-			if v8 == 0 {
-				goto l7
-			}
-			t14 := int32((*m.memory)[uint32(v5+v0)])
-			t15 := v2 + i32(40) + v0
-			v0 = t14
-			p16 := v0
-			if uint32((v0+i32(-65))&i32(255)) < uint32(i32(26)) {
-				p16 = v0 + i32(32)
-			}
-			(*m.memory)[uint32(t15)] = byte(p16)
-			v9 = v0 | v9
-		}
-	l7:
-		if int32(int8(v9)) > i32(-1) {
-			goto l8
-		}
-		v10 = i32(1053124)
 	l14:
 		{
-			t17 := int32(load32(*m.memory, uint64(uint32(v10))+4))
-			v9 = t17
-			if uint32(v9) > uint32(v4) {
-				goto l9
+			v7 = v2 + i32(4) + v0
+			t14 := v7
+			v11 = v4 + v0
+			t15 := int32((*m.memory)[uint32(v11)])
+			v6 = t15
+			p16 := v6
+			if uint32((v6+i32(-65))&i32(255)) < uint32(i32(26)) {
+				p16 = v6 + i32(32)
 			}
-			t18 := int32(load32(*m.memory, uint64(uint32(v10))+12))
-			if uint32(t18) < uint32(v4) {
-				goto l9
+			(*m.memory)[uint32(t14)] = byte(p16)
+			t17 := int32((*m.memory)[uint32(v11+i32(1))])
+			t18 := v7 + i32(1)
+			v7 = t17
+			p19 := v7
+			if uint32((v7+i32(-65))&i32(255)) < uint32(i32(26)) {
+				p19 = v7 + i32(32)
+			}
+			(*m.memory)[uint32(t18)] = byte(p19)
+			v9 = v7 | (v6 | v9)
+			t20 := v10
+			v0 = v0 + i32(2)
+			if t20 != v0 {
+				goto l14
+			}
+		}
+	l13:
+		{
+			if v8 == 0 {
+				goto l15
+			}
+			t21 := int32((*m.memory)[uint32(v4+v0)])
+			t22 := v2 + i32(4) + v0
+			v0 = t21
+			p23 := v0
+			if uint32((v0+i32(-65))&i32(255)) < uint32(i32(26)) {
+				p23 = v0 + i32(32)
+			}
+			(*m.memory)[uint32(t22)] = byte(p23)
+			v9 = v0 | v9
+		}
+	l15:
+		if int32(int8(v9)) > i32(-1) {
+			goto l16
+		}
+		v10 = i32(1053124)
+	l22:
+		{
+			t24 := int32(load32(*m.memory, uint64(uint32(v10))+4))
+			v9 = t24
+			if uint32(v9) > uint32(v5) {
+				goto l17
+			}
+			t25 := int32(load32(*m.memory, uint64(uint32(v10))+12))
+			if uint32(t25) < uint32(v5) {
+				goto l17
 			}
 			{
 				if v9 != 0 {
-					goto l10
+					goto l18
 				}
 				v0 = i32(0)
-				goto l11
-			l10:
-				t19 := int32(load32(*m.memory, uint32(v10)))
-				v6 = t19
+				goto l19
+			l18:
+				t26 := int32(load32(*m.memory, uint32(v10)))
+				v6 = t26
 				v0 = i32(0)
-			l13:
-				if uint32(v0) >= uint32(v4) {
-					goto l9
+			l21:
+				if uint32(v0) >= uint32(v5) {
+					goto l17
 				}
 				v11 = i32(1)
 				{
-					v8 = v5 + v0
-					t20 := int32((*m.memory)[uint32(v8)])
-					v7 = t20
-					p21 := v7
+					v8 = v4 + v0
+					t27 := int32((*m.memory)[uint32(v8)])
+					v7 = t27
+					p28 := v7
 					if uint32((v7+i32(-65))&i32(255)) < uint32(i32(26)) {
-						p21 = v7 + i32(32)
+						p28 = v7 + i32(32)
 					}
-					t22 := int32((*m.memory)[uint32(v6)])
-					t23 := p21 & i32(255)
-					v7 = t22 & i32(255)
-					if t23 == v7 {
-						goto l12
+					t29 := int32((*m.memory)[uint32(v6)])
+					t30 := p28 & i32(255)
+					v7 = t29 & i32(255)
+					if t30 == v7 {
+						goto l20
 					}
 					if v7 != i32(115) {
-						goto l9
+						goto l17
 					}
-					v7 = v4 - v0
-					var p24 int32
+					v7 = v5 - v0
+					var p31 int32
 					if uint32(v7) < uint32(i32(2)) {
-						p24 = 1
+						p31 = 1
 					}
-					v12 = p24
+					v12 = p31
 					if v12 != 0 {
-						goto l9
+						goto l17
 					}
 					v11 = i32(2)
-					p25 := i32(2)
+					p32 := i32(2)
 					if v12 != 0 {
-						p25 = v7
+						p32 = v7
 					}
-					v7 = p25
+					v7 = p32
 					if v7 == 0 {
-						goto l12
+						goto l20
 					}
-					t26 := m.fn241(v8, i32(0x100000), v7)
-					if t26 != 0 {
-						goto l9
+					t33 := m.fn240(v8, i32(0x100000), v7)
+					if t33 != 0 {
+						goto l17
 					}
 				}
-			l12:
+			l20:
 				v6 = v6 + i32(1)
 				v0 = v11 + v0
 				v9 = v9 + i32(-1)
 				if v9 != 0 {
-					goto l13
+					goto l21
 				}
 			}
-		l11:
-			if v0 != v4 {
-				goto l9
+		l19:
+			if v0 != v5 {
+				goto l17
 			}
-			t27 := int32((*m.memory)[uint64(uint32(v10))+8])
-			v0 = t27
-			p28 := i32(0)
+			t34 := int32((*m.memory)[uint64(uint32(v10))+8])
+			v0 = t34
+			p35 := i32(0)
 			if v1 != 0 {
-				p28 = v0
+				p35 = v0
 			}
-			t29 := int32((*m.memory)[uint32(v0+i32(1053252))])
-			p30 := v0
-			if t29 != 0 {
-				p30 = p28
+			t36 := int32((*m.memory)[uint32(v0+i32(1053252))])
+			p37 := v0
+			if t36 != 0 {
+				p37 = p35
 			}
-			v0 = p30
-			goto l1
+			v0 = p37
+			goto l0
 		}
-	l9:
+	l17:
 		v10 = v10 + i32(16)
 		if v10 != i32(1053252) {
-			goto l14
+			goto l22
 		}
 		v0 = i32(0)
-		goto l1
-	l8:
-		store32(*m.memory, uint64(uint32(v2))+28, uint32(v4))
-		store32(*m.memory, uint64(uint32(v2))+24, uint32(v2+i32(40)))
-		t31 := int64(load64(*m.memory, uint64(uint32(v2))+24))
-		store64(*m.memory, uint64(uint32(v2))+8, uint64(t31))
-		m.fn87(v2+i32(32), v2+i32(8), v1)
-		t32 := int32((*m.memory)[uint64(uint32(v2))+32])
-		t33 := int32((*m.memory)[uint64(uint32(v2))+33])
-		p34 := i32(0)
-		if t33 != 0 {
-			p34 = t32
+		goto l0
+	l16:
+		v0 = i32(0)
+		switch v5 + i32(-2) {
+		default:
+			goto l0
+		case 0:
+			t38 := int32(load16(*m.memory, uint64(uint32(v2))+4))
+			if t38 != i32(25705) {
+				goto l0
+			}
+			v0 = i32(2)
+			goto l0
+		case 2:
+			t39 := int32(load32(*m.memory, uint64(uint32(v2))+4))
+			if t39 != i32(1701869940) {
+				t40 := int32(load32(*m.memory, uint64(uint32(v2))+4))
+				if t40 != i32(0x66657224) {
+					goto l0
+				}
+				v0 = i32(7)
+				goto l0
+			}
+			v0 = i32(3)
+			goto l0
+		case 3:
+			t41 := m.fn240(v2+i32(4), i32(0x100669), i32(5))
+			if t41 != 0 {
+				goto l0
+			}
+			v0 = i32(1)
+			goto l0
+		case 5:
+			t42 := m.fn240(v2+i32(4), i32(1051149), i32(7))
+			if t42 != 0 {
+				goto l0
+			}
+			p43 := i32(0)
+			if v1 != 0 {
+				p43 = i32(8)
+			}
+			v0 = p43
+			goto l0
+		case 8:
+			t44 := m.fn240(v2+i32(4), i32(1049349), i32(10))
+			if t44 != 0 {
+				goto l0
+			}
+			v0 = i32(6)
+			goto l0
+		case 9:
+			{
+				t45 := m.fn240(v2+i32(4), i32(1049249), i32(11))
+				if t45 != 0 {
+					goto l30
+				}
+				v0 = i32(5)
+				goto l0
+			}
+		l30:
+			t46 := m.fn240(v2+i32(4), i32(1049572), i32(11))
+			if t46 != 0 {
+				goto l0
+			}
+			v0 = i32(4)
 		}
-		v0 = p34
 	}
-l1:
-	m.g0 = v2 + i32(64)
-	return v0 & i32(255)
+l0:
+	m.g0 = v2 + i32(16)
+	return v0
 }
 func (m *Module) fn87(v0, v1, v2 int32) {
 	var v3 int64
+	var v4 int32
+	t0 := int64(load64(*m.memory, uint32(v1)))
+	v3 = t0
+	v1 = int32(v3)
 	{
-		t0 := int32(load32(*m.memory, uint64(uint32(v1))+4))
-		switch t0 + i32(-2) {
+		v4 = int32(int64(uint64(v3) >> 32))
+		switch v4 + i32(-2) {
 		default:
 			goto l1
 		case 0:
-			t1 := int64(load64(*m.memory, uint32(v1)))
-			v3 = t1
-			if v3&i64(-0x100000000) != i64(0x200000000) {
-				goto l1
+			t1 := int32(load16(*m.memory, uint32(v1)))
+			if t1 != i32(25705) {
+				goto l7
 			}
-			t2 := int32(load16(*m.memory, uint32(int32(v3))))
-			if t2 != i32(25705) {
-				goto l1
-			}
-			v1 = i32(1)
-			v2 = i32(2)
-			goto l7
+			v1 = i32(2)
+			goto l8
 		case 2:
-			t3 := int64(load64(*m.memory, uint32(v1)))
-			v3 = t3
-			if v3&i64(-0x100000000) != i64(0x400000000) {
-				goto l1
-			}
-			v1 = i32(1)
-			{
-				v2 = int32(v3)
-				t4 := int32(load32(*m.memory, uint32(v2)))
-				if t4 != i32(1701869940) {
-					t5 := int32(load32(*m.memory, uint32(v2)))
-					if t5 != i32(0x66657224) {
-						goto l1
-					}
-					v2 = i32(7)
+			t2 := int32(load32(*m.memory, uint32(v1)))
+			if t2 != i32(1701869940) {
+				t3 := int32(load32(*m.memory, uint32(v1)))
+				if t3 != i32(0x66657224) {
 					goto l7
 				}
-				v2 = i32(3)
-				goto l7
+				v1 = i32(7)
+				goto l8
 			}
+			v1 = i32(3)
+			goto l8
 		case 3:
-			t6 := int64(load64(*m.memory, uint32(v1)))
-			v3 = t6
-			if v3&i64(-0x100000000) != i64(0x500000000) {
-				goto l1
-			}
-			t7 := m.fn241(int32(v3), i32(0x100669), i32(5))
-			if t7 != 0 {
-				goto l1
-			}
-			v2 = i32(1)
-			v1 = i32(1)
-			goto l7
-		case 5:
-			t8 := int64(load64(*m.memory, uint32(v1)))
-			v3 = t8
-			if v3&i64(-0x100000000) != i64(0x700000000) {
-				goto l1
-			}
-			t9 := m.fn241(int32(v3), i32(1051149), i32(7))
-			if t9 != 0 {
-				goto l1
-			}
-			p10 := i32(0)
-			if v2 != 0 {
-				p10 = i32(8)
-			}
-			v2 = p10
-			v1 = i32(1)
-			goto l7
-		case 8:
-			t11 := int64(load64(*m.memory, uint32(v1)))
-			v3 = t11
-			if v3&i64(-0x100000000) != i64(0xa00000000) {
-				goto l1
-			}
-			t12 := m.fn241(int32(v3), i32(1049349), i32(10))
-			if t12 != 0 {
-				goto l1
-			}
-			v1 = i32(1)
-			v2 = i32(6)
-			goto l7
-		case 9:
-			t13 := int64(load64(*m.memory, uint32(v1)))
-			v3 = t13
-			if v3&i64(-0x100000000) != i64(0xb00000000) {
-				goto l1
-			}
-			v1 = i32(1)
-			{
-				v2 = int32(v3)
-				t14 := m.fn241(v2, i32(1049249), i32(11))
-				if t14 != 0 {
-					t15 := m.fn241(v2, i32(1049572), i32(11))
-					if t15 != 0 {
-						goto l1
-					}
-					v2 = i32(4)
-					goto l7
-				}
-				v2 = i32(5)
+			t4 := m.fn240(v1, i32(0x100669), i32(5))
+			if t4 != 0 {
 				goto l7
 			}
+			v1 = i32(1)
+			goto l8
+		case 5:
+			t5 := m.fn240(v1, i32(1051149), i32(7))
+			if t5 != 0 {
+				goto l7
+			}
+			p6 := i32(0)
+			if v2 != 0 {
+				p6 = i32(8)
+			}
+			v1 = p6
+			goto l8
+		case 8:
+			t7 := m.fn240(v1, i32(1049349), i32(10))
+			if t7 != 0 {
+				goto l7
+			}
+			v1 = i32(6)
+			goto l8
+		case 9:
+			{
+				t8 := m.fn240(v1, i32(1049249), i32(11))
+				if t8 != 0 {
+					goto l10
+				}
+				v1 = i32(5)
+				goto l8
+			}
+		l10:
+			t9 := m.fn240(v1, i32(1049572), i32(11))
+			if t9 != 0 {
+				goto l7
+			}
+			v1 = i32(4)
 		}
-	}
-l1:
-	v2 = i32(0)
-	v1 = i32(0)
-l7:
-	(*m.memory)[uint64(uint32(v0))+1] = byte(v1)
-	(*m.memory)[uint32(v0)] = byte(v2)
-}
-func (m *Module) fn88(v0, v1, v2 int32) {
-	var v3 int32
-	var v4 int64
-	var v5 int32
-	t0 := m.g0
-	v3 = t0 - i32(16)
-	m.g0 = v3
-	t1 := int64(load64(*m.memory, uint32(v1)))
-	t2 := v3
-	v4 = t1
-	store64(*m.memory, uint64(uint32(t2))+8, uint64(v4))
-	store64(*m.memory, uint32(v3), uint64(v4))
-	m.fn87(v0, v3, v2)
-	{
-		t3 := int32((*m.memory)[uint64(uint32(v0))+1])
-		if t3 != 0 {
-			goto l0
+	l8:
+		(*m.memory)[uint64(uint32(v0))+1] = byte(i32(1))
+		(*m.memory)[uint32(v0)] = byte(v1)
+		return
+	l7:
+		(*m.memory)[uint64(uint32(v0))+1] = byte(i32(0))
+		goto l11
+	l1:
+		(*m.memory)[uint64(uint32(v0))+1] = byte(i32(0))
+		if v4 == 0 {
+			goto l12
 		}
-		v1 = i32(1)
-		if uint64(v4) < uint64(i64(0x100000000)) {
-			goto l1
+	l11:
+		t10 := int32((*m.memory)[uint32(v1)])
+		v1 = t10
+		if v1 == i32(92) {
+			goto l13
 		}
 		{
-			t4 := int32((*m.memory)[uint32(int32(v4))])
-			v2 = t4
-			if v2 == i32(92) {
-				goto l2
+			p11 := v1
+			if uint32((v1+i32(-65))&i32(255)) < uint32(i32(26)) {
+				p11 = v1 + i32(32)
 			}
-			{
-				p5 := v2
-				if uint32((v2+i32(-65))&i32(255)) < uint32(i32(26)) {
-					p5 = v2 + i32(32)
-				}
-				v5 = p5 & i32(255)
-				v2 = v5 + i32(-100)
-				if uint32(v2) > uint32(i32(16)) {
-					goto l3
-				}
-				if i32_shl(i32(1), v2)&i32(69665) != 0 {
-					goto l2
-				}
+			v4 = p11 & i32(255)
+			v1 = v4 + i32(-100)
+			if uint32(v1) > uint32(i32(16)) {
+				goto l14
 			}
-		l3:
-			if v5 != i32(36) {
-				goto l1
+			if i32_shl(i32(1), v1)&i32(69665) != 0 {
+				goto l13
 			}
 		}
-	l2:
-		v1 = i32(0)
-	l1:
-		(*m.memory)[uint64(uint32(v0))+1] = byte(v1)
-		(*m.memory)[uint32(v0)] = byte(i32(0))
+	l14:
+		if v4 == i32(36) {
+			goto l13
+		}
 	}
-l0:
-	m.g0 = v3 + i32(16)
+l12:
+	store16(*m.memory, uint32(v0), uint16(i32(256)))
+	return
+l13:
+	store16(*m.memory, uint32(v0), uint16(i32(0)))
 }
-func (m *Module) fn89(v0, v1 int32) {
+func (m *Module) fn88(v0, v1 int32) {
 	var v2, v3 int32
 	var v4 int64
 	var v5, v6, v7 int32
@@ -14454,7 +14501,7 @@ func (m *Module) fn89(v0, v1 int32) {
 		t7 := int32(load32(*m.memory, uint32(v0+i32(40))))
 		v1 = t7
 		if uint32(v1) >= uint32(i32(0x7ffffff0)) {
-			fn213()
+			fn212()
 			panic("unreachable")
 		}
 		v3 = v2 + i32(64)
@@ -14469,7 +14516,7 @@ func (m *Module) fn89(v0, v1 int32) {
 			goto l2
 		l1:
 			v7 = v1 | i32(15) + i32(1)
-			t9 := m.fn172(v7)
+			t9 := m.fn171(v7)
 			v6 = t9
 			store32(*m.memory, uint64(uint32(v2))+24, uint32(v7|i32(-0x80000000)))
 			store32(*m.memory, uint64(uint32(v2))+16, uint32(v6))
@@ -14477,7 +14524,7 @@ func (m *Module) fn89(v0, v1 int32) {
 		}
 	l2:
 		v7 = v2 + i32(52)
-		t10 := m.fn243(v6, v5, v1)
+		t10 := m.fn242(v6, v5, v1)
 		(*m.memory)[uint32(t10+v1)] = byte(i32(0))
 		v6 = i32(1)
 		(*m.memory)[uint32(v2+i32(76))] = byte(i32(1))
@@ -14496,7 +14543,7 @@ func (m *Module) fn89(v0, v1 int32) {
 				goto l3
 			}
 			t15 := int32(load32(*m.memory, uint32(v1)))
-			m.fn175(t15)
+			m.fn174(t15)
 			t16 := int32((*m.memory)[uint64(uint32(v2))+76])
 			v6 = t16
 		}
@@ -14528,7 +14575,7 @@ func (m *Module) fn89(v0, v1 int32) {
 						goto l6
 					}
 					t23 := int32(load32(*m.memory, uint32(v1)))
-					m.fn175(t23)
+					m.fn174(t23)
 				}
 			l6:
 				t24 := int64(load64(*m.memory, uint32(v3)))
@@ -14549,7 +14596,7 @@ func (m *Module) fn89(v0, v1 int32) {
 					goto l8
 				}
 				t27 := int32(load32(*m.memory, uint32(v1)))
-				m.fn175(t27)
+				m.fn174(t27)
 			}
 		l8:
 			(*m.memory)[uint64(uint32(v0))+180] = byte(i32(0))
@@ -14576,7 +14623,7 @@ func (m *Module) fn89(v0, v1 int32) {
 				goto l9
 			}
 			t33 := int32(load32(*m.memory, uint64(uint32(v2))+64))
-			m.fn175(t33)
+			m.fn174(t33)
 		}
 	l9:
 		{
@@ -14585,7 +14632,7 @@ func (m *Module) fn89(v0, v1 int32) {
 				goto l10
 			}
 			t35 := int32(load32(*m.memory, uint64(uint32(v2))+40))
-			m.fn175(t35)
+			m.fn174(t35)
 		}
 	l10:
 		{
@@ -14594,14 +14641,14 @@ func (m *Module) fn89(v0, v1 int32) {
 				goto l11
 			}
 			t37 := int32(load32(*m.memory, uint64(uint32(v2))+16))
-			m.fn175(t37)
+			m.fn174(t37)
 		}
 	l11:
 		m.g0 = v2 + i32(80)
 		return
 	}
 }
-func (m *Module) fn90(v0, v1, v2 int32) {
+func (m *Module) fn89(v0, v1, v2 int32) {
 	var v3, v4, v5, v6, v7 int32
 	t0 := m.g0
 	v3 = t0 - i32(64)
@@ -14665,7 +14712,7 @@ func (m *Module) fn90(v0, v1, v2 int32) {
 			t10 := int32(load32(*m.memory, uint32(v0+i32(40))))
 			v4 = t10
 			if uint32(v4) >= uint32(i32(0x7ffffff0)) {
-				fn213()
+				fn212()
 				panic("unreachable")
 			}
 			t11 := int32(load32(*m.memory, uint64(uint32(v0))+36))
@@ -14679,14 +14726,14 @@ func (m *Module) fn90(v0, v1, v2 int32) {
 				goto l9
 			l8:
 				v7 = v4 | i32(15) + i32(1)
-				t12 := m.fn172(v7)
+				t12 := m.fn171(v7)
 				v6 = t12
 				store32(*m.memory, uint32(v3+i32(56)), uint32(v7|i32(-0x80000000)))
 				store32(*m.memory, uint32(v3+i32(52)), uint32(v4))
 				store32(*m.memory, uint64(uint32(v3))+48, uint32(v6))
 			}
 		l9:
-			t13 := m.fn243(v6, v2, v4)
+			t13 := m.fn242(v6, v2, v4)
 			(*m.memory)[uint32(t13+v4)] = byte(i32(0))
 			v4 = i32(1)
 			goto l10
@@ -14705,7 +14752,7 @@ func (m *Module) fn90(v0, v1, v2 int32) {
 				goto l11
 			}
 			t15 := int32(load32(*m.memory, uint32(v6)))
-			m.fn175(t15)
+			m.fn174(t15)
 			t16 := int32((*m.memory)[uint32(v7)])
 			v4 = t16
 		}
@@ -14737,7 +14784,7 @@ func (m *Module) fn90(v0, v1, v2 int32) {
 						goto l14
 					}
 					t23 := int32(load32(*m.memory, uint32(v6)))
-					m.fn175(t23)
+					m.fn174(t23)
 				}
 			l14:
 				t24 := int64(load64(*m.memory, uint32(v5)))
@@ -14758,7 +14805,7 @@ func (m *Module) fn90(v0, v1, v2 int32) {
 					goto l16
 				}
 				t27 := int32(load32(*m.memory, uint32(v6)))
-				m.fn175(t27)
+				m.fn174(t27)
 			}
 		l16:
 			(*m.memory)[uint64(uint32(v0))+140] = byte(i32(0))
@@ -14785,7 +14832,7 @@ func (m *Module) fn90(v0, v1, v2 int32) {
 				goto l17
 			}
 			t33 := int32(load32(*m.memory, uint64(uint32(v3))+48))
-			m.fn175(t33)
+			m.fn174(t33)
 		}
 	l17:
 		{
@@ -14794,7 +14841,7 @@ func (m *Module) fn90(v0, v1, v2 int32) {
 				goto l18
 			}
 			t35 := int32(load32(*m.memory, uint64(uint32(v3))+24))
-			m.fn175(t35)
+			m.fn174(t35)
 		}
 	l18:
 		if v1 != i32(1) {
@@ -14805,7 +14852,7 @@ func (m *Module) fn90(v0, v1, v2 int32) {
 l1:
 	m.g0 = v3 + i32(64)
 }
-func (m *Module) fn91(v0, v1 int32) {
+func (m *Module) fn90(v0, v1 int32) {
 	var v2, v3, v4, v5, v6, v7, v8, v9, v10, v11, v12, v13 int32
 	t0 := m.g0
 	v2 = t0 - i32(32)
@@ -14834,7 +14881,7 @@ func (m *Module) fn91(v0, v1 int32) {
 			t11 := v5
 			v3 = t8
 			t12 := int32(load32(*m.memory, uint64(uint32(v4))+4))
-			m.fn92(t9, t10, t11, t7+v3*i32(12), t12-v3)
+			m.fn91(t9, t10, t11, t7+v3*i32(12), t12-v3)
 			goto l1
 		}
 	l0:
@@ -14903,7 +14950,7 @@ func (m *Module) fn91(v0, v1 int32) {
 							p32 = v3
 						}
 						v3 = p32
-						t33 := m.fn192(t29, v3*i32(12))
+						t33 := m.fn191(t29, v3*i32(12))
 						v4 = t33
 						if v4 == 0 {
 							goto l5
@@ -14960,7 +15007,7 @@ func (m *Module) fn91(v0, v1 int32) {
 								p46 = v3
 							}
 							v3 = p46
-							t47 := m.fn192(t44, v3*i32(12))
+							t47 := m.fn191(t44, v3*i32(12))
 							v4 = t47
 							if v4 == 0 {
 								goto l5
@@ -15001,7 +15048,7 @@ func (m *Module) fn91(v0, v1 int32) {
 				goto l2
 			}
 			t56 := int32(load32(*m.memory, uint64(uint32(v0))+68))
-			m.fn92(v0, v1, v8, t56+v6*i32(12), v3-v6)
+			m.fn91(v0, v1, v8, t56+v6*i32(12), v3-v6)
 		}
 	l2:
 		{
@@ -15029,7 +15076,7 @@ func (m *Module) fn91(v0, v1 int32) {
 				p61 = v3
 			}
 			v3 = p61
-			t62 := m.fn192(t58, v3*i32(12))
+			t62 := m.fn191(t58, v3*i32(12))
 			v4 = t62
 			if v4 == 0 {
 				goto l5
@@ -15106,10 +15153,10 @@ l1:
 	m.g0 = v2 + i32(32)
 	return
 l5:
-	m.fn93()
+	m.fn92()
 	panic("unreachable")
 }
-func (m *Module) fn92(v0, v1, v2, v3, v4 int32) {
+func (m *Module) fn91(v0, v1, v2, v3, v4 int32) {
 	var v5, v6, v7, v8 int32
 	{
 		{
@@ -15124,7 +15171,7 @@ func (m *Module) fn92(v0, v1, v2, v3, v4 int32) {
 			if uint32(v8) <= uint32(t3) {
 				goto l0
 			}
-			t4 := m.fn153(v5, v7, i32(4))
+			t4 := m.fn152(v5, v7, i32(4))
 			v5 = t4
 			goto l1
 		}
@@ -15179,7 +15226,7 @@ l3:
 				if uint32(v3) <= uint32(t17) {
 					goto l5
 				}
-				t18 := m.fn153(v4, i32(32), i32(4))
+				t18 := m.fn152(v4, i32(32), i32(4))
 				v4 = t18
 				goto l6
 			}
@@ -15220,11 +15267,11 @@ l4:
 	}
 	store32(*m.memory, uint64(uint32(p29))+4, uint32(v6))
 }
-func (m *Module) fn93() {
-	fn213()
+func (m *Module) fn92() {
+	fn212()
 	panic("unreachable")
 }
-func (m *Module) fn94(v0, v1, v2 int32) {
+func (m *Module) fn93(v0, v1, v2 int32) {
 	var v3, v4 int32
 	var v5, v6 int64
 	var v7, v8 int32
@@ -15307,7 +15354,7 @@ func (m *Module) fn94(v0, v1, v2 int32) {
 				if uint32(v7) <= uint32(t13) {
 					goto l7
 				}
-				t14 := m.fn153(v3, i32(32), i32(4))
+				t14 := m.fn152(v3, i32(32), i32(4))
 				v3 = t14
 				goto l8
 			}
@@ -15355,7 +15402,7 @@ l6:
 	default:
 	}
 }
-func (m *Module) fn95(v0, v1, v2, v3 int32) {
+func (m *Module) fn94(v0, v1, v2, v3 int32) {
 	var v4 int32
 	var v5 int64
 	var v6, v7 int32
@@ -15403,7 +15450,7 @@ func (m *Module) fn95(v0, v1, v2, v3 int32) {
 						goto l2
 					}
 				l1:
-					_ = m.fn242(v4+i32(40), v3, v9)
+					_ = m.fn241(v4+i32(40), v3, v9)
 					t6 := int64(load64(*m.memory, uint64(uint32(v4))+40))
 					v10 = t6
 				}
@@ -15423,7 +15470,7 @@ func (m *Module) fn95(v0, v1, v2, v3 int32) {
 			}
 			store64(*m.memory, uint64(uint32(v4))+16, uint64(v5))
 			store64(*m.memory, uint64(uint32(v4))+32, uint64(v5))
-			t7 := m.fn132(v4 + i32(16))
+			t7 := m.fn131(v4 + i32(16))
 			if t7 == 0 {
 				goto l3
 			}
@@ -15445,7 +15492,7 @@ func (m *Module) fn95(v0, v1, v2, v3 int32) {
 				if uint32(v7) <= uint32(t11) {
 					goto l6
 				}
-				t12 := m.fn153(v2, v3, i32(1))
+				t12 := m.fn152(v2, v3, i32(1))
 				v2 = t12
 				goto l7
 			}
@@ -15457,7 +15504,7 @@ func (m *Module) fn95(v0, v1, v2, v3 int32) {
 	l7:
 		store64(*m.memory, uint64(uint32(v4))+8, uint64(v5))
 		store64(*m.memory, uint64(uint32(v4))+24, uint64(v5))
-		t14 := m.fn134(v4+i32(8), v2)
+		t14 := m.fn133(v4+i32(8), v2)
 		v9 = t14
 		{
 			t15 := int32(load32(*m.memory, uint64(uint32(v1))+20))
@@ -15478,7 +15525,7 @@ func (m *Module) fn95(v0, v1, v2, v3 int32) {
 l5:
 	m.g0 = v4 + i32(48)
 }
-func (m *Module) fn96(v0, v1, v2, v3 int32) {
+func (m *Module) fn95(v0, v1, v2, v3 int32) {
 	var v4, v5, v6, v7 int32
 	var v8 int64
 	var v9 int32
@@ -15531,7 +15578,7 @@ func (m *Module) fn96(v0, v1, v2, v3 int32) {
 						goto l2
 					}
 				l1:
-					_ = m.fn242(v4+i32(24), v3, v11)
+					_ = m.fn241(v4+i32(24), v3, v11)
 					t9 := int64(load64(*m.memory, uint64(uint32(v4))+24))
 					v12 = t9
 				}
@@ -15551,7 +15598,7 @@ func (m *Module) fn96(v0, v1, v2, v3 int32) {
 			}
 			store64(*m.memory, uint64(uint32(v4))+16, uint64(v8))
 			store64(*m.memory, uint64(uint32(v4))+72, uint64(v8))
-			t10 := m.fn132(v4 + i32(16))
+			t10 := m.fn131(v4 + i32(16))
 			if t10 == 0 {
 				goto l3
 			}
@@ -15582,21 +15629,21 @@ func (m *Module) fn96(v0, v1, v2, v3 int32) {
 				p17 = t16
 			}
 			v5 = p17
-			t18 := m.fn174(v5)
+			t18 := m.fn173(v5)
 			v9 = t18
 			t19 := int32(load32(*m.memory, uint64(uint32(v3))+56))
 			v11 = t19
 			if v2 == 0 {
 				goto l7
 			}
-			_ = m.fn242(v9, v11, v2)
+			_ = m.fn241(v9, v11, v2)
 		l7:
 			store32(*m.memory, uint64(uint32(v3))+56, uint32(v9))
 			{
 				if v11 == 0 {
 					goto l8
 				}
-				m.fn176(v11)
+				m.fn175(v11)
 				t21 := int32(load32(*m.memory, uint64(uint32(v3))+60))
 				v2 = t21
 			}
@@ -15608,7 +15655,7 @@ func (m *Module) fn96(v0, v1, v2, v3 int32) {
 		v11 = t22
 		t23 := int64(load64(*m.memory, uint64(uint32(v4))+64))
 		store64(*m.memory, uint64(uint32(v4))+8, uint64(t23))
-		t24 := m.fn134(v4+i32(8), v11+v2)
+		t24 := m.fn133(v4+i32(8), v11+v2)
 		v5 = t24
 		{
 			t25 := int32(load32(*m.memory, uint64(uint32(v3))+60))
@@ -15633,7 +15680,7 @@ func (m *Module) fn96(v0, v1, v2, v3 int32) {
 					goto l10
 				}
 				t29 := int32(load32(*m.memory, uint32(v2)))
-				m.fn175(t29)
+				m.fn174(t29)
 				t30 := int32((*m.memory)[uint64(uint32(v4))+60])
 				v11 = t30
 			}
@@ -15666,7 +15713,7 @@ func (m *Module) fn96(v0, v1, v2, v3 int32) {
 							goto l13
 						}
 						t37 := int32(load32(*m.memory, uint32(v2)))
-						m.fn175(t37)
+						m.fn174(t37)
 					}
 				l13:
 					t38 := int64(load64(*m.memory, uint32(v9)))
@@ -15687,7 +15734,7 @@ func (m *Module) fn96(v0, v1, v2, v3 int32) {
 						goto l15
 					}
 					t41 := int32(load32(*m.memory, uint32(v2)))
-					m.fn175(t41)
+					m.fn174(t41)
 				}
 			l15:
 				(*m.memory)[uint64(uint32(v1))+140] = byte(i32(0))
@@ -15714,7 +15761,7 @@ func (m *Module) fn96(v0, v1, v2, v3 int32) {
 					goto l16
 				}
 				t47 := int32(load32(*m.memory, uint64(uint32(v4))+48))
-				m.fn175(t47)
+				m.fn174(t47)
 			}
 		l16:
 			{
@@ -15723,7 +15770,7 @@ func (m *Module) fn96(v0, v1, v2, v3 int32) {
 					goto l17
 				}
 				t49 := int32(load32(*m.memory, uint64(uint32(v4))+24))
-				m.fn175(t49)
+				m.fn174(t49)
 			}
 		l17:
 			(*m.memory)[uint64(uint32(v1))+52] = byte(i32(1))
@@ -15739,7 +15786,7 @@ l5:
 	store32(*m.memory, uint32(v0), uint32(v2))
 	m.g0 = v4 + i32(80)
 }
-func (m *Module) fn97(v0, v1, v2, v3 int32) {
+func (m *Module) fn96(v0, v1, v2, v3 int32) {
 	var v4 int32
 	var v5 int64
 	var v6, v7 int32
@@ -15787,7 +15834,7 @@ func (m *Module) fn97(v0, v1, v2, v3 int32) {
 						goto l2
 					}
 				l1:
-					_ = m.fn242(v4+i32(40), v3, v9)
+					_ = m.fn241(v4+i32(40), v3, v9)
 					t6 := int64(load64(*m.memory, uint64(uint32(v4))+40))
 					v10 = t6
 				}
@@ -15807,7 +15854,7 @@ func (m *Module) fn97(v0, v1, v2, v3 int32) {
 			}
 			store64(*m.memory, uint64(uint32(v4))+16, uint64(v5))
 			store64(*m.memory, uint64(uint32(v4))+32, uint64(v5))
-			t7 := m.fn132(v4 + i32(16))
+			t7 := m.fn131(v4 + i32(16))
 			if t7 == 0 {
 				goto l3
 			}
@@ -15833,7 +15880,7 @@ func (m *Module) fn97(v0, v1, v2, v3 int32) {
 			if uint32(t10) <= uint32(v7) {
 				goto l6
 			}
-			_ = m.fn183(v2, v3-v7, i32(0))
+			_ = m.fn182(v2, v3-v7, i32(0))
 			goto l7
 		}
 	l6:
@@ -15864,7 +15911,7 @@ func (m *Module) fn97(v0, v1, v2, v3 int32) {
 			if v9 < i32(0) {
 				p17 = v3
 			}
-			t19 := m.fn134(t18, p17)
+			t19 := m.fn133(t18, p17)
 			v3 = t19
 			t20 := int32(load32(*m.memory, uint64(uint32(v1))+96))
 			t21 := int32((*m.memory)[uint64(uint32(v1))+103])
@@ -15880,7 +15927,7 @@ func (m *Module) fn97(v0, v1, v2, v3 int32) {
 			if uint32(t22) <= uint32(v7) {
 				goto l10
 			}
-			_ = m.fn183(v2, v3-v7, i32(0))
+			_ = m.fn182(v2, v3-v7, i32(0))
 			goto l11
 		}
 	l10:
@@ -15925,7 +15972,7 @@ func (m *Module) fn97(v0, v1, v2, v3 int32) {
 l5:
 	m.g0 = v4 + i32(48)
 }
-func (m *Module) fn98(v0, v1, v2, v3 int32) int32 {
+func (m *Module) fn97(v0, v1, v2, v3 int32) int32 {
 	var v4, v5, v6, v7 int32
 	var v8 int64
 	var v9, v10, v11, v12, v13 int32
@@ -15954,7 +16001,7 @@ func (m *Module) fn98(v0, v1, v2, v3 int32) int32 {
 		}
 		{
 			if v7 != i32(34) {
-				t31 := m.fn99(v2, v1, v4+i32(168))
+				t31 := m.fn98(v2, v1, v4+i32(168))
 				v9 = t31
 				if v9 == 0 {
 					goto l6
@@ -15983,7 +16030,7 @@ func (m *Module) fn98(v0, v1, v2, v3 int32) int32 {
 							if p40 != 0 {
 								goto l6
 							}
-							m.fn89(v3, v2)
+							m.fn88(v3, v2)
 							goto l6
 						case 0:
 							t41 := int32((*m.memory)[uint64(uint32(v3))+33])
@@ -16018,7 +16065,7 @@ func (m *Module) fn98(v0, v1, v2, v3 int32) int32 {
 					if v10&i32(255) == i32(3) {
 						p36 = i32(1)
 					}
-					m.fn90(t37, p36, v2)
+					m.fn89(t37, p36, v2)
 					goto l6
 				}
 			}
@@ -16030,7 +16077,7 @@ func (m *Module) fn98(v0, v1, v2, v3 int32) int32 {
 				goto l4
 			l5:
 				{
-					m.fn124(v4+i32(168), v0)
+					m.fn123(v4+i32(168), v0)
 					t4 := int64(load64(*m.memory, uint64(uint32(v4))+168))
 					v8 = t4
 					v7 = int32(v8)
@@ -16068,7 +16115,7 @@ func (m *Module) fn98(v0, v1, v2, v3 int32) int32 {
 					}
 				}
 			l8:
-				m.fn90(v3, i32(0), v2)
+				m.fn89(v3, i32(0), v2)
 				v9 = i32(1)
 				goto l6
 			l9:
@@ -16180,10 +16227,10 @@ func (m *Module) fn98(v0, v1, v2, v3 int32) int32 {
 			l12:
 				t29 := int64(load64(*m.memory, uint64(uint32(v4))+160))
 				store64(*m.memory, uint64(uint32(v4))+8, uint64(t29))
-				m.fn95(v4+i32(168), v3, v4+i32(8), v10)
+				m.fn94(v4+i32(168), v3, v4+i32(8), v10)
 				t30 := int64(load64(*m.memory, uint64(uint32(v4))+168))
 				store64(*m.memory, uint32(v4), uint64(t30))
-				m.fn94(v3, v11, v4)
+				m.fn93(v3, v11, v4)
 			}
 		l7:
 			v9 = i32(1)
@@ -16242,7 +16289,7 @@ l166:
 										p56 = v2
 									}
 									v2 = p56
-									t57 := m.fn192(t53, v2*i32(28))
+									t57 := m.fn191(t53, v2*i32(28))
 									v7 = t57
 									if v7 == 0 {
 										goto l31
@@ -16299,7 +16346,7 @@ l166:
 										p66 = v2
 									}
 									v2 = p66
-									t67 := m.fn192(t63, v2*i32(12))
+									t67 := m.fn191(t63, v2*i32(12))
 									v7 = t67
 									if v7 == 0 {
 										goto l35
@@ -16351,7 +16398,7 @@ l166:
 										p77 = v2
 									}
 									v2 = p77
-									t78 := m.fn192(t74, v2*i32(28))
+									t78 := m.fn191(t74, v2*i32(28))
 									v7 = t78
 									if v7 == 0 {
 										goto l31
@@ -16396,7 +16443,7 @@ l166:
 						if uint32(v2) < uint32(i32(64)) {
 							goto l39
 						}
-						m.fn100(v4+i32(112), i32(1))
+						m.fn99(v4+i32(112), i32(1))
 						t87 := int32(load32(*m.memory, uint64(uint32(v4))+132))
 						v2 = t87
 						goto l40
@@ -16405,14 +16452,14 @@ l166:
 					if v7&i32(255) == 0 {
 						goto l25
 					}
-					m.fn90(v3, i32(4), v2)
+					m.fn89(v3, i32(4), v2)
 				}
 			l25:
 				store32(*m.memory, uint64(uint32(v4))+108, uint32(v5))
 				store32(*m.memory, uint64(uint32(v4))+104, uint32(v6))
 				t88 := int64(load64(*m.memory, uint64(uint32(v4))+104))
 				store64(*m.memory, uint64(uint32(v4))+88, uint64(t88))
-				m.fn101(v4+i32(168), v0, v4+i32(88), v1, v2)
+				m.fn100(v4+i32(168), v0, v4+i32(88), v1, v2)
 				t89 := int32(load32(*m.memory, uint64(uint32(v4))+172))
 				v5 = t89
 				t90 := int32(load32(*m.memory, uint64(uint32(v4))+168))
@@ -16437,7 +16484,7 @@ l166:
 			}
 		l44:
 			{
-				m.fn124(v4+i32(168), v0)
+				m.fn123(v4+i32(168), v0)
 				t92 := int64(load64(*m.memory, uint64(uint32(v4))+168))
 				v8 = t92
 				v6 = int32(v8)
@@ -16480,7 +16527,7 @@ l166:
 							if uint32(t115) <= uint32(v20) {
 								goto l52
 							}
-							m.fn91(v3, v19)
+							m.fn90(v3, v19)
 							t117 := int32(load32(*m.memory, uint32(v19+i32(8))))
 							v20 = t117
 						}
@@ -16510,7 +16557,7 @@ l166:
 								p122 = v7
 							}
 							v7 = p122
-							t123 := m.fn192(t119, v7*i32(12))
+							t123 := m.fn191(t119, v7*i32(12))
 							v10 = t123
 							if v10 == 0 {
 								goto l51
@@ -16608,7 +16655,7 @@ l166:
 								p137 = v7
 							}
 							v7 = p137
-							t138 := m.fn192(t134, v7*i32(12))
+							t138 := m.fn191(t134, v7*i32(12))
 							v10 = t138
 							if v10 == 0 {
 								goto l35
@@ -16740,7 +16787,7 @@ l166:
 							p112 = v7
 						}
 						v7 = p112
-						t113 := m.fn192(t109, v7*i32(12))
+						t113 := m.fn191(t109, v7*i32(12))
 						v10 = t113
 						if v10 == 0 {
 							goto l51
@@ -16780,14 +16827,14 @@ l166:
 				}
 			}
 		l66:
-			m.fn90(v3, i32(3), v2)
+			m.fn89(v3, i32(3), v2)
 		}
 	l65:
 		store32(*m.memory, uint64(uint32(v4))+100, uint32(v5))
 		store32(*m.memory, uint64(uint32(v4))+96, uint32(v6))
 		t155 := int64(load64(*m.memory, uint64(uint32(v4))+96))
 		store64(*m.memory, uint64(uint32(v4))+32, uint64(t155))
-		m.fn101(v4+i32(168), v0, v4+i32(32), v1, v2)
+		m.fn100(v4+i32(168), v0, v4+i32(32), v1, v2)
 		t156 := int32(load32(*m.memory, uint64(uint32(v4))+172))
 		v5 = t156
 		t157 := int32(load32(*m.memory, uint64(uint32(v4))+168))
@@ -16802,7 +16849,7 @@ l41:
 	v9 = i32(0)
 	goto l6
 l31:
-	m.fn102()
+	m.fn101()
 	panic("unreachable")
 l47:
 	v7 = i32(1)
@@ -16822,7 +16869,7 @@ l116:
 			}
 		l71:
 			{
-				m.fn124(v4+i32(168), v0)
+				m.fn123(v4+i32(168), v0)
 				t158 := int64(load64(*m.memory, uint64(uint32(v4))+168))
 				v8 = t158
 				v6 = int32(v8)
@@ -16944,7 +16991,7 @@ l116:
 					l75:
 						t180 := int64(load64(*m.memory, uint64(uint32(v4))+160))
 						store64(*m.memory, uint64(uint32(v4))+80, uint64(t180))
-						m.fn96(v4+i32(168), v3, v4+i32(80), v10)
+						m.fn95(v4+i32(168), v3, v4+i32(80), v10)
 						t181 := int64(load64(*m.memory, uint64(uint32(v4))+168))
 						t182 := v3
 						v8 = t181
@@ -16984,7 +17031,7 @@ l116:
 					v19 = t188
 					t189 := int64(load64(*m.memory, uint64(uint32(v4))+168))
 					store64(*m.memory, uint64(uint32(v4))+72, uint64(t189))
-					m.fn88(v4+i32(160), v4+i32(72), v19)
+					m.fn87(v4+i32(160), v4+i32(72), v19)
 					{
 						t190 := int32((*m.memory)[uint64(uint32(v4))+161])
 						if t190 == 0 {
@@ -17082,7 +17129,7 @@ l116:
 				l84:
 					t205 := int64(load64(*m.memory, uint64(uint32(v4))+152))
 					store64(*m.memory, uint64(uint32(v4))+64, uint64(t205))
-					m.fn97(v4+i32(160), v3, v4+i32(64), v10)
+					m.fn96(v4+i32(160), v3, v4+i32(64), v10)
 					t206 := int64(load64(*m.memory, uint64(uint32(v4))+160))
 					t207 := v3
 					v8 = t206
@@ -17102,7 +17149,7 @@ l116:
 					}
 				l91:
 					{
-						m.fn124(v4+i32(168), v0)
+						m.fn123(v4+i32(168), v0)
 						t210 := int64(load64(*m.memory, uint64(uint32(v4))+168))
 						v8 = t210
 						v2 = int32(v8)
@@ -17129,7 +17176,7 @@ l116:
 							}
 						l94:
 							{
-								m.fn124(v4+i32(168), v0)
+								m.fn123(v4+i32(168), v0)
 								t216 := int64(load64(*m.memory, uint64(uint32(v4))+168))
 								v8 = t216
 								v7 = int32(v8)
@@ -17158,7 +17205,7 @@ l116:
 						}
 						{
 							if v7 != i32(34) {
-								t249 := m.fn99(v2, v1, v4+i32(168))
+								t249 := m.fn98(v2, v1, v4+i32(168))
 								if t249 == 0 {
 									goto l6
 								}
@@ -17186,7 +17233,7 @@ l116:
 											if p258 != 0 {
 												goto l100
 											}
-											m.fn89(v3, v2)
+											m.fn88(v3, v2)
 											goto l100
 										case 0:
 											t259 := int32((*m.memory)[uint64(uint32(v3))+33])
@@ -17221,7 +17268,7 @@ l116:
 									if v10&i32(255) == i32(3) {
 										p254 = i32(1)
 									}
-									m.fn90(t255, p254, v2)
+									m.fn89(t255, p254, v2)
 									goto l100
 								}
 							}
@@ -17232,7 +17279,7 @@ l116:
 								}
 							l99:
 								{
-									m.fn124(v4+i32(168), v0)
+									m.fn123(v4+i32(168), v0)
 									t222 := int64(load64(*m.memory, uint64(uint32(v4))+168))
 									v8 = t222
 									v7 = int32(v8)
@@ -17373,15 +17420,15 @@ l116:
 								l105:
 									t247 := int64(load64(*m.memory, uint64(uint32(v4))+160))
 									store64(*m.memory, uint64(uint32(v4))+48, uint64(t247))
-									m.fn95(v4+i32(168), v3, v4+i32(48), v10)
+									m.fn94(v4+i32(168), v3, v4+i32(48), v10)
 									t248 := int64(load64(*m.memory, uint64(uint32(v4))+168))
 									store64(*m.memory, uint64(uint32(v4))+40, uint64(t248))
-									m.fn94(v3, v11, v4+i32(40))
+									m.fn93(v3, v11, v4+i32(40))
 									goto l100
 								}
 							}
 						l101:
-							m.fn90(v3, i32(0), v2)
+							m.fn89(v3, i32(0), v2)
 							goto l100
 						}
 					}
@@ -17438,7 +17485,7 @@ l116:
 				}
 			l144:
 				{
-					m.fn124(v4+i32(168), v0)
+					m.fn123(v4+i32(168), v0)
 					t340 := int64(load64(*m.memory, uint64(uint32(v4))+168))
 					v8 = t340
 					v6 = int32(v8)
@@ -17467,7 +17514,7 @@ l116:
 						}
 					l147:
 						{
-							m.fn124(v4+i32(168), v0)
+							m.fn123(v4+i32(168), v0)
 							t346 := int64(load64(*m.memory, uint64(uint32(v4))+168))
 							v8 = t346
 							v2 = int32(v8)
@@ -17496,7 +17543,7 @@ l116:
 					}
 					{
 						if v7 != i32(34) {
-							t379 := m.fn99(v2, v1, v4+i32(168))
+							t379 := m.fn98(v2, v1, v4+i32(168))
 							if t379 == 0 {
 								goto l6
 							}
@@ -17524,7 +17571,7 @@ l116:
 										if p388 != 0 {
 											goto l151
 										}
-										m.fn89(v3, v2)
+										m.fn88(v3, v2)
 										goto l151
 									case 0:
 										t389 := int32((*m.memory)[uint64(uint32(v3))+33])
@@ -17559,7 +17606,7 @@ l116:
 								if v10 == i32(3) {
 									p384 = i32(1)
 								}
-								m.fn90(t385, p384, v2)
+								m.fn89(t385, p384, v2)
 								goto l151
 							}
 						}
@@ -17570,7 +17617,7 @@ l116:
 							}
 						l150:
 							{
-								m.fn124(v4+i32(168), v0)
+								m.fn123(v4+i32(168), v0)
 								t352 := int64(load64(*m.memory, uint64(uint32(v4))+168))
 								v8 = t352
 								v7 = int32(v8)
@@ -17712,15 +17759,15 @@ l116:
 							l156:
 								t377 := int64(load64(*m.memory, uint64(uint32(v4))+160))
 								store64(*m.memory, uint64(uint32(v4))+24, uint64(t377))
-								m.fn95(v4+i32(168), v3, v4+i32(24), v10)
+								m.fn94(v4+i32(168), v3, v4+i32(24), v10)
 								t378 := int64(load64(*m.memory, uint64(uint32(v4))+168))
 								store64(*m.memory, uint64(uint32(v4))+16, uint64(t378))
-								m.fn94(v3, v11, v4+i32(16))
+								m.fn93(v3, v11, v4+i32(16))
 								goto l151
 							}
 						}
 					l152:
-						m.fn90(v3, i32(0), v2)
+						m.fn89(v3, i32(0), v2)
 						goto l151
 					}
 				}
@@ -17741,7 +17788,7 @@ l100:
 		}
 	l120:
 		{
-			m.fn124(v4+i32(168), v0)
+			m.fn123(v4+i32(168), v0)
 			t274 := int64(load64(*m.memory, uint64(uint32(v4))+168))
 			v8 = t274
 			v6 = int32(v8)
@@ -17783,7 +17830,7 @@ l119:
 						if uint32(t303) <= uint32(v20) {
 							goto l130
 						}
-						m.fn91(v3, v19)
+						m.fn90(v3, v19)
 						t305 := int32(load32(*m.memory, uint32(v19+i32(8))))
 						v20 = t305
 					}
@@ -17813,7 +17860,7 @@ l119:
 							p310 = v7
 						}
 						v7 = p310
-						t311 := m.fn192(t307, v7*i32(12))
+						t311 := m.fn191(t307, v7*i32(12))
 						v10 = t311
 						if v10 == 0 {
 							goto l51
@@ -17911,7 +17958,7 @@ l119:
 							p325 = v7
 						}
 						v7 = p325
-						t326 := m.fn192(t322, v7*i32(12))
+						t326 := m.fn191(t322, v7*i32(12))
 						v10 = t326
 						if v10 == 0 {
 							goto l35
@@ -18043,7 +18090,7 @@ l119:
 						p300 = v7
 					}
 					v7 = p300
-					t301 := m.fn192(t297, v7*i32(12))
+					t301 := m.fn191(t297, v7*i32(12))
 					v10 = t301
 					if v10 == 0 {
 						goto l51
@@ -18069,7 +18116,7 @@ l119:
 				}
 			l124:
 				{
-					m.fn124(v4+i32(168), v0)
+					m.fn123(v4+i32(168), v0)
 					t280 := int64(load64(*m.memory, uint64(uint32(v4))+168))
 					v8 = t280
 					v2 = int32(v8)
@@ -18107,10 +18154,10 @@ l126:
 	v7 = i32(1)
 	goto l116
 l51:
-	m.fn103()
+	m.fn102()
 	panic("unreachable")
 l35:
-	m.fn93()
+	m.fn92()
 	panic("unreachable")
 l6:
 	{
@@ -18120,14 +18167,14 @@ l6:
 			goto l167
 		}
 		store32(*m.memory, uint32(v4+i32(124)), uint32(v3))
-		m.fn175(v3)
+		m.fn174(v3)
 	}
 l167:
 	store64(*m.memory, uint64(uint32(v0))+12, uint64(int64(uint32(v5))<<32|int64(uint32(v6))))
 	m.g0 = v4 + i32(176)
 	return v9
 }
-func (m *Module) fn99(v0, v1, v2 int32) int32 {
+func (m *Module) fn98(v0, v1, v2 int32) int32 {
 	var v3, v4 int32
 	{
 		{
@@ -18410,7 +18457,7 @@ func (m *Module) fn99(v0, v1, v2 int32) int32 {
 l4:
 	return v4
 }
-func (m *Module) fn100(v0, v1 int32) {
+func (m *Module) fn99(v0, v1 int32) {
 	var v2, v3, v4, v5, v6, v7, v8, v9 int32
 	var v10, v11 int64
 	{
@@ -18448,7 +18495,7 @@ func (m *Module) fn100(v0, v1 int32) {
 		l2:
 			v8 = v6 + i32(1)
 			if uint32(v8) >= uint32(i32(0x20000000)) {
-				fn213()
+				fn212()
 				panic("unreachable")
 			}
 			{
@@ -18475,7 +18522,7 @@ func (m *Module) fn100(v0, v1 int32) {
 					m.fn62()
 					panic("unreachable")
 				}
-				t9 := m.fn172(v7 << 3)
+				t9 := m.fn171(v7 << 3)
 				v8 = t9
 			}
 		l5:
@@ -18504,7 +18551,7 @@ func (m *Module) fn100(v0, v1 int32) {
 			if v5 == 0 {
 				goto l1
 			}
-			m.fn175(v5)
+			m.fn174(v5)
 			t12 := int32(load32(*m.memory, uint64(uint32(v0))+20))
 			v2 = t12
 			v3 = int32(uint32(v2) >> 6)
@@ -18526,7 +18573,7 @@ func (m *Module) fn100(v0, v1 int32) {
 		return
 	}
 }
-func (m *Module) fn101(v0, v1, v2, v3, v4 int32) {
+func (m *Module) fn100(v0, v1, v2, v3, v4 int32) {
 	var v5, v6 int32
 	var v7 int64
 	var v8, v9, v10, v11, v12, v13, v14, v15 int32
@@ -18549,7 +18596,7 @@ func (m *Module) fn101(v0, v1, v2, v3, v4 int32) {
 		}
 		{
 			if v6 != i32(34) {
-				t9 := m.fn99(v4, v3, v5+i32(40))
+				t9 := m.fn98(v4, v3, v5+i32(40))
 				v8 = t9
 				goto l5
 			}
@@ -18562,7 +18609,7 @@ func (m *Module) fn101(v0, v1, v2, v3, v4 int32) {
 				}
 			l4:
 				{
-					m.fn124(v5+i32(40), v1)
+					m.fn123(v5+i32(40), v1)
 					t4 := int64(load64(*m.memory, uint64(uint32(v5))+40))
 					v7 = t4
 					v4 = int32(v7)
@@ -18597,7 +18644,7 @@ l55:
 				if uint32(v4) < uint32(i32(64)) {
 					goto l9
 				}
-				m.fn100(v5+i32(8), i32(1))
+				m.fn99(v5+i32(8), i32(1))
 				t11 := int32(load32(*m.memory, uint64(uint32(v5))+28))
 				v4 = t11
 				goto l10
@@ -18620,7 +18667,7 @@ l55:
 			}
 		l12:
 			{
-				m.fn124(v5+i32(40), v1)
+				m.fn123(v5+i32(40), v1)
 				t16 := int64(load64(*m.memory, uint64(uint32(v5))+40))
 				v7 = t16
 				v9 = int32(v7)
@@ -18654,7 +18701,7 @@ l55:
 				if uint32(v4) < uint32(i32(64)) {
 					goto l15
 				}
-				m.fn100(v5+i32(8), i32(0))
+				m.fn99(v5+i32(8), i32(0))
 				t23 := int32(load32(*m.memory, uint64(uint32(v5))+28))
 				v4 = t23
 				goto l16
@@ -18677,7 +18724,7 @@ l55:
 			}
 		l18:
 			{
-				m.fn124(v5+i32(40), v1)
+				m.fn123(v5+i32(40), v1)
 				t28 := int64(load64(*m.memory, uint64(uint32(v5))+40))
 				v7 = t28
 				v9 = int32(v7)
@@ -18724,7 +18771,7 @@ l50:
 							}
 						l23:
 							{
-								m.fn124(v5+i32(40), v1)
+								m.fn123(v5+i32(40), v1)
 								t34 := int64(load64(*m.memory, uint64(uint32(v5))+40))
 								v7 = t34
 								v4 = int32(v7)
@@ -18753,7 +18800,7 @@ l50:
 							}
 						l25:
 							{
-								m.fn124(v5+i32(40), v1)
+								m.fn123(v5+i32(40), v1)
 								t40 := int64(load64(*m.memory, uint64(uint32(v5))+40))
 								v7 = t40
 								v9 = int32(v7)
@@ -18782,7 +18829,7 @@ l50:
 							}
 						l27:
 							{
-								m.fn124(v5+i32(40), v1)
+								m.fn123(v5+i32(40), v1)
 								t46 := int64(load64(*m.memory, uint64(uint32(v5))+40))
 								v7 = t46
 								v4 = int32(v7)
@@ -18819,7 +18866,7 @@ l50:
 							}
 						l32:
 							{
-								m.fn124(v5+i32(40), v1)
+								m.fn123(v5+i32(40), v1)
 								t52 := int64(load64(*m.memory, uint64(uint32(v5))+40))
 								v7 = t52
 								v9 = int32(v7)
@@ -18863,7 +18910,7 @@ l50:
 						}
 						{
 							if v14&i32(255) != i32(34) {
-								t66 := m.fn99(v13, v3, v5+i32(40))
+								t66 := m.fn98(v13, v3, v5+i32(40))
 								if t66 != 0 {
 									goto l38
 								}
@@ -18877,7 +18924,7 @@ l50:
 								}
 							l37:
 								{
-									m.fn124(v5+i32(40), v1)
+									m.fn123(v5+i32(40), v1)
 									t60 := int64(load64(*m.memory, uint64(uint32(v5))+40))
 									v7 = t60
 									v9 = int32(v7)
@@ -18926,7 +18973,7 @@ l50:
 				}
 			l40:
 				{
-					m.fn124(v5+i32(40), v1)
+					m.fn123(v5+i32(40), v1)
 					t72 := int64(load64(*m.memory, uint64(uint32(v5))+40))
 					v7 = t72
 					v4 = int32(v7)
@@ -18955,7 +19002,7 @@ l50:
 								}
 							l45:
 								{
-									m.fn124(v5+i32(40), v1)
+									m.fn123(v5+i32(40), v1)
 									t78 := int64(load64(*m.memory, uint64(uint32(v5))+40))
 									v7 = t78
 									v9 = int32(v7)
@@ -18989,7 +19036,7 @@ l50:
 			}
 		l30:
 			v4 = v9
-			t84 := m.fn99(v15, v3, v5+i32(40))
+			t84 := m.fn98(v15, v3, v5+i32(40))
 			if t84 == 0 {
 				goto l5
 			}
@@ -19000,7 +19047,7 @@ l50:
 		}
 	l48:
 		{
-			m.fn124(v5+i32(40), v1)
+			m.fn123(v5+i32(40), v1)
 			t85 := int64(load64(*m.memory, uint64(uint32(v5))+40))
 			v7 = t85
 			v4 = int32(v7)
@@ -19028,7 +19075,7 @@ l50:
 					}
 				l53:
 					{
-						m.fn124(v5+i32(40), v1)
+						m.fn123(v5+i32(40), v1)
 						t91 := int64(load64(*m.memory, uint64(uint32(v5))+40))
 						v7 = t91
 						v9 = int32(v7)
@@ -19074,7 +19121,7 @@ l5:
 			goto l56
 		}
 		store32(*m.memory, uint32(v5+i32(20)), uint32(v4))
-		m.fn175(v4)
+		m.fn174(v4)
 	}
 l56:
 	{
@@ -19090,17 +19137,17 @@ l56:
 l58:
 	m.g0 = v5 + i32(48)
 }
+func (m *Module) fn101() {
+	fn212()
+	panic("unreachable")
+}
 func (m *Module) fn102() {
-	fn213()
+	fn212()
 	panic("unreachable")
 }
-func (m *Module) fn103() {
-	fn213()
-	panic("unreachable")
-}
-func (m *Module) fn104(v0 int32) int32 {
+func (m *Module) fn103(v0 int32) int32 {
 	var v1 int32
-	t0 := m.fn187(i32(192))
+	t0 := m.fn186(i32(192))
 	v1 = t0
 	store64(*m.memory, uint32(v0+i32(40)), uint64(i64(0)))
 	store64(*m.memory, uint32(v0+i32(32)), uint64(i64(0)))
@@ -19115,14 +19162,14 @@ func (m *Module) fn104(v0 int32) int32 {
 		store64(*m.memory, uint32(v1), uint64(i64(0)))
 		return v0
 	}
-	m.fn105()
+	m.fn104()
 	panic("unreachable")
 }
-func (m *Module) fn105() {
-	fn213()
+func (m *Module) fn104() {
+	fn212()
 	panic("unreachable")
 }
-func (m *Module) fn106(v0, v1, v2 int32) int32 {
+func (m *Module) fn105(v0, v1, v2 int32) int32 {
 	var v3, v4, v5, v6 int32
 	{
 		t0 := int32(load32(*m.memory, uint32(v0)))
@@ -19164,7 +19211,7 @@ func (m *Module) fn106(v0, v1, v2 int32) int32 {
 				p7 = v5
 			}
 			v5 = p7
-			t8 := m.fn192(t5, v5*i32(12))
+			t8 := m.fn191(t5, v5*i32(12))
 			v3 = t8
 			if v3 == 0 {
 				goto l3
@@ -19185,10 +19232,10 @@ func (m *Module) fn106(v0, v1, v2 int32) int32 {
 l0:
 	return v4
 l3:
-	m.fn105()
+	m.fn104()
 	panic("unreachable")
 }
-func (m *Module) fn107(v0, v1, v2, v3 int32) {
+func (m *Module) fn106(v0, v1, v2, v3 int32) {
 	var v4, v5, v6, v7 int32
 	var v8 int64
 	var v9, v10, v11, v12, v13, v14, v15 int32
@@ -19207,7 +19254,7 @@ l41:
 				if uint32(v6) < uint32(i32(12)) {
 					goto l0
 				}
-				t3 := m.fn241(v5, i32(1051266), i32(12))
+				t3 := m.fn240(v5, i32(1051266), i32(12))
 				if t3 != 0 {
 					goto l1
 				}
@@ -19220,7 +19267,7 @@ l41:
 			}
 		l1:
 			v7 = i32(1)
-			t4 := m.fn241(v5, i32(1051279), i32(11))
+			t4 := m.fn240(v5, i32(1051279), i32(11))
 			if t4 == 0 {
 				goto l2
 			}
@@ -19260,12 +19307,12 @@ l41:
 				if v10 == 0 {
 					goto l5
 				}
-				m.fn175(v10)
+				m.fn174(v10)
 			}
 		l5:
 			v9 = i32(0)
 			store32(*m.memory, uint64(uint32(v4))+12, uint32(i32(0)))
-			m.fn108(v7, v5, v4+i32(12))
+			m.fn107(v7, v5, v4+i32(12))
 			t12 := int32(load32(*m.memory, uint64(uint32(v0))+16))
 			v11 = t12
 			if v11 == 0 {
@@ -19472,7 +19519,7 @@ l41:
 					if int32(int64(uint64(v16)>>32)) != v14 {
 						goto l25
 					}
-					t42 := m.fn241(int32(v16), v2, v14)
+					t42 := m.fn240(int32(v16), v2, v14)
 					if t42 == 0 {
 						goto l23
 					}
@@ -19561,7 +19608,7 @@ l41:
 					p58 = v10
 				}
 				v7 = p58
-				t59 := m.fn192(t55, v7<<4)
+				t59 := m.fn191(t55, v7<<4)
 				v10 = t59
 				if v10 == 0 {
 					goto l33
@@ -19610,7 +19657,7 @@ l41:
 					p67 = v10
 				}
 				v10 = p67
-				t68 := m.fn192(t64, v10<<2)
+				t68 := m.fn191(t64, v10<<2)
 				v7 = t68
 				if v7 == 0 {
 					goto l36
@@ -19630,10 +19677,10 @@ l41:
 		m.g0 = v4 + i32(16)
 		return
 	l33:
-		m.fn109()
+		m.fn108()
 		panic("unreachable")
 	l36:
-		m.fn110()
+		m.fn109()
 		panic("unreachable")
 	}
 l2:
@@ -19682,7 +19729,7 @@ l2:
 					p80 = v14
 				}
 				v14 = p80
-				t81 := m.fn192(t78, v14*i32(12))
+				t81 := m.fn191(t78, v14*i32(12))
 				v15 = t81
 				if v15 == 0 {
 					goto l40
@@ -19711,10 +19758,10 @@ l2:
 	}
 l40:
 	store32(*m.memory, uint32(v2), uint32(v5))
-	m.fn105()
+	m.fn104()
 	panic("unreachable")
 }
-func (m *Module) fn108(v0, v1, v2 int32) {
+func (m *Module) fn107(v0, v1, v2 int32) {
 	var v3, v4, v5, v6, v7, v8, v9 int32
 	{
 		t0 := int32(load32(*m.memory, uint64(uint32(v0))+8))
@@ -19727,7 +19774,7 @@ func (m *Module) fn108(v0, v1, v2 int32) {
 				goto l7
 			}
 			store32(*m.memory, uint64(uint32(v0))+4, uint32(v4))
-			m.fn175(v4)
+			m.fn174(v4)
 			v3 = i32(0)
 			store32(*m.memory, uint64(uint32(v0))+8, uint32(i32(0)))
 			store64(*m.memory, uint32(v0), uint64(i64(0)))
@@ -19751,7 +19798,7 @@ func (m *Module) fn108(v0, v1, v2 int32) {
 				}
 				t17 := v0
 				v3 = v3 << 2
-				t18 := m.fn172(v3)
+				t18 := m.fn171(v3)
 				v8 = t18
 				store32(*m.memory, uint32(t17), uint32(v8))
 				store32(*m.memory, uint64(uint32(v0))+8, uint32(v8+v3))
@@ -19795,7 +19842,7 @@ func (m *Module) fn108(v0, v1, v2 int32) {
 				return
 			}
 		l8:
-			fn213()
+			fn212()
 			panic("unreachable")
 		}
 		{
@@ -19879,15 +19926,15 @@ func (m *Module) fn108(v0, v1, v2 int32) {
 		return
 	}
 }
+func (m *Module) fn108() {
+	fn212()
+	panic("unreachable")
+}
 func (m *Module) fn109() {
-	fn213()
+	fn212()
 	panic("unreachable")
 }
-func (m *Module) fn110() {
-	fn213()
-	panic("unreachable")
-}
-func (m *Module) fn111(v0, v1 int32) int32 {
+func (m *Module) fn110(v0, v1 int32) int32 {
 	var v2, v3, v4, v5 int32
 	var v6, v7 int64
 	var v8, v9, v10, v11, v12 int32
@@ -19919,7 +19966,7 @@ func (m *Module) fn111(v0, v1 int32) int32 {
 				if uint32(v1) < uint32(i32(12)) {
 					goto l1
 				}
-				t5 := m.fn241(v2, i32(1051266), i32(12))
+				t5 := m.fn240(v2, i32(1051266), i32(12))
 				if t5 != 0 {
 					goto l2
 				}
@@ -19932,7 +19979,7 @@ func (m *Module) fn111(v0, v1 int32) int32 {
 			}
 		l2:
 			v3 = i32(1)
-			t6 := m.fn241(v2, i32(1051279), i32(11))
+			t6 := m.fn240(v2, i32(1051279), i32(11))
 			if t6 == 0 {
 				goto l3
 			}
@@ -20049,7 +20096,7 @@ func (m *Module) fn111(v0, v1 int32) int32 {
 					if t23 != int32(int64(uint64(v6)>>32)) {
 						goto l16
 					}
-					t24 := m.fn241(int32(v6), v2, v1)
+					t24 := m.fn240(int32(v6), v2, v1)
 					if t24 == 0 {
 						goto l14
 					}
@@ -20122,7 +20169,7 @@ func (m *Module) fn111(v0, v1 int32) int32 {
 l0:
 	return v2
 }
-func (m *Module) fn112(v0, v1 int32) {
+func (m *Module) fn111(v0, v1 int32) {
 	var v2, v3, v4, v5, v6, v7, v8, v9, v10, v11, v12, v13, v14, v15, v16, v17, v18, v19, v20, v21, v22 int32
 	var v23 int64
 	var v24, v25 int32
@@ -20151,7 +20198,7 @@ func (m *Module) fn112(v0, v1 int32) {
 						}
 						t2 := v2
 						v6 = v4 << 2
-						t3 := m.fn172(v6)
+						t3 := m.fn171(v6)
 						v3 = t3
 						store32(*m.memory, uint64(uint32(t2))+48, uint32(v3))
 						t4 := v2
@@ -20249,13 +20296,13 @@ func (m *Module) fn112(v0, v1 int32) {
 		l7:
 			t15 := v2
 			v6 = v4 << 2
-			t16 := m.fn172(v6)
+			t16 := m.fn171(v6)
 			v8 = t16
 			store32(*m.memory, uint64(uint32(t15))+24, uint32(v8))
 			t17 := v2
 			v5 = v8 + v6
 			store32(*m.memory, uint64(uint32(t17))+32, uint32(v5))
-			t18 := m.fn244(v8, i32(0), v6)
+			t18 := m.fn243(v8, i32(0), v6)
 			v9 = t18
 			store32(*m.memory, uint64(uint32(v2))+28, uint32(v5))
 			if uint32(v4) < uint32(i32(2)) {
@@ -20323,9 +20370,9 @@ func (m *Module) fn112(v0, v1 int32) {
 				goto l2
 			}
 			v6 = v6 << 2
-			t26 := m.fn172(v6)
+			t26 := m.fn171(v6)
 			v12 = t26
-			t27 := m.fn244(v12, i32(0), v4*i32(12)+i32(4))
+			t27 := m.fn243(v12, i32(0), v4*i32(12)+i32(4))
 			v11 = t27 + v6
 		}
 	l17:
@@ -20343,7 +20390,7 @@ func (m *Module) fn112(v0, v1 int32) {
 			{
 				t30 := int32(load32(*m.memory, uint32(v8)))
 				t31 := int64(load64(*m.memory, uint32(v8+i32(4))))
-				t32 := m.fn113(v2+i32(8), t30, t31)
+				t32 := m.fn112(v2+i32(8), t30, t31)
 				v5 = t32<<2 + v12 + i32(4)
 				t33 := int32(load32(*m.memory, uint32(v5)))
 				store32(*m.memory, uint32(v5), uint32(t33+i32(1)))
@@ -20435,21 +20482,21 @@ func (m *Module) fn112(v0, v1 int32) {
 			}
 			t47 := v0
 			v5 = v3 << 2
-			t48 := m.fn172(v5)
+			t48 := m.fn171(v5)
 			v13 = t48
 			store32(*m.memory, uint32(t47), uint32(v13))
 			t49 := v0
 			v14 = v13 + v5
 			store32(*m.memory, uint64(uint32(t49))+8, uint32(v14))
 			v8 = i32(0)
-			t50 := m.fn244(v13, i32(0), v5)
+			t50 := m.fn243(v13, i32(0), v5)
 			v7 = t50
 			store32(*m.memory, uint64(uint32(v0))+4, uint32(v14))
 		l25:
 			{
 				t51 := int32(load32(*m.memory, uint32(v6)))
 				t52 := int64(load64(*m.memory, uint32(v6+i32(4))))
-				t53 := m.fn113(v2+i32(8), t51, t52)
+				t53 := m.fn112(v2+i32(8), t51, t52)
 				v5 = v12 + t53<<2
 				t54 := int32(load32(*m.memory, uint32(v5)))
 				t55 := v5
@@ -20484,7 +20531,7 @@ func (m *Module) fn112(v0, v1 int32) {
 					t63 := int32(load32(*m.memory, uint32(v6)))
 					t64 := int64(load64(*m.memory, uint32(v6+i32(4))))
 					v23 = t64
-					t65 := m.fn113(t59, t63, v23)
+					t65 := m.fn112(t59, t63, v23)
 					t66 := int32(load32(*m.memory, uint32(t58+t65<<2)))
 					v18 = t66
 					v24 = v18 - v20
@@ -20601,8 +20648,8 @@ func (m *Module) fn112(v0, v1 int32) {
 						v29 = i64(0)
 						v5 = v22
 						v4 = v24 << 4
-						t80 := m.fn172(v4)
-						t81 := m.fn244(t80, i32(0), v4)
+						t80 := m.fn171(v4)
+						t81 := m.fn243(t80, i32(0), v4)
 						v28 = t81
 						v8 = v28
 					l41:
@@ -20669,7 +20716,7 @@ func (m *Module) fn112(v0, v1 int32) {
 								goto l41
 							}
 						}
-						t97 := m.fn172(i32(12))
+						t97 := m.fn171(i32(12))
 						v11 = t97
 						store32(*m.memory, uint64(uint32(v11))+8, uint32(i32(0)))
 						store32(*m.memory, uint64(uint32(v11))+4, uint32(v24))
@@ -20836,7 +20883,7 @@ func (m *Module) fn112(v0, v1 int32) {
 							v25 = (v8 - v11) / i32(12)
 							v3 = v25 + i32(1)
 							if uint32(v3) >= uint32(i32(0x15555556)) {
-								m.fn114()
+								m.fn113()
 								panic("unreachable")
 							}
 							{
@@ -20862,7 +20909,7 @@ func (m *Module) fn112(v0, v1 int32) {
 								if uint32(v9) >= uint32(i32(0x15555556)) {
 									goto l59
 								}
-								t125 := m.fn172(v9 * i32(12))
+								t125 := m.fn171(v9 * i32(12))
 								v10 = t125
 							}
 						l58:
@@ -20900,7 +20947,7 @@ func (m *Module) fn112(v0, v1 int32) {
 							if v4 == 0 {
 								goto l54
 							}
-							m.fn175(v4)
+							m.fn174(v4)
 						l54:
 							v3 = v7
 						l49:
@@ -20916,7 +20963,7 @@ func (m *Module) fn112(v0, v1 int32) {
 						if v11 == 0 {
 							goto l65
 						}
-						m.fn175(v11)
+						m.fn174(v11)
 					l65:
 						{
 							if uint32(v24) > uint32(i32(4096)) {
@@ -20924,7 +20971,7 @@ func (m *Module) fn112(v0, v1 int32) {
 									goto l2
 								}
 								v6 = v24 << 2
-								t138 := m.fn172(v6)
+								t138 := m.fn171(v6)
 								v5 = t138
 								v7 = v5 + v6
 								v3 = v28
@@ -20971,7 +21018,7 @@ func (m *Module) fn112(v0, v1 int32) {
 											if uint32(v7) >= uint32(i32(0x40000000)) {
 												goto l59
 											}
-											t143 := m.fn172(v7 << 2)
+											t143 := m.fn171(v7 << 2)
 											v4 = t143
 										}
 									l74:
@@ -21000,7 +21047,7 @@ func (m *Module) fn112(v0, v1 int32) {
 										if v5 == 0 {
 											goto l77
 										}
-										m.fn175(v5)
+										m.fn174(v5)
 									l77:
 										v6 = v11
 										v5 = v8
@@ -21064,19 +21111,19 @@ func (m *Module) fn112(v0, v1 int32) {
 						m.fn62()
 						panic("unreachable")
 					l78:
-						_ = m.fn243(v22, v5, v6-v5)
+						_ = m.fn242(v22, v5, v6-v5)
 						if v5 == 0 {
 							goto l70
 						}
-						m.fn175(v5)
+						m.fn174(v5)
 					l70:
-						m.fn175(v28)
+						m.fn174(v28)
 						t148 := int32(load32(*m.memory, uint64(uint32(v0))+4))
 						v14 = t148
 						goto l26
 					}
 				l27:
-					_ = m.fn242(v2+i32(64), v22, v24<<2)
+					_ = m.fn241(v2+i32(64), v22, v24<<2)
 					v26 = int64(uint32(v24))
 					v29 = i64(0)
 					v8 = v2 + i32(192)
@@ -21400,7 +21447,7 @@ func (m *Module) fn112(v0, v1 int32) {
 		if v12 == 0 {
 			goto l107
 		}
-		m.fn175(v12)
+		m.fn174(v12)
 	l107:
 		{
 			t206 := int32(load32(*m.memory, uint64(uint32(v2))+24))
@@ -21409,7 +21456,7 @@ func (m *Module) fn112(v0, v1 int32) {
 				goto l108
 			}
 			store32(*m.memory, uint64(uint32(v2))+28, uint32(v6))
-			m.fn175(v6)
+			m.fn174(v6)
 		}
 	l108:
 		{
@@ -21419,17 +21466,17 @@ func (m *Module) fn112(v0, v1 int32) {
 				goto l109
 			}
 			store32(*m.memory, uint64(uint32(v2))+52, uint32(v6))
-			m.fn175(v6)
+			m.fn174(v6)
 		}
 	l109:
 		m.g0 = v2 + i32(704)
 		return
 	}
 l2:
-	fn213()
+	fn212()
 	panic("unreachable")
 }
-func (m *Module) fn113(v0, v1 int32, v2 int64) int32 {
+func (m *Module) fn112(v0, v1 int32, v2 int64) int32 {
 	var v3, v4, v5, v6, v7, v8, v9, v10 int32
 	t0 := int32(load32(*m.memory, uint32(v0)))
 	t1 := int32(load32(*m.memory, uint32(t0)))
@@ -21562,11 +21609,11 @@ l7:
 	t24 := int32(load32(*m.memory, uint32(t23+v1<<2)))
 	return v3 + t24*i32(3) + i32(-1)
 }
-func (m *Module) fn114() {
-	fn213()
+func (m *Module) fn113() {
+	fn212()
 	panic("unreachable")
 }
-func (m *Module) fn115(v0 int32) {
+func (m *Module) fn114(v0 int32) {
 	var v1, v2, v3, v4, v5, v6, v7, v8, v9, v10, v11, v12 int32
 	var v13, v14 int64
 	t0 := m.g0
@@ -21586,17 +21633,17 @@ func (m *Module) fn115(v0 int32) {
 			}
 		l0:
 			if uint32(v2) >= uint32(i32(0x40000000)) {
-				fn213()
+				fn212()
 				panic("unreachable")
 			}
 			v2 = v2 << 2
-			t2 := m.fn172(v2)
+			t2 := m.fn171(v2)
 			v4 = t2
-			t3 := m.fn244(v4, i32(0), v2)
+			t3 := m.fn243(v4, i32(0), v2)
 			v3 = t3 + v2
 		}
 	l1:
-		m.fn112(v1, v0)
+		m.fn111(v1, v0)
 		t4 := int32(load32(*m.memory, uint64(uint32(v1))+4))
 		v2 = t4
 		t5 := int32(load32(*m.memory, uint32(v1)))
@@ -21658,7 +21705,7 @@ l3:
 		goto l8
 	}
 l6:
-	m.fn175(v5)
+	m.fn174(v5)
 l8:
 	{
 		t13 := int32(load32(*m.memory, uint64(uint32(v0))+24))
@@ -21774,11 +21821,11 @@ l12:
 		goto l17
 	}
 l16:
-	m.fn175(v4)
+	m.fn174(v4)
 l17:
 	m.g0 = v1 + i32(32)
 }
-func (m *Module) fn116(v0, v1, v2, v3 int32) {
+func (m *Module) fn115(v0, v1, v2, v3 int32) {
 	var v4 int32
 	var v5, v6, v7, v8 int64
 	var v9, v10, v11, v12, v13, v14, v15 int32
@@ -22059,11 +22106,11 @@ func (m *Module) fn116(v0, v1, v2, v3 int32) {
 						if t59 == v28 {
 							goto l17
 						}
-						m.fn117(v4+i32(4104), v28, i64(0))
+						m.fn116(v4+i32(4104), v28, i64(0))
 					}
 				l17:
 					t60 := int64(load64(*m.memory, uint32(v15)))
-					m.fn117(v4+i32(4104), v25, t60)
+					m.fn116(v4+i32(4104), v25, t60)
 					v15 = v15 + i32(16)
 					v13 = v13 + i32(-1)
 					if v13 != 0 {
@@ -22079,7 +22126,7 @@ func (m *Module) fn116(v0, v1, v2, v3 int32) {
 				if uint32(v15) >= uint32(v1) {
 					goto l19
 				}
-				m.fn117(v4+i32(4104), v15, i64(0))
+				m.fn116(v4+i32(4104), v15, i64(0))
 				goto l19
 			}
 			v8 = i64(0)
@@ -22100,7 +22147,7 @@ func (m *Module) fn116(v0, v1, v2, v3 int32) {
 			if v1 == 0 {
 				goto l21
 			}
-			m.fn117(v4+i32(4104), i32(0), i64(0))
+			m.fn116(v4+i32(4104), i32(0), i64(0))
 		}
 	l19:
 		t64 := int64(load64(*m.memory, uint64(uint32(v4))+4128))
@@ -22119,7 +22166,7 @@ l20:
 l22:
 	m.g0 = v4 + i32(4144)
 }
-func (m *Module) fn117(v0, v1 int32, v2 int64) {
+func (m *Module) fn116(v0, v1 int32, v2 int64) {
 	var v3 int32
 	var v4, v5, v6, v7, v8, v9, v10, v11 int64
 	var v12, v13, v14 int32
@@ -22202,7 +22249,7 @@ l2:
 	t15 := int64(load64(*m.memory, uint32(v3)))
 	store64(*m.memory, uint32(v3), uint64(t15|(v5|v4^i64(-1))&v2|(v8|(v7<<1|v7<<2|v7<<3|v7<<4))&(v6^i64(-1))))
 }
-func (m *Module) fn118(v0, v1, v2, v3 int32) {
+func (m *Module) fn117(v0, v1, v2, v3 int32) {
 	var v4 int32
 	var v5, v6, v7, v8 int64
 	var v9 int32
@@ -22427,11 +22474,11 @@ func (m *Module) fn118(v0, v1, v2, v3 int32) {
 						if t53 == v25 {
 							goto l6
 						}
-						m.fn119(v4+i32(4104), v25, i64(0))
+						m.fn118(v4+i32(4104), v25, i64(0))
 					}
 				l6:
 					t54 := int64(load64(*m.memory, uint32(v14)))
-					m.fn119(v4+i32(4104), v13, t54)
+					m.fn118(v4+i32(4104), v13, t54)
 					v14 = v14 + i32(16)
 					v11 = v11 + i32(-1)
 					if v11 != 0 {
@@ -22447,7 +22494,7 @@ func (m *Module) fn118(v0, v1, v2, v3 int32) {
 				if uint32(v14) >= uint32(v1) {
 					goto l8
 				}
-				m.fn119(v4+i32(4104), v14, i64(0))
+				m.fn118(v4+i32(4104), v14, i64(0))
 				goto l8
 			}
 			v8 = i64(0)
@@ -22468,7 +22515,7 @@ func (m *Module) fn118(v0, v1, v2, v3 int32) {
 			if v1 == 0 {
 				goto l10
 			}
-			m.fn119(v4+i32(4104), i32(0), i64(0))
+			m.fn118(v4+i32(4104), i32(0), i64(0))
 		}
 	l8:
 		t58 := int64(load64(*m.memory, uint64(uint32(v4))+4128))
@@ -22487,7 +22534,7 @@ l9:
 l11:
 	m.g0 = v4 + i32(4144)
 }
-func (m *Module) fn119(v0, v1 int32, v2 int64) {
+func (m *Module) fn118(v0, v1 int32, v2 int64) {
 	var v3 int32
 	var v4, v5, v6, v7, v8, v9, v10, v11 int64
 	var v12, v13, v14 int32
@@ -22570,7 +22617,7 @@ l2:
 	t15 := int64(load64(*m.memory, uint32(v3)))
 	store64(*m.memory, uint32(v3), uint64(t15|(v5|v4^i64(-1))&v2|(v8|(v7<<1|v7<<2|v7<<3|v7<<4))&(v6^i64(-1))))
 }
-func (m *Module) fn120(v0 int32) int32 {
+func (m *Module) fn119(v0 int32) int32 {
 	var v1 int32
 	v1 = i32(0)
 	switch v0 {
@@ -22597,7 +22644,7 @@ func (m *Module) fn120(v0 int32) int32 {
 		return v1
 	}
 }
-func (m *Module) fn121() int32 {
+func (m *Module) fn120() int32 {
 	var v0 int32
 	{
 		t0 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064176))
@@ -22639,10 +22686,10 @@ func (m *Module) fn121() int32 {
 l0:
 	return v0 & i32(255)
 }
-func fn122() int32 {
+func fn121() int32 {
 	return i32(1060728)
 }
-func (m *Module) fn123(v0, v1 int32) int32 {
+func (m *Module) fn122(v0, v1 int32) int32 {
 	var v2 int32
 	store64(*m.memory, uint64(uint32(v0))+12, uint64(i64(0)))
 	store32(*m.memory, uint64(uint32(v0))+8, uint32(i32(1060728)))
@@ -22652,8 +22699,8 @@ func (m *Module) fn123(v0, v1 int32) int32 {
 	store32(*m.memory, uint64(uint32(t1))+4, uint32(v2))
 	t2 := int32(load32(*m.memory, uint64(uint32(v1))+4))
 	store32(*m.memory, uint32(v0), uint32(v2+t2))
-	t3 := m.fn121()
-	t4 := m.fn120(t3)
+	t3 := m.fn120()
+	t4 := m.fn119(t3)
 	v1 = t4
 	store64(*m.memory, uint64(uint32(v0))+24, uint64(i64(0)))
 	store32(*m.memory, uint64(uint32(v0))+20, uint32(v1))
@@ -22661,13 +22708,13 @@ func (m *Module) fn123(v0, v1 int32) int32 {
 	store64(*m.memory, uint32(v0+i32(40)), uint64(i64(0)))
 	store64(*m.memory, uint32(v0+i32(48)), uint64(i64(0)))
 	(*m.memory)[uint32(v0+i32(56))] = byte(i32(0))
-	t5 := m.fn174(i32(32800))
+	t5 := m.fn173(i32(32800))
 	store32(*m.memory, uint64(uint32(v0))+64, uint32(t5))
-	t6 := m.fn174(i32(2048))
+	t6 := m.fn173(i32(2048))
 	store32(*m.memory, uint64(uint32(v0))+68, uint32(t6))
 	return v0
 }
-func (m *Module) fn124(v0, v1 int32) {
+func (m *Module) fn123(v0, v1 int32) {
 	var v2, v3, v4, v5, v6, v7, v8, v9, v10 int32
 	t0 := m.g0
 	v2 = t0 - i32(96)
@@ -22720,7 +22767,7 @@ func (m *Module) fn124(v0, v1 int32) {
 			t11 := int32(load32(*m.memory, uint64(uint32(v1))+4))
 			t12 := v2 + i32(16)
 			v5 = v6 & i32(32704)
-			_ = m.fn242(t12, t11+v5, v4)
+			_ = m.fn241(t12, t11+v5, v4)
 			store32(*m.memory, uint64(uint32(v2))+4, uint32(v3))
 			t14 := int32(load32(*m.memory, uint64(uint32(v2))+88))
 			store32(*m.memory, uint64(uint32(v2))+8, uint32(t14))
@@ -22803,7 +22850,7 @@ l0:
 l6:
 	m.g0 = v2 + i32(96)
 }
-func (m *Module) fn125(v0, v1 int32) {
+func (m *Module) fn124(v0, v1 int32) {
 	var v2 int32
 	var v3 int64
 	var v4, v5, v6, v7, v8, v9, v10, v11 int32
@@ -23018,7 +23065,7 @@ l0:
 										goto l24
 									}
 								l23:
-									t34 := m.fn172(v4)
+									t34 := m.fn171(v4)
 									v8 = t34
 								}
 							l24:
@@ -23083,10 +23130,10 @@ l0:
 								if v1 == 0 {
 									goto l21
 								}
-								m.fn175(v1)
+								m.fn174(v1)
 							}
 						l21:
-							t43 := m.fn126(v2 + i32(8))
+							t43 := m.fn125(v2 + i32(8))
 							if t43 != 0 {
 								goto l31
 							}
@@ -23181,7 +23228,7 @@ l0:
 											goto l39
 										}
 									l38:
-										t60 := m.fn172(v4)
+										t60 := m.fn171(v4)
 										v8 = t60
 									}
 								l39:
@@ -23246,7 +23293,7 @@ l0:
 									if v1 == 0 {
 										goto l31
 									}
-									m.fn175(v1)
+									m.fn174(v1)
 									goto l31
 								}
 								(*m.memory)[uint32(v1)] = byte(i32(91))
@@ -23290,7 +23337,7 @@ l0:
 						l46:
 							v4 = v5
 						l48:
-							m.fn127(v2+i32(8), v4, i32(9), int64(uint32(i32(1049987)))|i64(0x400000000))
+							m.fn126(v2+i32(8), v4, i32(9), int64(uint32(i32(1049987)))|i64(0x400000000))
 							goto l32
 						case 11:
 							if v1 == v5 {
@@ -23337,7 +23384,7 @@ l0:
 						l49:
 							v4 = v5
 						l51:
-							m.fn127(v2+i32(8), v4, i32(9), int64(uint32(i32(1050084)))|i64(0x500000000))
+							m.fn126(v2+i32(8), v4, i32(9), int64(uint32(i32(1050084)))|i64(0x500000000))
 							goto l32
 						case 19:
 							if v1 == v5 {
@@ -23376,7 +23423,7 @@ l0:
 						l52:
 							v4 = v5
 						l54:
-							m.fn127(v2+i32(8), v4, i32(9), int64(uint32(i32(1049751)))|i64(0x400000000))
+							m.fn126(v2+i32(8), v4, i32(9), int64(uint32(i32(1049751)))|i64(0x400000000))
 							goto l32
 						}
 					}
@@ -23393,7 +23440,7 @@ l0:
 						if uint32((v4+i32(-48))&i32(255)) < uint32(i32(10)) {
 							goto l55
 						}
-						m.fn127(v2+i32(8), v1, i32(0), i64(0))
+						m.fn126(v2+i32(8), v1, i32(0), i64(0))
 						goto l32
 					}
 				l55:
@@ -23540,14 +23587,14 @@ l0:
 				store32(*m.memory, uint64(uint32(v2))+56, uint32(v1))
 				goto l84
 			l14:
-				t89 := m.fn128(v2 + i32(8))
+				t89 := m.fn127(v2 + i32(8))
 				if t89 != 0 {
 					goto l84
 				}
 				goto l32
 			}
 		l22:
-			fn213()
+			fn212()
 			panic("unreachable")
 		l84:
 			{
@@ -23607,7 +23654,7 @@ l0:
 						(*m.memory)[uint32(v0+i32(36))] = byte(i32(0))
 						goto l89
 					}
-					m.fn127(v2+i32(8), v1, i32(10), i64(0))
+					m.fn126(v2+i32(8), v1, i32(10), i64(0))
 					goto l32
 				}
 				v7 = v1 + i32(-1)
@@ -23688,7 +23735,7 @@ l0:
 								if v6&i32(255) == i32(123) {
 									p109 = i32(3)
 								}
-								m.fn127(t110, t111, p109, i64(0))
+								m.fn126(t110, t111, p109, i64(0))
 								goto l32
 							}
 						l80:
@@ -23737,7 +23784,7 @@ l0:
 							if v9 != i32(123) {
 								goto l79
 							}
-							t120 := m.fn126(v2 + i32(8))
+							t120 := m.fn125(v2 + i32(8))
 							if t120 == 0 {
 								goto l32
 							}
@@ -23754,12 +23801,12 @@ l0:
 					if v6&i32(255) == i32(123) {
 						p103 = i32(3)
 					}
-					m.fn127(t104, t105, p103, i64(0))
+					m.fn126(t104, t105, p103, i64(0))
 					goto l32
 				}
 			}
 		l56:
-			m.fn127(v2+i32(8), v5, i32(8), i64(0))
+			m.fn126(v2+i32(8), v5, i32(8), i64(0))
 			goto l32
 		l31:
 			t131 := int32(load32(*m.memory, uint64(uint32(v2))+56))
@@ -23772,7 +23819,7 @@ l0:
 			}
 		}
 	l4:
-		m.fn127(v2+i32(8), v1, i32(0), i64(0))
+		m.fn126(v2+i32(8), v1, i32(0), i64(0))
 	l32:
 		t134 := int64(load64(*m.memory, uint64(uint32(v2))+8))
 		store64(*m.memory, uint32(v0), uint64(t134))
@@ -23812,7 +23859,7 @@ l89:
 		if v1 == 0 {
 			goto l91
 		}
-		m.fn175(v1)
+		m.fn174(v1)
 	}
 l91:
 	{
@@ -23825,7 +23872,7 @@ l91:
 			goto l92
 		}
 		t147 := int32(load32(*m.memory, uint64(uint32(v2))+32))
-		m.fn175(t147)
+		m.fn174(t147)
 	}
 l92:
 	{
@@ -23834,12 +23881,12 @@ l92:
 			goto l93
 		}
 		t149 := int32(load32(*m.memory, uint64(uint32(v2))+8))
-		m.fn175(t149)
+		m.fn174(t149)
 	}
 l93:
 	m.g0 = v2 + i32(80)
 }
-func (m *Module) fn126(v0 int32) int32 {
+func (m *Module) fn125(v0 int32) int32 {
 	var v1, v2, v3, v4 int32
 	{
 		t0 := int32(load32(*m.memory, uint64(uint32(v0))+48))
@@ -23892,7 +23939,7 @@ func (m *Module) fn126(v0 int32) int32 {
 					}
 				l4:
 					v4 = i32(0)
-					t9 := m.fn128(v0)
+					t9 := m.fn127(v0)
 					if t9 == 0 {
 						goto l6
 					}
@@ -23951,7 +23998,7 @@ func (m *Module) fn126(v0 int32) int32 {
 					}
 				}
 			l10:
-				m.fn127(v0, v1, i32(2), i64(0))
+				m.fn126(v0, v1, i32(2), i64(0))
 				return i32(0)
 			l11:
 				v4 = i32(1)
@@ -24001,10 +24048,10 @@ func (m *Module) fn126(v0 int32) int32 {
 		}
 	}
 l0:
-	m.fn127(v0, v1, i32(1), i64(0))
+	m.fn126(v0, v1, i32(1), i64(0))
 	return i32(0)
 }
-func (m *Module) fn127(v0, v1, v2 int32, v3 int64) {
+func (m *Module) fn126(v0, v1, v2 int32, v3 int64) {
 	var v4, v5 int32
 	var v6 int64
 	var v7 int32
@@ -24021,7 +24068,7 @@ func (m *Module) fn127(v0, v1, v2 int32, v3 int64) {
 	t4 := v4 + i32(56)
 	t5 := v4 + i32(24)
 	v5 = v1 - v5
-	m.fn130(t4, t5, v5)
+	m.fn129(t4, t5, v5)
 	{
 		{
 			t6 := int32(load32(*m.memory, uint64(uint32(v0))+52))
@@ -24046,14 +24093,14 @@ l1:
 	store64(*m.memory, uint32(v4), uint64(v3))
 	t9 := int32(load16(*m.memory, uint64(uint32(v4))+40))
 	store16(*m.memory, uint64(uint32(v4))+14, uint16(t9))
-	m.fn129(v4+i32(64), v4+i32(16), v4+i32(14), v2, v4)
+	m.fn128(v4+i32(64), v4+i32(16), v4+i32(14), v2, v4)
 	{
 		t10 := int32(int8((*m.memory)[uint64(uint32(v0))+11]))
 		if t10 > i32(-1) {
 			goto l2
 		}
 		t11 := int32(load32(*m.memory, uint32(v0)))
-		m.fn175(t11)
+		m.fn174(t11)
 	}
 l2:
 	t12 := int64(load64(*m.memory, uint64(uint32(v4))+64))
@@ -24064,7 +24111,7 @@ l2:
 	(*m.memory)[uint64(uint32(v0))+12] = byte(i32(1))
 	m.g0 = v4 + i32(80)
 }
-func (m *Module) fn128(v0 int32) int32 {
+func (m *Module) fn127(v0 int32) int32 {
 	var v1, v2, v3, v4, v5, v6, v7 int32
 	{
 		t0 := int32(load32(*m.memory, uint64(uint32(v0))+48))
@@ -24085,7 +24132,7 @@ func (m *Module) fn128(v0 int32) int32 {
 					goto l1
 				}
 				if v4 != i32(34) {
-					m.fn127(v0, v1, i32(5), i64(0))
+					m.fn126(v0, v1, i32(5), i64(0))
 					return i32(0)
 				}
 				store32(*m.memory, uint64(uint32(v0))+48, uint32(v1+i32(1)))
@@ -24201,7 +24248,7 @@ func (m *Module) fn128(v0 int32) int32 {
 				if v5 == v4 {
 					p10 = i32(6)
 				}
-				m.fn127(t11, t12, p10, i64(0))
+				m.fn126(t11, t12, p10, i64(0))
 				return i32(0)
 			}
 		l5:
@@ -24240,10 +24287,10 @@ func (m *Module) fn128(v0 int32) int32 {
 		}
 	}
 l0:
-	m.fn127(v0, v2, i32(5), i64(0))
+	m.fn126(v0, v2, i32(5), i64(0))
 	return i32(0)
 }
-func (m *Module) fn129(v0, v1, v2, v3, v4 int32) {
+func (m *Module) fn128(v0, v1, v2, v3, v4 int32) {
 	var v5, v6, v7, v8 int32
 	var v9 int64
 	var v10 int32
@@ -24252,8 +24299,8 @@ func (m *Module) fn129(v0, v1, v2, v3, v4 int32) {
 	v5 = t0 - i32(192)
 	m.g0 = v5
 	t1 := int32(load32(*m.memory, uint32(v1)))
-	m.fn186(v5+i32(64), t1)
-	t2 := m.fn178(v5+i32(64), i32(0), i32(1051775), i32(21))
+	m.fn185(v5+i32(64), t1)
+	t2 := m.fn177(v5+i32(64), i32(0), i32(1051775), i32(21))
 	t3 := v5 + i32(80) + i32(8)
 	v6 = t2
 	v7 = v6 + i32(8)
@@ -24263,7 +24310,7 @@ func (m *Module) fn129(v0, v1, v2, v3, v4 int32) {
 	store64(*m.memory, uint64(uint32(v5))+80, uint64(t5))
 	store64(*m.memory, uint32(v6), uint64(i64(0)))
 	store32(*m.memory, uint32(v7), uint32(i32(0)))
-	t6 := m.fn181(v5+i32(80), i32(1051732), i32(9))
+	t6 := m.fn180(v5+i32(80), i32(1051732), i32(9))
 	t7 := v5 + i32(96) + i32(8)
 	v6 = t6
 	v7 = v6 + i32(8)
@@ -24274,7 +24321,7 @@ func (m *Module) fn129(v0, v1, v2, v3, v4 int32) {
 	store64(*m.memory, uint32(v6), uint64(i64(0)))
 	store32(*m.memory, uint32(v7), uint32(i32(0)))
 	t10 := int32(load32(*m.memory, uint64(uint32(v1))+4))
-	m.fn186(v5+i32(48), t10)
+	m.fn185(v5+i32(48), t10)
 	t11 := int32(load32(*m.memory, uint64(uint32(v5))+48))
 	t12 := int32((*m.memory)[uint64(uint32(v5))+59])
 	t13 := v5 + i32(112) + i32(8)
@@ -24295,7 +24342,7 @@ func (m *Module) fn129(v0, v1, v2, v3, v4 int32) {
 	if v6 != 0 {
 		p19 = t18
 	}
-	t20 := m.fn181(t14, p17, p19)
+	t20 := m.fn180(t14, p17, p19)
 	v1 = t20
 	v6 = v1 + i32(8)
 	t21 := int32(load32(*m.memory, uint32(v6)))
@@ -24304,7 +24351,7 @@ func (m *Module) fn129(v0, v1, v2, v3, v4 int32) {
 	store64(*m.memory, uint64(uint32(v5))+112, uint64(t22))
 	store64(*m.memory, uint32(v1), uint64(i64(0)))
 	store32(*m.memory, uint32(v6), uint32(i32(0)))
-	t23 := m.fn181(v5+i32(112), i32(1051957), i32(2))
+	t23 := m.fn180(v5+i32(112), i32(1051957), i32(2))
 	t24 := v5 + i32(128) + i32(8)
 	v1 = t23
 	v6 = v1 + i32(8)
@@ -24320,7 +24367,7 @@ func (m *Module) fn129(v0, v1, v2, v3, v4 int32) {
 				t27 := int32((*m.memory)[uint64(uint32(v2))+1])
 				v8 = t27
 				if v8 == 0 {
-					t61 := m.fn172(i32(32))
+					t61 := m.fn171(i32(32))
 					v1 = t61
 					(*m.memory)[uint64(uint32(v1))+23] = byte(i32(0))
 					t62 := int64(load64(*m.memory, uint64(uint32(i32(0)))+1048827))
@@ -24450,17 +24497,17 @@ func (m *Module) fn129(v0, v1, v2, v3, v4 int32) {
 									v7 = p45
 								}
 							l16:
-								t46 := m.fn172(v7)
+								t46 := m.fn171(v7)
 								v6 = t46
 								if v1 == 0 {
 									goto l17
 								}
-								_ = m.fn243(v6, v10, v1)
+								_ = m.fn242(v6, v10, v1)
 								if v1 == i32(10) {
 									goto l18
 								}
 							l17:
-								m.fn175(v10)
+								m.fn174(v10)
 							l18:
 								store32(*m.memory, uint64(uint32(v5))+160, uint32(v6))
 								store32(*m.memory, uint64(uint32(v5))+168, uint32(v7|i32(-0x80000000)))
@@ -24479,7 +24526,7 @@ func (m *Module) fn129(v0, v1, v2, v3, v4 int32) {
 							t50 := int64(load64(*m.memory, uint64(uint32(v5))+160))
 							store64(*m.memory, uint64(uint32(v5))+176, uint64(t50))
 							store64(*m.memory, uint64(uint32(v5))+160, uint64(i64(0)))
-							t51 := m.fn181(v5+i32(176), i32(1051483), i32(1))
+							t51 := m.fn180(v5+i32(176), i32(1051483), i32(1))
 							t52 := v5 + i32(16) + i32(8)
 							v1 = t51
 							v6 = v1 + i32(8)
@@ -24495,7 +24542,7 @@ func (m *Module) fn129(v0, v1, v2, v3, v4 int32) {
 									goto l19
 								}
 								t56 := int32(load32(*m.memory, uint64(uint32(v5))+176))
-								m.fn175(t56)
+								m.fn174(t56)
 							}
 						l19:
 							{
@@ -24504,7 +24551,7 @@ func (m *Module) fn129(v0, v1, v2, v3, v4 int32) {
 									goto l20
 								}
 								t58 := int32(load32(*m.memory, uint64(uint32(v5))+160))
-								m.fn175(t58)
+								m.fn174(t58)
 							}
 						l20:
 							t59 := int32(int8((*m.memory)[uint64(uint32(v5))+155]))
@@ -24512,7 +24559,7 @@ func (m *Module) fn129(v0, v1, v2, v3, v4 int32) {
 								goto l7
 							}
 							t60 := int32(load32(*m.memory, uint64(uint32(v5))+144))
-							m.fn175(t60)
+							m.fn174(t60)
 							goto l7
 						}
 						store16(*m.memory, uint64(uint32(v5))+18, uint16(i32(39)))
@@ -24528,7 +24575,7 @@ func (m *Module) fn129(v0, v1, v2, v3, v4 int32) {
 			store32(*m.memory, uint64(uint32(v5))+16, uint32(i32(660364327)))
 			(*m.memory)[uint64(uint32(v5))+27] = byte(i32(4))
 		l7:
-			t65 := m.fn178(v5+i32(16), i32(0), i32(1051699), i32(18))
+			t65 := m.fn177(v5+i32(16), i32(0), i32(1051699), i32(18))
 			t66 := v5 + i32(32) + i32(8)
 			v1 = t65
 			v6 = v1 + i32(8)
@@ -24564,7 +24611,7 @@ func (m *Module) fn129(v0, v1, v2, v3, v4 int32) {
 		if v10 != 0 {
 			p78 = v7
 		}
-		t79 := m.fn181(t73, p77, p78)
+		t79 := m.fn180(t73, p77, p78)
 		v1 = t79
 		v6 = v1 + i32(8)
 		t80 := int32(load32(*m.memory, uint32(v6)))
@@ -24573,7 +24620,7 @@ func (m *Module) fn129(v0, v1, v2, v3, v4 int32) {
 		store64(*m.memory, uint64(uint32(v5))+144, uint64(t81))
 		store64(*m.memory, uint32(v1), uint64(i64(0)))
 		store32(*m.memory, uint32(v6), uint32(i32(0)))
-		t82 := m.fn181(v5+i32(144), i32(1051961), i32(1))
+		t82 := m.fn180(v5+i32(144), i32(1051961), i32(1))
 		t83 := v5 + i32(160) + i32(8)
 		v1 = t82
 		v6 = v1 + i32(8)
@@ -24585,7 +24632,7 @@ func (m *Module) fn129(v0, v1, v2, v3, v4 int32) {
 		store32(*m.memory, uint32(v6), uint32(i32(0)))
 		switch v3 {
 		case 0:
-			t86 := m.fn172(i32(48))
+			t86 := m.fn171(i32(48))
 			v1 = t86
 			(*m.memory)[uint64(uint32(v1))+36] = byte(i32(0))
 			t87 := int64(load64(*m.memory, uint64(uint32(i32(0)))+1050018))
@@ -24602,7 +24649,7 @@ func (m *Module) fn129(v0, v1, v2, v3, v4 int32) {
 			store64(*m.memory, uint64(uint32(v5))+4, uint64(i64(-0x7fffffcfffffffdc)))
 			goto l34
 		case 1:
-			t92 := m.fn172(i32(64))
+			t92 := m.fn171(i32(64))
 			v1 = t92
 			(*m.memory)[uint64(uint32(v1))+49] = byte(i32(0))
 			t93 := int64(load64(*m.memory, uint64(uint32(i32(0)))+1049932))
@@ -24625,7 +24672,7 @@ func (m *Module) fn129(v0, v1, v2, v3, v4 int32) {
 			v2 = i32(49)
 			goto l35
 		case 2:
-			t100 := m.fn172(i32(48))
+			t100 := m.fn171(i32(48))
 			v1 = t100
 			(*m.memory)[uint64(uint32(v1))+35] = byte(i32(0))
 			t101 := int64(load64(*m.memory, uint64(uint32(i32(0)))+1051447))
@@ -24644,7 +24691,7 @@ func (m *Module) fn129(v0, v1, v2, v3, v4 int32) {
 			v2 = i32(35)
 			goto l35
 		case 3:
-			t106 := m.fn172(i32(48))
+			t106 := m.fn171(i32(48))
 			v1 = t106
 			(*m.memory)[uint64(uint32(v1))+45] = byte(i32(0))
 			t107 := int64(load64(*m.memory, uint64(uint32(i32(0)))+1051355))
@@ -24663,7 +24710,7 @@ func (m *Module) fn129(v0, v1, v2, v3, v4 int32) {
 			store64(*m.memory, uint64(uint32(v5))+4, uint64(i64(-0x7fffffcfffffffd3)))
 			goto l36
 		case 4:
-			t113 := m.fn172(i32(48))
+			t113 := m.fn171(i32(48))
 			v1 = t113
 			(*m.memory)[uint64(uint32(v1))+45] = byte(i32(0))
 			t114 := int64(load64(*m.memory, uint64(uint32(i32(0)))+1051401))
@@ -24682,7 +24729,7 @@ func (m *Module) fn129(v0, v1, v2, v3, v4 int32) {
 			store64(*m.memory, uint64(uint32(v5))+4, uint64(i64(-0x7fffffcfffffffd3)))
 			goto l36
 		case 5:
-			t120 := m.fn172(i32(32))
+			t120 := m.fn171(i32(32))
 			v1 = t120
 			(*m.memory)[uint64(uint32(v1))+19] = byte(i32(0))
 			t121 := int64(load64(*m.memory, uint64(uint32(i32(0)))+1049784))
@@ -24697,7 +24744,7 @@ func (m *Module) fn129(v0, v1, v2, v3, v4 int32) {
 			v2 = i32(19)
 			goto l35
 		case 6:
-			t124 := m.fn172(i32(32))
+			t124 := m.fn171(i32(32))
 			v1 = t124
 			(*m.memory)[uint64(uint32(v1))+23] = byte(i32(0))
 			t125 := int64(load64(*m.memory, uint64(uint32(i32(0)))+1050472))
@@ -24712,7 +24759,7 @@ func (m *Module) fn129(v0, v1, v2, v3, v4 int32) {
 			v2 = i32(23)
 			goto l35
 		case 7:
-			t128 := m.fn172(i32(48))
+			t128 := m.fn171(i32(48))
 			v1 = t128
 			(*m.memory)[uint64(uint32(v1))+36] = byte(i32(0))
 			t129 := int64(load64(*m.memory, uint64(uint32(i32(0)))+1050167))
@@ -24729,7 +24776,7 @@ func (m *Module) fn129(v0, v1, v2, v3, v4 int32) {
 			store64(*m.memory, uint64(uint32(v5))+4, uint64(i64(-0x7fffffcfffffffdc)))
 			goto l34
 		case 8:
-			t134 := m.fn172(i32(32))
+			t134 := m.fn171(i32(32))
 			v1 = t134
 			(*m.memory)[uint64(uint32(v1))+20] = byte(i32(0))
 			t135 := int64(load64(*m.memory, uint64(uint32(i32(0)))+0x1004cc))
@@ -24761,16 +24808,16 @@ func (m *Module) fn129(v0, v1, v2, v3, v4 int32) {
 				goto l38
 			l37:
 				v3 = v1 | i32(15) + i32(1)
-				t139 := m.fn172(v3)
+				t139 := m.fn171(v3)
 				v6 = t139
 				store32(*m.memory, uint64(uint32(v5))+184, uint32(v3|i32(-0x80000000)))
 				store32(*m.memory, uint64(uint32(v5))+176, uint32(v6))
 				store32(*m.memory, uint64(uint32(v5))+180, uint32(v1))
 			}
 		l38:
-			t140 := m.fn243(v6, v2, v1)
+			t140 := m.fn242(v6, v2, v1)
 			(*m.memory)[uint32(t140+v1)] = byte(i32(0))
-			t141 := m.fn178(v5+i32(176), i32(0), i32(1051742), i32(15))
+			t141 := m.fn177(v5+i32(176), i32(0), i32(1051742), i32(15))
 			t142 := v5 + i32(8)
 			v1 = t141
 			v6 = v1 + i32(8)
@@ -24786,7 +24833,7 @@ func (m *Module) fn129(v0, v1, v2, v3, v4 int32) {
 					goto l39
 				}
 				t146 := int32(load32(*m.memory, uint64(uint32(v5))+176))
-				m.fn175(t146)
+				m.fn174(t146)
 			}
 		l39:
 			t147 := int32(load32(*m.memory, uint64(uint32(v5))+4))
@@ -24797,7 +24844,7 @@ func (m *Module) fn129(v0, v1, v2, v3, v4 int32) {
 			v6 = t149
 			goto l35
 		case 10:
-			t150 := m.fn172(i32(32))
+			t150 := m.fn171(i32(32))
 			v1 = t150
 			(*m.memory)[uint64(uint32(v1))+25] = byte(i32(0))
 			t151 := int64(load64(*m.memory, uint64(uint32(i32(0)))+1049992))
@@ -24822,7 +24869,7 @@ func (m *Module) fn129(v0, v1, v2, v3, v4 int32) {
 		}
 	}
 l15:
-	fn213()
+	fn212()
 	panic("unreachable")
 l36:
 	v6 = i32(128)
@@ -24848,7 +24895,7 @@ l35:
 	if v3 != 0 {
 		p160 = v2
 	}
-	t161 := m.fn181(t155, p159, p160)
+	t161 := m.fn180(t155, p159, p160)
 	v1 = t161
 	t162 := int64(load64(*m.memory, uint32(v1)))
 	v9 = t162
@@ -24865,7 +24912,7 @@ l35:
 			goto l40
 		}
 		t165 := int32(load32(*m.memory, uint32(v5)))
-		m.fn175(t165)
+		m.fn174(t165)
 	}
 l40:
 	{
@@ -24874,7 +24921,7 @@ l40:
 			goto l41
 		}
 		t167 := int32(load32(*m.memory, uint64(uint32(v5))+160))
-		m.fn175(t167)
+		m.fn174(t167)
 	}
 l41:
 	{
@@ -24883,7 +24930,7 @@ l41:
 			goto l42
 		}
 		t169 := int32(load32(*m.memory, uint64(uint32(v5))+144))
-		m.fn175(t169)
+		m.fn174(t169)
 	}
 l42:
 	{
@@ -24892,7 +24939,7 @@ l42:
 			goto l43
 		}
 		t171 := int32(load32(*m.memory, uint64(uint32(v5))+32))
-		m.fn175(t171)
+		m.fn174(t171)
 	}
 l43:
 	{
@@ -24904,7 +24951,7 @@ l43:
 			goto l44
 		}
 		t173 := int32(load32(*m.memory, uint64(uint32(v5))+16))
-		m.fn175(t173)
+		m.fn174(t173)
 	}
 l44:
 	{
@@ -24913,7 +24960,7 @@ l44:
 			goto l45
 		}
 		t175 := int32(load32(*m.memory, uint64(uint32(v5))+128))
-		m.fn175(t175)
+		m.fn174(t175)
 	}
 l45:
 	{
@@ -24922,7 +24969,7 @@ l45:
 			goto l46
 		}
 		t177 := int32(load32(*m.memory, uint64(uint32(v5))+112))
-		m.fn175(t177)
+		m.fn174(t177)
 	}
 l46:
 	{
@@ -24931,7 +24978,7 @@ l46:
 			goto l47
 		}
 		t179 := int32(load32(*m.memory, uint64(uint32(v5))+48))
-		m.fn175(t179)
+		m.fn174(t179)
 	}
 l47:
 	{
@@ -24940,7 +24987,7 @@ l47:
 			goto l48
 		}
 		t181 := int32(load32(*m.memory, uint64(uint32(v5))+96))
-		m.fn175(t181)
+		m.fn174(t181)
 	}
 l48:
 	{
@@ -24949,7 +24996,7 @@ l48:
 			goto l49
 		}
 		t183 := int32(load32(*m.memory, uint64(uint32(v5))+80))
-		m.fn175(t183)
+		m.fn174(t183)
 	}
 l49:
 	{
@@ -24958,12 +25005,12 @@ l49:
 			goto l50
 		}
 		t185 := int32(load32(*m.memory, uint64(uint32(v5))+64))
-		m.fn175(t185)
+		m.fn174(t185)
 	}
 l50:
 	m.g0 = v5 + i32(192)
 }
-func (m *Module) fn130(v0, v1, v2 int32) {
+func (m *Module) fn129(v0, v1, v2 int32) {
 	var v3, v4, v5, v6, v7 int32
 	v3 = i32(1)
 	{
@@ -25073,7 +25120,7 @@ l7:
 	store32(*m.memory, uint64(uint32(v0))+4, uint32(v1))
 	store32(*m.memory, uint32(v0), uint32(v3))
 }
-func (m *Module) fn131(v0 int32) int32 {
+func (m *Module) fn130(v0 int32) int32 {
 	var v1, v2, v3, v4, v5, v6, v7 int32
 	{
 		t0 := int32(load32(*m.memory, uint64(uint32(v0))+4))
@@ -25196,7 +25243,7 @@ l0:
 l3:
 	return v5
 }
-func (m *Module) fn132(v0 int32) int32 {
+func (m *Module) fn131(v0 int32) int32 {
 	var v1, v2, v3 int32
 	var v4, v5, v6, v7, v8 int64
 	var v9 int32
@@ -25366,14 +25413,14 @@ func (m *Module) fn132(v0 int32) int32 {
 		store32(*m.memory, uint64(uint32(v1))+8, uint32(v2))
 		t28 := int64(load64(*m.memory, uint64(uint32(v1))+8))
 		store64(*m.memory, uint32(v1), uint64(t28))
-		t29 := m.fn131(v1)
+		t29 := m.fn130(v1)
 		v11 = t29
 	}
 l8:
 	m.g0 = v1 + i32(16)
 	return v11
 }
-func (m *Module) fn133(v0, v1 int32) int32 {
+func (m *Module) fn132(v0, v1 int32) int32 {
 	var v2, v3, v4, v5, v6, v7, v8, v9 int32
 	v2 = v1
 	{
@@ -25477,7 +25524,7 @@ func (m *Module) fn133(v0, v1 int32) int32 {
 					l21:
 						t39 := int32((*m.memory)[uint32(v4+v8)])
 						if t39&i32(192) == i32(128) {
-							t42 := m.fn242(v2, v4, v0)
+							t42 := m.fn241(v2, v4, v0)
 							v3 = t42
 							v4 = v4 + v0
 							v2 = v3 + v0
@@ -25520,7 +25567,7 @@ func (m *Module) fn133(v0, v1 int32) int32 {
 				t29 := v2
 				t30 := v4
 				v3 = v0 - v4
-				t31 := m.fn242(t29, t30, v3)
+				t31 := m.fn241(t29, t30, v3)
 				v2 = t31 + v3
 				v4 = v0
 				goto l11
@@ -25657,7 +25704,7 @@ func (m *Module) fn133(v0, v1 int32) int32 {
 l0:
 	return v2 - v1
 }
-func (m *Module) fn134(v0, v1 int32) int32 {
+func (m *Module) fn133(v0, v1 int32) int32 {
 	var v2, v3, v4, v5 int32
 	var v6, v7, v8, v9, v10, v11 int64
 	var v12 int32
@@ -25941,19 +25988,19 @@ l1:
 	store32(*m.memory, uint64(uint32(v2))+12, uint32(v4-v3))
 	t56 := int64(load64(*m.memory, uint64(uint32(v2))+8))
 	store64(*m.memory, uint32(v2), uint64(t56))
-	t57 := m.fn133(v2, v5)
+	t57 := m.fn132(v2, v5)
 	v0 = t57
 	m.g0 = v2 + i32(16)
 	return v0 + (v5 - v1)
 }
-func fn135(v0, v1 int64) int32 {
+func fn134(v0, v1 int64) int32 {
 	p0 := i32(0)
 	if uint64(v0) > uint64(v1) {
 		p0 = i32(22)
 	}
 	return p0
 }
-func (m *Module) fn136(v0, v1, v2 int32, v3 int64) int32 {
+func (m *Module) fn135(v0, v1, v2 int32, v3 int64) int32 {
 	var v4 int32
 	var v5, v6 int64
 	var v7, v8 int32
@@ -25974,7 +26021,7 @@ func (m *Module) fn136(v0, v1, v2 int32, v3 int64) int32 {
 		if uint64(v6) > uint64(i64(0xffffffef)) {
 			goto l0
 		}
-		t3 := m.fn187(int32(v6) + i32(16))
+		t3 := m.fn186(int32(v6) + i32(16))
 		v7 = t3
 		if v7 == 0 {
 			goto l0
@@ -25996,14 +26043,14 @@ func (m *Module) fn136(v0, v1, v2 int32, v3 int64) int32 {
 					}
 					t6 := v7
 					v4 = int32(v6)
-					t7 := m.fn192(t6, v4+i32(16))
+					t7 := m.fn191(t6, v4+i32(16))
 					v8 = t7
 					if v8 != 0 {
 						goto l2
 					}
 				}
 			l3:
-				m.fn189(v7)
+				m.fn188(v7)
 				return i32(48)
 			}
 			v4 = int32(v6)
@@ -26021,7 +26068,7 @@ func (m *Module) fn136(v0, v1, v2 int32, v3 int64) int32 {
 			if v4 > i32(-1) {
 				goto l5
 			}
-			m.fn189(v8)
+			m.fn188(v8)
 			return i32(0) - v4
 		l5:
 			v7 = v8
@@ -26030,13 +26077,13 @@ func (m *Module) fn136(v0, v1, v2 int32, v3 int64) int32 {
 				goto l6
 			}
 		}
-		m.fn189(v8)
+		m.fn188(v8)
 		return i32(22)
 	l4:
 		if v0 != 0 {
 			goto l7
 		}
-		m.fn189(v8)
+		m.fn188(v8)
 		store32(*m.memory, uint64(uint32(v1))+4, uint32(i32(0)))
 		store32(*m.memory, uint32(v1), uint32(i32(1052167)))
 		return i32(0)
@@ -26051,7 +26098,7 @@ func (m *Module) fn136(v0, v1, v2 int32, v3 int64) int32 {
 l0:
 	return v4
 }
-func (m *Module) fn137(v0, v1 int32) {
+func (m *Module) fn136(v0, v1 int32) {
 	var v2, v3, v4 int32
 	var v5 int64
 	var v6 int32
@@ -26060,7 +26107,7 @@ func (m *Module) fn137(v0, v1 int32) {
 	m.g0 = v2
 	{
 		{
-			t1 := m.fn149(v1, i32(0x4000000))
+			t1 := m.fn148(v1, i32(0x4000000))
 			v3 = t1
 			if v3 > i32(-1) {
 				goto l0
@@ -26104,7 +26151,7 @@ func (m *Module) fn137(v0, v1 int32) {
 			store64(*m.memory, uint64(uint32(v2))+8, uint64(t12))
 			t13 := int64(load64(*m.memory, uint64(uint32(v2))+208))
 			store64(*m.memory, uint32(v2), uint64(t13))
-			m.fn156(v0+i32(32), v2+i32(8), v2, v3)
+			m.fn155(v0+i32(32), v2+i32(8), v2, v3)
 			(*m.memory)[uint32(v0+i32(68))] = byte(i32(0))
 			(*m.memory)[uint32(v0+i32(56))] = byte(i32(0))
 			store64(*m.memory, uint32(v0+i32(48)), uint64(i64(-1)))
@@ -26114,9 +26161,9 @@ func (m *Module) fn137(v0, v1 int32) {
 	l0:
 		(*m.memory)[uint32(v2+i32(216))] = byte(i32(0))
 		store64(*m.memory, uint64(uint32(v2))+208, uint64(i64(0)))
-		_ = m.fn244(v2+i32(64), i32(0), i32(144))
+		_ = m.fn243(v2+i32(64), i32(0), i32(144))
 		{
-			t15 := m.fn197(v3, v2+i32(64))
+			t15 := m.fn196(v3, v2+i32(64))
 			if t15 == 0 {
 				goto l3
 			}
@@ -26127,7 +26174,7 @@ func (m *Module) fn137(v0, v1 int32) {
 		l4:
 			t16 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064852))
 			v4 = t16
-			_ = m.fn196(v3)
+			_ = m.fn195(v3)
 			(*m.memory)[uint32(v0+i32(8))] = byte(i32(0))
 			store64(*m.memory, uint32(v0), uint64(i64(0)))
 			store64(*m.memory, uint32(v0+i32(24)), uint64(i64(0)))
@@ -26160,7 +26207,7 @@ func (m *Module) fn137(v0, v1 int32) {
 			store64(*m.memory, uint64(uint32(v2))+56, uint64(t27))
 			t28 := int64(load64(*m.memory, uint64(uint32(v2))+240))
 			store64(*m.memory, uint64(uint32(v2))+48, uint64(t28))
-			m.fn156(v0+i32(32), v2+i32(56), v2+i32(48), v4)
+			m.fn155(v0+i32(32), v2+i32(56), v2+i32(48), v4)
 			(*m.memory)[uint32(v0+i32(68))] = byte(i32(0))
 			(*m.memory)[uint32(v0+i32(56))] = byte(i32(0))
 			store64(*m.memory, uint32(v0+i32(48)), uint64(i64(-1)))
@@ -26180,12 +26227,12 @@ func (m *Module) fn137(v0, v1 int32) {
 			if v4 != i32(0x8000) {
 				goto l5
 			}
-			t33 := fn135(v5, i64(0xffffffff))
+			t33 := fn134(v5, i64(0xffffffff))
 			v6 = t33
 			if v6 == 0 {
 				goto l5
 			}
-			_ = m.fn196(v3)
+			_ = m.fn195(v3)
 			(*m.memory)[uint32(v0+i32(8))] = byte(i32(0))
 			store64(*m.memory, uint32(v0), uint64(i64(0)))
 			store64(*m.memory, uint32(v0+i32(24)), uint64(i64(0)))
@@ -26218,7 +26265,7 @@ func (m *Module) fn137(v0, v1 int32) {
 			store64(*m.memory, uint64(uint32(v2))+40, uint64(t44))
 			t45 := int64(load64(*m.memory, uint64(uint32(v2))+240))
 			store64(*m.memory, uint64(uint32(v2))+32, uint64(t45))
-			m.fn156(v0+i32(32), v2+i32(40), v2+i32(32), v6)
+			m.fn155(v0+i32(32), v2+i32(40), v2+i32(32), v6)
 			(*m.memory)[uint32(v0+i32(68))] = byte(i32(0))
 			(*m.memory)[uint32(v0+i32(56))] = byte(i32(0))
 			store64(*m.memory, uint32(v0+i32(48)), uint64(i64(-1)))
@@ -26231,9 +26278,9 @@ func (m *Module) fn137(v0, v1 int32) {
 		if v4 == i32(0x8000) {
 			p46 = int32(v5)
 		}
-		t48 := m.fn142(t47, p46, v2+i32(208))
+		t48 := m.fn141(t47, p46, v2+i32(208))
 		v4 = t48
-		_ = m.fn196(v3)
+		_ = m.fn195(v3)
 		{
 			if v4 == 0 {
 				goto l6
@@ -26270,7 +26317,7 @@ func (m *Module) fn137(v0, v1 int32) {
 			store64(*m.memory, uint64(uint32(v2))+24, uint64(t59))
 			t60 := int64(load64(*m.memory, uint64(uint32(v2))+240))
 			store64(*m.memory, uint64(uint32(v2))+16, uint64(t60))
-			m.fn156(v0+i32(32), v2+i32(24), v2+i32(16), v4)
+			m.fn155(v0+i32(32), v2+i32(24), v2+i32(16), v4)
 			(*m.memory)[uint32(v0+i32(68))] = byte(i32(0))
 			(*m.memory)[uint32(v0+i32(56))] = byte(i32(0))
 			store64(*m.memory, uint32(v0+i32(48)), uint64(i64(-1)))
@@ -26295,19 +26342,19 @@ func (m *Module) fn137(v0, v1 int32) {
 l2:
 	m.g0 = v2 + i32(256)
 }
-func fn138(v0 int32) {
+func fn137(v0 int32) {
 }
-func (m *Module) fn139(v0, v1 int32) int32 {
+func (m *Module) fn138(v0, v1 int32) int32 {
 	var v2, v3 int32
 	t0 := m.g0
 	v2 = t0 - i32(144)
 	m.g0 = v2
 	v3 = i32(0)
 	{
-		t1 := m.fn244(v2, i32(0), i32(144))
+		t1 := m.fn243(v2, i32(0), i32(144))
 		t2 := v0
 		v2 = t1
-		t3 := m.fn150(t2, v2)
+		t3 := m.fn149(t2, v2)
 		if t3 != 0 {
 			goto l0
 		}
@@ -26329,18 +26376,18 @@ l0:
 	m.g0 = v2 + i32(144)
 	return v3
 }
-func (m *Module) fn140(v0, v1, v2 int32) {
+func (m *Module) fn139(v0, v1, v2 int32) {
 	store32(*m.memory, uint64(uint32(v0))+4, uint32(v1))
 	store32(*m.memory, uint32(v0), uint32(v2))
 }
-func (m *Module) fn141(v0, v1 int32) {
+func (m *Module) fn140(v0, v1 int32) {
 	var v2, v3, v4 int32
 	t0 := m.g0
 	v2 = t0 - i32(32)
 	m.g0 = v2
 	v3 = v0 + i32(8)
 	{
-		t1 := m.fn149(v1, i32(335581184))
+		t1 := m.fn148(v1, i32(335581184))
 		v4 = t1
 		if v4 > i32(-1) {
 			goto l0
@@ -26380,7 +26427,7 @@ func (m *Module) fn141(v0, v1 int32) {
 		t12 := int64(load64(*m.memory, uint64(uint32(v2))+16))
 		store64(*m.memory, uint32(v2), uint64(t12))
 		t13 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064852))
-		m.fn156(v3, v2+i32(8), v2, t13)
+		m.fn155(v3, v2+i32(8), v2, t13)
 		(*m.memory)[uint32(v0+i32(20))] = byte(i32(0))
 		goto l2
 	}
@@ -26394,7 +26441,7 @@ l2:
 	store64(*m.memory, uint32(v0+i32(24)), uint64(i64(-1)))
 	m.g0 = v2 + i32(32)
 }
-func (m *Module) fn142(v0, v1, v2 int32) int32 {
+func (m *Module) fn141(v0, v1, v2 int32) int32 {
 	var v3 int32
 	t0 := m.g0
 	v3 = t0 - i32(16)
@@ -26402,7 +26449,7 @@ func (m *Module) fn142(v0, v1, v2 int32) int32 {
 	store32(*m.memory, uint64(uint32(v3))+12, uint32(i32(1062836)))
 	store32(*m.memory, uint64(uint32(v3))+8, uint32(i32(3)))
 	store32(*m.memory, uint32(v3), uint32(v0))
-	t1 := m.fn136(v1, v2, v3, i64(0xffffffff))
+	t1 := m.fn135(v1, v2, v3, i64(0xffffffff))
 	v0 = t1
 	{
 		t2 := int32(load32(*m.memory, uint64(uint32(v3))+12))
@@ -26418,12 +26465,12 @@ l0:
 	m.g0 = v3 + i32(16)
 	return v0
 }
-func (m *Module) fn143(v0, v1, v2 int32) int32 {
+func (m *Module) fn142(v0, v1, v2 int32) int32 {
 	var v3 int32
 l2:
 	{
 		t0 := int32(load32(*m.memory, uint32(v0)))
-		t1 := m.fn195(t0, v1, v2)
+		t1 := m.fn194(t0, v1, v2)
 		v3 = t1
 		if v3 > i32(-1) {
 			goto l0
@@ -26452,13 +26499,13 @@ l3:
 l0:
 	return v3
 }
-func fn144() int32 {
+func fn143() int32 {
 	return i32(1)
 }
-func fn145() int32 {
+func fn144() int32 {
 	return i32(2)
 }
-func (m *Module) fn146(v0, v1 int32) int32 {
+func (m *Module) fn145(v0, v1 int32) int32 {
 	var v2, v3, v4 int32
 	t0 := m.g0
 	v2 = t0 - i32(16)
@@ -26479,7 +26526,7 @@ func (m *Module) fn146(v0, v1 int32) int32 {
 			if uint32(v3) < uint32(i32(0x7ffff000)) {
 				p3 = v3
 			}
-			t6 := m.fn194(t4, t5, p3)
+			t6 := m.fn193(t4, t5, p3)
 			v1 = t6
 			if v1 < i32(1) {
 				if v1 != 0 {
@@ -26510,7 +26557,7 @@ func (m *Module) fn146(v0, v1 int32) int32 {
 						store32(*m.memory, uint64(uint32(v2))+8, uint32(v0))
 					l10:
 						{
-							t9 := m.fn198(v2+i32(8), i32(1), i32(-1))
+							t9 := m.fn197(v2+i32(8), i32(1), i32(-1))
 							if t9 >= i32(0) {
 								goto l2
 							}
@@ -26576,10 +26623,10 @@ l4:
 	m.g0 = v2 + i32(16)
 	return v1
 }
-func (m *Module) fn147(v0 int32) int32 {
+func (m *Module) fn146(v0 int32) int32 {
 	var v1 int32
 	{
-		t0 := m.fn196(v0)
+		t0 := m.fn195(v0)
 		if t0 != 0 {
 			if i32(0) == 0 {
 				goto l1
@@ -26616,7 +26663,7 @@ func (m *Module) fn147(v0 int32) int32 {
 		return i32(0)
 	}
 }
-func (m *Module) fn148(v0, v1 int32) {
+func (m *Module) fn147(v0, v1 int32) {
 	var v2 int64
 	var v3, v4, v5 int32
 	t0 := int64(load64(*m.memory, uint32(v1)))
@@ -26627,7 +26674,7 @@ func (m *Module) fn148(v0, v1 int32) {
 	default:
 		goto l2
 	case 1:
-		t1 := m.fn241(v3, i32(1051291), v1)
+		t1 := m.fn240(v3, i32(1051291), v1)
 		if t1 != 0 {
 			goto l3
 		}
@@ -26646,7 +26693,7 @@ l2:
 	store64(*m.memory, uint32(v0), uint64(i64(0)))
 	store32(*m.memory, uint32(v0+i32(8)), uint32(i32(0)))
 	if uint32(v1) >= uint32(i32(0x7ffffff0)) {
-		fn213()
+		fn212()
 		panic("unreachable")
 	}
 	{
@@ -26654,7 +26701,7 @@ l2:
 			goto l7
 		}
 		v4 = v1 | i32(15) + i32(1)
-		t3 := m.fn172(v4)
+		t3 := m.fn171(v4)
 		v5 = t3
 		store32(*m.memory, uint64(uint32(v0))+8, uint32(v4|i32(-0x80000000)))
 		store32(*m.memory, uint64(uint32(v0))+4, uint32(i32(0)))
@@ -26673,13 +26720,13 @@ l13:
 		v5 = t5
 		switch v5 + i32(-37) {
 		case 0:
-			_ = m.fn181(v0, i32(1051249), i32(3))
+			_ = m.fn180(v0, i32(1051249), i32(3))
 			goto l12
 		case 10:
-			_ = m.fn181(v0, i32(1051183), i32(3))
+			_ = m.fn180(v0, i32(1051183), i32(3))
 			goto l12
 		default:
-			m.fn182(v0, int32(int8(v5)))
+			m.fn181(v0, int32(int8(v5)))
 		}
 	}
 l12:
@@ -26693,11 +26740,148 @@ l4:
 	store64(*m.memory, uint32(v0), uint64(i64(0)))
 	store32(*m.memory, uint32(v0+i32(8)), uint32(i32(0)))
 l14:
-	_ = m.fn181(v0, i32(1051187), i32(3))
+	_ = m.fn180(v0, i32(1051187), i32(3))
 	v1 = v1 + i32(-1)
 	if v1 != 0 {
 		goto l14
 	}
+}
+func (m *Module) fn148(v0, v1 int32) int32 {
+	var v2, v3, v4 int32
+	t0 := m.g0
+	v2 = t0 - i32(48)
+	m.g0 = v2
+	{
+		{
+			t1 := int32(load32(*m.memory, uint64(uint32(v0))+4))
+			t2 := int32((*m.memory)[uint64(uint32(v0))+11])
+			v3 = t2
+			p3 := v3
+			if int32(int8(v3)) < i32(0) {
+				p3 = t1
+			}
+			if p3 != 0 {
+				goto l0
+			}
+			if i32(0) == 0 {
+				goto l1
+			}
+			fn15()
+		l1:
+			store32(*m.memory, uint64(uint32(i32(0)))+1064852, uint32(i32(44)))
+			v0 = i32(-1)
+			goto l2
+		}
+	l0:
+		{
+			t4 := int32((*m.memory)[uint64(uint32(i32(0)))+1064312])
+			if t4 == 0 {
+				goto l3
+			}
+			t5 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064308))
+			v3 = t5
+			goto l4
+		}
+	l3:
+		v3 = i32(3)
+		{
+			t6 := m.fn218(i32(3), v2+i32(40))
+			if t6 != 0 {
+				goto l5
+			}
+		l8:
+			{
+				{
+					t7 := int32((*m.memory)[uint64(uint32(v2))+40])
+					if t7 != 0 {
+						goto l6
+					}
+					t8 := int32(load32(*m.memory, uint64(uint32(v2))+44))
+					if t8 != i32(17) {
+						goto l6
+					}
+					t9 := m.fn219(v3, v2+i32(16), i32(17))
+					if t9 != 0 {
+						goto l6
+					}
+					t10 := m.fn240(v2+i32(16), i32(1048884), i32(17))
+					if t10 == 0 {
+						goto l7
+					}
+				}
+			l6:
+				v3 = v3 + i32(1)
+				t11 := m.fn218(v3, v2+i32(40))
+				if t11 == 0 {
+					goto l8
+				}
+			}
+		}
+	l5:
+		v3 = i32(-1)
+	l7:
+		(*m.memory)[uint64(uint32(i32(0)))+1064312] = byte(i32(1))
+		store32(*m.memory, uint64(uint32(i32(0)))+1064308, uint32(v3))
+	l4:
+		{
+			if v3 > i32(-1) {
+				goto l9
+			}
+			t12 := int32(load32(*m.memory, uint32(v0)))
+			t13 := int32(int8((*m.memory)[uint64(uint32(v0))+11]))
+			p14 := v0
+			if t13 < i32(0) {
+				p14 = t12
+			}
+			t15 := m.fn207(p14, v1, i32(0))
+			v0 = t15
+			goto l2
+		}
+	l9:
+		t16 := int32(load32(*m.memory, uint64(uint32(v0))+4))
+		t17 := int32((*m.memory)[uint64(uint32(v0))+11])
+		t18 := v2
+		v4 = t17
+		t19 := v4
+		var p20 int32
+		if int32(int8(v4)) < i32(0) {
+			p20 = 1
+		}
+		v4 = p20
+		p21 := t19
+		if v4 != 0 {
+			p21 = t16
+		}
+		store32(*m.memory, uint64(uint32(t18))+12, uint32(p21))
+		t22 := int32(load32(*m.memory, uint32(v0)))
+		t24 := v2
+		p23 := v0
+		if v4 != 0 {
+			p23 = t22
+		}
+		store32(*m.memory, uint64(uint32(t24))+8, uint32(p23))
+		t25 := int64(load64(*m.memory, uint64(uint32(v2))+8))
+		store64(*m.memory, uint32(v2), uint64(t25))
+		m.fn147(v2+i32(16), v2)
+		t26 := int32(load32(*m.memory, uint64(uint32(v2))+16))
+		t27 := int32(int8((*m.memory)[uint64(uint32(v2))+27]))
+		t29 := v3
+		p28 := v2 + i32(16)
+		if t27 < i32(0) {
+			p28 = t26
+		}
+		t30 := m.fn210(t29, p28, v1, i32(0))
+		v0 = t30
+		t31 := int32(int8((*m.memory)[uint64(uint32(v2))+27]))
+		if t31 > i32(-1) {
+			goto l2
+		}
+		t32 := int32(load32(*m.memory, uint64(uint32(v2))+16))
+		m.fn174(t32)
+	}
+l2:
+	m.g0 = v2 + i32(48)
+	return v0
 }
 func (m *Module) fn149(v0, v1 int32) int32 {
 	var v2, v3, v4 int32
@@ -26738,7 +26922,7 @@ func (m *Module) fn149(v0, v1 int32) int32 {
 	l3:
 		v3 = i32(3)
 		{
-			t6 := m.fn219(i32(3), v2+i32(40))
+			t6 := m.fn218(i32(3), v2+i32(40))
 			if t6 != 0 {
 				goto l5
 			}
@@ -26753,18 +26937,18 @@ func (m *Module) fn149(v0, v1 int32) int32 {
 					if t8 != i32(17) {
 						goto l6
 					}
-					t9 := m.fn220(v3, v2+i32(16), i32(17))
+					t9 := m.fn219(v3, v2+i32(16), i32(17))
 					if t9 != 0 {
 						goto l6
 					}
-					t10 := m.fn241(v2+i32(16), i32(1048884), i32(17))
+					t10 := m.fn240(v2+i32(16), i32(1048884), i32(17))
 					if t10 == 0 {
 						goto l7
 					}
 				}
 			l6:
 				v3 = v3 + i32(1)
-				t11 := m.fn219(v3, v2+i32(40))
+				t11 := m.fn218(v3, v2+i32(40))
 				if t11 == 0 {
 					goto l8
 				}
@@ -26786,7 +26970,7 @@ func (m *Module) fn149(v0, v1 int32) int32 {
 			if t13 < i32(0) {
 				p14 = t12
 			}
-			t15 := m.fn208(p14, v1, i32(0))
+			t15 := m.fn208(p14, v1)
 			v0 = t15
 			goto l2
 		}
@@ -26815,7 +26999,7 @@ func (m *Module) fn149(v0, v1 int32) int32 {
 		store32(*m.memory, uint64(uint32(t24))+8, uint32(p23))
 		t25 := int64(load64(*m.memory, uint64(uint32(v2))+8))
 		store64(*m.memory, uint32(v2), uint64(t25))
-		m.fn148(v2+i32(16), v2)
+		m.fn147(v2+i32(16), v2)
 		t26 := int32(load32(*m.memory, uint64(uint32(v2))+16))
 		t27 := int32(int8((*m.memory)[uint64(uint32(v2))+27]))
 		t29 := v3
@@ -26830,150 +27014,13 @@ func (m *Module) fn149(v0, v1 int32) int32 {
 			goto l2
 		}
 		t32 := int32(load32(*m.memory, uint64(uint32(v2))+16))
-		m.fn175(t32)
+		m.fn174(t32)
 	}
 l2:
 	m.g0 = v2 + i32(48)
 	return v0
 }
-func (m *Module) fn150(v0, v1 int32) int32 {
-	var v2, v3, v4 int32
-	t0 := m.g0
-	v2 = t0 - i32(48)
-	m.g0 = v2
-	{
-		{
-			t1 := int32(load32(*m.memory, uint64(uint32(v0))+4))
-			t2 := int32((*m.memory)[uint64(uint32(v0))+11])
-			v3 = t2
-			p3 := v3
-			if int32(int8(v3)) < i32(0) {
-				p3 = t1
-			}
-			if p3 != 0 {
-				goto l0
-			}
-			if i32(0) == 0 {
-				goto l1
-			}
-			fn15()
-		l1:
-			store32(*m.memory, uint64(uint32(i32(0)))+1064852, uint32(i32(44)))
-			v0 = i32(-1)
-			goto l2
-		}
-	l0:
-		{
-			t4 := int32((*m.memory)[uint64(uint32(i32(0)))+1064312])
-			if t4 == 0 {
-				goto l3
-			}
-			t5 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064308))
-			v3 = t5
-			goto l4
-		}
-	l3:
-		v3 = i32(3)
-		{
-			t6 := m.fn219(i32(3), v2+i32(40))
-			if t6 != 0 {
-				goto l5
-			}
-		l8:
-			{
-				{
-					t7 := int32((*m.memory)[uint64(uint32(v2))+40])
-					if t7 != 0 {
-						goto l6
-					}
-					t8 := int32(load32(*m.memory, uint64(uint32(v2))+44))
-					if t8 != i32(17) {
-						goto l6
-					}
-					t9 := m.fn220(v3, v2+i32(16), i32(17))
-					if t9 != 0 {
-						goto l6
-					}
-					t10 := m.fn241(v2+i32(16), i32(1048884), i32(17))
-					if t10 == 0 {
-						goto l7
-					}
-				}
-			l6:
-				v3 = v3 + i32(1)
-				t11 := m.fn219(v3, v2+i32(40))
-				if t11 == 0 {
-					goto l8
-				}
-			}
-		}
-	l5:
-		v3 = i32(-1)
-	l7:
-		(*m.memory)[uint64(uint32(i32(0)))+1064312] = byte(i32(1))
-		store32(*m.memory, uint64(uint32(i32(0)))+1064308, uint32(v3))
-	l4:
-		{
-			if v3 > i32(-1) {
-				goto l9
-			}
-			t12 := int32(load32(*m.memory, uint32(v0)))
-			t13 := int32(int8((*m.memory)[uint64(uint32(v0))+11]))
-			p14 := v0
-			if t13 < i32(0) {
-				p14 = t12
-			}
-			t15 := m.fn209(p14, v1)
-			v0 = t15
-			goto l2
-		}
-	l9:
-		t16 := int32(load32(*m.memory, uint64(uint32(v0))+4))
-		t17 := int32((*m.memory)[uint64(uint32(v0))+11])
-		t18 := v2
-		v4 = t17
-		t19 := v4
-		var p20 int32
-		if int32(int8(v4)) < i32(0) {
-			p20 = 1
-		}
-		v4 = p20
-		p21 := t19
-		if v4 != 0 {
-			p21 = t16
-		}
-		store32(*m.memory, uint64(uint32(t18))+12, uint32(p21))
-		t22 := int32(load32(*m.memory, uint32(v0)))
-		t24 := v2
-		p23 := v0
-		if v4 != 0 {
-			p23 = t22
-		}
-		store32(*m.memory, uint64(uint32(t24))+8, uint32(p23))
-		t25 := int64(load64(*m.memory, uint64(uint32(v2))+8))
-		store64(*m.memory, uint32(v2), uint64(t25))
-		m.fn148(v2+i32(16), v2)
-		t26 := int32(load32(*m.memory, uint64(uint32(v2))+16))
-		t27 := int32(int8((*m.memory)[uint64(uint32(v2))+27]))
-		t29 := v3
-		p28 := v2 + i32(16)
-		if t27 < i32(0) {
-			p28 = t26
-		}
-		t30 := m.fn212(t29, p28, v1, i32(0))
-		v0 = t30
-		t31 := int32(int8((*m.memory)[uint64(uint32(v2))+27]))
-		if t31 > i32(-1) {
-			goto l2
-		}
-		t32 := int32(load32(*m.memory, uint64(uint32(v2))+16))
-		m.fn175(t32)
-	}
-l2:
-	m.g0 = v2 + i32(48)
-	return v0
-}
-func (m *Module) fn151(v0 int32) {
+func (m *Module) fn150(v0 int32) {
 	var v1, v2, v3, v4 int32
 	var v5 int64
 	t0 := int64(load64(*m.memory, uint32(v0)))
@@ -27000,12 +27047,12 @@ func (m *Module) fn151(v0 int32) {
 			p7 = t3
 		}
 		v4 = p7
-		t8 := m.fn174(v4 + i32(1))
+		t8 := m.fn173(v4 + i32(1))
 		p9 := v1
 		if v3 != 0 {
 			p9 = v2
 		}
-		t10 := m.fn242(t8, p9, v4)
+		t10 := m.fn241(t8, p9, v4)
 		store32(*m.memory, uint64(uint32(i32(0)))+1064328, uint32(t10))
 		t11 := int32(load32(*m.memory, uint64(uint32(v1))+4))
 		v2 = t11
@@ -27041,7 +27088,7 @@ l0:
 	}
 	store32(*m.memory, uint64(uint32(i32(0)))+1064348, uint32(p19))
 }
-func (m *Module) fn152(v0, v1 int32) int32 {
+func (m *Module) fn151(v0, v1 int32) int32 {
 	store64(*m.memory, uint32(v0), uint64(i64(0)))
 	store64(*m.memory, uint32(v0+i32(16)), uint64(i64(0)))
 	store64(*m.memory, uint32(v0+i32(8)), uint64(i64(0)))
@@ -27053,7 +27100,7 @@ func (m *Module) fn152(v0, v1 int32) int32 {
 	store32(*m.memory, uint64(uint32(t1))+24, uint32(p0))
 	return v0
 }
-func (m *Module) fn153(v0, v1, v2 int32) int32 {
+func (m *Module) fn152(v0, v1, v2 int32) int32 {
 	var v3, v4, v5, v6 int32
 	t0 := m.g0
 	v3 = t0 - i32(16)
@@ -27074,7 +27121,7 @@ func (m *Module) fn153(v0, v1, v2 int32) int32 {
 		p5 = v5
 	}
 	store32(*m.memory, uint64(uint32(t2))+24, uint32(p5))
-	t6 := m.fn174(v4)
+	t6 := m.fn173(v4)
 	t7 := v3
 	v6 = t6
 	store32(*m.memory, uint64(uint32(t7))+12, uint32(v6))
@@ -27093,7 +27140,7 @@ func (m *Module) fn153(v0, v1, v2 int32) int32 {
 			goto l1
 		}
 	l0:
-		m.fn154(v0, v3+i32(12))
+		m.fn153(v0, v3+i32(12))
 		t11 := int32(load32(*m.memory, uint64(uint32(v0))+4))
 		v5 = t11
 	}
@@ -27108,7 +27155,7 @@ l1:
 		if uint32(v4) >= uint32(v1) {
 			goto l2
 		}
-		t14 := m.fn153(v0, v1, v2)
+		t14 := m.fn152(v0, v1, v2)
 		v5 = t14
 		goto l3
 	}
@@ -27118,7 +27165,7 @@ l3:
 	m.g0 = v3 + i32(16)
 	return v5
 }
-func (m *Module) fn154(v0, v1 int32) {
+func (m *Module) fn153(v0, v1 int32) {
 	var v2, v3, v4, v5, v6, v7 int32
 	{
 		t0 := int32(load32(*m.memory, uint64(uint32(v0))+4))
@@ -27129,7 +27176,7 @@ func (m *Module) fn154(v0, v1 int32) {
 		v4 = (t2 - v3) >> 2
 		v5 = v4 + i32(1)
 		if uint32(v5) >= uint32(i32(0x40000000)) {
-			fn213()
+			fn212()
 			panic("unreachable")
 		}
 		{
@@ -27157,7 +27204,7 @@ func (m *Module) fn154(v0, v1 int32) {
 				m.fn62()
 				panic("unreachable")
 			}
-			t6 := m.fn172(v5 << 2)
+			t6 := m.fn171(v5 << 2)
 			v6 = t6
 		}
 	l2:
@@ -27200,7 +27247,7 @@ func (m *Module) fn154(v0, v1 int32) {
 			if v4 == 0 {
 				goto l7
 			}
-			m.fn176(v4)
+			m.fn175(v4)
 		l7:
 			if v5 != v2 {
 				goto l8
@@ -27216,9 +27263,9 @@ l6:
 	if v2 == 0 {
 		return
 	}
-	m.fn175(v2)
+	m.fn174(v2)
 }
-func (m *Module) fn155(v0, v1 int32) {
+func (m *Module) fn154(v0, v1 int32) {
 	var v2, v3, v4, v5 int32
 	var v6 int64
 	t0 := m.g0
@@ -27474,10 +27521,10 @@ func (m *Module) fn155(v0, v1 int32) {
 		l62:
 			t1 := int32(load32(*m.memory, uint64(uint32(v3))+4))
 			v1 = t1
-			t2 := m.fn247(v1)
+			t2 := m.fn246(v1)
 			v3 = t2
 			if uint32(v3) >= uint32(i32(0x7ffffff0)) {
-				fn213()
+				fn212()
 				panic("unreachable")
 			}
 			{
@@ -27488,7 +27535,7 @@ func (m *Module) fn155(v0, v1 int32) {
 				goto l83
 			l82:
 				v4 = v3 | i32(15) + i32(1)
-				t3 := m.fn172(v4)
+				t3 := m.fn171(v4)
 				v5 = t3
 				store32(*m.memory, uint64(uint32(v0))+8, uint32(v4|i32(-0x80000000)))
 				store32(*m.memory, uint32(v0), uint32(v5))
@@ -27496,13 +27543,13 @@ func (m *Module) fn155(v0, v1 int32) {
 				v0 = v5
 			}
 		l83:
-			t4 := m.fn243(v0, v1, v3)
+			t4 := m.fn242(v0, v1, v3)
 			(*m.memory)[uint32(t4+v3)] = byte(i32(0))
 			goto l84
 		}
 	l77:
-		m.fn184(v2, v1)
-		t5 := m.fn178(v2, i32(0), i32(1051725), i32(6))
+		m.fn183(v2, v1)
+		t5 := m.fn177(v2, i32(0), i32(1051725), i32(6))
 		v3 = t5
 		t6 := int64(load64(*m.memory, uint32(v3)))
 		v6 = t6
@@ -27518,17 +27565,17 @@ func (m *Module) fn155(v0, v1 int32) {
 			goto l84
 		}
 		t9 := int32(load32(*m.memory, uint32(v2)))
-		m.fn175(t9)
+		m.fn174(t9)
 	}
 l84:
 	m.g0 = v2 + i32(16)
 }
-func (m *Module) fn156(v0, v1, v2, v3 int32) {
+func (m *Module) fn155(v0, v1, v2, v3 int32) {
 	var v4, v5, v6, v7 int32
 	t0 := m.g0
 	v4 = t0 - i32(16)
 	m.g0 = v4
-	m.fn155(v4, v3)
+	m.fn154(v4, v3)
 	store32(*m.memory, uint32(v0+i32(8)), uint32(i32(0)))
 	store64(*m.memory, uint32(v0), uint64(i64(0)))
 	{
@@ -27547,7 +27594,7 @@ func (m *Module) fn156(v0, v1, v2, v3 int32) {
 		}
 		v3 = t6 + p7 + i32(3)
 		if uint32(v3) >= uint32(i32(0x7ffffff0)) {
-			fn213()
+			fn212()
 			panic("unreachable")
 		}
 		{
@@ -27555,7 +27602,7 @@ func (m *Module) fn156(v0, v1, v2, v3 int32) {
 				goto l1
 			}
 			v7 = v3 | i32(15) + i32(1)
-			t8 := m.fn172(v7)
+			t8 := m.fn171(v7)
 			v3 = t8
 			store32(*m.memory, uint64(uint32(v0))+8, uint32(v7|i32(-0x80000000)))
 			store32(*m.memory, uint64(uint32(v0))+4, uint32(i32(0)))
@@ -27565,11 +27612,11 @@ func (m *Module) fn156(v0, v1, v2, v3 int32) {
 		}
 	l1:
 		t10 := int32(load32(*m.memory, uint32(v1)))
-		t11 := m.fn181(v0, t10, v5)
-		t12 := m.fn181(t11, i32(1051961), i32(1))
+		t11 := m.fn180(v0, t10, v5)
+		t12 := m.fn180(t11, i32(1051961), i32(1))
 		t13 := int32(load32(*m.memory, uint32(v2)))
-		t14 := m.fn181(t12, t13, v6)
-		t15 := m.fn181(t14, i32(1051957), i32(2))
+		t14 := m.fn180(t12, t13, v6)
+		t15 := m.fn180(t14, i32(1051957), i32(2))
 		t16 := int32(load32(*m.memory, uint32(v4)))
 		t17 := int32((*m.memory)[uint64(uint32(v4))+11])
 		t18 := v4
@@ -27588,40 +27635,40 @@ func (m *Module) fn156(v0, v1, v2, v3 int32) {
 		if v2 != 0 {
 			p22 = t21
 		}
-		_ = m.fn181(t15, p20, p22)
+		_ = m.fn180(t15, p20, p22)
 		{
 			t24 := int32(int8((*m.memory)[uint64(uint32(v4))+11]))
 			if t24 > i32(-1) {
 				goto l2
 			}
 			t25 := int32(load32(*m.memory, uint32(v4)))
-			m.fn175(t25)
+			m.fn174(t25)
 		}
 	l2:
 		m.g0 = v4 + i32(16)
 		return
 	}
 }
-func fn157(v0 int32) int32 {
+func fn156(v0 int32) int32 {
 	return v0
 }
-func fn158(v0 int32) int32 {
-	t0 := fn157(v0)
+func fn157(v0 int32) int32 {
+	t0 := fn156(v0)
 	return t0
+}
+func fn158(v0 int32) {
 }
 func fn159(v0 int32) {
 }
-func fn160(v0 int32) {
+func (m *Module) fn160(v0 int32) {
+	t0 := fn156(v0)
+	m.fn174(t0)
 }
 func (m *Module) fn161(v0 int32) {
-	t0 := fn157(v0)
-	m.fn175(t0)
+	t0 := fn156(v0)
+	m.fn174(t0)
 }
-func (m *Module) fn162(v0 int32) {
-	t0 := fn157(v0)
-	m.fn175(t0)
-}
-func (m *Module) fn163(v0, v1, v2 int32) int32 {
+func (m *Module) fn162(v0, v1, v2 int32) int32 {
 	var v3, v4 int32
 	t0 := m.g0
 	v3 = t0 - i32(64)
@@ -27638,7 +27685,7 @@ func (m *Module) fn163(v0, v1, v2 int32) int32 {
 		}
 	l0:
 		v4 = i32(0)
-		t3 := m.fn164(v1, i32(1063668), i32(1063716), i32(0))
+		t3 := m.fn163(v1, i32(1063668), i32(1063716), i32(0))
 		v1 = t3
 		if v1 == 0 {
 			goto l1
@@ -27680,7 +27727,7 @@ l1:
 	m.g0 = v3 + i32(64)
 	return v4
 }
-func (m *Module) fn164(v0, v1, v2, v3 int32) int32 {
+func (m *Module) fn163(v0, v1, v2, v3 int32) int32 {
 	var v4, v5, v6 int32
 	t0 := m.g0
 	v4 = t0 - i32(64)
@@ -27779,7 +27826,7 @@ l1:
 	m.g0 = v4 + i32(64)
 	return v2
 }
-func (m *Module) fn165(v0, v1, v2, v3 int32) {
+func (m *Module) fn164(v0, v1, v2, v3 int32) {
 	t0 := int32(load32(*m.memory, uint64(uint32(v0))+4))
 	t1 := int32(load32(*m.memory, uint64(uint32(v1))+8))
 	t2 := int32(load32(*m.memory, uint64(uint32(t1))+4))
@@ -27815,7 +27862,7 @@ l2:
 	t5 := int32(load32(*m.memory, uint64(uint32(v1))+36))
 	store32(*m.memory, uint64(uint32(v1))+36, uint32(t5+i32(1)))
 }
-func (m *Module) fn166(v0, v1, v2, v3 int32) {
+func (m *Module) fn165(v0, v1, v2, v3 int32) {
 	{
 		t0 := int32(load32(*m.memory, uint64(uint32(v0))+4))
 		t1 := int32(load32(*m.memory, uint64(uint32(v1))+8))
@@ -27854,7 +27901,7 @@ l0:
 	t8 := int32(load32(*m.memory, uint64(uint32(t7))+28))
 	m.t0[uint(t8)].(func(int32, int32, int32, int32))(v0, v1, v2, v3)
 }
-func (m *Module) fn167(v0, v1, v2, v3, v4 int32) {
+func (m *Module) fn166(v0, v1, v2, v3, v4 int32) {
 	var v5, v6 int32
 	t0 := int32(load32(*m.memory, uint64(uint32(v1))+8))
 	v5 = t0
@@ -27886,7 +27933,7 @@ func (m *Module) fn167(v0, v1, v2, v3, v4 int32) {
 					t5 := int32(load32(*m.memory, uint64(uint32(v0))+4))
 					v6 = t5
 					t6 := int32(load32(*m.memory, uint64(uint32(v5))+4))
-					t7 := m.fn245(v6, t6)
+					t7 := m.fn244(v6, t6)
 					if t7 != 0 {
 						goto l4
 					}
@@ -27910,7 +27957,7 @@ func (m *Module) fn167(v0, v1, v2, v3, v4 int32) {
 				goto l2
 			}
 			t11 := int32(load32(*m.memory, uint64(uint32(v5))+4))
-			t12 := m.fn245(v6, t11)
+			t12 := m.fn244(v6, t11)
 			if t12 != 0 {
 				goto l3
 			}
@@ -27982,7 +28029,7 @@ l3:
 	t26 := int32(load32(*m.memory, uint64(uint32(t25))+24))
 	m.t0[uint(t26)].(func(int32, int32, int32, int32, int32))(v0, v1, v2, v3, v4)
 }
-func (m *Module) fn168(v0, v1, v2, v3, v4 int32) {
+func (m *Module) fn167(v0, v1, v2, v3, v4 int32) {
 	var v5 int32
 	t0 := int32(load32(*m.memory, uint64(uint32(v1))+8))
 	v5 = t0
@@ -28014,7 +28061,7 @@ func (m *Module) fn168(v0, v1, v2, v3, v4 int32) {
 					t5 := int32(load32(*m.memory, uint64(uint32(v0))+4))
 					v4 = t5
 					t6 := int32(load32(*m.memory, uint64(uint32(v5))+4))
-					t7 := m.fn245(v4, t6)
+					t7 := m.fn244(v4, t6)
 					if t7 != 0 {
 						goto l4
 					}
@@ -28038,7 +28085,7 @@ func (m *Module) fn168(v0, v1, v2, v3, v4 int32) {
 				goto l2
 			}
 			t11 := int32(load32(*m.memory, uint64(uint32(v5))+4))
-			t12 := m.fn245(v4, t11)
+			t12 := m.fn244(v4, t11)
 			if t12 != 0 {
 				return
 			}
@@ -28080,7 +28127,7 @@ func (m *Module) fn168(v0, v1, v2, v3, v4 int32) {
 		store32(*m.memory, uint64(uint32(v1))+44, uint32(i32(4)))
 	}
 }
-func (m *Module) fn169(v0, v1, v2, v3, v4, v5 int32) {
+func (m *Module) fn168(v0, v1, v2, v3, v4, v5 int32) {
 	var v6 int32
 	t0 := int32(load32(*m.memory, uint64(uint32(v1))+8))
 	v6 = t0
@@ -28102,7 +28149,7 @@ func (m *Module) fn169(v0, v1, v2, v3, v4, v5 int32) {
 		}
 		t3 := int32(load32(*m.memory, uint64(uint32(v0))+4))
 		t4 := int32(load32(*m.memory, uint64(uint32(v6))+4))
-		t5 := m.fn245(t3, t4)
+		t5 := m.fn244(t3, t4)
 		if t5 != 0 {
 			goto l2
 		}
@@ -28173,7 +28220,7 @@ l2:
 	t14 := int32(load32(*m.memory, uint64(uint32(t13))+20))
 	m.t0[uint(t14)].(func(int32, int32, int32, int32, int32, int32))(v0, v1, v2, v3, v4, v5)
 }
-func (m *Module) fn170(v0, v1, v2, v3, v4, v5 int32) {
+func (m *Module) fn169(v0, v1, v2, v3, v4, v5 int32) {
 	var v6 int32
 	t0 := int32(load32(*m.memory, uint64(uint32(v1))+8))
 	v6 = t0
@@ -28196,7 +28243,7 @@ func (m *Module) fn170(v0, v1, v2, v3, v4, v5 int32) {
 			}
 			t3 := int32(load32(*m.memory, uint64(uint32(v0))+4))
 			t4 := int32(load32(*m.memory, uint64(uint32(v6))+4))
-			t5 := m.fn245(t3, t4)
+			t5 := m.fn244(t3, t4)
 			if t5 != 0 {
 				return
 			}
@@ -28259,11 +28306,11 @@ func (m *Module) fn170(v0, v1, v2, v3, v4, v5 int32) {
 		(*m.memory)[uint64(uint32(v1))+54] = byte(i32(1))
 	}
 }
-func (m *Module) fn171() int32 {
+func (m *Module) fn170() int32 {
 	t0 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064352))
 	return t0
 }
-func (m *Module) fn172(v0 int32) int32 {
+func (m *Module) fn171(v0 int32) int32 {
 	var v1 int32
 	p0 := i32(1)
 	if v0 != 0 {
@@ -28273,12 +28320,12 @@ func (m *Module) fn172(v0 int32) int32 {
 	var _ int32
 l2:
 	{
-		t2 := m.fn187(v1)
+		t2 := m.fn186(v1)
 		v0 = t2
 		if v0 != 0 {
 			goto l0
 		}
-		t3 := m.fn171()
+		t3 := m.fn170()
 		v0 = t3
 		if v0 != 0 {
 			m.t0[uint(v0)].(func())()
@@ -28289,25 +28336,25 @@ l2:
 l0:
 	return v0
 }
-func (m *Module) fn173(v0, v1 int32) int32 {
-	t0 := m.fn172(v0)
+func (m *Module) fn172(v0, v1 int32) int32 {
+	t0 := m.fn171(v0)
 	return t0
 }
-func (m *Module) fn174(v0 int32) int32 {
-	t0 := m.fn172(v0)
+func (m *Module) fn173(v0 int32) int32 {
+	t0 := m.fn171(v0)
 	return t0
+}
+func (m *Module) fn174(v0 int32) {
+	m.fn188(v0)
 }
 func (m *Module) fn175(v0 int32) {
-	m.fn189(v0)
+	m.fn174(v0)
 }
-func (m *Module) fn176(v0 int32) {
-	m.fn175(v0)
-}
-func (m *Module) fn177(v0, v1, v2, v3, v4, v5, v6, v7 int32) {
+func (m *Module) fn176(v0, v1, v2, v3, v4, v5, v6, v7 int32) {
 	var v8, v9, v10 int32
 	{
 		if uint32(i32(0x7fffffee)-v1) < uint32(v2) {
-			fn213()
+			fn212()
 			panic("unreachable")
 		}
 		t0 := int32(int8((*m.memory)[uint64(uint32(v0))+11]))
@@ -28343,17 +28390,17 @@ func (m *Module) fn177(v0, v1, v2, v3, v4, v5, v6, v7 int32) {
 			p6 = v9
 		}
 		v8 = p6
-		t7 := m.fn172(v10)
+		t7 := m.fn171(v10)
 		v2 = t7
 		if v4 == 0 {
 			goto l2
 		}
-		_ = m.fn243(v2, v8, v4)
+		_ = m.fn242(v2, v8, v4)
 	l2:
 		if v6 == 0 {
 			goto l3
 		}
-		_ = m.fn242(v2+v4, v7, v6)
+		_ = m.fn241(v2+v4, v7, v6)
 	l3:
 		t10 := v3
 		v7 = v5 + v4
@@ -28361,12 +28408,12 @@ func (m *Module) fn177(v0, v1, v2, v3, v4, v5, v6, v7 int32) {
 		if v3 == v7 {
 			goto l4
 		}
-		_ = m.fn243(v2+v4+v6, v8+v4+v5, v9)
+		_ = m.fn242(v2+v4+v6, v8+v4+v5, v9)
 	l4:
 		if v1 == i32(10) {
 			goto l5
 		}
-		m.fn175(v8)
+		m.fn174(v8)
 	l5:
 		store32(*m.memory, uint32(v0), uint32(v2))
 		store32(*m.memory, uint64(uint32(v0))+8, uint32(v10|i32(-0x80000000)))
@@ -28377,7 +28424,7 @@ func (m *Module) fn177(v0, v1, v2, v3, v4, v5, v6, v7 int32) {
 		return
 	}
 }
-func (m *Module) fn178(v0, v1, v2, v3 int32) int32 {
+func (m *Module) fn177(v0, v1, v2, v3 int32) int32 {
 	var v4, v5, v6 int32
 	{
 		t0 := int32(load32(*m.memory, uint64(uint32(v0))+4))
@@ -28396,7 +28443,7 @@ func (m *Module) fn178(v0, v1, v2, v3 int32) int32 {
 		}
 		v4 = p4
 		if uint32(v4) < uint32(v1) {
-			fn213()
+			fn212()
 			panic("unreachable")
 		}
 		{
@@ -28423,7 +28470,7 @@ func (m *Module) fn178(v0, v1, v2, v3 int32) int32 {
 					goto l3
 				}
 				v5 = v6 + v1
-				_ = m.fn243(v5+v3, v5, v4-v1)
+				_ = m.fn242(v5+v3, v5, v4-v1)
 				t11 := v2
 				p10 := i32(0)
 				if uint32(v6+v4) > uint32(v2) {
@@ -28436,7 +28483,7 @@ func (m *Module) fn178(v0, v1, v2, v3 int32) int32 {
 				v2 = t11 + p12
 			}
 		l3:
-			_ = m.fn243(v6+v1, v2, v3)
+			_ = m.fn242(v6+v1, v2, v3)
 			v3 = v4 + v3
 			{
 				t14 := int32(int8((*m.memory)[uint64(uint32(v0))+11]))
@@ -28453,12 +28500,12 @@ func (m *Module) fn178(v0, v1, v2, v3 int32) int32 {
 			return v0
 		}
 	l1:
-		m.fn177(v0, v6, v4+v3-v6, v4, v1, i32(0), v3, v2)
+		m.fn176(v0, v6, v4+v3-v6, v4, v1, i32(0), v3, v2)
 	l2:
 		return v0
 	}
 }
-func (m *Module) fn179(v0, v1, v2 int32) int32 {
+func (m *Module) fn178(v0, v1, v2 int32) int32 {
 	var v3, v4, v5, v6 int32
 	{
 		{
@@ -28484,7 +28531,7 @@ func (m *Module) fn179(v0, v1, v2 int32) int32 {
 			if v4 != 0 {
 				p6 = t5
 			}
-			t7 := m.fn243(p6, v1, v2)
+			t7 := m.fn242(p6, v1, v2)
 			v5 = t7
 			{
 				t8 := int32(int8((*m.memory)[uint64(uint32(v0))+11]))
@@ -28500,7 +28547,7 @@ func (m *Module) fn179(v0, v1, v2 int32) int32 {
 		}
 	l0:
 		if uint32(i32(0x7fffffee)-v5) < uint32(v2-v5) {
-			fn213()
+			fn212()
 			panic("unreachable")
 		}
 		v4 = i32(0x7fffffef)
@@ -28524,8 +28571,8 @@ func (m *Module) fn179(v0, v1, v2 int32) int32 {
 	l4:
 		t12 := int32(load32(*m.memory, uint32(v0)))
 		v6 = t12
-		t13 := m.fn172(v4)
-		t14 := m.fn242(t13, v1, v2)
+		t13 := m.fn171(v4)
+		t14 := m.fn241(t13, v1, v2)
 		v1 = t14
 		{
 			if v5 == i32(10) {
@@ -28535,7 +28582,7 @@ func (m *Module) fn179(v0, v1, v2 int32) int32 {
 			if v3 < i32(0) {
 				p15 = v6
 			}
-			m.fn175(p15)
+			m.fn174(p15)
 		}
 	l5:
 		v5 = v1 + v2
@@ -28547,10 +28594,10 @@ l2:
 	(*m.memory)[uint32(v5)] = byte(i32(0))
 	return v0
 }
-func (m *Module) fn180(v0, v1 int32) {
+func (m *Module) fn179(v0, v1 int32) {
 	var v2, v3, v4, v5, v6 int32
 	if uint32(v1) >= uint32(i32(0x7ffffff0)) {
-		fn213()
+		fn212()
 		panic("unreachable")
 	}
 	{
@@ -28605,7 +28652,7 @@ func (m *Module) fn180(v0, v1 int32) {
 			}
 		l2:
 			v6 = v6 + i32(1)
-			t10 := m.fn172(v6)
+			t10 := m.fn171(v6)
 			v5 = t10
 			t11 := int32(load32(*m.memory, uint32(v0)))
 			p12 := v0
@@ -28616,12 +28663,12 @@ func (m *Module) fn180(v0, v1 int32) {
 			v6 = v6 | i32(-0x80000000)
 		}
 	l3:
-		t13 := m.fn243(v5, v3, v2+i32(1))
+		t13 := m.fn242(v5, v3, v2+i32(1))
 		v5 = t13
 		if v4 == 0 {
 			goto l4
 		}
-		m.fn175(v3)
+		m.fn174(v3)
 	l4:
 		if uint32(v1) < uint32(i32(11)) {
 			goto l5
@@ -28634,7 +28681,7 @@ func (m *Module) fn180(v0, v1 int32) {
 		(*m.memory)[uint64(uint32(v0))+11] = byte(v2)
 	}
 }
-func (m *Module) fn181(v0, v1, v2 int32) int32 {
+func (m *Module) fn180(v0, v1, v2 int32) int32 {
 	var v3, v4, v5, v6 int32
 	{
 		t0 := int32(load32(*m.memory, uint64(uint32(v0))+8))
@@ -28671,7 +28718,7 @@ func (m *Module) fn181(v0, v1, v2 int32) int32 {
 			p9 = t8
 		}
 		v5 = p9
-		_ = m.fn243(v5+v3, v1, v2)
+		_ = m.fn242(v5+v3, v1, v2)
 		v2 = v3 + v2
 		{
 			t11 := int32(int8((*m.memory)[uint64(uint32(v0))+11]))
@@ -28688,11 +28735,11 @@ func (m *Module) fn181(v0, v1, v2 int32) int32 {
 		return v0
 	}
 l0:
-	m.fn177(v0, v6, v3+v2-v6, v3, v3, i32(0), v2, v1)
+	m.fn176(v0, v6, v3+v2-v6, v3, v3, i32(0), v2, v1)
 l1:
 	return v0
 }
-func (m *Module) fn182(v0, v1 int32) {
+func (m *Module) fn181(v0, v1 int32) {
 	var v2, v3, v4, v5 int32
 	{
 		{
@@ -28724,7 +28771,7 @@ func (m *Module) fn182(v0, v1 int32) {
 						goto l3
 					}
 					if v3 == i32(0x7ffffff0) {
-						fn213()
+						fn212()
 						panic("unreachable")
 					}
 					t4 := int32(load32(*m.memory, uint32(v0)))
@@ -28750,17 +28797,17 @@ func (m *Module) fn182(v0, v1 int32) {
 				v2 = p7
 			}
 		l5:
-			t8 := m.fn172(v2)
+			t8 := m.fn171(v2)
 			v3 = t8
 			if v4 == 0 {
 				goto l6
 			}
-			_ = m.fn243(v3, v5, v4)
+			_ = m.fn242(v3, v5, v4)
 			if v4 == i32(10) {
 				goto l7
 			}
 		l6:
-			m.fn175(v5)
+			m.fn174(v5)
 		l7:
 			store32(*m.memory, uint32(v0), uint32(v3))
 			store32(*m.memory, uint64(uint32(v0))+8, uint32(v2|i32(-0x80000000)))
@@ -28776,7 +28823,7 @@ l2:
 	(*m.memory)[uint64(uint32(v0))+1] = byte(i32(0))
 	(*m.memory)[uint32(v0)] = byte(v1)
 }
-func (m *Module) fn183(v0, v1, v2 int32) int32 {
+func (m *Module) fn182(v0, v1, v2 int32) int32 {
 	var v3, v4, v5, v6, v7, v8 int32
 	if v1 == 0 {
 		goto l0
@@ -28823,7 +28870,7 @@ func (m *Module) fn183(v0, v1, v2 int32) int32 {
 		t10 := i32(0x7fffffef) - v7
 		v3 = v4 + v1
 		if uint32(t10) < uint32(v3-v7) {
-			fn213()
+			fn212()
 			panic("unreachable")
 		}
 		var p11 int32
@@ -28856,23 +28903,23 @@ func (m *Module) fn183(v0, v1, v2 int32) int32 {
 			p16 = v5
 		}
 		v5 = p16
-		t17 := m.fn172(v8)
+		t17 := m.fn171(v8)
 		v6 = t17
 		if v4 == 0 {
 			goto l5
 		}
-		_ = m.fn243(v6, v5, v4)
+		_ = m.fn242(v6, v5, v4)
 	l5:
 		if v7 == i32(10) {
 			goto l6
 		}
-		m.fn175(v5)
+		m.fn174(v5)
 	l6:
 		store32(*m.memory, uint32(v0), uint32(v6))
 		store32(*m.memory, uint64(uint32(v0))+8, uint32(v8|i32(-0x80000000)))
 	}
 l2:
-	_ = m.fn244(v6+v4, v2, v1)
+	_ = m.fn243(v6+v4, v2, v1)
 	{
 		t20 := int32(int8((*m.memory)[uint64(uint32(v0))+11]))
 		if t20 > i32(-1) {
@@ -28888,7 +28935,7 @@ l8:
 l0:
 	return v0
 }
-func (m *Module) fn184(v0, v1 int32) {
+func (m *Module) fn183(v0, v1 int32) {
 	var v2, v3, v4, v5, v6 int32
 	t0 := m.g0
 	v2 = t0 - i32(16)
@@ -28920,13 +28967,13 @@ l0:
 			}
 		}
 	l1:
-		t4 := m.fn185(v4, v1)
+		t4 := m.fn184(v4, v1)
 		v3 = t4
 	}
 l2:
 	v1 = v3 - (v2 + i32(5))
 	if uint32(v1) >= uint32(i32(0x7ffffff0)) {
-		fn213()
+		fn212()
 		panic("unreachable")
 	}
 	{
@@ -28937,7 +28984,7 @@ l2:
 		goto l5
 	l4:
 		v5 = v1 | i32(15) + i32(1)
-		t5 := m.fn172(v5)
+		t5 := m.fn171(v5)
 		v4 = t5
 		store32(*m.memory, uint64(uint32(v0))+8, uint32(v5|i32(-0x80000000)))
 		store32(*m.memory, uint32(v0), uint32(v4))
@@ -28949,14 +28996,14 @@ l5:
 		if v2+i32(5) == v3 {
 			goto l6
 		}
-		t6 := m.fn242(v0, v2+i32(5), v1)
+		t6 := m.fn241(v0, v2+i32(5), v1)
 		v0 = t6 + v1
 	}
 l6:
 	(*m.memory)[uint32(v0)] = byte(i32(0))
 	m.g0 = v2 + i32(16)
 }
-func (m *Module) fn185(v0, v1 int32) int32 {
+func (m *Module) fn184(v0, v1 int32) int32 {
 	var v2, v3 int32
 	if uint32(v1) > uint32(i32(999999)) {
 		if uint32(v1) > uint32(i32(99999999)) {
@@ -29111,17 +29158,17 @@ func (m *Module) fn185(v0, v1 int32) int32 {
 	(*m.memory)[uint32(v0)] = byte(v1 + i32(48))
 	return v0 + i32(1)
 }
-func (m *Module) fn186(v0, v1 int32) {
+func (m *Module) fn185(v0, v1 int32) {
 	var v2, v3, v4, v5 int32
 	t0 := m.g0
 	v2 = t0 - i32(16)
 	m.g0 = v2
 	{
-		t1 := m.fn185(v2+i32(5), v1)
+		t1 := m.fn184(v2+i32(5), v1)
 		v3 = t1
 		v1 = v3 - (v2 + i32(5))
 		if uint32(v1) >= uint32(i32(0x7ffffff0)) {
-			fn213()
+			fn212()
 			panic("unreachable")
 		}
 		{
@@ -29132,7 +29179,7 @@ func (m *Module) fn186(v0, v1 int32) {
 			goto l2
 		l1:
 			v4 = v1 | i32(15) + i32(1)
-			t2 := m.fn172(v4)
+			t2 := m.fn171(v4)
 			v5 = t2
 			store32(*m.memory, uint64(uint32(v0))+8, uint32(v4|i32(-0x80000000)))
 			store32(*m.memory, uint32(v0), uint32(v5))
@@ -29144,7 +29191,7 @@ func (m *Module) fn186(v0, v1 int32) {
 			if v2+i32(5) == v3 {
 				goto l3
 			}
-			t3 := m.fn242(v0, v2+i32(5), v1)
+			t3 := m.fn241(v0, v2+i32(5), v1)
 			v0 = t3 + v1
 		}
 	l3:
@@ -29153,11 +29200,11 @@ func (m *Module) fn186(v0, v1 int32) {
 		return
 	}
 }
-func (m *Module) fn187(v0 int32) int32 {
-	t0 := m.fn188(v0)
+func (m *Module) fn186(v0 int32) int32 {
+	t0 := m.fn187(v0)
 	return t0
 }
-func (m *Module) fn188(v0 int32) int32 {
+func (m *Module) fn187(v0 int32) int32 {
 	var v1, v2, v3, v4, v5, v6, v7, v8, v9, v10, v11 int32
 	t0 := m.g0
 	v1 = t0 - i32(16)
@@ -29167,7 +29214,7 @@ func (m *Module) fn188(v0 int32) int32 {
 		if t1 != 0 {
 			goto l0
 		}
-		t2 := m.fn199(i32(0))
+		t2 := m.fn198(i32(0))
 		v2 = t2 - i32(1064896)
 		if uint32(v2) < uint32(i32(89)) {
 			goto l0
@@ -29794,7 +29841,7 @@ l0:
 												}
 											}
 										l48:
-											t111 := m.fn199(i32(0))
+											t111 := m.fn198(i32(0))
 											v0 = t111
 											if v0 == i32(-1) {
 												goto l52
@@ -29833,7 +29880,7 @@ l0:
 												}
 											}
 										l54:
-											t115 := m.fn199(v6)
+											t115 := m.fn198(v6)
 											v3 = t115
 											if v3 != v0 {
 												goto l55
@@ -29845,7 +29892,7 @@ l0:
 										if uint32(v6) > uint32(i32(0x7ffffffe)) {
 											goto l52
 										}
-										t116 := m.fn199(v6)
+										t116 := m.fn198(v6)
 										v0 = t116
 										t117 := int32(load32(*m.memory, uint32(v3)))
 										t118 := int32(load32(*m.memory, uint64(uint32(v3))+4))
@@ -29867,9 +29914,9 @@ l0:
 										v4 = t119
 										v4 = (t120 + v4) & (i32(0) - v4)
 										if uint32(v4) <= uint32(i32(0x7ffffffe)) {
-											t121 := m.fn199(v4)
+											t121 := m.fn198(v4)
 											if t121 == i32(-1) {
-												_ = m.fn199(i32(0) - v6)
+												_ = m.fn198(i32(0) - v6)
 												goto l52
 											}
 											v6 = v4 + v6
@@ -29940,9 +29987,9 @@ l0:
 			if uint32(v8) > uint32(i32(0x7ffffffe)) {
 				goto l61
 			}
-			t124 := m.fn199(v8)
+			t124 := m.fn198(v8)
 			v0 = t124
-			t125 := m.fn199(i32(0))
+			t125 := m.fn198(i32(0))
 			v3 = t125
 			if v0 == i32(-1) {
 				goto l61
@@ -30902,10 +30949,10 @@ l7:
 	m.g0 = v1 + i32(16)
 	return v3
 }
-func (m *Module) fn189(v0 int32) {
-	m.fn190(v0)
+func (m *Module) fn188(v0 int32) {
+	m.fn189(v0)
 }
-func (m *Module) fn190(v0 int32) {
+func (m *Module) fn189(v0 int32) {
 	var v1, v2, v3, v4, v5, v6, v7 int32
 	{
 		if v0 == 0 {
@@ -31401,7 +31448,7 @@ func (m *Module) fn190(v0 int32) {
 		store32(*m.memory, uint64(uint32(i32(0)))+1064388, uint32(p76))
 	}
 }
-func (m *Module) fn191(v0, v1 int32) int32 {
+func (m *Module) fn190(v0, v1 int32) int32 {
 	var v2 int32
 	var v3 int64
 	{
@@ -31424,7 +31471,7 @@ func (m *Module) fn191(v0, v1 int32) int32 {
 	}
 l1:
 	{
-		t1 := m.fn188(v2)
+		t1 := m.fn187(v2)
 		v0 = t1
 		if v0 == 0 {
 			goto l2
@@ -31433,12 +31480,12 @@ l1:
 		if t2&i32(3) == 0 {
 			goto l2
 		}
-		_ = m.fn244(v0, i32(0), v2)
+		_ = m.fn243(v0, i32(0), v2)
 	}
 l2:
 	return v0
 }
-func (m *Module) fn192(v0, v1 int32) int32 {
+func (m *Module) fn191(v0, v1 int32) int32 {
 	var v2, v3, v4, v5, v6, v7, v8, v9, v10, v11, v12 int32
 	{
 		if v0 != 0 {
@@ -31624,7 +31671,7 @@ func (m *Module) fn192(v0, v1 int32) int32 {
 													v2 = v6 + v9
 													t36 := int32(load32(*m.memory, uint64(uint32(v2))+4))
 													store32(*m.memory, uint64(uint32(v2))+4, uint32(t36|i32(1)))
-													m.fn193(v1, v10)
+													m.fn192(v1, v10)
 													return v0
 												}
 												store32(*m.memory, uint32(v3), uint32(v4&i32(1)|v9|i32(2)))
@@ -31689,7 +31736,7 @@ func (m *Module) fn192(v0, v1 int32) int32 {
 								store32(*m.memory, uint64(uint32(v2))+4, uint32(v1|i32(3)))
 								t4 := int32(load32(*m.memory, uint64(uint32(v7))+4))
 								store32(*m.memory, uint64(uint32(v7))+4, uint32(t4|i32(1)))
-								m.fn193(v2, v1)
+								m.fn192(v2, v1)
 								return v0
 							}
 						}
@@ -31707,7 +31754,7 @@ func (m *Module) fn192(v0, v1 int32) int32 {
 					}
 				l3:
 					{
-						t37 := m.fn188(v1)
+						t37 := m.fn187(v1)
 						v2 = t37
 						if v2 != 0 {
 							goto l21
@@ -31728,9 +31775,9 @@ func (m *Module) fn192(v0, v1 int32) int32 {
 					if uint32(v5) < uint32(v1) {
 						p42 = v5
 					}
-					t43 := m.fn242(t39, t40, p42)
+					t43 := m.fn241(t39, t40, p42)
 					v1 = t43
-					m.fn190(v0)
+					m.fn189(v0)
 					v0 = v1
 				}
 			l4:
@@ -31739,11 +31786,11 @@ func (m *Module) fn192(v0, v1 int32) int32 {
 			store32(*m.memory, uint64(uint32(i32(0)))+1064852, uint32(i32(48)))
 			return i32(0)
 		}
-		t0 := m.fn188(v1)
+		t0 := m.fn187(v1)
 		return t0
 	}
 }
-func (m *Module) fn193(v0, v1 int32) {
+func (m *Module) fn192(v0, v1 int32) {
 	var v2, v3, v4, v5, v6, v7 int32
 	v2 = v0 + v1
 	{
@@ -32212,6 +32259,36 @@ func (m *Module) fn193(v0, v1 int32) {
 		store32(*m.memory, uint64(uint32(v0))+8, uint32(v1))
 	}
 }
+func (m *Module) fn193(v0, v1, v2 int32) int32 {
+	var v3 int32
+	t0 := m.g0
+	v3 = t0 - i32(16)
+	m.g0 = v3
+	store32(*m.memory, uint64(uint32(v3))+12, uint32(v2))
+	store32(*m.memory, uint64(uint32(v3))+8, uint32(v1))
+	{
+		{
+			t1 := m.fn222(v0, v3+i32(8), i32(1), v3+i32(4))
+			v0 = t1
+			if v0 == 0 {
+				goto l0
+			}
+			p2 := v0
+			if v0 == i32(76) {
+				p2 = i32(8)
+			}
+			store32(*m.memory, uint64(uint32(i32(0)))+1064852, uint32(p2))
+			v0 = i32(-1)
+			goto l1
+		}
+	l0:
+		t3 := int32(load32(*m.memory, uint64(uint32(v3))+4))
+		v0 = t3
+	}
+l1:
+	m.g0 = v3 + i32(16)
+	return v0
+}
 func (m *Module) fn194(v0, v1, v2 int32) int32 {
 	var v3 int32
 	t0 := m.g0
@@ -32221,7 +32298,7 @@ func (m *Module) fn194(v0, v1, v2 int32) int32 {
 	store32(*m.memory, uint64(uint32(v3))+8, uint32(v1))
 	{
 		{
-			t1 := m.fn223(v0, v3+i32(8), i32(1), v3+i32(4))
+			t1 := m.fn220(v0, v3+i32(8), i32(1), v3+i32(4))
 			v0 = t1
 			if v0 == 0 {
 				goto l0
@@ -32242,38 +32319,8 @@ l1:
 	m.g0 = v3 + i32(16)
 	return v0
 }
-func (m *Module) fn195(v0, v1, v2 int32) int32 {
-	var v3 int32
-	t0 := m.g0
-	v3 = t0 - i32(16)
-	m.g0 = v3
-	store32(*m.memory, uint64(uint32(v3))+12, uint32(v2))
-	store32(*m.memory, uint64(uint32(v3))+8, uint32(v1))
-	{
-		{
-			t1 := m.fn221(v0, v3+i32(8), i32(1), v3+i32(4))
-			v0 = t1
-			if v0 == 0 {
-				goto l0
-			}
-			p2 := v0
-			if v0 == i32(76) {
-				p2 = i32(8)
-			}
-			store32(*m.memory, uint64(uint32(i32(0)))+1064852, uint32(p2))
-			v0 = i32(-1)
-			goto l1
-		}
-	l0:
-		t3 := int32(load32(*m.memory, uint64(uint32(v3))+4))
-		v0 = t3
-	}
-l1:
-	m.g0 = v3 + i32(16)
-	return v0
-}
-func (m *Module) fn196(v0 int32) int32 {
-	t0 := m.fn216(v0)
+func (m *Module) fn195(v0 int32) int32 {
+	t0 := m.fn215(v0)
 	v0 = t0
 	if v0 != 0 {
 		store32(*m.memory, uint64(uint32(i32(0)))+1064852, uint32(v0))
@@ -32281,7 +32328,7 @@ func (m *Module) fn196(v0 int32) int32 {
 	}
 	return i32(0)
 }
-func (m *Module) fn197(v0, v1 int32) int32 {
+func (m *Module) fn196(v0, v1 int32) int32 {
 	var v2 int32
 	var v3, v4, v5, v6, v7, v8 int64
 	var v9 int32
@@ -32290,7 +32337,7 @@ func (m *Module) fn197(v0, v1 int32) int32 {
 	m.g0 = v2
 	{
 		{
-			t1 := m.fn218(v0, v2)
+			t1 := m.fn217(v0, v2)
 			v0 = t1
 			if v0 == 0 {
 				goto l0
@@ -32358,7 +32405,7 @@ l1:
 	m.g0 = v2 + i32(96)
 	return v0
 }
-func (m *Module) fn198(v0, v1, v2 int32) int32 {
+func (m *Module) fn197(v0, v1, v2 int32) int32 {
 	var v3, v4, v5, v6, v7, v8, v9, v10, v11, v12 int32
 	t0 := m.g0
 	v3 = t0 - i32(16)
@@ -32447,7 +32494,7 @@ func (m *Module) fn198(v0, v1, v2 int32) int32 {
 		v9 = v6 - v7<<5
 		m.g0 = v9
 		{
-			t3 := m.fn226(v5, v9, v7, v4+i32(12))
+			t3 := m.fn225(v5, v9, v7, v4+i32(12))
 			v3 = t3
 			if v3 != 0 {
 				p18 := i32(58)
@@ -32661,7 +32708,7 @@ l4:
 	m.g0 = v4 + i32(16)
 	return v8
 }
-func (m *Module) fn199(v0 int32) int32 {
+func (m *Module) fn198(v0 int32) int32 {
 	if v0 != 0 {
 		if v0&i32(0xffff) != 0 {
 			goto l1
@@ -32679,19 +32726,19 @@ func (m *Module) fn199(v0 int32) int32 {
 			return i32(-1)
 		}
 	l1:
-		fn213()
+		fn212()
 		panic("unreachable")
 	}
 	t0 := int32(len(*m.memory) >> 16)
 	return t0 << 16
 }
-func (m *Module) fn200(v0 int32) {
-	m.fn227(v0)
+func (m *Module) fn199(v0 int32) {
+	m.fn226(v0)
 	panic("unreachable")
 }
-func (m *Module) fn201(v0, v1 int32) int32 {
+func (m *Module) fn200(v0, v1 int32) int32 {
 	var v2, v3, v4, v5 int32
-	m.fn202()
+	m.fn201()
 	switch v0 + i32(2) {
 	case 0, 1:
 		goto l0
@@ -32714,7 +32761,7 @@ func (m *Module) fn201(v0, v1 int32) int32 {
 					p3 = v2 << 1
 				}
 				v4 = p3
-				t4 := m.fn191(i32(8), v4)
+				t4 := m.fn190(i32(8), v4)
 				v5 = t4
 				if v5 != 0 {
 					goto l3
@@ -32722,12 +32769,12 @@ func (m *Module) fn201(v0, v1 int32) int32 {
 				return i32(-1)
 			}
 		l3:
-			t5 := m.fn242(v5, v3, v2<<3)
+			t5 := m.fn241(v5, v3, v2<<3)
 			v2 = t5
 			store32(*m.memory, uint64(uint32(i32(0)))+1064864, uint32(v4))
 			store32(*m.memory, uint64(uint32(i32(0)))+1064860, uint32(v2))
-			m.fn189(v3)
-			m.fn202()
+			m.fn188(v3)
+			m.fn201()
 		}
 	l7:
 		{
@@ -32755,7 +32802,7 @@ func (m *Module) fn201(v0, v1 int32) int32 {
 		}
 	l6:
 		{
-			t8 := m.fn246(v2)
+			t8 := m.fn245(v2)
 			v2 = t8
 			if v2 != 0 {
 				t9 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064856))
@@ -32765,17 +32812,17 @@ func (m *Module) fn201(v0, v1 int32) int32 {
 				v1 = t10 + v1<<3
 				store32(*m.memory, uint64(uint32(v1))+4, uint32(v0))
 				store32(*m.memory, uint32(v1), uint32(v2))
-				m.fn202()
+				m.fn201()
 				return i32(0)
 			}
 			return i32(-1)
 		}
 	}
 l0:
-	fn213()
+	fn212()
 	panic("unreachable")
 }
-func (m *Module) fn202() {
+func (m *Module) fn201() {
 	var v0, v1, v2 int32
 	{
 		t0 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064856))
@@ -32829,10 +32876,10 @@ func (m *Module) fn202() {
 		}
 	}
 l0:
-	fn213()
+	fn212()
 	panic("unreachable")
 }
-func (m *Module) fn203(v0, v1, v2, v3 int32) int32 {
+func (m *Module) fn202(v0, v1, v2, v3 int32) int32 {
 	var v4 int32
 	t0 := m.g0
 	v4 = t0 - i32(16)
@@ -32848,14 +32895,14 @@ func (m *Module) fn203(v0, v1, v2, v3 int32) int32 {
 			goto l1
 		}
 	l0:
-		t2 := m.fn204(v0, v1, v2)
+		t2 := m.fn203(v0, v1, v2)
 		v0 = t2
 	}
 l1:
 	m.g0 = v4 + i32(16)
 	return v0
 }
-func (m *Module) fn204(v0, v1, v2 int32) int32 {
+func (m *Module) fn203(v0, v1, v2 int32) int32 {
 	var v3, v4, v5, v6, v7, v8, v9, v10, v11, v12 int32
 	v3 = v0 + i32(-1)
 l0:
@@ -32883,7 +32930,7 @@ l0:
 			v8 = t3 + v5<<3
 			t4 := int32(load32(*m.memory, uint32(v8)))
 			v9 = t4
-			t5 := m.fn247(v9)
+			t5 := m.fn246(v9)
 			v10 = t5
 			{
 				if v7 == i32(-1) {
@@ -32904,7 +32951,7 @@ l0:
 						}
 					}
 				l4:
-					t7 := m.fn241(v3, v9, v10)
+					t7 := m.fn240(v3, v9, v10)
 					if t7 != 0 {
 						goto l3
 					}
@@ -32967,7 +33014,7 @@ l1:
 	store32(*m.memory, uint64(uint32(i32(0)))+1064852, uint32(i32(44)))
 	return i32(-1)
 }
-func (m *Module) fn205() {
+func (m *Module) fn204() {
 	var v0, v1, v2, v3 int32
 	t0 := m.g0
 	v0 = t0 - i32(16)
@@ -32975,7 +33022,7 @@ func (m *Module) fn205() {
 	v1 = i32(3)
 l4:
 	{
-		t1 := m.fn219(v1, v0+i32(8))
+		t1 := m.fn218(v1, v0+i32(8))
 		v2 = t1
 		if v2 == 0 {
 			{
@@ -32985,22 +33032,22 @@ l4:
 				}
 				t3 := int32(load32(*m.memory, uint64(uint32(v0))+12))
 				v3 = t3
-				t4 := m.fn187(v3 + i32(1))
+				t4 := m.fn186(v3 + i32(1))
 				v2 = t4
 				if v2 == 0 {
 					goto l3
 				}
-				t5 := m.fn220(v1, v2, v3)
+				t5 := m.fn219(v1, v2, v3)
 				if t5 != 0 {
 					goto l1
 				}
 				t6 := int32(load32(*m.memory, uint64(uint32(v0))+12))
 				(*m.memory)[uint32(v2+t6)] = byte(i32(0))
-				t7 := m.fn201(v1, v2)
+				t7 := m.fn200(v1, v2)
 				if t7 != 0 {
 					goto l3
 				}
-				m.fn189(v2)
+				m.fn188(v2)
 			}
 		l2:
 			v1 = v1 + i32(1)
@@ -33013,13 +33060,13 @@ l4:
 		return
 	}
 l1:
-	m.fn200(i32(71))
+	m.fn199(i32(71))
 	panic("unreachable")
 l3:
-	m.fn200(i32(70))
+	m.fn199(i32(70))
 	panic("unreachable")
 }
-func (m *Module) fn206(v0, v1, v2 int32) int32 {
+func (m *Module) fn205(v0, v1, v2 int32) int32 {
 	var v3, v4 int32
 	var v5, v6 int64
 	t0 := m.g0
@@ -33057,7 +33104,7 @@ func (m *Module) fn206(v0, v1, v2 int32) int32 {
 		}
 	l2:
 		{
-			t3 := m.fn217(v0, v3+i32(8))
+			t3 := m.fn216(v0, v3+i32(8))
 			v4 = t3
 			if v4 == 0 {
 				goto l4
@@ -33075,7 +33122,7 @@ func (m *Module) fn206(v0, v1, v2 int32) int32 {
 			t7 := v1
 			t8 := int32(uint32(v2)>>12) & i32(0xfff)
 			v6 = t4
-			t9 := m.fn225(t5, t6, t7, t8, v6&v5, v6, v2&i32(0xfff), v3+i32(4))
+			t9 := m.fn224(t5, t6, t7, t8, v6&v5, v6, v2&i32(0xfff), v3+i32(4))
 			v2 = t9
 			if v2 == 0 {
 				goto l5
@@ -33091,7 +33138,7 @@ l3:
 	m.g0 = v3 + i32(32)
 	return v4
 }
-func (m *Module) fn207(v0, v1, v2, v3 int32) int32 {
+func (m *Module) fn206(v0, v1, v2, v3 int32) int32 {
 	var v4, v5 int32
 	var v6, v7, v8, v9, v10, v11 int64
 	t0 := m.g0
@@ -33100,7 +33147,7 @@ func (m *Module) fn207(v0, v1, v2, v3 int32) int32 {
 	v5 = i32(-1)
 	{
 		{
-			t1 := m.fn224(v0, (v3^i32(-1))&i32(1), v1, v4)
+			t1 := m.fn223(v0, (v3^i32(-1))&i32(1), v1, v4)
 			v0 = t1
 			if v0 == 0 {
 				goto l0
@@ -33167,7 +33214,7 @@ l1:
 	m.g0 = v4 + i32(96)
 	return v5
 }
-func (m *Module) fn208(v0, v1, v2 int32) int32 {
+func (m *Module) fn207(v0, v1, v2 int32) int32 {
 	var v3, v4 int32
 	t0 := m.g0
 	v3 = t0 - i32(16)
@@ -33183,7 +33230,7 @@ func (m *Module) fn208(v0, v1, v2 int32) int32 {
 		}
 	l0:
 		t2 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064872))
-		t3 := m.fn203(v0, v3+i32(12), i32(1064868), t2)
+		t3 := m.fn202(v0, v3+i32(12), i32(1064868), t2)
 		v4 = t3
 	}
 l1:
@@ -33196,14 +33243,14 @@ l1:
 		goto l3
 	l2:
 		t4 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064868))
-		t5 := m.fn206(v4, t4, v1)
+		t5 := m.fn205(v4, t4, v1)
 		v0 = t5
 	}
 l3:
 	m.g0 = v3 + i32(16)
 	return v0
 }
-func (m *Module) fn209(v0, v1 int32) int32 {
+func (m *Module) fn208(v0, v1 int32) int32 {
 	var v2, v3 int32
 	t0 := m.g0
 	v2 = t0 - i32(16)
@@ -33219,7 +33266,7 @@ func (m *Module) fn209(v0, v1 int32) int32 {
 		}
 	l0:
 		t2 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064872))
-		t3 := m.fn203(v0, v2+i32(12), i32(1064868), t2)
+		t3 := m.fn202(v0, v2+i32(12), i32(1064868), t2)
 		v3 = t3
 	}
 l1:
@@ -33232,14 +33279,14 @@ l1:
 		goto l3
 	l2:
 		t4 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064868))
-		t5 := m.fn207(v3, t4, v1, i32(0))
+		t5 := m.fn206(v3, t4, v1, i32(0))
 		v0 = t5
 	}
 l3:
 	m.g0 = v2 + i32(16)
 	return v0
 }
-func (m *Module) fn210(v0, v1, v2 int32) int32 {
+func (m *Module) fn209(v0, v1, v2 int32) int32 {
 	var v3, v4 int32
 	t0 := m.g0
 	v3 = t0 - i32(16)
@@ -33255,7 +33302,7 @@ func (m *Module) fn210(v0, v1, v2 int32) int32 {
 		}
 	l0:
 		t2 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064872))
-		t3 := m.fn203(v0, v3+i32(12), i32(1064868), t2)
+		t3 := m.fn202(v0, v3+i32(12), i32(1064868), t2)
 		v4 = t3
 	}
 l1:
@@ -33268,12 +33315,27 @@ l1:
 		goto l3
 	l2:
 		t4 := int32(load32(*m.memory, uint64(uint32(i32(0)))+1064868))
-		t5 := m.fn207(v4, t4, v1, v2)
+		t5 := m.fn206(v4, t4, v1, v2)
 		v0 = t5
 	}
 l3:
 	m.g0 = v3 + i32(16)
 	return v0
+}
+func (m *Module) fn210(v0, v1, v2, v3 int32) int32 {
+	{
+		if v0 == i32(-2) {
+			goto l0
+		}
+		t0 := int32((*m.memory)[uint32(v1)])
+		if t0 != i32(47) {
+			t2 := m.fn205(v0, v1, v2)
+			return t2
+		}
+	}
+l0:
+	t1 := m.fn207(v1, v2, i32(0))
+	return t1
 }
 func (m *Module) fn211(v0, v1, v2, v3 int32) int32 {
 	{
@@ -33282,131 +33344,116 @@ func (m *Module) fn211(v0, v1, v2, v3 int32) int32 {
 		}
 		t0 := int32((*m.memory)[uint32(v1)])
 		if t0 != i32(47) {
-			t2 := m.fn206(v0, v1, v2)
+			t2 := m.fn206(v0, v1, v2, v3)
 			return t2
 		}
 	}
 l0:
-	t1 := m.fn208(v1, v2, i32(0))
+	t1 := m.fn209(v1, v2, v3)
 	return t1
 }
-func (m *Module) fn212(v0, v1, v2, v3 int32) int32 {
-	{
-		if v0 == i32(-2) {
-			goto l0
-		}
-		t0 := int32((*m.memory)[uint32(v1)])
-		if t0 != i32(47) {
-			t2 := m.fn207(v0, v1, v2, v3)
-			return t2
-		}
-	}
-l0:
-	t1 := m.fn210(v1, v2, v3)
-	return t1
-}
-func fn213() {
+func fn212() {
 	panic("unreachable")
 }
-func (m *Module) fn214(v0, v1 int32) int32 {
+func (m *Module) fn213(v0, v1 int32) int32 {
 	t0 := m.fn0(v0, v1)
 	return t0 & i32(0xffff)
 }
-func (m *Module) fn215(v0, v1 int32) int32 {
+func (m *Module) fn214(v0, v1 int32) int32 {
 	t0 := m.fn1(v0, v1)
 	return t0 & i32(0xffff)
 }
-func (m *Module) fn216(v0 int32) int32 {
+func (m *Module) fn215(v0 int32) int32 {
 	t0 := m.fn2(v0)
 	return t0 & i32(0xffff)
 }
-func (m *Module) fn217(v0, v1 int32) int32 {
+func (m *Module) fn216(v0, v1 int32) int32 {
 	t0 := m.fn3(v0, v1)
 	return t0 & i32(0xffff)
 }
-func (m *Module) fn218(v0, v1 int32) int32 {
+func (m *Module) fn217(v0, v1 int32) int32 {
 	t0 := m.fn4(v0, v1)
 	return t0 & i32(0xffff)
 }
-func (m *Module) fn219(v0, v1 int32) int32 {
+func (m *Module) fn218(v0, v1 int32) int32 {
 	t0 := m.fn5(v0, v1)
 	return t0 & i32(0xffff)
 }
-func (m *Module) fn220(v0, v1, v2 int32) int32 {
+func (m *Module) fn219(v0, v1, v2 int32) int32 {
 	t0 := m.fn6(v0, v1, v2)
 	return t0 & i32(0xffff)
 }
-func (m *Module) fn221(v0, v1, v2, v3 int32) int32 {
+func (m *Module) fn220(v0, v1, v2, v3 int32) int32 {
 	t0 := m.fn7(v0, v1, v2, v3)
 	return t0 & i32(0xffff)
 }
-func (m *Module) fn222(v0 int32, v1 int64, v2, v3 int32) int32 {
+func (m *Module) fn221(v0 int32, v1 int64, v2, v3 int32) int32 {
 	t0 := m.fn8(v0, v1, v2, v3)
 	return t0 & i32(0xffff)
 }
-func (m *Module) fn223(v0, v1, v2, v3 int32) int32 {
+func (m *Module) fn222(v0, v1, v2, v3 int32) int32 {
 	t0 := m.fn9(v0, v1, v2, v3)
 	return t0 & i32(0xffff)
 }
-func (m *Module) fn224(v0, v1, v2, v3 int32) int32 {
-	t0 := m.fn247(v2)
+func (m *Module) fn223(v0, v1, v2, v3 int32) int32 {
+	t0 := m.fn246(v2)
 	t1 := m.fn10(v0, v1, v2, t0, v3)
 	return t1 & i32(0xffff)
 }
-func (m *Module) fn225(v0, v1, v2, v3 int32, v4, v5 int64, v6, v7 int32) int32 {
-	t0 := m.fn247(v2)
+func (m *Module) fn224(v0, v1, v2, v3 int32, v4, v5 int64, v6, v7 int32) int32 {
+	t0 := m.fn246(v2)
 	t1 := m.fn11(v0, v1, v2, t0, v3, v4, v5, v6, v7)
 	return t1 & i32(0xffff)
 }
-func (m *Module) fn226(v0, v1, v2, v3 int32) int32 {
+func (m *Module) fn225(v0, v1, v2, v3 int32) int32 {
 	t0 := m.fn12(v0, v1, v2, v3)
 	return t0 & i32(0xffff)
 }
-func (m *Module) fn227(v0 int32) {
+func (m *Module) fn226(v0 int32) {
 	m.fn13(v0)
 	panic("unreachable")
 }
-func (m *Module) fn228() int32 {
-	t0 := m.fn229()
+func (m *Module) fn227() int32 {
+	t0 := m.fn228()
 	return t0
 }
-func (m *Module) fn229() int32 {
+func (m *Module) fn228() int32 {
 	var v0, v1, v2, v3 int32
 	t0 := m.g0
 	v0 = t0 - i32(16)
 	m.g0 = v0
 	{
-		t1 := m.fn215(v0+i32(8), v0+i32(12))
+		t1 := m.fn214(v0+i32(8), v0+i32(12))
 		if t1 != 0 {
-			m.fn200(i32(71))
+			m.fn199(i32(71))
 			panic("unreachable")
 		}
 		t2 := int32(load32(*m.memory, uint64(uint32(v0))+8))
 		v1 = t2
 		v2 = v1 + i32(1)
 		if uint32(v2) < uint32(v1) {
-			m.fn200(i32(70))
+			m.fn199(i32(70))
 			panic("unreachable")
 		}
 		t3 := int32(load32(*m.memory, uint64(uint32(v0))+12))
-		t4 := m.fn187(t3)
+		t4 := m.fn186(t3)
 		v3 = t4
 		if v3 == 0 {
-			m.fn200(i32(70))
+			m.fn199(i32(70))
 			panic("unreachable")
 		}
-		t5 := m.fn191(v2, i32(4))
+		t5 := m.fn190(v2, i32(4))
 		v1 = t5
 		if v1 == 0 {
-			m.fn189(v3)
-			m.fn200(i32(70))
+			m.fn188(v3)
+			m.fn199(i32(70))
 			panic("unreachable")
 		}
-		t6 := m.fn214(v1, v3)
+		t6 := m.fn213(v1, v3)
 		if t6 != 0 {
-			m.fn189(v3)
-			m.fn189(v1)
-			m.fn200(i32(71))
+			m.fn188(v3)
+			m.fn188(v1)
+			m.fn199(i32(71))
 			panic("unreachable")
 		}
 		t7 := int32(load32(*m.memory, uint64(uint32(v0))+8))
@@ -33416,22 +33463,22 @@ func (m *Module) fn229() int32 {
 		return v1
 	}
 }
-func fn230() {
+func fn229() {
 }
-func (m *Module) fn231() {
-	fn230()
-	m.fn233()
+func (m *Module) fn230() {
+	fn229()
+	m.fn232()
 }
-func (m *Module) fn232(v0 int32) {
-	fn230()
-	m.fn233()
-	m.fn200(v0)
+func (m *Module) fn231(v0 int32) {
+	fn229()
+	m.fn232()
+	m.fn199(v0)
 	panic("unreachable")
 }
-func (m *Module) fn233() {
+func (m *Module) fn232() {
 	var v0, v1, v2 int32
 	{
-		t0 := fn234()
+		t0 := fn233()
 		t1 := int32(load32(*m.memory, uint32(t0)))
 		v0 = t1
 		if v0 == 0 {
@@ -33554,15 +33601,15 @@ l6:
 		_ = m.t0[uint(t40)].(func(int32, int64, int32) int64)(v0, int64(v1-v2), i32(1))
 	}
 }
-func fn234() int32 {
+func fn233() int32 {
 	return i32(1064880)
 }
-func (m *Module) fn235(v0 int32) int32 {
+func (m *Module) fn234(v0 int32) int32 {
 	t0 := int32(load32(*m.memory, uint64(uint32(v0))+56))
-	t1 := m.fn196(t0)
+	t1 := m.fn195(t0)
 	return t1
 }
-func (m *Module) fn236(v0, v1, v2 int32) int32 {
+func (m *Module) fn235(v0, v1, v2 int32) int32 {
 	var v3, v4 int32
 	t0 := m.g0
 	v3 = t0 - i32(16)
@@ -33576,7 +33623,7 @@ func (m *Module) fn236(v0, v1, v2 int32) int32 {
 		goto l1
 	l0:
 		{
-			t1 := m.fn223(v0, v1, v2, v3+i32(12))
+			t1 := m.fn222(v0, v1, v2, v3+i32(12))
 			v2 = t1
 			if v2 == 0 {
 				goto l2
@@ -33593,7 +33640,7 @@ l1:
 	m.g0 = v3 + i32(16)
 	return v4
 }
-func (m *Module) fn237(v0, v1, v2 int32) int32 {
+func (m *Module) fn236(v0, v1, v2 int32) int32 {
 	var v3, v4, v5, v6, v7, v8, v9 int32
 	t0 := m.g0
 	v3 = t0 - i32(16)
@@ -33613,7 +33660,7 @@ func (m *Module) fn237(v0, v1, v2 int32) int32 {
 		{
 			v5 = v1 + v2
 			t5 := int32(load32(*m.memory, uint64(uint32(v0))+56))
-			t6 := m.fn236(t5, v3, i32(2))
+			t6 := m.fn235(t5, v3, i32(2))
 			t7 := v5
 			v6 = t6
 			if t7 == v6 {
@@ -33676,7 +33723,7 @@ func (m *Module) fn237(v0, v1, v2 int32) int32 {
 				v1 = p22
 				t24 := v1
 				v4 = v4 - v8
-				t25 := m.fn236(t21, t24, v4)
+				t25 := m.fn235(t21, t24, v4)
 				v6 = t25
 				if t23 != v6 {
 					goto l3
@@ -33697,14 +33744,14 @@ l2:
 	m.g0 = v3 + i32(16)
 	return v6
 }
-func (m *Module) fn238(v0 int32, v1 int64, v2 int32) int64 {
+func (m *Module) fn237(v0 int32, v1 int64, v2 int32) int64 {
 	var v3 int32
 	t0 := m.g0
 	v3 = t0 - i32(16)
 	m.g0 = v3
 	{
 		{
-			t1 := m.fn222(v0, v1, v2&i32(255), v3+i32(8))
+			t1 := m.fn221(v0, v1, v2&i32(255), v3+i32(8))
 			v0 = t1
 			if v0 == 0 {
 				goto l0
@@ -33725,12 +33772,12 @@ l1:
 	m.g0 = v3 + i32(16)
 	return v1
 }
-func (m *Module) fn239(v0 int32, v1 int64, v2 int32) int64 {
+func (m *Module) fn238(v0 int32, v1 int64, v2 int32) int64 {
 	t0 := int32(load32(*m.memory, uint64(uint32(v0))+56))
-	t1 := m.fn238(t0, v1, v2)
+	t1 := m.fn237(t0, v1, v2)
 	return t1
 }
-func (m *Module) fn240(v0, v1, v2 int32) int32 {
+func (m *Module) fn239(v0, v1, v2 int32) int32 {
 	var v3, v4, v5 int32
 	var p0 int32
 	if v2 != i32(0) {
@@ -33863,7 +33910,7 @@ l7:
 l4:
 	return i32(0)
 }
-func (m *Module) fn241(v0, v1, v2 int32) int32 {
+func (m *Module) fn240(v0, v1, v2 int32) int32 {
 	var v3, v4, v5 int32
 	v3 = i32(0)
 	if v2 == 0 {
@@ -33892,7 +33939,7 @@ l1:
 l0:
 	return v3
 }
-func (m *Module) fn242(v0, v1, v2 int32) int32 {
+func (m *Module) fn241(v0, v1, v2 int32) int32 {
 	var v3, v4, v5, v6, v7, v8 int32
 	{
 		if v1&i32(3) == 0 {
@@ -34204,7 +34251,7 @@ l1:
 l11:
 	return v0
 }
-func (m *Module) fn243(v0, v1, v2 int32) int32 {
+func (m *Module) fn242(v0, v1, v2 int32) int32 {
 	var v3, v4, v5, v6 int32
 	if v0 == v1 {
 		goto l0
@@ -34215,7 +34262,7 @@ func (m *Module) fn243(v0, v1, v2 int32) int32 {
 		if uint32(t0-v3) > uint32(i32(0)-v2<<1) {
 			goto l1
 		}
-		_ = m.fn242(v0, v1, v2)
+		_ = m.fn241(v0, v1, v2)
 		goto l0
 	}
 l1:
@@ -34525,7 +34572,7 @@ l26:
 l0:
 	return v0
 }
-func (m *Module) fn244(v0, v1, v2 int32) int32 {
+func (m *Module) fn243(v0, v1, v2 int32) int32 {
 	var v3, v4, v5 int32
 	var v6 int64
 	{
@@ -34600,7 +34647,7 @@ func (m *Module) fn244(v0, v1, v2 int32) int32 {
 l0:
 	return v0
 }
-func (m *Module) fn245(v0, v1 int32) int32 {
+func (m *Module) fn244(v0, v1 int32) int32 {
 	var v2, v3 int32
 	t0 := int32((*m.memory)[uint32(v1)])
 	v2 = t0
@@ -34634,22 +34681,22 @@ func (m *Module) fn245(v0, v1 int32) int32 {
 l0:
 	return v3 - v2&i32(255)
 }
-func (m *Module) fn246(v0 int32) int32 {
+func (m *Module) fn245(v0 int32) int32 {
 	var v1, v2 int32
 	{
-		t0 := m.fn247(v0)
+		t0 := m.fn246(v0)
 		v1 = t0 + i32(1)
-		t1 := m.fn187(v1)
+		t1 := m.fn186(v1)
 		v2 = t1
 		if v2 == 0 {
 			goto l0
 		}
-		_ = m.fn242(v2, v0, v1)
+		_ = m.fn241(v2, v0, v1)
 	}
 l0:
 	return v2
 }
-func (m *Module) fn247(v0 int32) int32 {
+func (m *Module) fn246(v0 int32) int32 {
 	var v1, v2 int32
 	v1 = v0
 	{
@@ -34715,7 +34762,7 @@ l1:
 func (m *Module) X_start() {
 	m.fn14()
 	m.fn17()
-	m.fn231()
+	m.fn230()
 }
 func (m *Module) Xschemastruct_failure() *int32 {
 	return &m.g1
