@@ -65,7 +65,6 @@ class PodArray {
     for (std::size_t i = size_; i < count; ++i) new (data_ + i) T();
     size_ = count;
   }
-  void clear() { size_ = 0; }
 
  private:
   void swap(PodArray& other) noexcept {
